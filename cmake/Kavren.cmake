@@ -1,0 +1,34 @@
+# Warnings and sanitizer flags for every target of ours.
+function(kavren_target_options Target)
+  target_compile_options(${Target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${Target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+if(KAVREN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kavren_library(NAME SOURCES... [LINK libs...])
+function(kavren_library Name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${Name} STATIC ${ARG_SOURCES})
+  kavren_target_options(${Name})
+  if(ARG_LINK)
+    target_link_libraries(${Name} PUBLIC ${ARG_LINK})
+  endif()
+endfunction()
+
+# kavren_test(NAME SOURCES... [LINK libs...]): one GoogleTest program, registered with ctest.
+# Tests run with the test fixtures folder as KAVREN_FIXTURES and the build folder as KAVREN_BUILD.
+function(kavren_test Name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${Name} ${ARG_SOURCES})
+  kavren_target_options(${Name})
+  target_link_libraries(${Name} PRIVATE ${ARG_LINK} kavren_testkit GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${Name} PRIVATE
+    KAVREN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    KAVREN_BUILD="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${Name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,1 @@
+#include "game/LGD_System.h"

@@ -1,0 +1,38 @@
+// The one set of platform services the runtime runs on: the real one (SDL) or the
+// deterministic headless one. Game code reaches the machine only through these.
+#pragma once
+#include <memory>
+
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/KeyState.h"
+#include "platform/Timers.h"
+#include "platform/VideoOut.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  Clock& GetClock() { return *FClock; }
+  Timers& GetTimers() { return *FTimers; }
+  App& GetApp() { return *FApp; }
+  VideoOut& GetVideo() { return *FVideo; }
+  KeyState& Keys() { return FKeys; }
+  virtual bool IsHeadless() const = 0;
+
+ protected:
+  std::unique_ptr<Clock> FClock;
+  std::unique_ptr<Timers> FTimers;
+  std::unique_ptr<App> FApp;
+  std::unique_ptr<VideoOut> FVideo;
+  KeyState FKeys;
+};
+
+// The installed backend; throws std::logic_error when none is installed.
+Backend& Current();
+bool HasBackend();
+// Installs B (replacing and destroying any earlier one); nullptr uninstalls.
+void Install(std::unique_ptr<Backend> B);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The time source of the whole runtime. Game code reads time only through this,
+// so the headless backend can run every frame on a virtual clock.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since the clock was made (the multimedia clock's unit).
+  virtual uint32_t Millis() const = 0;
+  // Sleeps at least Ms milliseconds. The virtual clock advances instead, running the
+  // timers that fall due on the way.
+  virtual void Sleep(uint32_t Ms) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/headless/Headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::headless {
+
+void VirtualClock::AdvanceTo(uint64_t Ms) {
+  if (Ms > UINT32_MAX) Ms = UINT32_MAX;
+  while (FTimers.RunNext(Ms, FNow)) {
+  }
+  if (Ms > FNow) FNow = uint32_t(Ms);
+  FTimers.SetNow(FNow);
+}
+
+int VirtualTimers::Start(uint32_t PeriodMs, TimerThread, TimerCallback Callback) {
+  const int Id = FNextId++;
+  const uint32_t Period = PeriodMs == 0 ? 1 : PeriodMs;
+  FEntries[Id] = TEntry{Period, uint64_t(FNow) + Period, std::move(Callback)};
+  return Id;
+}
+
+void VirtualTimers::Stop(int Id) { FEntries.erase(Id); }
+
+bool VirtualTimers::RunNext(uint64_t Limit, uint32_t& Now) {
+  int Best = 0;
+  uint64_t BestDue = UINT64_MAX;
+  for (const auto& [Id, E] : FEntries)
+    if (E.Due < BestDue) Best = Id, BestDue = E.Due;
+  if (Best == 0 || BestDue > Limit) return false;
+  Now = uint32_t(BestDue);
+  FNow = Now;
+  TEntry& E = FEntries[Best];
+  E.Due += E.Period;
+  // The callback may stop its own or another timer; copy it first.
+  TimerCallback Callback = E.Callback;
+  Callback();
+  return true;
+}
+
+void HeadlessApp::ProcessMessages() {}
+
+void HeadlessApp::WaitUntil(double DeadlineMs) {
+  // Callers wait until the clock is strictly past the deadline.
+  const double Next = std::floor(DeadlineMs) + 1;
+  if (Next > FClock.Millis()) FClock.AdvanceTo(uint64_t(Next));
+}
+
+void HeadlessApp::ShowMessage(const std::string& Caption, const std::string& Text, bool) {
+  std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  Messages.emplace_back(Caption, Text);
+}
+
+void HeadlessVideo::SetWindowed(int W, int H) {
+  FullScreen = false;
+  ClientWidth = W, ClientHeight = H;
+}
+
+bool HeadlessVideo::SetFullScreen(int W, int H) {
+  FullScreen = true;
+  ClientWidth = W, ClientHeight = H;
+  return true;
+}
+
+void HeadlessVideo::Present(const uint16_t* Rows, int W, int H, int PitchBytes, const Rect& Dest) {
+  Width = W, Height = H;
+  Picture.resize(size_t(W) * size_t(H));
+  const auto* Row = reinterpret_cast<const uint8_t*>(Rows);
+  for (int Y = 0; Y < H; ++Y, Row += PitchBytes)
+    std::memcpy(&Picture[size_t(Y) * size_t(W)], Row, size_t(W) * 2);
+  LastDest = Dest;
+  ++PresentCount;
+}
+
+HeadlessBackend::HeadlessBackend() {
+  auto T = std::make_unique<VirtualTimers>();
+  auto C = std::make_unique<VirtualClock>(*T);
+  FApp = std::make_unique<HeadlessApp>(*C, FKeys);
+  FTimers = std::move(T);
+  FClock = std::move(C);
+  FVideo = std::make_unique<HeadlessVideo>();
+}
+
+HeadlessBackend& InstallHeadless() {
+  auto B = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& Ref = *B;
+  Install(std::move(B));
+  return Ref;
+}
+
+}  // namespace platform::headless
