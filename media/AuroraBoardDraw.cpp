@@ -6,6 +6,7 @@
 
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
+#include "media/AuroraSpan.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ int64_t ToPixel(double V) {
   return int64_t(std::clamp(V, -1e12, 1e12));
 }
 
-// How one sheet's pixels land on the board: the colour table, index 0 skipped or not, and the
-// opacity as a = opacity + 1 out of 256 (a = 256 copies).
-struct TPixelRule {
-  const uint16_t* Table;
-  bool Transparent;
-  int A;
-};
-
 TPixelRule PrepareSheet(TAuroraSheet& Sheet, int BoardBrightness) {
   if (Sheet.Brightness() != BoardBrightness) {
     Sheet.SetBrightness(BoardBrightness);
@@ -42,58 +35,16 @@ TPixelRule PrepareSheet(TAuroraSheet& Sheet, int BoardBrightness) {
   return {Sheet.ColorTable().data(), Sheet.Transparent(), Opacity > 254 ? 256 : Opacity + 1};
 }
 
-inline uint16_t Blend(uint16_t C, uint16_t D, unsigned A) {
-  const unsigned IA = 257 - A;
-  const unsigned R = ((C >> 11) * A + (D >> 11) * IA) >> 8;
-  const unsigned G = (((C >> 5) & 63) * A + ((D >> 5) & 63) * IA) >> 8;
-  const unsigned B = ((C & 31) * A + (D & 31) * IA) >> 8;
-  return uint16_t(R << 11 | G << 5 | B);
-}
-
-// Draws N pixels whose indices Index(i) gives. Blending goes through a small block of looked-up
-// colours so that the channel arithmetic runs over plain arrays, which the compiler vectorises.
+// Draws N pixels whose indices Index(i) gives, gathered in blocks into a contiguous run.
 template <typename TIndex>
 void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
-  const uint16_t* Table = Rule.Table;
-  if (Rule.A == 256) {
-    if (Rule.Transparent) {
-      for (int I = 0; I < N; ++I) {
-        const uint8_t P = Index(I);
-        if (P != 0) Dst[I] = Table[P];
-      }
-    } else {
-      for (int I = 0; I < N; ++I) Dst[I] = Table[Index(I)];
-    }
-    return;
-  }
   constexpr int Block = 256;
-  uint16_t Colour[Block];
-  const uint16_t A = uint16_t(Rule.A), IA = uint16_t(257 - Rule.A);
+  uint8_t Indices[Block];
   for (int Start = 0; Start < N; Start += Block) {
     const int Count = std::min(Block, N - Start);
-    uint16_t* Out = Dst + Start;
-    // A skipped pixel blends with itself, which leaves every channel (below 64) unchanged.
-    if (Rule.Transparent) {
-      for (int I = 0; I < Count; ++I) {
-        const uint8_t P = Index(Start + I);
-        Colour[I] = P != 0 ? Table[P] : Out[I];
-      }
-    } else {
-      for (int I = 0; I < Count; ++I) Colour[I] = Table[Index(Start + I)];
-    }
-    for (int I = 0; I < Count; ++I) {
-      const uint16_t C = Colour[I], D = Out[I];
-      const uint16_t R = uint16_t(uint16_t(C >> 11) * A + uint16_t(D >> 11) * IA) >> 8;
-      const uint16_t G = uint16_t(uint16_t((C >> 5) & 63) * A + uint16_t((D >> 5) & 63) * IA) >> 8;
-      const uint16_t B = uint16_t(uint16_t(C & 31) * A + uint16_t(D & 31) * IA) >> 8;
-      Out[I] = uint16_t(R << 11 | G << 5 | B);
-    }
+    for (int I = 0; I < Count; ++I) Indices[I] = Index(Start + I);
+    PutRow(Dst + Start, Indices, Count, Rule);
   }
-}
-
-inline void PutPixel(uint16_t* Dst, uint8_t P, const TPixelRule& Rule) {
-  if (Rule.Transparent && P == 0) return;
-  *Dst = Rule.A == 256 ? Rule.Table[P] : Blend(Rule.Table[P], *Dst, unsigned(Rule.A));
 }
 
 // Clips one axis of a scaled copy: the source span against the sheet, then the destination
@@ -155,7 +106,7 @@ void TAuroraBoard::DrawSheet(int X, int Y, const platform::Rect& SourceRect, TAu
   if (W <= 0 || H <= 0) return;
   for (int64_t I = 0; I < H; ++I) {
     const uint8_t* In = Sheet.ScanLine(int(SY + I)) + SX;
-    PutSpan(ScanLine(int(DY + I)) + DX, int(W), Rule, [In](int J) { return In[J]; });
+    PutRow(ScanLine(int(DY + I)) + DX, In, int(W), Rule);
   }
 }
 

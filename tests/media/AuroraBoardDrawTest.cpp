@@ -5,6 +5,7 @@
 
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
+#include "media/AuroraSpan.h"
 
 namespace {
 
@@ -362,6 +363,33 @@ TEST(TAuroraBoard, DrawBoardClipsBothSides) {
   // The second source starts one left of the board it reads, so it lands one further right.
   const std::vector<uint16_t> Expected = {0, 0, 0, 4, 0, 0, 0, 0, 2, 3, 0, 0};
   EXPECT_EQ(Pixels(B), Expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PutRow, FastPathGivesThePortablePixels) {
+  // Every opacity class, with and without index 0 skipped, over run lengths around the 32- and
+  // 64-pixel steps of the vector path.
+  uint32_t Seed = 99;
+  auto Next = [&Seed] { return Seed = Seed * 1103515245 + 12345; };
+  std::vector<uint16_t> Table(256);
+  for (uint16_t& T : Table) T = uint16_t(Next() >> 16);
+  std::vector<uint8_t> Src(300);
+  for (uint8_t& S : Src) S = Next() % 5 == 0 ? 0 : uint8_t(Next() >> 24);
+  std::vector<uint16_t> Board(310);
+  for (uint16_t& B : Board) B = uint16_t(Next() >> 16);
+  for (int A : {256, 255, 129, 1})
+    for (bool Transparent : {false, true})
+      for (int N : {0, 1, 31, 32, 33, 63, 64, 65, 127, 200, 300}) {
+        SCOPED_TRACE(::testing::Message() << "a " << A << " transparent " << Transparent << " n " << N);
+        const TPixelRule Rule = {Table.data(), Transparent, A};
+        std::vector<uint16_t> Fast = Board, Portable = Board;
+        PutRow(Fast.data() + 3, Src.data() + 1, N, Rule);
+        PutRowPortable(Portable.data() + 3, Src.data() + 1, N, Rule);
+        ASSERT_EQ(Fast, Portable);
+      }
 }
 
 }  // namespace

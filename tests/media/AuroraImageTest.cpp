@@ -146,6 +146,8 @@ TEST(TAuroraXyz, BrokenFiles) {
       {"no stream at all", Bytes(Good.begin(), Good.begin() + 8), "Error Zlib"},
       {"corrupt stream", Garbage, "Error Zlib"},
       {"stream longer than the picture", Overlong, "Error Zlib"},
+      // 65535 x 65535 would ask for 4 GB before a byte is inflated.
+      {"oversized picture", Xyz(65535, 65535, Deflate(Bytes(768, 0))), ".xyz Image ungültig"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -389,6 +391,8 @@ TEST(TAuroraBmp, BrokenAndRefusedFiles) {
   Jpeg[30] = 4;  // compression 4
   Bytes Rle8At4 = Good;
   Rle8At4[28] = 4, Rle8At4[30] = 1;  // run-length 8 on a 4-bit picture
+  Bytes Huge = Good;
+  Huge[18 + 3] = 0x7F, Huge[22 + 3] = 0x7F;  // width and height near 2^31
   struct TCase {
     const char* Name;
     Bytes Data;
@@ -400,6 +404,7 @@ TEST(TAuroraBmp, BrokenAndRefusedFiles) {
       {"coding that does not fit the depth", Rle8At4, "画像フォーマットが不正です"},
       {"not a bitmap", Bytes{'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "画像フォーマットが不正です"},
       {"pixels cut short", Bytes(Good.begin(), Good.end() - 3), "Stream read error"},
+      {"oversized picture", Huge, "画像フォーマットが不正です"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
