@@ -10,6 +10,8 @@ void SetGameFolder(const std::string& Folder) {
   if (!GameFolder.empty() && GameFolder.back() != '/') GameFolder += '/';
 }
 
-bool ReadFullPackageFlag() { return platform::IniFile(GameFolder + "KAVREN.ini").ReadBool("KAVREN", "FullPackageFlag", false); }
+bool ReadFullPackageFlag() {
+  return platform::IniFile(GameFolder + "KAVREN.ini").ReadBool("KAVREN", "FullPackageFlag", false);
+}
 
 std::string GetRuntimePackageFolder() { return ""; }

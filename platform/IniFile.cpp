@@ -1,14 +1,15 @@
 #include "platform/IniFile.h"
 
+#include <strings.h>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 namespace platform {
 
 IniFile::IniFile(const std::string& Path) : FPath(Path) {}
 
-std::string IniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const {
+std::string IniFile::ReadString(const std::string& Section, const std::string& Key,
+                                const std::string& Default) const {
   std::ifstream F(FPath);
   std::string Line, Current;
   while (std::getline(F, Line)) {

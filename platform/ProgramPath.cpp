@@ -18,7 +18,8 @@ std::string ProgramFilePath(const char* Argv0) {
     std::string Dir;
     while (std::getline(Path, Dir, ':')) {
       const fs::path Candidate = fs::path(Dir.empty() ? "." : Dir) / Name;
-      if (access(Candidate.c_str(), X_OK) == 0) return fs::absolute(Candidate, Ec).lexically_normal().string();
+      if (access(Candidate.c_str(), X_OK) == 0)
+        return fs::absolute(Candidate, Ec).lexically_normal().string();
     }
   }
   return fs::read_symlink("/proc/self/exe", Ec).string();

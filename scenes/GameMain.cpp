@@ -59,7 +59,9 @@ TFormLcfGameMain::TFormLcfGameMain(std::string ProgramPath, std::vector<std::str
 
 TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
 
-std::string TFormLcfGameMain::Argument(size_t N) const { return N >= 1 && N <= FArgs.size() ? FArgs[N - 1] : ""; }
+std::string TFormLcfGameMain::Argument(size_t N) const {
+  return N >= 1 && N <= FArgs.size() ? FArgs[N - 1] : "";
+}
 
 void TFormLcfGameMain::FormCreate() {
   FAuroraDraw = std::make_unique<TAuroraDraw>();
@@ -173,7 +175,8 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   platform::Current().GetApp().Terminate();
 }
 
-int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args, const TProgramHooks* Hooks) {
+int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args,
+               const TProgramHooks* Hooks) {
   auto& App = platform::Current().GetApp();
   SetGameFolder(FolderOf(ProgramPath));
   if (!ReadFullPackageFlag() && GetRuntimePackageFolder().empty()) {

@@ -33,7 +33,8 @@ struct TProgramHooks {
 class TFormLcfGameMain {
  public:
   // Args[0] is the first command-line argument after the program.
-  TFormLcfGameMain(std::string ProgramPath, std::vector<std::string> Args, const TProgramHooks* Hooks = nullptr);
+  TFormLcfGameMain(std::string ProgramPath, std::vector<std::string> Args,
+                   const TProgramHooks* Hooks = nullptr);
   ~TFormLcfGameMain();
   TFormLcfGameMain(const TFormLcfGameMain&) = delete;
   TFormLcfGameMain& operator=(const TFormLcfGameMain&) = delete;

@@ -32,9 +32,9 @@ int KeyNameToVk(const std::string& Name) {
     return Number >= 1 && Number <= 12 ? F(Number) : 0;
   }
   static const std::pair<const char*, int> Named[] = {
-      {"up", Up},        {"down", Down},   {"left", Left},     {"right", Right}, {"enter", Return},
-      {"space", Space},  {"escape", Escape}, {"shift", Shift}, {"ctrl", Control}, {"alt", Menu},
-      {"insert", Insert},
+      {"up", Up},        {"down", Down},   {"left", Left},     {"right", Right},
+      {"enter", Return}, {"space", Space}, {"escape", Escape}, {"shift", Shift},
+      {"ctrl", Control}, {"alt", Menu},    {"insert", Insert},
   };
   for (const auto& [Key, Vk] : Named)
     if (N == Key) return Vk;
@@ -69,7 +69,8 @@ std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
     }
     Steps.push_back(Step);
   }
-  std::stable_sort(Steps.begin(), Steps.end(), [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
+  std::stable_sort(Steps.begin(), Steps.end(),
+                   [](const auto& A, const auto& B) { return A.Frame < B.Frame; });
   return Steps;
 }
 

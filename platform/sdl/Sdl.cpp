@@ -23,7 +23,8 @@ using SteadyClock = std::chrono::steady_clock;
 class RealClock final : public Clock {
  public:
   uint32_t Millis() const override {
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - FStart).count());
+    return uint32_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - FStart).count());
   }
   void Sleep(uint32_t Ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
 
@@ -129,41 +130,75 @@ int VirtualKeyOf(SDL_Scancode S) {
   if (S >= SDL_SCANCODE_F1 && S <= SDL_SCANCODE_F12) return F1 + (S - SDL_SCANCODE_F1);
   if (S >= SDL_SCANCODE_KP_1 && S <= SDL_SCANCODE_KP_9) return NumPad0 + 1 + (S - SDL_SCANCODE_KP_1);
   switch (S) {
-    case SDL_SCANCODE_0: return Key0;
-    case SDL_SCANCODE_KP_0: return NumPad0;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Return;
-    case SDL_SCANCODE_ESCAPE: return Escape;
-    case SDL_SCANCODE_SPACE: return Space;
-    case SDL_SCANCODE_TAB: return Tab;
-    case SDL_SCANCODE_BACKSPACE: return Back;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return Shift;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return Control;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return Menu;
-    case SDL_SCANCODE_LEFT: return Left;
-    case SDL_SCANCODE_UP: return Up;
-    case SDL_SCANCODE_RIGHT: return Right;
-    case SDL_SCANCODE_DOWN: return Down;
-    case SDL_SCANCODE_INSERT: return Insert;
-    case SDL_SCANCODE_DELETE: return Delete;
-    case SDL_SCANCODE_HOME: return Home;
-    case SDL_SCANCODE_END: return End;
-    case SDL_SCANCODE_PAGEUP: return PageUp;
-    case SDL_SCANCODE_PAGEDOWN: return PageDown;
-    case SDL_SCANCODE_KP_MULTIPLY: return Multiply;
-    case SDL_SCANCODE_KP_PLUS: return Add;
-    case SDL_SCANCODE_KP_MINUS: return Subtract;
-    case SDL_SCANCODE_KP_PERIOD: return Decimal;
-    case SDL_SCANCODE_KP_DIVIDE: return Divide;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return Key0;
+    case SDL_SCANCODE_KP_0:
+      return NumPad0;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Return;
+    case SDL_SCANCODE_ESCAPE:
+      return Escape;
+    case SDL_SCANCODE_SPACE:
+      return Space;
+    case SDL_SCANCODE_TAB:
+      return Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Back;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return Shift;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+      return Control;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      return Menu;
+    case SDL_SCANCODE_LEFT:
+      return Left;
+    case SDL_SCANCODE_UP:
+      return Up;
+    case SDL_SCANCODE_RIGHT:
+      return Right;
+    case SDL_SCANCODE_DOWN:
+      return Down;
+    case SDL_SCANCODE_INSERT:
+      return Insert;
+    case SDL_SCANCODE_DELETE:
+      return Delete;
+    case SDL_SCANCODE_HOME:
+      return Home;
+    case SDL_SCANCODE_END:
+      return End;
+    case SDL_SCANCODE_PAGEUP:
+      return PageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return PageDown;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return Multiply;
+    case SDL_SCANCODE_KP_PLUS:
+      return Add;
+    case SDL_SCANCODE_KP_MINUS:
+      return Subtract;
+    case SDL_SCANCODE_KP_PERIOD:
+      return Decimal;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return Divide;
+    default:
+      return 0;
   }
 }
 
 int VirtualKeyOfMouse(uint8_t Button) {
   switch (Button) {
-    case SDL_BUTTON_LEFT: return vk::LButton;
-    case SDL_BUTTON_RIGHT: return vk::RButton;
-    case SDL_BUTTON_MIDDLE: return vk::MButton;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return vk::LButton;
+    case SDL_BUTTON_RIGHT:
+      return vk::RButton;
+    case SDL_BUTTON_MIDDLE:
+      return vk::MButton;
+    default:
+      return 0;
   }
 }
 
@@ -307,7 +342,9 @@ class RealApp final : public App {
  private:
   void Dispatch(const SDL_Event& E) {
     switch (E.type) {
-      case SDL_QUIT: FTerminating = true; break;
+      case SDL_QUIT:
+        FTerminating = true;
+        break;
       case SDL_WINDOWEVENT:
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FActive = true;
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -330,7 +367,8 @@ class RealApp final : public App {
       case SDL_MOUSEBUTTONUP:
         if (const int Vk = VirtualKeyOfMouse(E.button.button)) FKeys.Set(Vk, E.type == SDL_MOUSEBUTTONDOWN);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

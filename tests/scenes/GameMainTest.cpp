@@ -42,7 +42,9 @@ struct GameRig {
     };
   }
   ~GameRig() { platform::Install(nullptr); }
-  int Run(std::vector<std::string> Args = {}) { return RunProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks); }
+  int Run(std::vector<std::string> Args = {}) {
+    return RunProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks);
+  }
 };
 
 // A scene that logs its calls with the frame they happened in.
@@ -52,7 +54,8 @@ struct LogScene : TLcfScene {
   std::string Name;
   std::function<void()> OnUpdate;
   int Resets = 0;
-  LogScene(std::vector<std::string>& L, const uint32_t& F, std::string N) : Log(L), Frame(F), Name(std::move(N)) {}
+  LogScene(std::vector<std::string>& L, const uint32_t& F, std::string N)
+      : Log(L), Frame(F), Name(std::move(N)) {}
   void Reset() override { ++Resets; }
   void Update() override {
     Log.push_back(std::to_string(Frame) + " update " + Name);
@@ -78,8 +81,8 @@ TEST(FrameLoop, ASceneChangeSkipsDrawingAndTheWait) {
   EXPECT_EQ(R.Run(), 0);
   // 20 frames of reset, then the title from frame 21.
   const std::vector<std::string> Want = {
-      "21 update title", "21 draw title", "22 update title", "22 draw title", "23 update title",
-      "23 draw title",   "24 update title", "24 draw title", "25 update title", "25 update map",
+      "21 update title", "21 draw title",   "22 update title", "22 draw title",   "23 update title",
+      "23 draw title",   "24 update title", "24 draw title",   "25 update title", "25 update map",
       "25 draw map",     "26 update map",   "26 draw map"};
   ASSERT_GE(Log.size(), Want.size());
   EXPECT_EQ(std::vector<std::string>(Log.begin(), Log.begin() + long(Want.size())), Want);
