@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "platform/headless/Headless.h"
-#include "tests/testkit/TestKit.h"
 #include "scenes/GameMain.h"
+#include "tests/testkit/TestKit.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ void BM_FrameLoopEmptyScene(benchmark::State& State) {
   };
   const auto Start = std::chrono::steady_clock::now();
   RunProgram((Game.Path() / "KAVREN").string(), {}, &Hooks);
-  const double Ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::steady_clock::now() - Start)
-                               .count());
+  const double Ns = double(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start).count());
   State.counters["share_of_frame_pct"] = Frames ? Ns / double(Frames) / FrameNs * 100 : 0;
   platform::Install(nullptr);
 }
@@ -45,9 +44,9 @@ void BM_PresentHeadless(benchmark::State& State) {
     Draw.Initialize();
     const auto Start = std::chrono::steady_clock::now();
     for (auto _ : State) Draw.Present();
-    const double Ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - Start)
-                                 .count());
+    const double Ns =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
+                   .count());
     State.counters["share_of_frame_pct"] = Ns / double(State.iterations()) / FrameNs * 100;
     Draw.Close();
   }

@@ -8,11 +8,30 @@
 TEST(ReplayScript, KeyNames) {
   using namespace platform::vk;
   const std::pair<const char*, int> Cases[] = {
-      {"A", KeyA},       {"z", KeyA + 25},   {"0", Key0},     {"9", Key0 + 9},      {"Up", Up},
-      {"DOWN", Down},    {"left", Left},     {"Right", Right}, {"Enter", Return},   {"Space", Space},
-      {"Escape", Escape}, {"Shift", Shift},  {"Ctrl", Control}, {"Alt", Menu},      {"Insert", Insert},
-      {"F1", F(1)},      {"f12", F(12)},     {"NumPad0", NumPad0}, {"numpad7", NumPad0 + 7},
-      {"F13", 0},        {"F0", 0},          {"Home", 0},     {"", 0},              {"AB", 0},
+      {"A", KeyA},
+      {"z", KeyA + 25},
+      {"0", Key0},
+      {"9", Key0 + 9},
+      {"Up", Up},
+      {"DOWN", Down},
+      {"left", Left},
+      {"Right", Right},
+      {"Enter", Return},
+      {"Space", Space},
+      {"Escape", Escape},
+      {"Shift", Shift},
+      {"Ctrl", Control},
+      {"Alt", Menu},
+      {"Insert", Insert},
+      {"F1", F(1)},
+      {"f12", F(12)},
+      {"NumPad0", NumPad0},
+      {"numpad7", NumPad0 + 7},
+      {"F13", 0},
+      {"F0", 0},
+      {"Home", 0},
+      {"", 0},
+      {"AB", 0},
   };
   for (const auto& [Name, Vk] : Cases) EXPECT_EQ(KeyNameToVk(Name), Vk) << Name;
 }
@@ -29,8 +48,9 @@ TEST(ReplayScript, ParsesLinesInFrameOrder) {
 }
 
 TEST(ReplayScript, RefusesBadLines) {
-  const char* Bad[] = {"0 down A",       "x down A",  "5 press A", "5 down",        "5 down Home",
-                       "5 capture a b", "5 capture ../x", "-3 up A", "99999999999 down A"};
+  const char* Bad[] = {"0 down A",       "x down A",    "5 press A",
+                       "5 down",         "5 down Home", "5 capture a b",
+                       "5 capture ../x", "-3 up A",     "99999999999 down A"};
   for (const char* Line : Bad) EXPECT_THROW(ParseReplayScript(Line), std::runtime_error) << Line;
 }
 
