@@ -53,7 +53,7 @@ class TFormLcfGameMain {
   TLcfScene* Scene(int Id) { return Id >= 0 && Id < 9 ? FScenes[size_t(Id)].get() : nullptr; }
   // Puts another object in a scene's place (tests drive the frame loop with their own scenes).
   void ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene);
-  TLcfFieldScene* FieldScene() { return static_cast<TLcfFieldScene*>(FScenes[0].get()); }
+  TLcfFieldScene* FieldScene() { return dynamic_cast<TLcfFieldScene*>(FScenes[0].get()); }
 
   // Battle-test values read from the command line.
   int BattleTroopId = 0, BattleLayout = 0, BattleCondition = 0, BattleTerrainId = 0;
