@@ -376,7 +376,7 @@ TEST(PutRow, FastPathGivesThePortablePixels) {
   auto Next = [&Seed] { return Seed = Seed * 1103515245 + 12345; };
   std::vector<uint16_t> Table(256);
   for (uint16_t& T : Table) T = uint16_t(Next() >> 16);
-  std::vector<uint8_t> Src(300);
+  std::vector<uint8_t> Src(301);
   for (uint8_t& S : Src) S = Next() % 5 == 0 ? 0 : uint8_t(Next() >> 24);
   std::vector<uint16_t> Board(310);
   for (uint16_t& B : Board) B = uint16_t(Next() >> 16);
