@@ -10,6 +10,7 @@
 
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
+#include "media/AuroraSpan.h"
 
 namespace {
 
@@ -86,5 +87,28 @@ BENCHMARK(BM_DrawSheetBlended);
 
 void BM_DrawSheetBlendedTransparentIndex(benchmark::State& State) { RunDraw(State, 128, true); }
 BENCHMARK(BM_DrawSheetBlendedTransparentIndex);
+
+// The plain loop that processors without the vector path run, row by row as DrawSheet does.
+void RunPortable(benchmark::State& State, int A) {
+  TAuroraSheet Sheet;
+  FillSheet(Sheet);
+  std::vector<uint16_t> Board(size_t(W * H));
+  const TPixelRule Rule = {Sheet.ColorTable().data(), false, A};
+  const double Copy = MemcpyNanoseconds();
+  const auto Start = std::chrono::steady_clock::now();
+  for (auto _ : State) {
+    for (int Y = 0; Y < H; ++Y) PutRowPortable(Board.data() + Y * W, Sheet.ScanLine(Y), W, Rule);
+    benchmark::DoNotOptimize(Board.data());
+    benchmark::ClobberMemory();
+  }
+  const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+  State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
+}
+
+void BM_PortableRowsOpaque(benchmark::State& State) { RunPortable(State, 256); }
+BENCHMARK(BM_PortableRowsOpaque);
+
+void BM_PortableRowsBlended(benchmark::State& State) { RunPortable(State, 129); }
+BENCHMARK(BM_PortableRowsBlended);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The drawing operations of the board: sheets plain, scaled, zoomed, rotated and waved, and
 // board-to-board copies.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,14 @@ TPixelRule PrepareSheet(TAuroraSheet& Sheet, int BoardBrightness) {
   return {Sheet.ColorTable().data(), Sheet.Transparent(), Opacity > 254 ? 256 : Opacity + 1};
 }
 
+// A x B / C truncating toward zero, exact for any 64-bit operands; results beyond 64 bits are
+// pinned to its limits (they only ever get compared with small numbers after).
+int64_t MulDiv(int64_t A, int64_t B, int64_t C) {
+  const __int128 Q = __int128(A) * B / C;
+  constexpr __int128 Max = INT64_MAX, Min = INT64_MIN;
+  return int64_t(Q > Max ? Max : Q < Min ? Min : Q);
+}
+
 // Draws N pixels whose indices Index(i) gives, gathered in blocks into a contiguous run.
 template <typename TIndex>
 void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
@@ -54,7 +63,7 @@ bool ClipScaled(int64_t& SrcPos, int64_t& SrcLen, int64_t SrcLimit, int64_t& Dst
                 int64_t DstLimit) {
   if (SrcLen <= 0 || DstLen <= 0) return false;
   if (SrcPos < 0) {
-    const int64_t NewSrc = SrcLen + SrcPos, NewDst = DstLen * std::max<int64_t>(NewSrc, 0) / SrcLen;
+    const int64_t NewSrc = SrcLen + SrcPos, NewDst = MulDiv(DstLen, std::max<int64_t>(NewSrc, 0), SrcLen);
     DstPos += DstLen - NewDst;
     DstLen = NewDst;
     SrcPos = 0;
@@ -62,12 +71,12 @@ bool ClipScaled(int64_t& SrcPos, int64_t& SrcLen, int64_t SrcLimit, int64_t& Dst
   }
   if (SrcLen > 0 && SrcPos + SrcLen > SrcLimit) {
     const int64_t NewSrc = std::max<int64_t>(SrcLimit - SrcPos, 1);
-    DstLen = DstLen * NewSrc / SrcLen;
+    DstLen = MulDiv(DstLen, NewSrc, SrcLen);
     SrcLen = NewSrc;
   }
   if (SrcLen <= 0 || DstLen <= 0) return false;
   if (DstPos < 0) {
-    const int64_t NewDst = DstLen + DstPos, NewSrc = SrcLen * std::max<int64_t>(NewDst, 0) / DstLen;
+    const int64_t NewDst = DstLen + DstPos, NewSrc = MulDiv(SrcLen, std::max<int64_t>(NewDst, 0), DstLen);
     SrcPos += SrcLen - NewSrc;
     SrcLen = NewSrc;
     DstPos = 0;
@@ -75,7 +84,7 @@ bool ClipScaled(int64_t& SrcPos, int64_t& SrcLen, int64_t SrcLimit, int64_t& Dst
   }
   if (DstLen > 0 && DstPos + DstLen > DstLimit) {
     const int64_t NewDst = DstLimit - DstPos;
-    SrcLen = std::max<int64_t>(SrcLen * NewDst / DstLen, 1);
+    SrcLen = std::max<int64_t>(MulDiv(SrcLen, NewDst, DstLen), 1);
     DstLen = NewDst;
   }
   return SrcLen > 0 && DstLen > 0;
@@ -129,12 +138,12 @@ void TAuroraBoard::DrawSheetScaled(const platform::Rect& DestRect, TAuroraSheet&
   // (where truncation in the clip left a pixel over) are marked -1 and skipped.
   FColumnMap.resize(size_t(DW));
   for (int64_t I = 0; I < DW; ++I) {
-    const int64_t S = SourceRect.Left + (DX + I - DestRect.Left) * SW0 / DW0;
+    const int64_t S = SourceRect.Left + MulDiv(DX + I - DestRect.Left, SW0, DW0);
     FColumnMap[size_t(I)] = S >= 0 && S < Sheet.Width() ? int(S) : -1;
   }
   FRowMap.resize(size_t(DH));
   for (int64_t I = 0; I < DH; ++I) {
-    const int64_t S = SourceRect.Top + (DY + I - DestRect.Top) * SH0 / DH0;
+    const int64_t S = SourceRect.Top + MulDiv(DY + I - DestRect.Top, SH0, DH0);
     FRowMap[size_t(I)] = S >= 0 && S < Sheet.Height() ? int(S) : -1;
   }
   // Trim the ends marked -1 so that the inner loop needs no checks.
@@ -218,19 +227,24 @@ void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Peri
   if (!ClipScaled(CST, CSH, Sheet.Height(), CDT, CDH, FHeight)) return;
   const TPixelRule Rule = PrepareSheet(Sheet, FBrightness);
 
-  // Only columns that can reach the board under the largest wave offset are mapped.
+  // Only columns that can reach the board under the largest wave offset are mapped, once for
+  // all rows; with an amplitude of several board widths that range would be too wide, and each
+  // row maps just its own columns instead.
+  auto SourceColumn = [&](int64_t I) {
+    const int64_t S = SourceRect.Left + std::min(SW - 1, MulDiv(SW, I, Right - Left));
+    return S >= 0 && S < Sheet.Width() ? int(S) : -1;
+  };
   const int64_t Reach = ToPixel(std::abs(Z * Amplitude)) + 1;
   const int64_t IFirst = std::max<int64_t>(0, -(Left + Reach));
   const int64_t ILast = std::min<int64_t>(W, FWidth - Left + Reach);
   if (IFirst >= ILast) return;
-  FColumnMap.resize(size_t(ILast - IFirst));
-  for (int64_t I = IFirst; I < ILast; ++I) {
-    const int64_t S = SourceRect.Left + std::min(SW - 1, SW * I / (Right - Left));
-    FColumnMap[size_t(I - IFirst)] = S >= 0 && S < Sheet.Width() ? int(S) : -1;
-  }
+  const bool MapOnce = ILast - IFirst <= 4 * int64_t(FWidth) + 256;
+  FColumnMap.resize(size_t(MapOnce ? ILast - IFirst : FWidth));
+  if (MapOnce)
+    for (int64_t I = IFirst; I < ILast; ++I) FColumnMap[size_t(I - IFirst)] = SourceColumn(I);
   FRowMap.resize(size_t(CDH));
   for (int64_t J = 0; J < CDH; ++J) {
-    const int64_t S = CST + std::min(CSH - 1, SH * (J + CDT - Top) / (Bottom - Top) + SourceRect.Top - CST);
+    const int64_t S = CST + std::min(CSH - 1, MulDiv(SH, J + CDT - Top, Bottom - Top) + SourceRect.Top - CST);
     FRowMap[size_t(J)] = S >= 0 && S < Sheet.Height() ? int(S) : -1;
   }
 
@@ -243,7 +257,9 @@ void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Peri
     if (From >= To) continue;
     const uint8_t* In = Sheet.ScanLine(FRowMap[size_t(J)]);
     uint16_t* Out = ScanLine(int(CDT + J)) + (Left + Offset + From);
-    const int* Map = FColumnMap.data() + (From - IFirst);
+    if (!MapOnce)
+      for (int64_t I = From; I < To; ++I) FColumnMap[size_t(I - From)] = SourceColumn(I);
+    const int* Map = FColumnMap.data() + (MapOnce ? From - IFirst : 0);
     // Columns outside the sheet are rare (a source rectangle hanging over its edge), so they
     // are checked only when the map holds any.
     bool AllInside = true;

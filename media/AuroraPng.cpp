@@ -138,7 +138,7 @@ void TPngReader::Palette(const TChunk& C) {
 void TPngReader::FinishRow() {
   const size_t Length = FRow.size() - 1;
   Unfilter(FRow[0], FRow.data() + 1, FPrior.data() + 1, Length, FBpp);
-  std::memcpy(FBitmap.ScanLine(FY), FRow.data() + 1, Length);
+  if (Length > 0) std::memcpy(FBitmap.ScanLine(FY), FRow.data() + 1, Length);
   std::swap(FRow, FPrior);
   FFilled = 0;
   ++FY;
@@ -248,7 +248,7 @@ std::vector<uint8_t> WritePng(const TAuroraBitmap& Bitmap) {
   D.Z.next_out = Buffer.data();
   D.Z.avail_out = uInt(BufferSize);
   for (int Y = 0; Y < Bitmap.Height(); ++Y) {
-    std::memcpy(Row.data() + 1, Bitmap.ScanLine(Y), Row.size() - 1);  // filter byte 0
+    if (Row.size() > 1) std::memcpy(Row.data() + 1, Bitmap.ScanLine(Y), Row.size() - 1);  // filter byte 0
     D.Z.next_in = Row.data();
     D.Z.avail_in = uInt(Row.size());
     Pump(Z_NO_FLUSH);

@@ -347,23 +347,37 @@ void TAuroraSheet::DrawSheet(int X, int Y, const platform::Rect& SourceRect, con
   }
 }
 
+namespace {
+bool Inside(const platform::Rect& R, int W, int H) {
+  return R.Left >= 0 && R.Top >= 0 && R.Right <= W && R.Bottom <= H;
+}
+platform::Rect ClipRect(const platform::Rect& R, int W, int H) {
+  return {std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, W), std::min(R.Bottom, H)};
+}
+}  // namespace
+
+// The queries below are meant for rectangles inside the sheet; parts outside it are never read
+// (they count as unequal, or are left out of the test).
 bool TAuroraSheet::RectsEqual(const platform::Rect& A, const platform::Rect& B) const {
   if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
   if (A.Width() <= 0 || A.Height() <= 0) return true;
+  if (!Inside(A, FWidth, FHeight) || !Inside(B, FWidth, FHeight)) return false;
   for (int I = 0; I < A.Height(); ++I)
     if (std::memcmp(ScanLine(A.Top + I) + A.Left, ScanLine(B.Top + I) + B.Left, size_t(A.Width())) != 0)
       return false;
   return true;
 }
 
-bool TAuroraSheet::IsRectClear(const platform::Rect& R) const {
+bool TAuroraSheet::IsRectClear(const platform::Rect& Rect) const {
+  const platform::Rect R = ClipRect(Rect, FWidth, FHeight);
   for (int Y = R.Top; Y < R.Bottom; ++Y)
     for (int X = R.Left; X < R.Right; ++X)
       if (ScanLine(Y)[X] != 0) return false;
   return true;
 }
 
-bool TAuroraSheet::IsRectSolid(const platform::Rect& R) const {
+bool TAuroraSheet::IsRectSolid(const platform::Rect& Rect) const {
+  const platform::Rect R = ClipRect(Rect, FWidth, FHeight);
   for (int Y = R.Top; Y < R.Bottom; ++Y)
     for (int X = R.Left; X < R.Right; ++X)
       if (ScanLine(Y)[X] == 0) return false;

@@ -100,7 +100,7 @@ class TAuroraSheet {
   // Copies indices from Source's rectangle to (X, Y), clipped on both sides; a transparent
   // source leaves the pixels under its index 0 alone.
   void DrawSheet(int X, int Y, const platform::Rect& SourceRect, const TAuroraSheet& Source);
-  // Rectangles are not clipped: callers pass rectangles inside the sheet.
+  // Meant for rectangles inside the sheet; parts outside are never read (unequal, or left out).
   bool RectsEqual(const platform::Rect& A, const platform::Rect& B) const;
   bool IsRectClear(const platform::Rect& R) const;
   bool IsRectSolid(const platform::Rect& R) const;

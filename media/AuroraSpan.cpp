@@ -18,9 +18,29 @@ void PutRowScalar(uint16_t* __restrict Dst, const uint8_t* __restrict Src, int N
     }
     return;
   }
-  const unsigned A = unsigned(Rule.A);
-  for (int I = 0; I < N; ++I)
-    if (!Rule.Transparent || Src[I] != 0) Dst[I] = BlendPixel(Table[Src[I]], Dst[I], A);
+  // Blocks of a fixed length, so that the channel arithmetic runs over whole arrays in 16-bit
+  // lanes, which the compiler turns into vector code on any processor. A skipped pixel blends
+  // with itself, which leaves every channel (below 64) unchanged.
+  constexpr int Block = 256;
+  alignas(32) uint16_t C[Block], D[Block], Out[Block];
+  const uint16_t A = uint16_t(Rule.A), IA = uint16_t(257 - Rule.A);
+  for (int Start = 0; Start < N; Start += Block) {
+    const int Count = N - Start < Block ? N - Start : Block;
+    for (int I = 0; I < Count; ++I) D[I] = Dst[Start + I];
+    for (int I = Count; I < Block; ++I) D[I] = 0;
+    for (int I = 0; I < Count; ++I) {
+      const uint8_t P = Src[Start + I];
+      C[I] = (Rule.Transparent && P == 0) ? D[I] : Table[P];
+    }
+    for (int I = Count; I < Block; ++I) C[I] = 0;
+    for (int I = 0; I < Block; ++I) {
+      const uint16_t R = uint16_t(uint16_t(C[I] >> 11) * A + uint16_t(D[I] >> 11) * IA) >> 8;
+      const uint16_t G = uint16_t(uint16_t((C[I] >> 5) & 63) * A + uint16_t((D[I] >> 5) & 63) * IA) >> 8;
+      const uint16_t B = uint16_t(uint16_t(C[I] & 31) * A + uint16_t(D[I] & 31) * IA) >> 8;
+      Out[I] = uint16_t(R << 11 | G << 5 | B);
+    }
+    for (int I = 0; I < Count; ++I) Dst[Start + I] = Out[I];
+  }
 }
 
 #ifdef KAVREN_HAVE_VBMI_PATH

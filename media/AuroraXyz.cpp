@@ -37,8 +37,10 @@ void ReadXyz(TAuroraBitmap& Bitmap, std::span<const uint8_t> Bytes) {
 
   auto& Palette = Bitmap.Palette();
   for (size_t I = 0; I < 256; ++I) Palette[I] = {Buffer[I * 3], Buffer[I * 3 + 1], Buffer[I * 3 + 2], 0};
-  for (int Y = 0; Y < Height; ++Y)
-    std::memcpy(Bitmap.ScanLine(Y), Buffer.data() + PaletteBytes + size_t(Y) * size_t(Width), size_t(Width));
+  if (Width > 0)
+    for (int Y = 0; Y < Height; ++Y)
+      std::memcpy(Bitmap.ScanLine(Y), Buffer.data() + PaletteBytes + size_t(Y) * size_t(Width),
+                  size_t(Width));
 }
 
 namespace {
@@ -74,8 +76,9 @@ std::vector<uint8_t> WriteXyz(const TAuroraBitmap& Bitmap) {
     Plain[I * 3 + 1] = Source->Palette()[I].Green;
     Plain[I * 3 + 2] = Source->Palette()[I].Blue;
   }
-  for (size_t Y = 0; Y < Height; ++Y)
-    std::memcpy(Plain.data() + PaletteBytes + Y * Width, Source->ScanLine(int(Y)), Width);
+  if (Width > 0)
+    for (size_t Y = 0; Y < Height; ++Y)
+      std::memcpy(Plain.data() + PaletteBytes + Y * Width, Source->ScanLine(int(Y)), Width);
 
   z_stream Z{};
   if (deflateInit(&Z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EAuroraException(MsgZlib);

@@ -320,7 +320,14 @@ TEST(TAuroraBoard, RotatedAndWavedDrawingStayInsideSheetAndBoard) {
           ASSERT_TRUE(Known);
         }
       }
+  // Extreme numbers: nothing overflows and nothing outside the board is touched.
   TAuroraBoard B;
+  MakeBoard(B);
+  B.DrawSheetWaved(10, 8, 1.0, 0, 32, 2000000000, 2, 3, {0, 0, 6, 4}, S);
+  B.DrawSheetWaved(10, 8, 1e9, 0, 1, 7, 2, 3, {0, 0, 6, 4}, S);
+  B.DrawSheetScaled({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, S, {INT32_MIN, 0, INT32_MAX, 4});
+  B.DrawSheetRotated(1e300, -1e300, 1e-300, 3, 1e200, 2, {0, 0, 6, 4}, S);
+  B.DrawSheetZoomed(10, 8, 1e12, 2, 3, {0, 0, 6, 4}, S);
   MakeBoard(B);
   B.DrawSheetRotated(5, 5, 0.0, 0, 2, 3, {0, 0, 6, 4}, S);
   B.DrawSheetRotated(5, 5, -1.0, 0, 2, 3, {0, 0, 6, 4}, S);
@@ -376,7 +383,7 @@ TEST(PutRow, FastPathGivesThePortablePixels) {
   auto Next = [&Seed] { return Seed = Seed * 1103515245 + 12345; };
   std::vector<uint16_t> Table(256);
   for (uint16_t& T : Table) T = uint16_t(Next() >> 16);
-  std::vector<uint8_t> Src(300);
+  std::vector<uint8_t> Src(301);
   for (uint8_t& S : Src) S = Next() % 5 == 0 ? 0 : uint8_t(Next() >> 24);
   std::vector<uint16_t> Board(310);
   for (uint16_t& B : Board) B = uint16_t(Next() >> 16);

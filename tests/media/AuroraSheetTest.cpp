@@ -345,6 +345,10 @@ TEST(TAuroraSheet, FlipFillAndRectangleQueries) {
   EXPECT_FALSE(S.RectsEqual({3, 0, 5, 1}, {0, 1, 2, 2}));
   EXPECT_FALSE(S.RectsEqual({3, 0, 5, 1}, {0, 1, 3, 2}));
   EXPECT_TRUE(S.RectsEqual({1, 1, 1, 1}, {4, 0, 4, 0}));
+  // Rectangles reaching outside are never read there.
+  EXPECT_FALSE(S.RectsEqual({3, 0, 6, 1}, {0, 1, 3, 2}));
+  EXPECT_TRUE(S.IsRectSolid({3, -5, 99, 1}));
+  EXPECT_TRUE(S.IsRectClear({-9, 0, 3, 1}));
 }
 
 TEST(TAuroraSheet, CopyFromBitmap) {
