@@ -152,6 +152,9 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
   auto Data = std::make_shared<platform::PcmData>();
   TWaveFormat Format;
   DecodeWaveFile(Bytes, *Data, Format);
+  FFormat = Format;
+  FBaseRate = Format.SamplesPerSec;
+  FBytesPerSecond = Format.AvgBytesPerSec;
   // The four buffers share one copy of the samples, as duplicated sound buffers do.
   for (int I = 0; I < BufferCount; ++I) {
     FBuffers[I] = FOwner.Mixer().CreateVoice(Data);
@@ -163,9 +166,6 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
     SetVolumeOf(I, 100);
     SetSpeedOf(I, 100);
   }
-  FFormat = Format;
-  FBaseRate = Format.SamplesPerSec;
-  FBytesPerSecond = Format.AvgBytesPerSec;
   FFileName = FileName;
 }
 
