@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "media/AudioMath.h"
 #include "platform/Audio.h"
@@ -150,15 +153,22 @@ void TMidiPlayer::Parse(const std::vector<uint8_t>& Bytes) {
   FSysEx.Add(std::make_unique<TMidiSysEx>(TMidiSysEx{GeneralMidiOn}));
   for (int Channel = 0; Channel < 16; ++Channel) SendController(Channel, 121, 0);
 
-  for (;;) {
-    TTrackState* Next = nullptr;
-    for (TTrackState& T : FTracks)
-      if (T.Remaining > 0 && (!Next || T.NextTick < Next->NextTick)) Next = &T;
-    if (!Next) break;
+  // The track with bytes left and the smallest next tick, ties to the lowest track number; a
+  // heap keeps this quick for files with thousands of tracks.
+  using TKey = std::pair<int64_t, size_t>;
+  std::priority_queue<TKey, std::vector<TKey>, std::greater<TKey>> Queue;
+  for (size_t I = 0; I < FTracks.size(); ++I)
+    if (FTracks[I].Remaining > 0) Queue.push({FTracks[I].NextTick, I});
+  while (!Queue.empty()) {
+    TTrackState& Next = FTracks[Queue.top().second];
+    const size_t Index = Queue.top().second;
+    Queue.pop();
     if (FEvents.Count() >= TMidiEventList::MaxEvents) throw EInvalidMidiFile();
-    if (Next->NextTick > INT32_MAX) throw EInvalidMidiFile();
-    DecodeEvent(*Next);
-    if (Next->Remaining > 0) Next->NextTick += ReadVarLen(*Next);
+    if (Next.NextTick > INT32_MAX) throw EInvalidMidiFile();
+    DecodeEvent(Next);
+    if (Next.Remaining == 0) continue;
+    Next.NextTick += ReadVarLen(Next);
+    Queue.push({Next.NextTick, Index});
   }
   if (FEvents.Count() == 0) throw EInvalidMidiFile();
   FEndTick = FEvents.Items(FEvents.Count() - 1)->Tick;

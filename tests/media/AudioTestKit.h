@@ -102,6 +102,9 @@ inline std::vector<uint8_t> PcmWave(uint16_t Channels, uint32_t Rate, const std:
   return Riff(Chunks);
 }
 
+// Allocations through operator new so far in this process.
+uint64_t AllocationCount();
+
 // Root mean square of interleaved samples.
 double Rms(const std::vector<int16_t>& S);
 

@@ -116,6 +116,18 @@ TEST_F(MidiTest, EveryPrefixOfAGoodFileIsRefusedCleanly) {
   EXPECT_NO_THROW(Load(File));
 }
 
+TEST_F(MidiTest, HoldsAtMost100000Events) {
+  auto Notes = [](int Count) {
+    std::vector<uint8_t> T = {0x00, 0x90, 60, 100};  // then running status, three bytes an event
+    for (int I = 1; I < Count; ++I) T.insert(T.end(), {0x00, 60, 100});
+    return Smf(0, 96, {T});
+  };
+  Load(Notes(100000));
+  EXPECT_EQ(Player->Events().Count(), 100000);
+  EXPECT_THROW(Load(Notes(100001)), EInvalidMidiFile);
+  EXPECT_EQ(Player->Events().Count(), 0);
+}
+
 TEST_F(MidiTest, LoadingMergesTracksByTickThenTrackNumberWithRunningStatus) {
   // Track 1: note 60 at 0, running-status note 64 at 100. Track 2: note 62 at 0 and 50.
   Load(Smf(1, 96,

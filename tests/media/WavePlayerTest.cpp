@@ -4,6 +4,7 @@
 
 #include "AudioTestKit.h"
 #include "media/AudioMath.h"
+#include "media/MidiPlayer.h"
 #include "media/WavePlayer.h"
 #include "tests/testkit/TestKit.h"
 
@@ -302,4 +303,24 @@ TEST(PcmOut, GainPanRateAndLooping) {
   EXPECT_EQ(Long[0], 0);
   Mixer.DestroyVoice(V);
   EXPECT_FALSE(Mixer.IsPlaying(V));
+}
+
+TEST_F(WaveTest, MixingDoesNotAllocate) {
+  Audio->Synthesise = true;
+  TMidiPlayer Midi;  // FluidSynth as a source of the mixer
+  Midi.LoadFromMemory(Smf(0, 96, {{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}}), "a.mid");
+  Midi.Play();
+  Run(200);
+  Player->SetSlotCount(16);
+  for (int I = 0; I < 16; ++I) {
+    TWaveBuffer& Slot = *Player->GetSlot(I);
+    Slot.LoadFromFile(
+        Write("s" + std::to_string(I) + ".wav", PcmWave(1, 22050, std::vector<int16_t>(2205, 900))));
+    Slot.Play(100, 100 + I, true, 50);
+  }
+  std::vector<int16_t> Out(2 * 4096);
+  Audio->Mixer().Render(Out.data(), 4096);
+  const uint64_t Before = AllocationCount();
+  Audio->Mixer().Render(Out.data(), 4096);
+  EXPECT_EQ(AllocationCount(), Before);
 }
