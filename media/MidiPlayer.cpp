@@ -425,6 +425,9 @@ void TMidiPlayer::TimerTick() {
         ComputeQuarterDuration();
       }
     } else {
+      // Our MIDI outputs may be called from this thread, so the message goes out here rather
+      // than being handed to the main thread and waited for: the sequencer never blocks on the
+      // main thread while it holds the lock that loading, starting and stopping take.
       SendSysEx(E.SysExIndex);
       return;  // one system-exclusive message a tick
     }

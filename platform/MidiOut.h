@@ -25,7 +25,7 @@ class RecordingMidiOut final : public MidiOut {
  public:
   struct TRecord {
     uint32_t TimeMs;
-    std::vector<uint8_t> Bytes;  // a short message as 1 to 3 bytes; a long one whole
+    std::vector<uint8_t> Bytes;  // a short message as 2 or 3 bytes; a long one whole; {0xFF} for Reset
     bool operator==(const TRecord&) const = default;
   };
   void ShortMsg(uint32_t Msg) override;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
 
 namespace platform::sdl {
 
@@ -35,7 +36,14 @@ class SdlAudio final : public Audio {
     if (FDevice) SDL_CloseAudioDevice(FDevice);
     if (FSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  std::unique_ptr<MidiOut> OpenMidiOut() override { return OpenSynthMidiOut(FMixer); }
+  std::unique_ptr<MidiOut> OpenMidiOut() override {
+    try {
+      return OpenSynthMidiOut(FMixer);
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "kavren: no MIDI output (%s)\n", E.what());
+      throw;
+    }
+  }
 
  private:
   static void Callback(void* User, Uint8* Stream, int Bytes) {
