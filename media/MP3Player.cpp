@@ -26,12 +26,12 @@ TMP3Player::~TMP3Player() {
 void TMP3Player::Play(const std::string& FileName) {
   Stop();
   if (!std::filesystem::is_regular_file(FileName)) throw EMP3Error("NOT_FOUND");
-  auto Data = std::make_shared<platform::PcmData>();
   std::string Error;
-  if (!platform::DecodeMp3File(FileName, *Data, Error)) throw EMP3Error("UNSUPPORTED_STREAM");
-  FVoice = FMixer->CreateVoice(Data);
+  auto Stream = platform::OpenMp3Stream(FileName, Error);
+  if (!Stream) throw EMP3Error("UNSUPPORTED_STREAM");
+  FRate = Stream->Rate();
+  FVoice = FMixer->CreateStreamVoice(std::move(Stream));
   if (!FVoice) throw EMP3Error("NO_ACCEPTABLE_TYPES");
-  FData = std::move(Data);
   FMixer->Play(FVoice, true);
   FPlaying = true;
 }
@@ -39,7 +39,6 @@ void TMP3Player::Play(const std::string& FileName) {
 void TMP3Player::Stop() {
   if (FVoice) FMixer->DestroyVoice(FVoice);
   FVoice = 0;
-  FData.reset();
   FPlaying = false;
   FLooped = false;
 }
@@ -97,10 +96,10 @@ void TMP3Player::SetBalance(int32_t Value) {
 
 void TMP3Player::SetSpeed(int32_t Value) {
   FSpeed = std::clamp(Value, 1, 10000);
-  if (FVoice) FMixer->SetFrequency(FVoice, uint32_t(uint64_t(FData->Rate) * uint64_t(FSpeed) / 100));
+  if (FVoice) FMixer->SetFrequency(FVoice, uint32_t(uint64_t(FRate) * uint64_t(FSpeed) / 100));
 }
 
 double TMP3Player::Position() const {
-  if (!FVoice || !FData || FData->Rate == 0) return 0.0;
-  return double(FMixer->PlayCursor(FVoice)) / double(FData->Rate);
+  if (!FVoice || FRate == 0) return 0.0;
+  return double(FMixer->PlayCursor(FVoice)) / double(FRate);
 }

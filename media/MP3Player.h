@@ -1,4 +1,4 @@
-// MP3 music: the file is decoded into memory and loops as one voice of our mixer. Volume,
+// MP3 music: the file loops as one stream voice of our mixer, decoded as it plays. Volume,
 // balance, speed and fades as for wave music; a 50 ms main-thread timer steps the fades and
 // notices when playback has wrapped around. Main thread only.
 #pragma once
@@ -49,7 +49,7 @@ class TMP3Player {
   platform::PcmOut* FMixer;
   platform::Clock* FClock;
   platform::Timers* FTimers;
-  std::shared_ptr<const platform::PcmData> FData;
+  uint32_t FRate = 0;  // of the playing file
   int FVoice = 0;
   bool FPlaying = false, FLooped = false;
   int32_t FBalance = 50, FVolume = 100, FSpeed = 100;

@@ -15,7 +15,7 @@ float DecibelGain(int32_t Hundredths) {
 PcmOut::PcmOut() : FMix(Chunk * 2) {}
 
 PcmOut::TVoice* PcmOut::Find(int Id) {
-  if (Id < 1 || Id > MaxVoices || !FVoices[size_t(Id - 1)].Data) return nullptr;
+  if (Id < 1 || Id > MaxVoices || !FVoices[size_t(Id - 1)].InUse()) return nullptr;
   return &FVoices[size_t(Id - 1)];
 }
 
@@ -32,7 +32,7 @@ int PcmOut::CreateVoice(std::shared_ptr<const PcmData> Data) {
   std::lock_guard<std::mutex> G(FLock);
   for (int I = 0; I < MaxVoices; ++I) {
     TVoice& V = FVoices[size_t(I)];
-    if (V.Data) continue;
+    if (V.InUse()) continue;
     V = TVoice{};
     V.Data = std::move(Data);
     V.Frequency = V.Data->Rate;
@@ -41,13 +41,26 @@ int PcmOut::CreateVoice(std::shared_ptr<const PcmData> Data) {
   return 0;
 }
 
-void PcmOut::DestroyVoice(int Id) {
-  std::shared_ptr<const PcmData> Old;  // freed outside the lock
+int PcmOut::CreateStreamVoice(std::unique_ptr<PcmStream> Stream) {
+  if (!Stream || Stream->Channels() < 1 || Stream->Channels() > 2) return 0;
+  std::vector<int16_t> Buffer(StreamWindow * size_t(Stream->Channels()));  // allocated outside the lock
   std::lock_guard<std::mutex> G(FLock);
-  if (TVoice* V = Find(Id)) {
-    Old = std::move(V->Data);
-    *V = TVoice{};
+  for (int I = 0; I < MaxVoices; ++I) {
+    TVoice& V = FVoices[size_t(I)];
+    if (V.InUse()) continue;
+    V = TVoice{};
+    V.Frequency = Stream->Rate();
+    V.Stream = std::move(Stream);
+    V.Buffer = std::move(Buffer);
+    return I + 1;
   }
+  return 0;
+}
+
+void PcmOut::DestroyVoice(int Id) {
+  TVoice Old;  // freed outside the lock
+  std::lock_guard<std::mutex> G(FLock);
+  if (TVoice* V = Find(Id)) std::swap(Old, *V);
 }
 
 void PcmOut::Play(int Id, bool Looping) {
@@ -56,7 +69,8 @@ void PcmOut::Play(int Id, bool Looping) {
     V->Pos = 0;
     V->Loops = 0;
     V->Looping = Looping;
-    V->Playing = V->Data->Frames() > 0;
+    if (V->Stream) Rewind(*V);
+    V->Playing = V->Stream ? true : V->Data->Frames() > 0;
   }
 }
 
@@ -176,13 +190,89 @@ void PcmOut::MixVoice(TVoice& V, float* Out, size_t Frames) noexcept {
   if (V.Pos >= End && !V.Looping) V.Playing = false;
 }
 
+void PcmOut::Rewind(TVoice& V) noexcept {
+  V.Ended = !V.Stream->Rewind();
+  V.BufferStart = 0;
+  V.BufferFrames = 0;
+  V.Pos &= 0xFFFFFFFFu;
+}
+
+// Makes the window start at Frame and decodes as much as fits after what it holds; frames
+// skipped over (at high speed) are decoded and dropped. False when the stream has nothing more.
+bool PcmOut::FillFrom(TVoice& V, uint64_t Frame) noexcept {
+  const size_t Ch = size_t(V.Stream->Channels());
+  const size_t Capacity = V.Buffer.size() / Ch;
+  const uint64_t End = V.BufferStart + V.BufferFrames;
+  if (Frame >= End) {
+    V.BufferStart = End;
+    V.BufferFrames = 0;
+    while (V.BufferStart < Frame) {
+      const size_t Got =
+          V.Stream->Read(V.Buffer.data(), size_t(std::min<uint64_t>(Capacity, Frame - V.BufferStart)));
+      if (Got == 0) return false;
+      V.BufferStart += Got;
+    }
+  } else if (Frame > V.BufferStart) {
+    const size_t Drop = size_t(Frame - V.BufferStart);
+    std::copy(V.Buffer.begin() + long(Drop * Ch), V.Buffer.begin() + long(V.BufferFrames * Ch),
+              V.Buffer.begin());
+    V.BufferStart = Frame;
+    V.BufferFrames -= Drop;
+  }
+  const size_t Got = V.Stream->Read(V.Buffer.data() + V.BufferFrames * Ch, Capacity - V.BufferFrames);
+  V.BufferFrames += Got;
+  return Got > 0;
+}
+
+void PcmOut::MixStreamVoice(TVoice& V, float* Out, size_t Frames) noexcept {
+  const uint64_t Step = (uint64_t(V.Frequency) << 32) / OutputRate;
+  const bool Stereo = V.Stream->Channels() == 2;
+  constexpr float Scale = 1.0f / 32768.0f;
+  const float GL = V.GainL * Scale, GR = V.GainR * Scale;
+  for (size_t I = 0; I < Frames; ++I) {
+    uint64_t F = V.Pos >> 32;
+    if (F + 1 >= V.BufferStart + V.BufferFrames && !V.Ended && !FillFrom(V, F)) V.Ended = true;
+    if (F >= V.BufferStart + V.BufferFrames) {
+      // The end of a pass: once, or from the start again.
+      if (!V.Looping) {
+        V.Playing = false;
+        return;
+      }
+      Rewind(V);
+      ++V.Loops;
+      if (V.Ended || !FillFrom(V, 0)) {
+        V.Playing = false;
+        return;
+      }
+      F = 0;
+    }
+    const size_t A = size_t(F - V.BufferStart);
+    const size_t B = F + 1 < V.BufferStart + V.BufferFrames ? A + 1 : A;
+    const float T = float(uint32_t(V.Pos)) * (1.0f / 4294967296.0f);
+    const int16_t* S = V.Buffer.data();
+    float L, R;
+    if (Stereo) {
+      L = float(S[2 * A]) + (float(S[2 * B]) - float(S[2 * A])) * T;
+      R = float(S[2 * A + 1]) + (float(S[2 * B + 1]) - float(S[2 * A + 1])) * T;
+    } else {
+      L = R = float(S[A]) + (float(S[B]) - float(S[A])) * T;
+    }
+    Out[2 * I] += L * GL;
+    Out[2 * I + 1] += R * GR;
+    V.Pos += Step;
+  }
+}
+
 void PcmOut::Render(int16_t* Out, size_t Frames) noexcept {
   std::lock_guard<std::mutex> G(FLock);
   while (Frames > 0) {
     const size_t N = std::min(Frames, Chunk);
     std::fill_n(FMix.data(), N * 2, 0.0f);
     for (TVoice& V : FVoices)
-      if (V.Data && V.Playing) MixVoice(V, FMix.data(), N);
+      if (V.Playing && V.Stream)
+        MixStreamVoice(V, FMix.data(), N);
+      else if (V.Playing && V.Data)
+        MixVoice(V, FMix.data(), N);
     for (PcmSource* S : FSources)
       if (S) S->MixInto(FMix.data(), N);
     for (size_t I = 0; I < N * 2; ++I) {

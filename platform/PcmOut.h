@@ -23,6 +23,19 @@ struct PcmData {
   size_t Frames() const { return Channels > 0 ? Samples.size() / size_t(Channels) : 0; }
 };
 
+// Sample data decoded while it plays (compressed music). Read and Rewind run under the mixer's
+// lock, Read on the audio thread: neither may allocate, throw or log.
+class PcmStream {
+ public:
+  virtual ~PcmStream() = default;
+  virtual int Channels() const = 0;  // 1 or 2
+  virtual uint32_t Rate() const = 0;
+  // Up to Frames interleaved frames into Out; fewer, down to 0, at the end.
+  virtual size_t Read(int16_t* Out, size_t Frames) noexcept = 0;
+  // Back to the first frame; false when that fails.
+  virtual bool Rewind() noexcept = 0;
+};
+
 // A sound made while mixing. MixInto runs on the audio thread under the mixer's lock: it must
 // not allocate, throw or log.
 class PcmSource {
@@ -46,6 +59,8 @@ class PcmOut {
   // A stopped voice over Data at Data's rate, volume 0 dB, centred. Returns an id above 0, or 0
   // when every voice is taken.
   int CreateVoice(std::shared_ptr<const PcmData> Data);
+  // The same over a stream, which the voice owns from now on; Play rewinds it.
+  int CreateStreamVoice(std::unique_ptr<PcmStream> Stream);
   void DestroyVoice(int Id);
   // Rewinds to the first frame and plays, once or looping.
   void Play(int Id, bool Looping);
@@ -74,6 +89,14 @@ class PcmOut {
  private:
   struct TVoice {
     std::shared_ptr<const PcmData> Data;
+    // A stream voice keeps a window of decoded frames: Buffer holds BufferFrames frames
+    // starting at frame BufferStart of the current pass.
+    std::unique_ptr<PcmStream> Stream;
+    std::vector<int16_t> Buffer;
+    uint64_t BufferStart = 0;
+    size_t BufferFrames = 0;
+    bool Ended = false;
+    bool InUse() const { return Data || Stream; }
     bool Playing = false, Looping = false;
     int32_t Volume = 0, Pan = 0;
     uint32_t Frequency = 0;
@@ -82,10 +105,14 @@ class PcmOut {
     uint32_t Loops = 0;
   };
   static constexpr size_t Chunk = 1024;
+  static constexpr size_t StreamWindow = 8192;  // frames decoded ahead of a stream voice
   TVoice* Find(int Id);
   const TVoice* Find(int Id) const;
   static void UpdateGains(TVoice& V);
   static void MixVoice(TVoice& V, float* Out, size_t Frames) noexcept;
+  static void MixStreamVoice(TVoice& V, float* Out, size_t Frames) noexcept;
+  static bool FillFrom(TVoice& V, uint64_t Frame) noexcept;
+  static void Rewind(TVoice& V) noexcept;
 
   mutable std::mutex FLock;
   std::array<TVoice, MaxVoices> FVoices;

@@ -4,6 +4,7 @@
 
 #include "AudioTestKit.h"
 #include "media/AudioMath.h"
+#include "media/MP3Player.h"
 #include "media/MidiPlayer.h"
 #include "media/WavePlayer.h"
 #include "tests/testkit/TestKit.h"
@@ -305,7 +306,7 @@ TEST(PcmOut, GainPanRateAndLooping) {
   EXPECT_FALSE(Mixer.IsPlaying(V));
 }
 
-TEST_F(WaveTest, MixingDoesNotAllocate) {
+TEST_F(WaveTest, MixingSoundsMusicAndSynthesisDoesNotAllocate) {
   Audio->Synthesise = true;
   TMidiPlayer Midi;  // FluidSynth as a source of the mixer
   Midi.LoadFromMemory(Smf(0, 96, {{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}}), "a.mid");
@@ -318,9 +319,62 @@ TEST_F(WaveTest, MixingDoesNotAllocate) {
         Write("s" + std::to_string(I) + ".wav", PcmWave(1, 22050, std::vector<int16_t>(2205, 900))));
     Slot.Play(100, 100 + I, true, 50);
   }
+  TMP3Player Mp3;  // a stream voice, decoded while mixing
+  Mp3.Play(testkit::Fixture("audio/tone.mp3").string());
   std::vector<int16_t> Out(2 * 4096);
   Audio->Mixer().Render(Out.data(), 4096);
   const uint64_t Before = AllocationCount();
   Audio->Mixer().Render(Out.data(), 4096);
   EXPECT_EQ(AllocationCount(), Before);
+}
+
+namespace {
+// Frames 0, 1, 2 ... as sample values, Count frames long.
+class RampStream final : public platform::PcmStream {
+ public:
+  explicit RampStream(size_t Count) : FCount(Count) {}
+  int Channels() const override { return 1; }
+  uint32_t Rate() const override { return 44100; }
+  size_t Read(int16_t* Out, size_t Frames) noexcept override {
+    const size_t N = std::min(Frames, FCount - FPos);
+    for (size_t I = 0; I < N; ++I) Out[I] = int16_t(FPos + I);
+    FPos += N;
+    return N;
+  }
+  bool Rewind() noexcept override {
+    FPos = 0;
+    return true;
+  }
+
+ private:
+  size_t FCount, FPos = 0;
+};
+}  // namespace
+
+TEST(PcmOut, StreamVoicesPlayInOrderLoopAndSkipAtHighSpeed) {
+  platform::PcmOut Mixer;
+  const int V = Mixer.CreateStreamVoice(std::make_unique<RampStream>(20000));
+  Mixer.Play(V, false);
+  std::vector<int16_t> Out(2 * 25000);
+  Mixer.Render(Out.data(), 25000);
+  for (size_t I = 0; I < 20000; I += 997) ASSERT_EQ(Out[2 * I], int16_t(I)) << I;  // across window refills
+  EXPECT_EQ(Out[2 * 19999], 19999);
+  EXPECT_EQ(Out[2 * 20000], 0);
+  EXPECT_FALSE(Mixer.IsPlaying(V));
+
+  Mixer.Play(V, true);  // rewinds
+  Mixer.Render(Out.data(), 25000);
+  EXPECT_EQ(Out[2 * 20000], 0);
+  EXPECT_EQ(Out[2 * 20001], 1);
+  EXPECT_EQ(Mixer.LoopCount(V), 1u);
+  EXPECT_EQ(Mixer.PlayCursor(V), 5000u);
+
+  // A hundred times the rate: 20000 frames pass in 200 output frames, decoded and dropped.
+  Mixer.SetFrequency(V, 4410000);
+  Mixer.Play(V, true);
+  Mixer.Render(Out.data(), 1000);
+  EXPECT_EQ(Mixer.LoopCount(V), 4u);  // the fifth wrap comes with the next frame
+  EXPECT_EQ(Out[2 * 50], 5000);
+  EXPECT_TRUE(Mixer.IsPlaying(V));
+  Mixer.DestroyVoice(V);
 }
