@@ -52,6 +52,27 @@ void RecordingMidiOut::Clear() {
 
 namespace headless {
 
+HeadlessAudio::~HeadlessAudio() {
+  if (FLink) FLink->Owner = nullptr;
+}
+
+void HeadlessAudio::FollowClock(size_t KeepFrames) {
+  if (FLink) FLink->Owner = nullptr;
+  FLink = std::make_shared<TLink>(TLink{this});
+  FKeepFrames = KeepFrames;
+  FBlock.assign(PcmOut::OutputRate / 100 * 2, 0);
+  Current().GetTimers().Start(10, TimerThread::Main, [Link = FLink] {
+    if (Link->Owner) Link->Owner->Pull();
+  });
+}
+
+void HeadlessAudio::Pull() {
+  FMixer.Render(FBlock.data(), FBlock.size() / 2);
+  Captured.insert(Captured.end(), FBlock.begin(), FBlock.end());
+  if (Captured.size() > 2 * FKeepFrames)
+    Captured.erase(Captured.begin(), Captured.end() - long(2 * FKeepFrames));
+}
+
 std::unique_ptr<MidiOut> HeadlessAudio::OpenMidiOut() {
   if (Synthesise) return OpenSynthMidiOut(FMixer);
   auto R = std::make_unique<RecordingMidiOut>();

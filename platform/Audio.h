@@ -3,6 +3,7 @@
 // when asked, and records MIDI instead of synthesising it unless told otherwise.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/MidiOut.h"
 #include "platform/PcmOut.h"
@@ -35,9 +36,25 @@ namespace headless {
 // reachable through LastRecorder) or, with Synthesise set, FluidSynth rendering into the mixer.
 class HeadlessAudio final : public Audio {
  public:
+  ~HeadlessAudio() override;
   std::unique_ptr<MidiOut> OpenMidiOut() override;
+  // From now on renders the mixer in step with the installed backend's clock (10 ms of sound
+  // every 10 ms, on a main-thread timer), keeping the last KeepFrames stereo frames in Captured,
+  // so voices finish and music wraps as time passes, as on a sound device.
+  void FollowClock(size_t KeepFrames = PcmOut::OutputRate * 10);
   bool Synthesise = false;
   RecordingMidiOut* LastRecorder = nullptr;  // owned by the MIDI player that opened it
+  std::vector<int16_t> Captured;             // interleaved left, right; oldest first
+
+ private:
+  void Pull();
+  // The timer's link back to us; cut when we go, so a backend that outlives us runs a no-op.
+  struct TLink {
+    HeadlessAudio* Owner;
+  };
+  std::shared_ptr<TLink> FLink;
+  size_t FKeepFrames = 0;
+  std::vector<int16_t> FBlock;
 };
 
 // Installs a fresh headless audio and returns it.

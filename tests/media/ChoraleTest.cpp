@@ -266,3 +266,17 @@ TEST_F(ChoraleTest, MidiMusicReportsLoopingAndFadesThroughTheProcedures) {
   ASSERT_FALSE(Records.empty());
   EXPECT_EQ(Records.back().Bytes, (std::vector<uint8_t>{0xBF, 7, 0}));
 }
+
+TEST_F(ChoraleTest, FollowingTheClockLetsSoundsEndAndMusicWrapAsTimePasses) {
+  Audio->FollowClock(platform::PcmOut::OutputRate);
+  const std::string Short = Sound("short.wav");  // 0.1 s
+  ASSERT_EQ(ChoralePlaySoundEx(Short.c_str(), 100, 100, 50), True);
+  ASSERT_EQ(ChoralePlayMusic(testkit::Fixture("audio/tone.mp3").string().c_str()), True);
+  Run(50);
+  EXPECT_TRUE(A().WavePlayer->GetSlot(0)->IsPlaying());
+  Run(1000);
+  EXPECT_FALSE(A().WavePlayer->GetSlot(0)->IsPlaying());
+  EXPECT_EQ(ChoraleGetMusicLooping(), True);
+  EXPECT_EQ(Audio->Captured.size(), 2u * 44100u);  // one second kept
+  EXPECT_GT(Rms(Audio->Captured), 1000.0);
+}
