@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,16 +82,19 @@ bool DecodeCompressedWav(const uint8_t* Fmt, size_t FmtSize, const uint8_t* Fact
     Error = sf_strerror(nullptr);
     return false;
   }
-  if (Info.channels < 1 || Info.channels > 2 || Info.samplerate <= 0 || Info.frames < 0 ||
-      Info.frames > sf_count_t(DataSize) * 4) {
+  if (Info.channels < 1 || Info.channels > 2 || Info.samplerate <= 0 || Info.frames < 0) {
     sf_close(S);
     Error = "unsupported format";
     return false;
   }
+  // No compressed format here packs more than two samples into a byte, whatever a "fact" chunk
+  // claims; this bounds what is allocated.
+  const sf_count_t Frames =
+      std::min<sf_count_t>(Info.frames, sf_count_t(DataSize) * 2 / Info.channels + 4096);
   Out.Channels = Info.channels;
   Out.Rate = uint32_t(Info.samplerate);
-  Out.Samples.assign(size_t(Info.frames) * size_t(Info.channels), 0);
-  const sf_count_t Got = sf_readf_short(S, Out.Samples.data(), Info.frames);
+  Out.Samples.assign(size_t(Frames) * size_t(Info.channels), 0);
+  const sf_count_t Got = sf_readf_short(S, Out.Samples.data(), Frames);
   Out.Samples.resize(size_t(Got) * size_t(Info.channels));
   sf_close(S);
   return true;

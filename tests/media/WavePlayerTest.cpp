@@ -378,3 +378,29 @@ TEST(PcmOut, StreamVoicesPlayInOrderLoopAndSkipAtHighSpeed) {
   EXPECT_TRUE(Mixer.IsPlaying(V));
   Mixer.DestroyVoice(V);
 }
+
+TEST(WaveFile, BrokenCompressedFilesGiveTheirErrorsAndNeverCrash) {
+  for (const char* Name : {"ms_adpcm", "ima_adpcm"}) {
+    SCOPED_TRACE(Name);
+    const auto File = testkit::ReadFile(testkit::Fixture(std::string("audio/") + Name + ".wav"));
+    platform::PcmData Out;
+    TWaveFormat Format;
+    for (size_t N = 0; N < File.size(); ++N) {
+      try {
+        DecodeWaveFile(std::vector<uint8_t>(File.begin(), File.begin() + long(N)), Out, Format);
+        ADD_FAILURE() << "a prefix of " << N << " bytes decoded";
+      } catch (const EInvalidWaveFile&) {
+      } catch (const EAcmError&) {
+      }
+    }
+    // Garbage where the coefficients and block sizes belong.
+    auto Bad = File;
+    for (size_t I = 12 + 8 + 16; I < 12 + 8 + 16 + 8; ++I) Bad[I] = 0xFF;
+    try {
+      DecodeWaveFile(Bad, Out, Format);
+      ADD_FAILURE() << "decoded";
+    } catch (const EAcmError& E) {
+      EXPECT_STREQ(E.what(), "ACM Error (ACMERR_NOTPOSSIBLE)");
+    }
+  }
+}
