@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 #include "platform/Audio.h"
 #include "platform/headless/Headless.h"
 

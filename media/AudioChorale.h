@@ -8,7 +8,7 @@
 #include <string>
 
 #include "media/MP3Player.h"
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
 
 class TAudioChorale {

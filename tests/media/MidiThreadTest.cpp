@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "AudioTestKit.h"
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 #include "platform/Backend.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "AudioTestKit.h"
 #include "media/AudioMath.h"
 #include "media/MP3Player.h"
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
 #include "tests/testkit/TestKit.h"
 

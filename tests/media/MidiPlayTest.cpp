@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AudioTestKit.h"
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 #include "tests/testkit/TestKit.h"
 
 using audiotest::Smf;

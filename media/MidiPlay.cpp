@@ -1,4 +1,4 @@
-#include "media/MidiPlayer.h"
+#include "media/MidiPlay.h"
 
 #include <algorithm>
 #include <cstring>
