@@ -37,6 +37,9 @@ class FluidSynthMidi final : public MidiOut, public PcmSource {
     fluid_settings_setnum(FSettings, "synth.sample-rate", double(PcmOut::OutputRate));
     fluid_settings_setint(FSettings, "synth.threadsafe-api", 1);
     fluid_settings_setnum(FSettings, "synth.gain", 0.4);
+    // General MIDI asks for at least 24 voices; 64 leaves room for release tails while keeping
+    // dense passages from costing several times more than the music needs.
+    fluid_settings_setint(FSettings, "synth.polyphony", 64);
     FSynth = new_fluid_synth(FSettings);
     if (!FSynth || fluid_synth_sfload(FSynth, Font.c_str(), 1) == FLUID_FAILED) {
       Free();
