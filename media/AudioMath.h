@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// In a namespace of their own: other parts of the runtime may well want a MulDiv of their own.
+namespace audio {
+
 // a x b / c rounded to nearest, halves away from zero, with a 64-bit product; -1 when c is 0
 // or the result does not fit, as the system call the players were built on.
 inline int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
@@ -23,3 +26,5 @@ inline int32_t VolumeToHundredths(int32_t Volume, int32_t Level) {
 
 // Balance 0..100 to -3000 (left) .. 3000 (right) hundredths of a decibel.
 inline int32_t BalanceToPan(int32_t Balance) { return Balance * 60 - 3000; }
+
+}  // namespace audio

@@ -8,6 +8,10 @@
 #include "platform/Backend.h"
 #include "platform/Mp3Decoder.h"
 
+using audio::BalanceToPan;
+using audio::MulDiv;
+using audio::VolumeToHundredths;
+
 TMP3Player::TMP3Player()
     : FMixer(&platform::CurrentAudio().Mixer()),
       FClock(&platform::Current().GetClock()),

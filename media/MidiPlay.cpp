@@ -11,6 +11,10 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 
+using audio::BalanceToPan;
+using audio::MulDiv;
+using audio::VolumeToHundredths;
+
 namespace {
 
 // The General MIDI system-on message: the reset every piece starts with.

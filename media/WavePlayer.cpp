@@ -9,6 +9,10 @@
 #include "platform/Backend.h"
 #include "platform/CompressedWav.h"
 
+using audio::BalanceToPan;
+using audio::MulDiv;
+using audio::VolumeToHundredths;
+
 namespace {
 
 constexpr uint16_t FormatPcm = 1, FormatMsAdpcm = 2, FormatImaAdpcm = 0x11;

@@ -9,6 +9,10 @@
 #include "media/WavePlayer.h"
 #include "tests/testkit/TestKit.h"
 
+using audio::BalanceToPan;
+using audio::MulDiv;
+using audio::VolumeToHundredths;
+
 using namespace audiotest;
 
 namespace {
