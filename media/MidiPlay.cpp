@@ -11,9 +11,7 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 
-using audio::BalanceToPan;
 using audio::MulDiv;
-using audio::VolumeToHundredths;
 
 namespace {
 
