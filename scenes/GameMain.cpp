@@ -10,6 +10,7 @@
 #include "data/Edition.h"
 #include "data/LD_Folder.h"
 #include "data/Random.h"
+#include "media/Chorale.h"
 #include "platform/Backend.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
@@ -91,6 +92,9 @@ void TFormLcfGameMain::FormCreate() {
 
 void TFormLcfGameMain::FormShow() {
   FAuroraDraw->Present();
+  ChoraleCreate();
+  ChoraleInitMidi();
+  ChoraleInitWave();
   if (FHooks && FHooks->Seed)
     Randomize(*FHooks->Seed);
   else
@@ -112,10 +116,12 @@ bool TFormLcfGameMain::FormCloseQuery() {
       FAuroraDraw->Present();
     }
   }
+  ChoraleRelease();
   return true;
 }
 
 void TFormLcfGameMain::FormDestroy() {
+  ChoraleRelease();
   for (auto& S : FScenes) S.reset();
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
@@ -128,6 +134,8 @@ void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
 }
 
 void TFormLcfGameMain::ResetGame() {
+  ChoraleStopMusic();
+  ChoraleStopSound();
   TAuroraBoard& Board = *FAuroraDraw->Board();
   Board.Clear();
   Board.SetBrightness(0);

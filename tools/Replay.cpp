@@ -8,6 +8,7 @@
 
 #include "media/AuroraDraw.h"
 #include "media/AuroraPng.h"
+#include "platform/Audio.h"
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 
@@ -77,6 +78,7 @@ std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
 int RunReplay(const TReplayOptions& Options) {
   SetEdition(Options.Edition);
   auto& Backend = platform::headless::InstallHeadless();
+  platform::headless::InstallHeadlessAudio().FollowClock();
   if (!Options.CaptureFolder.empty()) std::filesystem::create_directories(Options.CaptureFolder);
 
   uint32_t Frame = 1;
@@ -128,6 +130,7 @@ int RunReplay(const TReplayOptions& Options) {
   if (Folder.empty()) Folder = ".";
   const std::string Program = (std::filesystem::path(Folder) / "KAVREN").string();
   const int Status = RunProgram(Program, Options.Arguments, &Hooks);
+  platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;
 }
