@@ -53,10 +53,12 @@ struct LogScene : TLcfScene {
   const uint32_t& Frame;
   std::string Name;
   std::function<void()> OnUpdate;
-  int Resets = 0;
+  std::function<void()> OnReset;
   LogScene(std::vector<std::string>& L, const uint32_t& F, std::string N)
       : Log(L), Frame(F), Name(std::move(N)) {}
-  void Reset() override { ++Resets; }
+  void Reset() override {
+    if (OnReset) OnReset();
+  }
   void Update() override {
     Log.push_back(std::to_string(Frame) + " update " + Name);
     if (OnUpdate) OnUpdate();
@@ -117,7 +119,7 @@ TEST(FrameLoop, TheMapDrawsWhileLaggingWhenForced) {
   GameRig R;
   R.MaxFrames = 40;
   std::vector<std::string> Log;
-  TLcfFieldScene* Field = nullptr;
+  bool MapPlaced = false;
   struct ForcedMap : TLcfFieldScene {
     std::vector<std::string>* Log;
     const uint32_t* Frame;
@@ -135,14 +137,14 @@ TEST(FrameLoop, TheMapDrawsWhileLaggingWhenForced) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto Map = std::make_unique<ForcedMap>();
     Map->Log = &Log, Map->Frame = &R.Frame;
-    Field = Map.get();
+    MapPlaced = true;
     F.ReplaceScene(0, std::move(Map));
     auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
     Title->OnUpdate = [&] { LcfgSystem->SceneRequest = 0; };
     F.ReplaceScene(6, std::move(Title));
   };
   R.Run();
-  ASSERT_NE(Field, nullptr);
+  ASSERT_TRUE(MapPlaced);
   EXPECT_NE(std::find(Log.begin(), Log.end(), "30 draw map"), Log.end());
   EXPECT_EQ(std::find(Log.begin(), Log.end(), "31 draw map"), Log.end());
 }
@@ -151,12 +153,12 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
   GameRig R;
   R.MaxFrames = 120;
   std::vector<std::string> Log;
-  LogScene* Title = nullptr;
+  int TitleResets = 0;
   const int F12 = platform::vk::F(12);
   // Title draws white. F12 goes down in frame 30 and up in frame 60.
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto T = std::make_unique<LogScene>(Log, R.Frame, "title");
-    Title = T.get();
+    T->OnReset = [&] { ++TitleResets; };
     F.ReplaceScene(6, std::move(T));
   };
   R.OnFrame = [&] {
@@ -169,8 +171,7 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
     }
   };
   R.Run();
-  ASSERT_NE(Title, nullptr);
-  EXPECT_EQ(Title->Resets, 2);
+  EXPECT_EQ(TitleResets, 2);
   const auto First = std::find(Log.begin(), Log.end(), "80 update title");
   EXPECT_NE(First, Log.end());
   EXPECT_EQ(std::find(Log.begin(), Log.end(), "79 update title"), Log.end());
