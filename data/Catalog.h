@@ -113,8 +113,9 @@ class TCatalogVarData {
   void Reset() { *this = TCatalogVarData(); }
 
   // Any kind. Data points at: int32_t (Integer), Size bytes (FixedBlock), std::vector<uint8_t>
-  // (SizedBlock), std::string (String), TCatalog (List), TCatalogBaseItem (Record), bool
-  // (Boolean), double (Real). The integer default becomes the largest 32-bit value.
+  // (SizedBlock: the chunk is the vector's bytes, whatever Size says), std::string (String), TCatalog (List),
+  // TCatalogBaseItem (Record), bool (Boolean), double (Real). The integer default becomes the largest 32-bit
+  // value.
   void SetField(TFieldKind Kind, void* Data, int32_t Size);
   void SetInteger(int32_t* Data, int32_t Default);
   void SetBoolean(bool* Data, bool Default);

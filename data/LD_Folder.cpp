@@ -40,7 +40,8 @@ std::string ProgramFolder() { return GameFolder.empty() ? GetExeFolder() : GameF
 }  // namespace
 
 void SetGameFolder(const std::string& Folder) {
-  GameFolder = IncludeTrailingBackslash(Folder);
+  // Empty stays empty: a lone "\" would name the root of the file system.
+  GameFolder = Folder.empty() ? "" : IncludeTrailingBackslash(Folder);
   const auto Parts = platform::FileSystem::SplitPath(GameFolder);
   GameFolderName = Parts.empty() ? "" : Parts.back();
 }
@@ -51,7 +52,8 @@ std::string GetExeFolder() {
   std::error_code Ec;
   // Absolute without resolving links: a link to the program in a game folder plays that game.
   const auto Absolute = std::filesystem::absolute(std::filesystem::path(Program), Ec);
-  return WithSlash((Ec ? std::filesystem::path(Program) : Absolute).parent_path().string());
+  return WithSlash(
+      (Ec ? std::filesystem::path(Program) : Absolute).lexically_normal().parent_path().string());
 }
 
 std::string IncludeTrailingBackslash(const std::string& Path) {

@@ -11,8 +11,8 @@
 extern std::string GameFolder;
 // The game folder's last component ("C:\Games\Quest\" gives "Quest"); names the save folder.
 extern std::string GameFolderName;
-// Sets GameFolder (adding a trailing "\" when there is no delimiter at the end) and
-// GameFolderName.
+// Sets GameFolder (adding a trailing "\" when there is no delimiter at the end; empty stays
+// empty) and GameFolderName.
 void SetGameFolder(const std::string& Folder);
 
 // The program file's folder, as invoked (see platform::SetProgramPath), ending in "/".

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/Edition.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
@@ -46,6 +48,8 @@ TEST(Folders, GameFolderNameIsTheLastComponent) {
     EXPECT_EQ(GameFolderName, C.Name);
   }
   SetGameFolder("");
+  EXPECT_EQ(GameFolder, "");
+  EXPECT_EQ(GameFolderName, "");
 }
 
 TEST(Folders, SmallHelpers) {
@@ -69,6 +73,8 @@ TEST(Folders, SmallHelpers) {
 TEST(Folders, ProgramTempAndUserFolders) {
   platform::SetProgramPath("/games/Quest/KAVREN");
   EXPECT_EQ(GetExeFolder(), "/games/Quest/");
+  platform::SetProgramPath("./KAVREN");
+  EXPECT_EQ(GetExeFolder(), std::filesystem::current_path().string() + "/");
   platform::SetProgramPath("");
 
   setenv("TMPDIR", "/scratch/", 1);
