@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "platform/ProgramPath.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
@@ -12,6 +13,7 @@
 
 int ProgramMain(TEdition Edition, int Argc, char** Argv) {
   SetEdition(Edition);
+  platform::SetProgramPath(platform::ProgramFilePath(Argc > 0 ? Argv[0] : nullptr));
   try {
     platform::sdl::InstallSdl();
     platform::InstallAudio(platform::sdl::CreateSdlAudio());
@@ -20,7 +22,7 @@ int ProgramMain(TEdition Edition, int Argc, char** Argv) {
     return 1;
   }
   const std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
-  const int Status = RunProgram(platform::ProgramFilePath(Argc > 0 ? Argv[0] : nullptr), Args);
+  const int Status = RunProgram(platform::ProgramPath(), Args);
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;

@@ -1,17 +1,131 @@
 #include "data/LD_Folder.h"
 
+#include <filesystem>
+#include <stdexcept>
+
+#include "data/Edition.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 
 std::string GameFolder;
 std::string GameFolderName;
 
+namespace {
+
+const char* const RuntimePackageValue = "RuntimePackagePath";
+
+// Loaded for the whole run when present, as the original start-up did; never called.
+struct TArchiveLibrary {
+  platform::DynamicLibrary Library;
+  void* Unlha = nullptr;
+  TArchiveLibrary() {
+    if (Library.Load("UNLHA32.DLL")) Unlha = Library.Symbol("Unlha");
+  }
+} ArchiveLibrary;
+
+bool IsLeadByte(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+
+std::string WithSlash(std::string Native) {
+  if (Native.empty() || Native.back() != '/') Native.push_back('/');
+  return Native;
+}
+
+// The folder "RTP" is looked for beside the game's data; the game folder is the program's
+// folder unless a runner names another.
+std::string ProgramFolder() { return GameFolder.empty() ? GetExeFolder() : GameFolder; }
+
+}  // namespace
+
 void SetGameFolder(const std::string& Folder) {
-  GameFolder = Folder;
-  if (!GameFolder.empty() && GameFolder.back() != '/') GameFolder += '/';
+  // Empty stays empty: a lone "\" would name the root of the file system.
+  GameFolder = Folder.empty() ? "" : IncludeTrailingBackslash(Folder);
+  const auto Parts = platform::FileSystem::SplitPath(GameFolder);
+  GameFolderName = Parts.empty() ? "" : Parts.back();
+}
+
+std::string GetExeFolder() {
+  const std::string Program = platform::ProgramPath();
+  if (Program.empty()) return "./";
+  std::error_code Ec;
+  // Absolute without resolving links: a link to the program in a game folder plays that game.
+  const auto Absolute = std::filesystem::absolute(std::filesystem::path(Program), Ec);
+  return WithSlash(
+      (Ec ? std::filesystem::path(Program) : Absolute).lexically_normal().parent_path().string());
+}
+
+std::string IncludeTrailingBackslash(const std::string& Path) {
+  bool Delimiter = false;
+  for (size_t I = 0; I < Path.size(); ++I) {
+    const auto B = static_cast<unsigned char>(Path[I]);
+    if (IsLeadByte(B) && I + 1 < Path.size()) {
+      ++I;
+      Delimiter = false;
+    } else {
+      Delimiter = B == '\\' || B == '/';
+    }
+  }
+  return Delimiter ? Path : Path + "\\";
+}
+
+std::string GetTempFolder() { return WithSlash(platform::TempFolder()); }
+
+std::string GetSpecialFolder(int FolderId) {
+  const char* Key = FolderId == CSIDL_PERSONAL  ? "DOCUMENTS"
+                    : FolderId == CSIDL_DESKTOP ? "DESKTOP"
+                                                : nullptr;
+  if (Key == nullptr) throw std::runtime_error("unknown special folder " + std::to_string(FolderId));
+  const std::string Folder = platform::UserFolder(Key);
+  if (Folder.empty()) throw std::runtime_error("no home folder");
+  return WithSlash(Folder);
+}
+
+std::string GetDesktopFolder() { return GetSpecialFolder(CSIDL_DESKTOP); }
+
+std::string GetDocumentsFolder() {
+  try {
+    return GetSpecialFolder(CSIDL_PERSONAL);
+  } catch (const std::runtime_error&) {
+  }
+  try {
+    return GetDesktopFolder();
+  } catch (const std::runtime_error&) {
+    return GetTempFolder();
+  }
+}
+
+int32_t ClampInt(int32_t Value, int32_t Low, int32_t High) {
+  if (Value < Low) return Low;
+  if (Value > High) return High;
+  return Value;
+}
+
+bool IsLatinLetter(unsigned char B) { return (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z'); }
+
+std::string GetRuntimePackageFolder() {
+  std::string Folder = platform::Registry::ReadString(EditionInfo().RegistryKey, RuntimePackageValue);
+  if (Folder.empty()) {
+    const std::string Rtp = platform::FileSystem::Resolve(ProgramFolder() + "RTP");
+    if (!Rtp.empty() && platform::FileSystem::DirectoryExists(Rtp)) {
+      Folder = Rtp;
+      SetRuntimePackageFolder(Folder);
+    }
+  }
+  return Folder.empty() ? "" : IncludeTrailingBackslash(Folder);
+}
+
+void SetRuntimePackageFolder(const std::string& Path) {
+  // The older edition's key belongs to its own installer.
+  if (!EditionInfo().RegistryWritable) return;
+  platform::Registry::WriteString(EditionInfo().RegistryKey, RuntimePackageValue, Path);
 }
 
 bool ReadFullPackageFlag() {
-  return platform::IniFile(GameFolder + "KAVREN.ini").ReadBool("KAVREN", "FullPackageFlag", false);
+  const std::string Ini = platform::FileSystem::ResolveFile(GameFolder + "KAVREN.ini");
+  if (Ini.empty()) return false;
+  return platform::IniFile(Ini).ReadBool("KAVREN", "FullPackageFlag", false);
 }
 
-std::string GetRuntimePackageFolder() { return ""; }
+void* ArchiveEntryPoint() { return ArchiveLibrary.Unlha; }

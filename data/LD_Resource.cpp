@@ -1,30 +1,46 @@
 #include "data/LD_Resource.h"
 
-#include <filesystem>
 #include <fstream>
 
-// A first, case-sensitive lookup under the current folder only; the game-folder lookup replaces it.
+#include "data/LD_Folder.h"
+#include "platform/FileSystem.h"
+
 const std::vector<std::string> ImageExtensions = {"bmp", "png", "xyz"};
 const std::vector<std::string> MusicExtensions = {"mid", "wav", "mp3"};
 const std::vector<std::string> SoundExtensions = {"wav"};
 const std::vector<std::string> MovieExtensions = {"avi", "mpg"};
 
+namespace {
+
+bool FindIn(const std::string& Base, const std::string& Name, const std::string& Folder,
+            const std::vector<std::string>& Extensions, std::string& Path) {
+  for (const auto& Ext : Extensions) {
+    const std::string Native = platform::FileSystem::ResolveFile(Base + Folder + "\\" + Name + "." + Ext);
+    if (!Native.empty()) {
+      Path = Native;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path) {
   Path.clear();
   if (Name.empty()) return;
-  for (const auto& Ext : Extensions) {
-    const std::string Candidate = Folder + "/" + Name + "." + Ext;
-    if (std::filesystem::is_regular_file(Candidate)) {
-      Path = Candidate;
-      return;
-    }
-  }
+  if (FindIn(GameFolder, Name, Folder, Extensions, Path)) return;
+  // Without a runtime package there is nothing more to search: the folder names alone would
+  // be taken relative to whatever the current folder is.
+  const std::string Package = GetRuntimePackageFolder();
+  if (!Package.empty() && FindIn(Package, Name, Folder, Extensions, Path)) return;
   Path = Name;
 }
 
 bool IsRiffFile(const std::string& Path) {
-  std::ifstream F(Path, std::ios::binary);
+  const std::string Native = platform::FileSystem::ResolveFile(Path);
+  std::ifstream F(Native.empty() ? Path : Native, std::ios::binary);
   char Magic[4] = {};
   return F.read(Magic, 4) && std::string(Magic, 4) == "RIFF";
 }

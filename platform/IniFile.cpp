@@ -1,42 +1,68 @@
 #include "platform/IniFile.h"
 
-#include <strings.h>
-#include <fstream>
-#include <sstream>
+#include <ini.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 namespace platform {
 
-IniFile::IniFile(const std::string& Path) : FPath(Path) {}
+namespace {
+
+std::string Lower(std::string S) {
+  for (char& C : S)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return S;
+}
+
+// A value in matching quotes loses them, as Windows' profile reader does.
+std::string Unquote(const char* Value) {
+  std::string V(Value);
+  if (V.size() >= 2 && (V.front() == '"' || V.front() == '\'') && V.back() == V.front())
+    return V.substr(1, V.size() - 2);
+  return V;
+}
+
+int Store(void* User, const char* Section, const char* Name, const char* Value) {
+  auto& Values = *static_cast<std::map<std::string, std::map<std::string, std::string>>*>(User);
+  if (Name == nullptr || Value == nullptr) return 1;
+  Values[Lower(Section)].emplace(Lower(Name), Unquote(Value));
+  return 1;
+}
+
+}  // namespace
+
+IniFile::IniFile(const std::string& Path) : FPath(Path) {
+  // Windows' reader knows neither comments after a value nor continued lines.
+  ini_allow_inline_comments = false;
+  ini_allow_multiline = false;
+  ini_parse(Path.c_str(), &Store, &FValues);  // a missing file leaves FValues empty
+}
 
 std::string IniFile::ReadString(const std::string& Section, const std::string& Key,
                                 const std::string& Default) const {
-  std::ifstream F(FPath);
-  std::string Line, Current;
-  while (std::getline(F, Line)) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
-      Current = Line.substr(1, Line.size() - 2);
-      continue;
-    }
-    const auto Eq = Line.find('=');
-    if (Eq == std::string::npos || strcasecmp(Current.c_str(), Section.c_str()) != 0) continue;
-    if (strcasecmp(Line.substr(0, Eq).c_str(), Key.c_str()) == 0) return Line.substr(Eq + 1);
-  }
-  return Default;
-}
-
-bool IniFile::ReadBool(const std::string& Section, const std::string& Key, bool Default) const {
-  const std::string V = ReadString(Section, Key, "");
-  if (V.empty()) return Default;
-  return V != "0" && strcasecmp(V.c_str(), "false") != 0;
+  const auto S = FValues.find(Lower(Section));
+  if (S == FValues.end()) return Default;
+  const auto K = S->second.find(Lower(Key));
+  return K == S->second.end() ? Default : K->second;
 }
 
 int IniFile::ReadInteger(const std::string& Section, const std::string& Key, int Default) const {
-  try {
-    return std::stoi(ReadString(Section, Key, std::to_string(Default)));
-  } catch (...) {
-    return Default;
-  }
+  const std::string V = ReadString(Section, Key, "");
+  if (V.empty()) return Default;
+  char* End = nullptr;
+  errno = 0;
+  const long N = std::strtol(V.c_str(), &End, 10);
+  if (End == V.c_str() || *End != '\0' || errno == ERANGE || N < INT32_MIN || N > INT32_MAX) return Default;
+  return static_cast<int>(N);
+}
+
+bool IniFile::ReadBool(const std::string& Section, const std::string& Key, bool Default) const {
+  const std::string V = Lower(ReadString(Section, Key, ""));
+  if (V == "1" || V == "true" || V == "yes" || V == "on") return true;
+  if (V == "0" || V == "false" || V == "no" || V == "off") return false;
+  return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // A settings file in the classic ini layout, read with Windows' rules: section and key names
 // match case-insensitively; a missing file or key gives the default.
 #pragma once
+#include <map>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,8 @@ class IniFile {
 
  private:
   std::string FPath;
+  // Section and key names in ASCII lower case; the first of repeated keys wins, as on Windows.
+  std::map<std::string, std::map<std::string, std::string>> FValues;
 };
 
 }  // namespace platform

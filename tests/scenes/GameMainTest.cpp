@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_Folder.h"
+#include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/testkit/TestKit.h"
 
@@ -26,6 +27,7 @@ struct GameRig {
   std::function<void(TFormLcfGameMain&)> OnShown;
 
   explicit GameRig(bool FullPackage = true) {
+    platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
     if (FullPackage) Dir.Write("KAVREN.ini", std::string("[KAVREN]\r\nFullPackageFlag=1\r\n"));
     Hooks.Seed = 1;
     Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {

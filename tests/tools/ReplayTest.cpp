@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/KeyState.h"
+#include "platform/Registry.h"
 #include "tests/testkit/TestKit.h"
 
 TEST(ReplayScript, KeyNames) {
@@ -74,6 +75,7 @@ TEST(Replay, RunsTheFramesAndWritesCaptures) {
 
 TEST(Replay, AnErrorEndsTheRunWithAFailureStatus) {
   testkit::TempDir Game;
+  platform::Registry::SetStoreFolder((Game.Path() / "registry").string());
   TReplayOptions O;
   O.GameFolder = Game.Path().string();  // no settings file: no runtime package either
   EXPECT_NE(RunReplay(O), 0);

@@ -1,0 +1,314 @@
+#include "data/Catalog.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// An integer chunk whose varint does not end inside the chunk keeps the field's default: the
+// bytes after the chunk belong to other fields.
+bool ReadChunkVarInt(TByteReader& Payload, uint32_t& Value) {
+  Value = 0;
+  while (!Payload.AtEnd()) {
+    const uint8_t B = Payload.ReadU8();
+    Value = Value << 7 | (B & 0x7F);
+    if (B < 0x80) return true;
+  }
+  return false;
+}
+
+void LoadField(const TCatalogVarData& F, TByteReader& Payload) {
+  const size_t Length = Payload.Size();
+  switch (F.Kind) {
+    case TFieldKind::Integer: {
+      uint32_t V;
+      if (ReadChunkVarInt(Payload, V)) *static_cast<int32_t*>(F.Data) = static_cast<int32_t>(V);
+      break;
+    }
+    case TFieldKind::FixedBlock:
+      if (F.Size >= 0 && Length == static_cast<size_t>(F.Size)) Payload.ReadBytes(F.Data, Length);
+      break;
+    case TFieldKind::SizedBlock: {
+      // Trailing bytes short of a whole element are dropped.
+      const size_t Count = Length / F.Block.Width;
+      F.Block.Resize(F.Block.Vector, Count);
+      if (Count > 0) Payload.ReadBytes(F.Block.Bytes(F.Block.Vector).data(), Count * F.Block.Width);
+      break;
+    }
+    case TFieldKind::String:
+      *static_cast<std::string*>(F.Data) = Payload.ReadString(Length);
+      break;
+    case TFieldKind::List:
+      F.ListData->LoadFromStream(Payload);
+      break;
+    case TFieldKind::Record:
+      Payload.SetEndClosesRecord(true);
+      F.RecordData->LoadFromStream(Payload);
+      break;
+    case TFieldKind::Boolean:
+      if (Length == 1) *static_cast<bool*>(F.Data) = Payload.ReadU8() != 0;
+      break;
+    case TFieldKind::Real:
+      if (Length == 8) *static_cast<double*>(F.Data) = Payload.ReadDoubleLE();
+      break;
+    case TFieldKind::None:
+      break;
+  }
+}
+
+void WriteChunk(TByteWriter& Stream, int32_t Id, std::span<const uint8_t> Payload) {
+  WriteVarInt(Stream, static_cast<uint32_t>(Id));
+  WriteVarInt(Stream, static_cast<uint32_t>(Payload.size()));
+  Stream.WriteBytes(Payload);
+}
+
+void SaveField(int32_t Id, const TCatalogVarData& F, TByteWriter& Stream, TByteWriter& Scratch) {
+  switch (F.Kind) {
+    case TFieldKind::Integer: {
+      const int32_t V = *static_cast<const int32_t*>(F.Data);
+      if (V == F.IntegerDefault) return;
+      WriteVarInt(Stream, static_cast<uint32_t>(Id));
+      WriteVarInt(Stream, static_cast<uint32_t>(V), true);
+      return;
+    }
+    case TFieldKind::FixedBlock:
+      WriteChunk(Stream, Id, {static_cast<const uint8_t*>(F.Data), static_cast<size_t>(std::max(F.Size, 0))});
+      return;
+    case TFieldKind::SizedBlock:
+      WriteChunk(Stream, Id, F.Block.Bytes(F.Block.Vector));
+      return;
+    case TFieldKind::String: {
+      const auto& S = *static_cast<const std::string*>(F.Data);
+      if (S.empty() && F.SkipWhenEmpty) return;
+      WriteVarInt(Stream, static_cast<uint32_t>(Id));
+      WriteVarString(Stream, S);
+      return;
+    }
+    case TFieldKind::List:
+      Scratch.Clear();
+      F.ListData->SaveToStream(Scratch);
+      WriteChunk(Stream, Id, Scratch.Bytes());
+      return;
+    case TFieldKind::Record:
+      Scratch.Clear();
+      F.RecordData->SaveToStream(Scratch);
+      WriteChunk(Stream, Id, Scratch.Bytes());
+      return;
+    case TFieldKind::Boolean: {
+      const bool V = *static_cast<const bool*>(F.Data);
+      if (V == F.BooleanDefault) return;
+      const uint8_t B = V ? 1 : 0;
+      WriteChunk(Stream, Id, {&B, 1});
+      return;
+    }
+    case TFieldKind::Real: {
+      const double V = *static_cast<const double*>(F.Data);
+      if (V == F.RealDefault) return;
+      uint8_t B[8];
+      std::memcpy(B, &V, 8);
+      WriteChunk(Stream, Id, B);
+      return;
+    }
+    case TFieldKind::None:
+      return;
+  }
+}
+
+}  // namespace
+
+// ---- TCatalogVarData
+
+void TCatalogVarData::SetField(TFieldKind K, void* D, int32_t S) {
+  Kind = K;
+  Size = S;
+  IntegerDefault = std::numeric_limits<int32_t>::max();
+  switch (K) {
+    case TFieldKind::SizedBlock:
+      Block = TSizedBlockRef::Of(static_cast<std::vector<uint8_t>*>(D));
+      break;
+    case TFieldKind::List:
+      ListData = static_cast<TCatalog*>(D);
+      break;
+    case TFieldKind::Record:
+      RecordData = static_cast<TCatalogBaseItem*>(D);
+      break;
+    default:
+      Data = D;
+      break;
+  }
+}
+
+void TCatalogVarData::SetInteger(int32_t* D, int32_t Default) {
+  Kind = TFieldKind::Integer;
+  Data = D;
+  Size = 0;
+  IntegerDefault = Default;
+}
+
+void TCatalogVarData::SetBoolean(bool* D, bool Default) {
+  Kind = TFieldKind::Boolean;
+  Data = D;
+  Size = 1;
+  BooleanDefault = Default;
+}
+
+void TCatalogVarData::SetDouble(double* D, double Default) {
+  Kind = TFieldKind::Real;
+  Data = D;
+  Size = 8;
+  RealDefault = Default;
+}
+
+void TCatalogVarData::SetString(std::string* D, bool Skip) {
+  Kind = TFieldKind::String;
+  Data = D;
+  Size = 0;
+  SkipWhenEmpty = Skip;
+}
+
+void TCatalogVarData::SetList(TCatalog* D) {
+  Kind = TFieldKind::List;
+  ListData = D;
+}
+
+void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
+  Kind = TFieldKind::Record;
+  RecordData = D;
+}
+
+// ---- TCatalogBaseItem
+
+void TCatalogBaseItem::DefineField(int32_t, TCatalogVarData&, bool) {}
+
+void TCatalogBaseItem::Clear() {}
+
+void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
+  // Saved first, so that assigning a record to itself keeps it.
+  TByteWriter Copy;
+  const_cast<TCatalogBaseItem&>(Source).SaveToStream(Copy);
+  TByteReader Reader(Copy.Bytes());
+  LoadFromStream(Reader);
+}
+
+void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
+  Clear();
+  TCatalogVarData Field;
+  for (;;) {
+    // A nested record that lacks its closing 0 stops at its chunk's end.
+    if (Stream.AtEnd() && Stream.EndClosesRecord()) return;
+    const uint32_t Id = ReadVarInt(Stream);
+    if (Id == 0) return;
+    const uint32_t Length = ReadVarInt(Stream);
+    TByteReader Payload = Stream.Sub(Length);
+    Field.Reset();
+    DefineField(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())), Field,
+                true);
+    LoadField(Field, Payload);
+  }
+}
+
+void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) {
+  TCatalogVarData Field;
+  TByteWriter Scratch;
+  for (int32_t Id = 1; Id <= MaxFieldId; ++Id) {
+    Field.Reset();
+    DefineField(Id, Field, false);
+    SaveField(Id, Field, Stream, Scratch);
+  }
+  WriteVarInt(Stream, 0);
+}
+
+// ---- TCatalog
+
+TCatalogItem* TCatalog::Items(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+// The items are in ascending id order, so the first item whose id is Id or more is found by
+// halving; loading a list with gaps stays linear in its size.
+size_t TCatalog::LowerBound(int32_t Id) const {
+  auto It =
+      std::lower_bound(FItems.begin(), FItems.end(), Id,
+                       [](const std::unique_ptr<TCatalogItem>& Item, int32_t V) { return Item->Id() < V; });
+  return static_cast<size_t>(It - FItems.begin());
+}
+
+TCatalogItem* TCatalog::Find(int32_t Id) const {
+  if (!FItems.empty() && Id > FItems.back()->Id()) return nullptr;
+  if (Id >= 1 && Id <= Count() && FItems[static_cast<size_t>(Id - 1)]->Id() == Id)
+    return FItems[static_cast<size_t>(Id - 1)].get();
+  const size_t I = LowerBound(Id);
+  return I < FItems.size() && FItems[I]->Id() == Id ? FItems[I].get() : nullptr;
+}
+
+size_t TCatalog::IndexOfOrCreate(int32_t Id) {
+  if (Id >= 1 && Id <= Count() && FItems[static_cast<size_t>(Id - 1)]->Id() == Id)
+    return static_cast<size_t>(Id - 1);
+  const size_t I = LowerBound(Id);
+  if (I < FItems.size() && FItems[I]->Id() == Id) return I;
+  FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), FItemClass(Id));
+  return I;
+}
+
+TCatalogItem* TCatalog::FindOrCreate(int32_t Id) { return FItems[IndexOfOrCreate(Id)].get(); }
+
+TCatalogItem* TCatalog::Add() {
+  // Unsigned, so that a list ending at the largest id wraps instead of overflowing.
+  const int32_t Id =
+      FItems.empty() ? 1 : static_cast<int32_t>(static_cast<uint32_t>(FItems.back()->Id()) + 1);
+  FItems.push_back(FItemClass(Id));
+  return FItems.back().get();
+}
+
+void TCatalog::Delete(int32_t Id) {
+  const size_t I = LowerBound(Id);
+  if (I >= FItems.size() || FItems[I]->Id() != Id) return;
+  FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(I));
+  for (size_t J = I; J < FItems.size(); ++J) FItems[J]->SetId(FItems[J]->Id() - 1);
+}
+
+void TCatalog::Clear() { FItems.clear(); }
+
+void TCatalog::SetCount(int32_t N) {
+  Clear();
+  for (int32_t Id = 1; Id <= N; ++Id) FItems.push_back(FItemClass(Id));
+}
+
+void TCatalog::LoadItem(int32_t Index, TByteReader& Stream) {
+  FItems[static_cast<size_t>(Index)]->LoadFromStream(Stream);
+}
+
+void TCatalog::SaveItem(int32_t Index, TByteWriter& Stream) {
+  FItems[static_cast<size_t>(Index)]->SaveToStream(Stream);
+}
+
+void TCatalog::Assign(const TCatalog& Source) {
+  if (&Source == this) return;
+  Clear();
+  for (const auto& Item : Source.FItems) FindOrCreate(Item->Id())->Assign(*Item);
+}
+
+void TCatalog::LoadFromStream(TByteReader& Stream) {
+  Clear();
+  try {
+    // No room is reserved for the count: every item takes at least its id byte, so a false
+    // count runs out of bytes instead of memory.
+    const uint32_t N = ReadVarInt(Stream);
+    for (uint32_t K = 0; K < N; ++K) {
+      const int32_t Id = static_cast<int32_t>(ReadVarInt(Stream));
+      LoadItem(static_cast<int32_t>(IndexOfOrCreate(Id)), Stream);
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TCatalog::SaveToStream(TByteWriter& Stream) {
+  WriteVarInt(Stream, static_cast<uint32_t>(Count()));
+  for (int32_t I = 0; I < Count(); ++I) {
+    WriteVarInt(Stream, static_cast<uint32_t>(FItems[static_cast<size_t>(I)]->Id()));
+    SaveItem(I, Stream);
+  }
+}

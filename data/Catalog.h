@@ -1,0 +1,339 @@
+// Records and lists in the tagged-chunk format shared by the database, the map files and the
+// save files.
+//
+// Declaring a record class: list its fields once, in a table of chunk id, kind, member and
+// default. The table drives reading, writing, Clear and Assign, so a default is never written
+// down twice.
+//
+//   class TLcfSkill : public TCatalogRecord<TLcfSkill> {   // TCatalogItem underneath
+//    public:
+//     using TCatalogRecord::TCatalogRecord;                 // TLcfSkill(int32_t Id)
+//     std::string Name;
+//     int32_t Cost;
+//     bool Flag;
+//     std::vector<int16_t> Targets;                         // sized block, 16-bit entries
+//     TCatalogOf<TLcfSomething> Steps;                      // nested list
+//     static const TFieldTable<TLcfSkill>& Fields();
+//   };
+//
+//   const TFieldTable<TLcfSkill>& TLcfSkill::Fields() {
+//     static const TFieldTable<TLcfSkill> Table = {
+//         StrField(0x01, &TLcfSkill::Name, TEmpty::Skip),
+//         IntField(0x0B, &TLcfSkill::Cost, 10),
+//         BoolField(0x0C, &TLcfSkill::Flag, false),
+//         BlockField(0x1A, &TLcfSkill::Targets),
+//         ListField(0x1B, &TLcfSkill::Steps),
+//     };
+//     return Table;
+//   }
+//
+//   class TLcfSkillList : public TCatalogOf<TLcfSkill> { ... typed getters ... };
+//
+// Field kinds: IntField, BoolField, RealField (each with its default); StrField (TEmpty::Skip
+// leaves an empty string out, TEmpty::Write writes it); BlockField (a std::vector of plain
+// elements); FixedField (any trivially copyable member, such as a std::array); ListField (a
+// TCatalog member); RecordField (a record member).
+//
+// A record that is not numbered derives from TCatalogRecord<TLcfThing, TCatalogBaseItem>; one that
+// extends another record class names it as the base. Items made by a list and records nested in
+// a record are cleared to their defaults on creation, and loading clears first; a record made on
+// its own holds its defaults only once cleared (MakeRecord<T>() does it). Fields
+// that need code (a size taken from another field, a chunk read only in one edition) go into an
+// override of DefineField that calls the base's DefineField for the rest; an override of Clear
+// calls the base's Clear first.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "data/CatalogStream.h"
+
+class TCatalog;
+class TCatalogBaseItem;
+
+// How a chunk's payload is stored; the numbers never appear in a file.
+enum class TFieldKind : uint8_t {
+  Integer = 0,     // varint, signed 32-bit; left out when equal to its default
+  FixedBlock = 1,  // Size raw bytes; read only when the chunk has exactly Size bytes
+  SizedBlock = 2,  // the chunk's bytes, a vector of little-endian elements
+  String = 3,      // the chunk's bytes
+  List = 4,        // a whole TCatalog
+  Record = 5,      // a whole record
+  Boolean = 6,     // one byte; read only from a 1-byte chunk
+  Real = 7,        // little-endian double; read only from an 8-byte chunk
+  None = 8,        // unknown id: skipped, never written
+};
+
+// Storage of a sized block: a std::vector of any trivially copyable element.
+struct TSizedBlockRef {
+  void* Vector = nullptr;
+  size_t Width = 1;
+  std::span<uint8_t> (*Bytes)(void* Vector) = nullptr;
+  void (*Resize)(void* Vector, size_t Count) = nullptr;
+
+  template <class T>
+  static TSizedBlockRef Of(std::vector<T>* V) {
+    static_assert(std::is_trivially_copyable_v<T> && !std::is_same_v<T, bool>,
+                  "a sized block holds plain little-endian elements (use uint8_t for flags)");
+    TSizedBlockRef R;
+    R.Vector = V;
+    R.Width = sizeof(T);
+    R.Bytes = [](void* P) {
+      auto& Vec = *static_cast<std::vector<T>*>(P);
+      return std::span<uint8_t>(reinterpret_cast<uint8_t*>(Vec.data()), Vec.size() * sizeof(T));
+    };
+    R.Resize = [](void* P, size_t Count) { static_cast<std::vector<T>*>(P)->resize(Count); };
+    return R;
+  }
+};
+
+// One field of a record, filled by DefineField for the chunk being read or written. The reader
+// and writer reset the whole descriptor before each chunk.
+class TCatalogVarData {
+ public:
+  TFieldKind Kind = TFieldKind::None;
+  void* Data = nullptr;  // Integer: int32_t; FixedBlock: Size bytes; String: std::string;
+                         // Boolean: bool; Real: double
+  TSizedBlockRef Block;  // SizedBlock
+  TCatalog* ListData = nullptr;
+  TCatalogBaseItem* RecordData = nullptr;
+  int32_t Size = 0;
+  int32_t IntegerDefault = std::numeric_limits<int32_t>::max();
+  bool BooleanDefault = false;
+  double RealDefault = 0;
+  bool SkipWhenEmpty = false;
+
+  void Reset() { *this = TCatalogVarData(); }
+
+  // Any kind. Data points at: int32_t (Integer), Size bytes (FixedBlock), std::vector<uint8_t>
+  // (SizedBlock: the chunk is the vector's bytes, whatever Size says), std::string (String), TCatalog (List),
+  // TCatalogBaseItem (Record), bool (Boolean), double (Real). The integer default becomes the largest 32-bit
+  // value.
+  void SetField(TFieldKind Kind, void* Data, int32_t Size);
+  void SetInteger(int32_t* Data, int32_t Default);
+  void SetBoolean(bool* Data, bool Default);
+  void SetDouble(double* Data, double Default);
+  void SetString(std::string* Data, bool SkipWhenEmpty);
+  void SetList(TCatalog* Data);
+  void SetRecord(TCatalogBaseItem* Data);
+  template <class T>
+  void SetSizedBlock(std::vector<T>* Data) {
+    Kind = TFieldKind::SizedBlock;
+    Block = TSizedBlockRef::Of(Data);
+    Size = 0;
+  }
+  template <class T>
+  void SetFixedBlock(T* Data) {
+    static_assert(std::is_trivially_copyable_v<T>, "a fixed block is copied as raw bytes");
+    Kind = TFieldKind::FixedBlock;
+    this->Data = Data;
+    Size = static_cast<int32_t>(sizeof(T));
+  }
+};
+
+// Base of every record that reads and writes itself as tagged chunks.
+class TCatalogBaseItem {
+ public:
+  static constexpr int32_t MaxFieldId = 999;
+
+  virtual ~TCatalogBaseItem() = default;
+  // Fills Field for the chunk Id; leaves the kind None for ids the record does not know.
+  // Reading is true while loading.
+  virtual void DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) = 0;
+  // Every field to its default; nested lists and records are cleared in turn.
+  virtual void Clear();
+  // Copies exactly the fields that DefineField describes.
+  virtual void Assign(const TCatalogBaseItem& Source);
+  // Chunks up to an id of 0 (or the end of Stream, when Stream.EndClosesRecord()); fields not in
+  // the stream keep their defaults. Throws EReadError when a chunk runs past the end of Stream.
+  virtual void LoadFromStream(TByteReader& Stream);
+  // Chunks in ascending id order, then 0. An override may adjust a field before calling this.
+  virtual void SaveToStream(TByteWriter& Stream);
+};
+
+// A numbered record, an item of a TCatalog.
+class TCatalogItem : public TCatalogBaseItem {
+ public:
+  explicit TCatalogItem(int32_t Id = 0) : FId(Id) {}
+  int32_t Id() const { return FId; }
+  virtual void SetId(int32_t Id) { FId = Id; }
+
+ private:
+  int32_t FId;
+};
+
+// Makes an item of class T with its id and its fields at their defaults.
+template <class T>
+std::unique_ptr<TCatalogItem> CreateCatalogItem(int32_t Id) {
+  auto Item = std::make_unique<T>(Id);
+  Item->Clear();
+  return Item;
+}
+
+// A record on its own (not in a list), cleared to its defaults.
+template <class T, class... A>
+std::unique_ptr<T> MakeRecord(A&&... Args) {
+  auto R = std::make_unique<T>(std::forward<A>(Args)...);
+  R->Clear();
+  return R;
+}
+
+// Numbered records kept in ascending id order, usually dense from 1.
+class TCatalog {
+ public:
+  using TItemClass = std::unique_ptr<TCatalogItem> (*)(int32_t Id);
+
+  explicit TCatalog(TItemClass ItemClass) : FItemClass(ItemClass) {}
+  virtual ~TCatalog() = default;
+  TCatalog(const TCatalog&) = delete;
+  TCatalog& operator=(const TCatalog&) = delete;
+  TCatalog(TCatalog&&) = default;
+  TCatalog& operator=(TCatalog&&) = default;
+
+  virtual void LoadItem(int32_t Index, TByteReader& Stream);
+  virtual void SaveItem(int32_t Index, TByteWriter& Stream);
+  virtual void Assign(const TCatalog& Source);
+  // A varint count, then that many varint ids each followed by its record. On any error the
+  // list is left empty and the error goes on.
+  virtual void LoadFromStream(TByteReader& Stream);
+  virtual void SaveToStream(TByteWriter& Stream);
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  // Null when Index is outside 0 .. Count-1.
+  TCatalogItem* Items(int32_t Index) const;
+  TCatalogItem* Find(int32_t Id) const;
+  // Inserted in id order when missing; gaps stay gaps.
+  TCatalogItem* FindOrCreate(int32_t Id);
+  // A new item numbered one after the last (1 for an empty list).
+  TCatalogItem* Add();
+  // Frees the item and numbers every item after it one lower.
+  void Delete(int32_t Id);
+  void Clear();
+  // Items 1 .. N, fresh.
+  void SetCount(int32_t N);
+
+ private:
+  size_t LowerBound(int32_t Id) const;
+  size_t IndexOfOrCreate(int32_t Id);
+
+  TItemClass FItemClass;
+  std::vector<std::unique_ptr<TCatalogItem>> FItems;
+};
+
+// A list whose items are of class T, with typed access.
+template <class T>
+class TCatalogOf : public TCatalog {
+ public:
+  TCatalogOf() : TCatalog(&CreateCatalogItem<T>) {}
+  T* Items(int32_t Index) const { return static_cast<T*>(TCatalog::Items(Index)); }
+  T* Find(int32_t Id) const { return static_cast<T*>(TCatalog::Find(Id)); }
+  T* FindOrCreate(int32_t Id) { return static_cast<T*>(TCatalog::FindOrCreate(Id)); }
+  T* Add() { return static_cast<T*>(TCatalog::Add()); }
+};
+
+// Whether an empty string chunk is written.
+enum class TEmpty { Write, Skip };
+
+// One entry of a record's field table.
+template <class R>
+struct TFieldDef {
+  int32_t Id;
+  std::function<void(R&, TCatalogVarData&)> Define;
+  std::function<void(R&)> SetDefault;
+};
+
+// A record class's fields by chunk id. Ids must be 1 .. 999 and distinct: a table that breaks
+// this is a bug of ours and throws std::logic_error the first time it is used.
+template <class R>
+class TFieldTable {
+ public:
+  TFieldTable(std::initializer_list<TFieldDef<R>> Fields) : FFields(Fields) {
+    FIndex.assign(TCatalogBaseItem::MaxFieldId + 1, -1);
+    for (size_t I = 0; I < FFields.size(); ++I) {
+      const int32_t Id = FFields[I].Id;
+      if (Id < 1 || Id > TCatalogBaseItem::MaxFieldId || FIndex[Id] >= 0)
+        throw std::logic_error("bad or repeated chunk id " + std::to_string(Id) + " in a field table");
+      FIndex[Id] = static_cast<int16_t>(I);
+    }
+  }
+  const TFieldDef<R>* Find(int32_t Id) const {
+    if (Id < 1 || Id > TCatalogBaseItem::MaxFieldId || FIndex[Id] < 0) return nullptr;
+    return &FFields[FIndex[Id]];
+  }
+  const std::vector<TFieldDef<R>>& All() const { return FFields; }
+
+ private:
+  std::vector<TFieldDef<R>> FFields;
+  std::vector<int16_t> FIndex;
+};
+
+// A record class whose fields are described by its static Fields() table. Base is TCatalogItem
+// for numbered records, TCatalogBaseItem for others, or another record class to extend.
+template <class Derived, class Base = TCatalogItem>
+class TCatalogRecord : public Base {
+ public:
+  using Base::Base;
+  using Field = TFieldDef<Derived>;
+
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override {
+    if (const Field* F = Derived::Fields().Find(Id))
+      F->Define(static_cast<Derived&>(*this), D);
+    else
+      Base::DefineField(Id, D, Reading);
+  }
+
+  void Clear() override {
+    Base::Clear();
+    for (const Field& F : Derived::Fields().All()) F.SetDefault(static_cast<Derived&>(*this));
+  }
+
+  // Field declarations for the table.
+  static Field IntField(int32_t Id, int32_t Derived::*M, int32_t Default) {
+    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; }};
+  }
+  static Field BoolField(int32_t Id, bool Derived::*M, bool Default) {
+    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetBoolean(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; }};
+  }
+  static Field RealField(int32_t Id, double Derived::*M, double Default) {
+    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetDouble(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; }};
+  }
+  static Field StrField(int32_t Id, std::string Derived::*M, TEmpty Empty) {
+    const bool Skip = Empty == TEmpty::Skip;
+    return {Id, [M, Skip](Derived& R, TCatalogVarData& D) { D.SetString(&(R.*M), Skip); },
+            [M](Derived& R) { (R.*M).clear(); }};
+  }
+  // A sized block; cleared to empty.
+  template <class T>
+  static Field BlockField(int32_t Id, std::vector<T> Derived::*M) {
+    return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetSizedBlock(&(R.*M)); },
+            [M](Derived& R) { (R.*M).clear(); }};
+  }
+  // A fixed block: any trivially copyable member (std::array, a plain struct), sizeof bytes.
+  template <class T>
+  static Field FixedField(int32_t Id, T Derived::*M, T Default = T{}) {
+    return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetFixedBlock(&(R.*M)); },
+            [M, Default](Derived& R) { R.*M = Default; }};
+  }
+  template <class L>
+  static Field ListField(int32_t Id, L Derived::*M) {
+    static_assert(std::is_base_of_v<TCatalog, L>, "a nested list is a TCatalog");
+    return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetList(&(R.*M)); },
+            [M](Derived& R) { (R.*M).Clear(); }};
+  }
+  template <class C>
+  static Field RecordField(int32_t Id, C Derived::*M) {
+    static_assert(std::is_base_of_v<TCatalogBaseItem, C>, "a nested record is a TCatalogBaseItem");
+    return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetRecord(&(R.*M)); },
+            [M](Derived& R) { (R.*M).Clear(); }};
+  }
+};

@@ -1,0 +1,103 @@
+// Byte streams for every data file: a bounded reader over bytes in memory, a growing writer, the
+// read error, and the variable-length integers and strings of the tagged-chunk format.
+//
+// Every length that comes from a file is untrusted: the reader checks it against what remains
+// before anything is allocated or copied, and a shortfall throws EReadError. A record's payload
+// is read through Sub(), a reader of exactly the chunk's bytes, so nothing inside a chunk can read
+// past it.
+#pragma once
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "blocks are copied as little-endian bytes");
+
+// A data file whose bytes run out or contradict themselves. Carries the edition's read-error
+// text ("Daten ungültig." in the newer edition) unless given another.
+class EReadError : public std::runtime_error {
+ public:
+  EReadError();
+  explicit EReadError(const std::string& Message);
+};
+
+class TByteReader {
+ public:
+  TByteReader() = default;
+  explicit TByteReader(std::span<const uint8_t> Bytes) : FBytes(Bytes) {}
+  // The bytes must outlive the reader.
+  explicit TByteReader(const std::vector<uint8_t>& Bytes) : FBytes(Bytes) {}
+  explicit TByteReader(const std::string& Bytes)
+      : FBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()) {}
+
+  size_t Size() const { return FBytes.size(); }
+  size_t Pos() const { return FPos; }
+  size_t Remaining() const { return FBytes.size() - FPos; }
+  bool AtEnd() const { return FPos == FBytes.size(); }
+
+  // Throws EReadError when fewer than N bytes remain.
+  void Need(size_t N) const {
+    if (N > Remaining()) throw EReadError();
+  }
+  void Skip(size_t N);
+  void SkipToEnd() { FPos = FBytes.size(); }
+
+  uint8_t ReadU8();
+  uint16_t ReadU16LE();
+  uint32_t ReadU32LE();
+  int32_t ReadS32LE() { return static_cast<int32_t>(ReadU32LE()); }
+  double ReadDoubleLE();
+  void ReadBytes(void* Dest, size_t N);
+  std::string ReadString(size_t N);
+  // The next N bytes, without copying; valid as long as the underlying bytes.
+  std::span<const uint8_t> ReadSpan(size_t N);
+  // A reader over the next N bytes; this reader moves past them whatever the child reads.
+  TByteReader Sub(size_t N);
+
+  // When set, a record read from this reader also ends where the reader ends, as at an id of 0.
+  // Set for the payload of a nested record chunk, and by files of top-level chunks that carry no
+  // closing 0. Otherwise running out where an id is due is the read error.
+  void SetEndClosesRecord(bool Value) { FEndClosesRecord = Value; }
+  bool EndClosesRecord() const { return FEndClosesRecord; }
+
+ private:
+  std::span<const uint8_t> FBytes;
+  size_t FPos = 0;
+  bool FEndClosesRecord = false;
+};
+
+class TByteWriter {
+ public:
+  void WriteU8(uint8_t V) { FBytes.push_back(V); }
+  void WriteU16LE(uint16_t V);
+  void WriteU32LE(uint32_t V);
+  void WriteS32LE(int32_t V) { WriteU32LE(static_cast<uint32_t>(V)); }
+  void WriteDoubleLE(double V);
+  void WriteBytes(const void* Data, size_t N);
+  void WriteBytes(std::span<const uint8_t> Data) { WriteBytes(Data.data(), Data.size()); }
+  void WriteString(const std::string& S) { WriteBytes(S.data(), S.size()); }
+
+  size_t Size() const { return FBytes.size(); }
+  const std::vector<uint8_t>& Bytes() const { return FBytes; }
+  // Empties the writer but keeps its memory for the next use.
+  void Clear() { FBytes.clear(); }
+  std::vector<uint8_t> Take() { return std::move(FBytes); }
+
+ private:
+  std::vector<uint8_t> FBytes;
+};
+
+// A varint: an unsigned 32-bit value in 7-bit groups, most significant first, bit 7 set on every
+// byte but the last. A run longer than five groups keeps its low 32 bits.
+uint32_t ReadVarInt(TByteReader& Stream);
+// Number of 7-bit groups WriteVarInt writes for Value (1 to 5).
+int VarIntGroups(uint32_t Value);
+// With WithCount, one raw byte holding the group count comes first: the payload of an integer
+// chunk, whose count byte is at the same time the chunk's length.
+void WriteVarInt(TByteWriter& Stream, uint32_t Value, bool WithCount = false);
+// A varint byte count, then the raw bytes (Shift-JIS text, no terminator).
+void ReadVarString(TByteReader& Stream, std::string& Text);
+void WriteVarString(TByteWriter& Stream, const std::string& Text);

@@ -1,0 +1,208 @@
+#include "platform/FileSystem.h"
+
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+bool IsLeadByte(uint8_t B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+bool IsTrailByte(uint8_t B) { return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC); }
+
+std::string FoldCase(const std::string& S) {
+  std::string F = S;
+  for (char& C : F)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return F;
+}
+
+bool IsAscii(const std::string& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<uint8_t>(C) < 0x80; });
+}
+
+std::vector<std::string> Split(const std::string& Path, bool DoubleByteAware) {
+  std::vector<std::string> Parts(1);
+  for (size_t I = 0; I < Path.size(); ++I) {
+    const auto B = static_cast<uint8_t>(Path[I]);
+    if (DoubleByteAware && IsLeadByte(B) && I + 1 < Path.size() &&
+        IsTrailByte(static_cast<uint8_t>(Path[I + 1]))) {
+      Parts.back().push_back(Path[I]);
+      Parts.back().push_back(Path[++I]);
+    } else if (B == '/' || B == '\\') {
+      if (!Parts.back().empty()) Parts.emplace_back();
+    } else {
+      Parts.back() += static_cast<char>(B);
+    }
+  }
+  if (Parts.back().empty()) Parts.pop_back();
+  return Parts;
+}
+
+bool IsAbsolute(const std::string& Path) { return !Path.empty() && (Path[0] == '/' || Path[0] == '\\'); }
+
+std::string Join(const std::string& Dir, const std::string& Name) {
+  std::string P;
+  P.reserve(Dir.size() + Name.size() + 1);
+  P.append(Dir);
+  if (!Dir.empty() && Dir.back() != '/') P.push_back('/');
+  P.append(Name);
+  return P;
+}
+
+bool Exists(const std::string& Native, struct stat* St = nullptr) {
+  struct stat S;
+  return ::stat(Native.empty() ? "." : Native.c_str(), St ? St : &S) == 0;
+}
+
+struct TListing {
+  struct timespec Modified {};
+  std::unordered_map<std::string, std::string> ByFoldedName;
+};
+
+std::mutex CacheLock;
+std::unordered_map<std::string, TListing> Listings;
+
+// The entry of Dir whose name matches Name in any letter case, or empty.
+std::string MatchInFolder(const std::string& Dir, const std::string& Name, const std::string& Utf8Name) {
+  struct stat St;
+  if (!Exists(Dir, &St) || !S_ISDIR(St.st_mode)) return "";
+  std::lock_guard<std::mutex> G(CacheLock);
+  TListing& L = Listings[Dir];
+  if (L.Modified.tv_sec != St.st_mtim.tv_sec || L.Modified.tv_nsec != St.st_mtim.tv_nsec ||
+      L.ByFoldedName.empty()) {
+    L.ByFoldedName.clear();
+    std::vector<std::string> Names;
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Dir.empty() ? "." : Dir, Ec))
+      Names.push_back(E.path().filename().string());
+    // Sorted, so that of two names differing only in case the same one always wins.
+    std::sort(Names.begin(), Names.end());
+    for (const auto& N : Names) L.ByFoldedName.emplace(FoldCase(N), N);
+    L.Modified = St.st_mtim;
+  }
+  auto It = L.ByFoldedName.find(FoldCase(Name));
+  if (It == L.ByFoldedName.end() && !Utf8Name.empty()) It = L.ByFoldedName.find(FoldCase(Utf8Name));
+  return It == L.ByFoldedName.end() ? "" : It->second;
+}
+
+// Resolves Parts one by one from the root or the current folder; Resolved takes the native
+// path of the longest prefix that exists and Count the number of parts it covers.
+void ResolveParts(bool Absolute, const std::vector<std::string>& Parts, std::string& Resolved,
+                  size_t& Count) {
+  std::string Dir = Absolute ? "/" : "";
+  Count = 0;
+  for (const auto& Part : Parts) {
+    if (Part == ".") {
+      ++Count;
+      continue;
+    }
+    std::string Next = Join(Dir, Part);
+    if (!Exists(Next)) {
+      const std::string Utf8 = IsAscii(Part) ? "" : FileSystem::SjisToUtf8(Part);
+      const std::string Match = MatchInFolder(Dir, Part, Utf8);
+      if (Match.empty()) break;
+      Next = Join(Dir, Match);
+    }
+    Dir = Next;
+    ++Count;
+  }
+  Resolved = Dir.empty() ? "." : Dir;
+}
+
+}  // namespace
+
+std::vector<std::string> FileSystem::SplitPath(const std::string& Path) { return Split(Path, true); }
+
+std::string FileSystem::Resolve(const std::string& Path) {
+  if (Path.empty()) return "";
+  const bool Absolute = IsAbsolute(Path);
+  const auto Parts = Split(Path, true);
+  std::string Resolved;
+  size_t Count;
+  ResolveParts(Absolute, Parts, Resolved, Count);
+  if (Count == Parts.size()) return Resolved;
+  // A "\" taken for the second byte of a double-byte character may have been a delimiter after
+  // all, behind a native UTF-8 folder name whose last byte looks like a Shift-JIS lead byte.
+  const auto Plain = Split(Path, false);
+  if (Plain == Parts) return "";
+  ResolveParts(Absolute, Plain, Resolved, Count);
+  return Count == Plain.size() ? Resolved : "";
+}
+
+std::string FileSystem::ResolveFile(const std::string& Path) {
+  std::string N = Resolve(Path);
+  struct stat St;
+  if (N.empty() || ::stat(N.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) N.clear();
+  return N;
+}
+
+bool FileSystem::FileExists(const std::string& Path) { return !ResolveFile(Path).empty(); }
+
+bool FileSystem::DirectoryExists(const std::string& Path) {
+  const std::string N = Resolve(Path);
+  struct stat St;
+  return !N.empty() && ::stat(N.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+std::string FileSystem::ToNative(const std::string& Path) {
+  const auto Parts = Split(Path, true);
+  std::string Resolved;
+  size_t Count;
+  ResolveParts(IsAbsolute(Path), Parts, Resolved, Count);
+  if (Count == 0) {
+    Resolved.clear();
+    if (IsAbsolute(Path)) Resolved.push_back('/');
+  }
+  for (size_t I = Count; I < Parts.size(); ++I) {
+    const std::string Utf8 = IsAscii(Parts[I]) ? "" : SjisToUtf8(Parts[I]);
+    Resolved = Join(Resolved, Utf8.empty() ? Parts[I] : Utf8);
+  }
+  return Resolved;
+}
+
+bool FileSystem::ReadFile(const std::string& Path, std::vector<uint8_t>& Bytes) {
+  const std::string N = ResolveFile(Path);
+  if (N.empty()) return false;
+  std::ifstream In(N, std::ios::binary);
+  if (!In) return false;
+  Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  return !In.bad();
+}
+
+std::string FileSystem::SjisToUtf8(const std::string& Text) {
+  if (IsAscii(Text)) return Text;
+  static std::mutex ConvLock;
+  std::lock_guard<std::mutex> G(ConvLock);
+  static iconv_t Conv = [] {
+    iconv_t C = iconv_open("UTF-8", "CP932");
+    if (C == reinterpret_cast<iconv_t>(-1)) C = iconv_open("UTF-8", "SHIFT_JIS");
+    return C;
+  }();
+  if (Conv == reinterpret_cast<iconv_t>(-1)) return "";
+  iconv(Conv, nullptr, nullptr, nullptr, nullptr);
+  std::string In = Text;
+  std::string Out(Text.size() * 3 + 4, '\0');
+  char* InP = In.data();
+  size_t InLeft = In.size();
+  char* OutP = Out.data();
+  size_t OutLeft = Out.size();
+  if (iconv(Conv, &InP, &InLeft, &OutP, &OutLeft) == static_cast<size_t>(-1)) return "";
+  Out.resize(Out.size() - OutLeft);
+  return Out;
+}
+
+void FileSystem::ForgetListings() {
+  std::lock_guard<std::mutex> G(CacheLock);
+  Listings.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,474 @@
+#include "data/Catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "data/Edition.h"
+#include "tests/data/CatalogTestRecords.h"
+
+using catalogtest::TAll;
+using catalogtest::TInner;
+using catalogtest::TNested;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes Save(TCatalogBaseItem& R) {
+  TByteWriter W;
+  R.SaveToStream(W);
+  return W.Take();
+}
+
+Bytes Save(TCatalog& L) {
+  TByteWriter W;
+  L.SaveToStream(W);
+  return W.Take();
+}
+
+void Load(TCatalogBaseItem& R, const Bytes& B) {
+  TByteReader Reader(B);
+  R.LoadFromStream(Reader);
+}
+
+void Load(TCatalog& L, const Bytes& B) {
+  TByteReader Reader(B);
+  L.LoadFromStream(Reader);
+}
+
+Bytes Concat(std::initializer_list<Bytes> Parts) {
+  Bytes Out;
+  for (const auto& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
+  return Out;
+}
+
+// What an untouched TAll writes: the blocks, the string without the skip flag, the nested list
+// and record, then the terminator.
+const Bytes AllDefaults = {0x02, 0x04, 0,    0, 0, 0,  // fixed block
+                           0x03, 0x00,                 // sized block, empty
+                           0x05, 0x00,                 // string written when empty
+                           0x06, 0x01, 0x00,           // nested list: count 0
+                           0x07, 0x01, 0x00,           // nested record: empty
+                           0x00};
+
+std::vector<int32_t> Ids(const TCatalog& L) {
+  std::vector<int32_t> Out;
+  for (int32_t I = 0; I < L.Count(); ++I) Out.push_back(L.Items(I)->Id());
+  return Out;
+}
+
+}  // namespace
+
+TEST(VarInt, WritesAndReadsTheHandWrittenBytes) {
+  struct TCase {
+    uint32_t Value;
+    Bytes Encoded;
+  };
+  const TCase Cases[] = {
+      {0, {0x00}},
+      {127, {0x7F}},
+      {128, {0x81, 0x00}},
+      {16383, {0xFF, 0x7F}},
+      {16384, {0x81, 0x80, 0x00}},
+      {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {0x10000000, {0x81, 0x80, 0x80, 0x80, 0x00}},
+      {static_cast<uint32_t>(-1), {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    TByteWriter W;
+    WriteVarInt(W, C.Value);
+    EXPECT_EQ(W.Bytes(), C.Encoded);
+
+    TByteWriter Counted;
+    WriteVarInt(Counted, C.Value, true);
+    EXPECT_EQ(Counted.Bytes(), Concat({{static_cast<uint8_t>(C.Encoded.size())}, C.Encoded}));
+
+    TByteReader R(C.Encoded);
+    EXPECT_EQ(ReadVarInt(R), C.Value);
+    EXPECT_TRUE(R.AtEnd());
+  }
+}
+
+TEST(VarInt, LongRunsKeepTheirLow32BitsAndShortOnesFail) {
+  const Bytes Six = {0x81, 0x80, 0x80, 0x80, 0x80, 0x05};
+  TByteReader R(Six);
+  EXPECT_EQ(ReadVarInt(R), 5u);
+
+  const Bytes Cut = {0x81, 0x80};
+  TByteReader C(Cut);
+  EXPECT_THROW(ReadVarInt(C), EReadError);
+}
+
+TEST(VarString, IsLengthThenBytes) {
+  TByteWriter W;
+  WriteVarString(W, "ab");
+  EXPECT_EQ(W.Bytes(), (Bytes{0x02, 'a', 'b'}));
+  std::string S;
+  TByteReader R(W.Bytes());
+  ReadVarString(R, S);
+  EXPECT_EQ(S, "ab");
+
+  const Bytes TooLong = {0x05, 'a', 'b'};
+  TByteReader T(TooLong);
+  EXPECT_THROW(ReadVarString(T, S), EReadError);
+}
+
+TEST(ReadError, CarriesTheEditionsText) {
+  EXPECT_STREQ(EReadError().what(), "Daten ungültig.");
+  SetEdition(TEdition::Prime);
+  EXPECT_STREQ(EReadError().what(), EditionInfo(TEdition::Prime).ReadError);
+  SetEdition(TEdition::Nova);
+}
+
+TEST(CatalogRecord, LeavesOutExactlyWhatEachKindAllows) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TAll&)> Change;
+    Bytes Expected;
+  };
+  const TCase Cases[] = {
+      {"all defaults", [](TAll&) {}, AllDefaults},
+      {"integer 5 is the default", [](TAll& R) { R.Number = 5; }, AllDefaults},
+      {"integer 0", [](TAll& R) { R.Number = 0; }, Concat({{0x01, 0x01, 0x00}, AllDefaults})},
+      {"integer 200", [](TAll& R) { R.Number = 200; }, Concat({{0x01, 0x02, 0x81, 0x48}, AllDefaults})},
+      {"integer -1", [](TAll& R) { R.Number = -1; },
+       Concat({{0x01, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, AllDefaults})},
+      {"fixed block",
+       [](TAll& R) {
+         R.Fixed = {1, 2, 3, 4};
+       },
+       Concat({{0x02, 0x04, 1, 2, 3, 4}, Bytes(AllDefaults.begin() + 6, AllDefaults.end())})},
+      {"sized block of 16-bit entries",
+       [](TAll& R) {
+         R.Sized = {1, -2};
+       },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.begin() + 6),
+               {0x03, 0x04, 0x01, 0x00, 0xFE, 0xFF},
+               Bytes(AllDefaults.begin() + 8, AllDefaults.end())})},
+      {"skipped string set", [](TAll& R) { R.Name = "Hi"; },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.begin() + 8),
+               {0x04, 0x02, 'H', 'i'},
+               Bytes(AllDefaults.begin() + 8, AllDefaults.end())})},
+      {"boolean false against default true", [](TAll& R) { R.Flag = false; },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.end() - 1), {0x08, 0x01, 0x00, 0x00}})},
+      {"real 1.5 is the default", [](TAll& R) { R.Ratio = 1.5; }, AllDefaults},
+      {"real 2.0", [](TAll& R) { R.Ratio = 2.0; },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.end() - 1),
+               {0x09, 0x08, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00}})},
+      {"nested list with one item", [](TAll& R) { R.Inner.FindOrCreate(3)->A = 5; },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.begin() + 10),
+               {0x06, 0x06, 0x01, 0x03, 0x01, 0x01, 0x05, 0x00},
+               Bytes(AllDefaults.begin() + 13, AllDefaults.end())})},
+      {"nested record with a value", [](TAll& R) { R.Nested.X = 1; },
+       Concat({Bytes(AllDefaults.begin(), AllDefaults.begin() + 13),
+               {0x07, 0x04, 0x01, 0x01, 0x01, 0x00},
+               Bytes(AllDefaults.begin() + 16, AllDefaults.end())})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto R = MakeRecord<TAll>(1);
+    C.Change(*R);
+    const Bytes Written = Save(*R);
+    EXPECT_EQ(Written, C.Expected);
+
+    // The written bytes load back to the same record.
+    TAll Back(1);
+    Load(Back, Written);
+    EXPECT_EQ(Save(Back), Written);
+  }
+
+  // A record with nothing that must be written is the single byte 0.
+  auto Empty = MakeRecord<TInner>(1);
+  EXPECT_EQ(Save(*Empty), Bytes{0x00});
+}
+
+TEST(CatalogRecord, LoadingStartsFromTheDefaults) {
+  auto R = MakeRecord<TAll>(1);
+  EXPECT_EQ(R->Number, 5);
+  EXPECT_TRUE(R->Flag);
+  EXPECT_EQ(R->Ratio, 1.5);
+  EXPECT_EQ(R->Nested.X, 7);
+  R->Number = 9;
+  R->Name = "x";
+  R->Inner.Add();
+  R->Nested.X = 3;
+  Load(*R, {0x08, 0x01, 0x00, 0x00});
+  EXPECT_EQ(R->Number, 5);
+  EXPECT_EQ(R->Name, "");
+  EXPECT_EQ(R->Inner.Count(), 0);
+  EXPECT_EQ(R->Nested.X, 7);
+  EXPECT_FALSE(R->Flag);
+}
+
+// Each case puts a troublesome chunk between two good ones: the number before (id 1 = 0x21) and
+// the name after (id 4 = "ok"). Both must load whatever the middle chunk holds.
+TEST(CatalogRecord, ABadChunkNeverShiftsTheChunksAfterIt) {
+  struct TCase {
+    const char* Name;
+    Bytes Middle;
+    std::function<void(const TAll&)> Check;
+  };
+  const TCase Cases[] = {
+      {"unknown id", {0x63, 0x03, 0xAA, 0xBB, 0xCC}, [](const TAll&) {}},
+      {"unknown id above 999", {0x87, 0x68, 0x01, 0x00}, [](const TAll&) {}},
+      {"boolean of length 2", {0x08, 0x02, 0x00, 0x00}, [](const TAll& R) { EXPECT_TRUE(R.Flag); }},
+      {"boolean of length 0", {0x08, 0x00}, [](const TAll& R) { EXPECT_TRUE(R.Flag); }},
+      {"fixed block too short",
+       {0x02, 0x03, 9, 9, 9},
+       [](const TAll& R) { EXPECT_EQ(R.Fixed, (std::array<uint8_t, 4>{})); }},
+      {"fixed block too long",
+       {0x02, 0x05, 9, 9, 9, 9, 9},
+       [](const TAll& R) { EXPECT_EQ(R.Fixed, (std::array<uint8_t, 4>{})); }},
+      {"real of length 4", {0x09, 0x04, 0, 0, 0, 0x40}, [](const TAll& R) { EXPECT_EQ(R.Ratio, 1.5); }},
+      {"sized block with an odd byte",
+       {0x03, 0x03, 0x02, 0x00, 0x07},
+       [](const TAll& R) { EXPECT_EQ(R.Sized, std::vector<int16_t>{2}); }},
+      {"integer with trailing bytes", {0x01, 0x03, 0x22, 0x99, 0x99}, [](const TAll&) {}},
+      {"nested record reading less than its chunk",
+       {0x07, 0x05, 0x01, 0x01, 0x02, 0x00, 0x04},
+       [](const TAll& R) { EXPECT_EQ(R.Nested.X, 2); }},
+      // Without its closing 0 the nested record ends at its chunk's end instead of taking the
+      // parent's next chunk for its own.
+      {"nested record without its closing 0",
+       {0x07, 0x03, 0x01, 0x01, 0x02},
+       [](const TAll& R) { EXPECT_EQ(R.Nested.X, 2); }},
+      {"nested list with bytes after its items",
+       {0x06, 0x05, 0x01, 0x02, 0x00, 0x04, 0x04},
+       [](const TAll& R) { EXPECT_EQ(Ids(R.Inner), std::vector<int32_t>{2}); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TAll R(1);
+    Load(R, Concat({{0x01, 0x01, 0x21}, C.Middle, {0x04, 0x02, 'o', 'k', 0x00}}));
+    // An integer chunk takes its value from the start of its payload, trailing bytes or not.
+    EXPECT_EQ(R.Number, std::string(C.Name) == "integer with trailing bytes" ? 0x22 : 0x21);
+    EXPECT_EQ(R.Name, "ok");
+    C.Check(R);
+  }
+}
+
+TEST(CatalogRecord, LengthsRunningPastTheirBoundsAreTheReadError) {
+  struct TCase {
+    const char* Name;
+    Bytes Input;
+  };
+  const TCase Cases[] = {
+      {"chunk longer than the stream", {0x04, 0x05, 'a', 'b'}},
+      {"huge length", {0x04, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}},
+      {"id cut short", {0x81}},
+      {"length missing", {0x04}},
+      // The nested list's count says two items but its chunk holds one: the list may not read
+      // the parent's next chunk as its second item.
+      {"nested list count past its chunk", {0x06, 0x03, 0x02, 0x01, 0x00, 0x01, 0x00, 0x00}},
+      {"string in a nested item past its chunk", {0x06, 0x05, 0x01, 0x01, 0x02, 0x03, 'a', 'b', 'c', 0x00}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TAll R(1);
+    EXPECT_THROW(Load(R, C.Input), EReadError);
+  }
+}
+
+TEST(CatalogRecord, IdZeroEndsARecordAndTheEndOfStreamOnlyWhenAllowed) {
+  const Bytes Two = {0x01, 0x01, 0x03, 0x00, 0x01, 0x01, 0x04};
+  TByteReader Reader(Two);
+  TAll R(1);
+  R.LoadFromStream(Reader);
+  EXPECT_EQ(R.Number, 3);
+  EXPECT_EQ(Reader.Pos(), 4u);
+
+  const Bytes Open = {0x01, 0x01, 0x03};
+  EXPECT_THROW(Load(R, Open), EReadError);
+  TByteReader TopLevel(Open);
+  TopLevel.SetEndClosesRecord(true);
+  R.LoadFromStream(TopLevel);
+  EXPECT_EQ(R.Number, 3);
+}
+
+// A record that fills the descriptor by hand: a field set with SetField must not inherit the
+// previous chunk's skip flag or defaults.
+class THandMade : public TCatalogItem {
+ public:
+  using TCatalogItem::TCatalogItem;
+  std::string First, Second;
+  int32_t Count = 0;
+  void DefineField(int32_t Id, TCatalogVarData& F, bool) override {
+    if (Id == 1) F.SetString(&First, true);
+    if (Id == 2) F.SetField(TFieldKind::String, &Second, 0);
+    if (Id == 3) F.SetInteger(&Count, 0);
+  }
+};
+
+TEST(CatalogRecord, TheWholeDescriptorIsResetBeforeEachChunk) {
+  THandMade R;
+  EXPECT_EQ(Save(R), (Bytes{0x02, 0x00, 0x00}));
+}
+
+TEST(CatalogRecord, AssignCopiesTheDescribedFieldsIncludingNestedOnes) {
+  auto A = MakeRecord<TAll>(1);
+  A->Number = 11;
+  A->Name = "n";
+  A->Sized = {4, 5};
+  A->Inner.FindOrCreate(2)->S = "deep";
+  A->Nested.X = 9;
+  TAll B(2);
+  B.Assign(*A);
+  EXPECT_EQ(B.Id(), 2);
+  EXPECT_EQ(B.Number, 11);
+  EXPECT_EQ(B.Name, "n");
+  EXPECT_EQ(B.Sized, (std::vector<int16_t>{4, 5}));
+  ASSERT_NE(B.Inner.Find(2), nullptr);
+  EXPECT_EQ(B.Inner.Find(2)->S, "deep");
+  EXPECT_EQ(B.Nested.X, 9);
+
+  B.Assign(B);
+  EXPECT_EQ(B.Number, 11);
+  EXPECT_EQ(B.Inner.Find(2)->S, "deep");
+}
+
+TEST(FieldTable, RejectsRepeatedAndOutOfRangeIds) {
+  using TR = TCatalogRecord<TInner>;
+  using TT = TFieldTable<TInner>;
+  EXPECT_THROW(TT({TR::IntField(1, &TInner::A, 0), TR::StrField(1, &TInner::S, TEmpty::Skip)}),
+               std::logic_error);
+  EXPECT_THROW(TT({TR::IntField(0, &TInner::A, 0)}), std::logic_error);
+  EXPECT_THROW(TT({TR::IntField(1000, &TInner::A, 0)}), std::logic_error);
+}
+
+// ---- lists
+
+namespace {
+
+TCatalogOf<TInner> ListOf(std::initializer_list<int32_t> Ids) {
+  TCatalogOf<TInner> L;
+  for (int32_t Id : Ids) L.FindOrCreate(Id)->A = Id * 10;
+  return L;
+}
+
+}  // namespace
+
+TEST(Catalog, FindsOnDenseListsAndListsWithGaps) {
+  auto L = ListOf({1, 2, 3});
+  EXPECT_EQ(L.Find(2)->A, 20);
+  EXPECT_EQ(L.FindOrCreate(5)->A, 0);
+  EXPECT_EQ(Ids(L), (std::vector<int32_t>{1, 2, 3, 5}));
+  EXPECT_EQ(L.Find(4), nullptr);
+  ASSERT_NE(L.Find(5), nullptr);
+  EXPECT_EQ(L.Find(5)->Id(), 5);
+  EXPECT_EQ(L.Find(6), nullptr);
+  EXPECT_EQ(L.Find(0), nullptr);
+  EXPECT_EQ(L.Find(-3), nullptr);
+
+  // Into a gap, in order; an existing id is found, not made again.
+  L.FindOrCreate(4)->A = 40;
+  EXPECT_EQ(L.FindOrCreate(4)->A, 40);
+  auto Gaps = ListOf({3, 7, 9});
+  Gaps.FindOrCreate(1);
+  Gaps.FindOrCreate(8);
+  EXPECT_EQ(Ids(Gaps), (std::vector<int32_t>{1, 3, 7, 8, 9}));
+  EXPECT_EQ(Gaps.Find(3)->A, 30);
+  EXPECT_EQ(Gaps.Find(2), nullptr);
+  EXPECT_EQ(Gaps.Items(5), nullptr);
+  EXPECT_EQ(Gaps.Items(-1), nullptr);
+}
+
+TEST(Catalog, DeleteRenumbersTheItemsAfterIt) {
+  auto Dense = ListOf({1, 2, 3, 4});
+  Dense.Delete(2);
+  EXPECT_EQ(Ids(Dense), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Dense.Find(2)->A, 30);
+  EXPECT_EQ(Dense.Find(3)->A, 40);
+
+  auto Gaps = ListOf({1, 4, 6});
+  Gaps.Delete(2);  // absent: nothing changes
+  EXPECT_EQ(Ids(Gaps), (std::vector<int32_t>{1, 4, 6}));
+  Gaps.Delete(4);
+  EXPECT_EQ(Ids(Gaps), (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ(Gaps.Find(5)->A, 60);
+}
+
+TEST(Catalog, AddSetCountAndAssign) {
+  TCatalogOf<TInner> L;
+  EXPECT_EQ(L.Add()->Id(), 1);
+  L.FindOrCreate(7);
+  EXPECT_EQ(L.Add()->Id(), 8);
+
+  L.SetCount(3);
+  EXPECT_EQ(Ids(L), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(L.Find(2)->A, 0);
+  L.SetCount(-1);
+  EXPECT_EQ(L.Count(), 0);
+
+  auto Source = ListOf({2, 5});
+  Source.Find(5)->S = "five";
+  TCatalogOf<TInner> Copy;
+  Copy.SetCount(9);
+  Copy.Assign(Source);
+  EXPECT_EQ(Ids(Copy), (std::vector<int32_t>{2, 5}));
+  EXPECT_EQ(Copy.Find(5)->S, "five");
+  EXPECT_NE(Copy.Find(5), Source.Find(5));
+}
+
+TEST(Catalog, StreamIsCountThenIdAndRecordPairs) {
+  auto L = ListOf({1, 3});
+  const Bytes Expected = {0x02, 0x01, 0x01, 0x01, 0x0A, 0x00, 0x03, 0x01, 0x01, 0x1E, 0x00};
+  EXPECT_EQ(Save(L), Expected);
+
+  TCatalogOf<TInner> Back;
+  Load(Back, Expected);
+  EXPECT_EQ(Ids(Back), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(Back.Find(3)->A, 30);
+
+  // Ids out of order in the stream still end up in order.
+  Load(Back, {0x02, 0x05, 0x00, 0x02, 0x00});
+  EXPECT_EQ(Ids(Back), (std::vector<int32_t>{2, 5}));
+}
+
+TEST(Catalog, ATruncatedListIsTheReadErrorAndLeftEmpty) {
+  const Bytes Full = {0x03, 0x01, 0x01, 0x01, 0x0A, 0x00, 0x02, 0x00, 0x03, 0x00};
+  // Every proper prefix of a valid list fails cleanly; the list is empty afterwards.
+  for (size_t Cut = 0; Cut < Full.size(); ++Cut) {
+    SCOPED_TRACE(Cut);
+    auto L = ListOf({4, 5});
+    const Bytes Prefix(Full.begin(), Full.begin() + static_cast<ptrdiff_t>(Cut));
+    EXPECT_THROW(Load(L, Prefix), EReadError);
+    EXPECT_EQ(L.Count(), 0);
+  }
+  TCatalogOf<TInner> L;
+  Load(L, Full);
+  EXPECT_EQ(Ids(L), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(Catalog, HugeCountsCostBytesNotMemory) {
+  TCatalogOf<TInner> L;
+  EXPECT_THROW(Load(L, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x00}), EReadError);
+  EXPECT_EQ(L.Count(), 0);
+}
+
+// A record class that extends another keeps the base's chunks and adds its own.
+class TExtended : public TCatalogRecord<TExtended, TInner> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  int32_t B;
+  static const TFieldTable<TExtended>& Fields() {
+    static const TFieldTable<TExtended> Table = {IntField(3, &TExtended::B, 4)};
+    return Table;
+  }
+};
+
+TEST(CatalogRecord, AnExtendingClassWritesTheBasesChunksAndItsOwn) {
+  TCatalogOf<TExtended> L;
+  auto* R = L.FindOrCreate(2);
+  EXPECT_EQ(R->B, 4);
+  R->A = 1;
+  R->S = "s";
+  R->B = 2;
+  EXPECT_EQ(Save(*R), (Bytes{0x01, 0x01, 0x01, 0x02, 0x01, 's', 0x03, 0x01, 0x02, 0x00}));
+  TExtended Back(2);
+  Load(Back, Save(*R));
+  EXPECT_EQ(Back.A, 1);
+  EXPECT_EQ(Back.S, "s");
+  EXPECT_EQ(Back.B, 2);
+}

@@ -1,0 +1,85 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/testkit/TestKit.h"
+
+using platform::FileSystem;
+
+namespace {
+
+// "表示" in Shift-JIS: its second byte is 0x5C, the code of "\".
+const std::string SjisHyouji = "\x95\x5C\x8E\xA6";
+const std::string Utf8Hyouji = "\xE8\xA1\xA8\xE7\xA4\xBA";
+
+}  // namespace
+
+TEST(FileSystem, FindsGamePathsWhateverTheirCaseAndDelimiters) {
+  testkit::TempDir T;
+  T.Write("Game/ChipSet/grass.PNG", "x");
+  T.Write("Game/Picture/" + Utf8Hyouji + ".png", "u");
+  T.Write("Game/Raw/" + SjisHyouji + ".png", "r");
+  const std::string Root = T.Path().string();
+  const std::string Grass = Root + "/Game/ChipSet/grass.PNG";
+  struct TCase {
+    std::string Path;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {Root + "/Game/ChipSet/grass.PNG", Grass},
+      {Root + "/Game\\chipset\\Grass.png", Grass},
+      {Root + "\\GAME\\CHIPSET\\GRASS.PNG", Grass},
+      {Root + "/Game//ChipSet/./grass.png", Grass},
+      // A Shift-JIS name from the data finds its UTF-8 name on disk, and the 0x5C inside it is
+      // not taken for a delimiter.
+      {Root + "/Game/picture\\" + SjisHyouji + ".PNG", Root + "/Game/Picture/" + Utf8Hyouji + ".png"},
+      // Names kept as Shift-JIS bytes on disk are found byte for byte.
+      {Root + "/Game/raw\\" + SjisHyouji + ".png", Root + "/Game/Raw/" + SjisHyouji + ".png"},
+      {Root + "/Game/ChipSet/grass.bmp", ""},
+      {Root + "/Game/ChipSet/grass.PNG/more", ""},
+      {"", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    EXPECT_EQ(FileSystem::Resolve(C.Path), C.Expected);
+  }
+  EXPECT_TRUE(FileSystem::FileExists(Root + "\\game\\chipset\\GRASS.png"));
+  EXPECT_FALSE(FileSystem::FileExists(Root + "\\game\\chipset"));
+  EXPECT_TRUE(FileSystem::DirectoryExists(Root + "\\game\\chipset"));
+  std::vector<uint8_t> Bytes;
+  ASSERT_TRUE(FileSystem::ReadFile(Root + "\\game\\picture\\" + SjisHyouji + ".png", Bytes));
+  EXPECT_EQ(Bytes, std::vector<uint8_t>{'u'});
+}
+
+TEST(FileSystem, SeesFilesAddedAfterAListingWasCached) {
+  testkit::TempDir T;
+  T.Write("Music/a.mid", "x");
+  const std::string Root = T.Path().string();
+  EXPECT_EQ(FileSystem::Resolve(Root + "/music/B.MID"), "");
+  T.Write("Music/b.mid", "y");
+  EXPECT_EQ(FileSystem::Resolve(Root + "/music/B.MID"), Root + "/Music/b.mid");
+}
+
+TEST(FileSystem, SplitsAtDelimitersOutsideDoubleByteCharacters) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FileSystem::SplitPath("C:\\Games\\Quest\\"), (V{"C:", "Games", "Quest"}));
+  EXPECT_EQ(FileSystem::SplitPath("/a//b/"), (V{"a", "b"}));
+  EXPECT_EQ(FileSystem::SplitPath("Picture\\" + SjisHyouji + "\\x"), (V{"Picture", SjisHyouji, "x"}));
+  // "/" is never a second byte; a lead byte at the very end has no second byte to take.
+  EXPECT_EQ(FileSystem::SplitPath("\x95/b\\\x95"), (V{"\x95", "b", "\x95"}));
+}
+
+TEST(FileSystem, MapsShiftJisToUtf8) {
+  EXPECT_EQ(FileSystem::SjisToUtf8(SjisHyouji), Utf8Hyouji);
+  EXPECT_EQ(FileSystem::SjisToUtf8("abc"), "abc");
+  EXPECT_EQ(FileSystem::SjisToUtf8("\x95"), "");  // cut in the middle of a character
+}
+
+TEST(FileSystem, ToNativeKeepsExistingFoldersAndMapsNewNames) {
+  testkit::TempDir T;
+  T.Write("Save/x", "x");
+  const std::string Root = T.Path().string();
+  EXPECT_EQ(FileSystem::ToNative(Root + "\\SAVE\\" + SjisHyouji + ".lsd"),
+            Root + "/Save/" + Utf8Hyouji + ".lsd");
+  EXPECT_EQ(FileSystem::ToNative(Root + "/New/File"), Root + "/New/File");
+}
