@@ -95,6 +95,8 @@ void TFormLcfGameMain::FormShow() {
     Randomize(*FHooks->Seed);
   else
     Randomize(platform::Current().GetClock().Millis() ^ uint32_t(std::random_device()()));
+  FInput = std::make_unique<TMultiInput>();
+  MultiInput = FInput.get();
   FSystem = std::make_unique<TLcfgSystem>();
   LcfgSystem = FSystem.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
@@ -119,6 +121,8 @@ void TFormLcfGameMain::FormDestroy() {
   for (auto& S : FScenes) S.reset();
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
+  if (MultiInput == FInput.get()) MultiInput = nullptr;
+  FInput.reset();
   if (FAuroraDraw) FAuroraDraw->Close();
   FAuroraDraw.reset();
 }
@@ -161,6 +165,7 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
+    FInput->Update();
     TLcfScene* Current = Scene(Id);
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.
