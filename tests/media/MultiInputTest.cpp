@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "InputFakes.h"
 #include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
+#include "tests/media/InputFakes.h"
 
 namespace {
 

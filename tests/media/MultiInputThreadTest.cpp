@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "InputFakes.h"
 #include "media/MultiInput.h"
 #include "platform/KeyState.h"
+#include "tests/media/InputFakes.h"
 
 namespace {
 
