@@ -13,6 +13,9 @@ constexpr const char* MsgNoTimer = "タイマーを取得できません";
 
 constexpr uint32_t Bit(int Button) { return uint32_t(1) << Button; }
 
+// Virtual-key codes of letters are their capitals' codes.
+constexpr int Letter(char C) { return platform::vk::KeyA + (C - 'A'); }
+
 // The joystick button masks of the buttons they stand for (bit 0 is joystick button 1).
 constexpr uint32_t JoyDecision = 1u << 0 | 1u << 2;
 constexpr uint32_t JoyCancel = 1u << 1;
@@ -48,20 +51,14 @@ TMultiInput::~TMultiInput() {
 void TMultiInput::SetDefaultKeys() {
   namespace vk = platform::vk;
   for (auto& Row : FKeyTable) Row.fill(0);
-  FKeyTable[InputDown] = {vk::Down, vk::NumPad0 + 2, vk::KeyA + ('J' - 'A')};
-  FKeyTable[InputLeft] = {vk::Left, vk::NumPad0 + 4, vk::KeyA + ('H' - 'A')};
-  FKeyTable[InputRight] = {vk::Right, vk::NumPad0 + 6, vk::KeyA + ('L' - 'A')};
-  FKeyTable[InputUp] = {vk::Up, vk::NumPad0 + 8, vk::KeyA + ('K' - 'A')};
-  FKeyTable[InputDecision] = {vk::Space, vk::Return, 0, vk::KeyA + ('Z' - 'A')};
-  FKeyTable[InputCancel] = {vk::Escape,
-                            vk::NumPad0,
-                            vk::Insert,
-                            vk::KeyA + ('X' - 'A'),
-                            vk::KeyA + ('C' - 'A'),
-                            vk::KeyA + ('V' - 'A'),
-                            vk::KeyA + ('B' - 'A'),
-                            vk::KeyA + ('N' - 'A')};
-  for (int D = 0; D < 10; ++D) FKeyTable[size_t(InputDigit0 + D)] = {vk::NumPad0 + D, vk::Key0 + D};
+  FKeyTable[InputDown] = {vk::Down, vk::NumPad0 + 2, Letter('J')};
+  FKeyTable[InputLeft] = {vk::Left, vk::NumPad0 + 4, Letter('H')};
+  FKeyTable[InputRight] = {vk::Right, vk::NumPad0 + 6, Letter('L')};
+  FKeyTable[InputUp] = {vk::Up, vk::NumPad0 + 8, Letter('K')};
+  FKeyTable[InputDecision] = {vk::Space, vk::Return, 0, Letter('Z')};
+  FKeyTable[InputCancel] = {vk::Escape,  vk::NumPad0, vk::Insert,  Letter('X'),
+                            Letter('C'), Letter('V'), Letter('B'), Letter('N')};
+  for (int D = 0; D < 10; ++D) FKeyTable[size_t(InputDigit0) + size_t(D)] = {vk::NumPad0 + D, vk::Key0 + D};
   FKeyTable[InputPlus][0] = vk::Add;
   FKeyTable[InputMinus][0] = vk::Subtract;
   FKeyTable[InputMultiply][0] = vk::Multiply;

@@ -105,7 +105,8 @@ TEST(TLcfSystemGraphicText, ExtraGlyphsTakeTheirLetter) {
     const int K = L <= 'Z' ? L - 'A' : 26 + L - 'a';
     // The one lit pixel (K mod 12, K / 12) of the glyph lands 2 rows down, in pattern colour.
     std::vector<uint8_t> Expected(40 * 20, 0);
-    Expected[size_t((1 + K / 12 + 2) * 40 + 4 + K % 12)] = PatternPixel(K % 12, K / 12);
+    const int Lit = (1 + K / 12 + 2) * 40 + 4 + K % 12;
+    Expected[size_t(Lit)] = PatternPixel(K % 12, K / 12);
     EXPECT_EQ(R.Pixels(), Expected);
   }
 }
@@ -152,7 +153,7 @@ TEST(TLcfSystemGraphicText, GlyphLiesOverItsShadow) {
   Ex.FillRect({0, 0, 2, 2}, 1);
   R.Graphic.DrawText(R.Sheet, 0, 0, "$A", 0);
   std::vector<uint8_t> Expected(20 * 20, 0);
-  const auto At = [&](int X, int Y) -> uint8_t& { return Expected[size_t(Y * 20 + X)]; };
+  const auto At = [&](int X, int Y) -> uint8_t& { return Expected[size_t(Y) * 20 + size_t(X)]; };
   At(2, 3) = At(1, 4) = At(2, 4) = 200;  // the shadow where no glyph pixel covers it
   for (int I = 0; I < 2; ++I)
     for (int J = 0; J < 2; ++J) At(J, I + 2) = PatternPixel(J, I);
