@@ -56,6 +56,8 @@ class TMultiInput {
   TMultiInput(const TMultiInput&) = delete;
   TMultiInput& operator=(const TMultiInput&) = delete;
 
+  // Both run in the constructor; the poll reads what they set without a lock, so they are not
+  // to be called again while it runs.
   void SetDefaultKeys();
   void InitJoystick();
   // Main thread, once a frame.

@@ -11,6 +11,7 @@
 #include "data/LD_Folder.h"
 #include "data/Random.h"
 #include "platform/Backend.h"
+#include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
 
@@ -97,6 +98,8 @@ void TFormLcfGameMain::FormShow() {
     Randomize(platform::Current().GetClock().Millis() ^ uint32_t(std::random_device()()));
   FInput = std::make_unique<TMultiInput>();
   MultiInput = FInput.get();
+  // Opened here so that missing font files stop the start with their message.
+  platform::Font::Shared();
   FSystem = std::make_unique<TLcfgSystem>();
   LcfgSystem = FSystem.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
