@@ -30,8 +30,8 @@ void FillExtraGlyphMarks(TAuroraSheet& ExFont) {
   ExFont.SetPaletteEntry(1, 255, 255, 255);
   ExFont.RebuildColorTable();
   for (int K = 0; K < 52; ++K) {
-    const int Cell = K;  // A..M, N..Z, a..m, n..z fill the rows of 13 in this order
-    const int Left = Cell % 13 * 12, Top = Cell / 13 * 12;
+    // A..M, N..Z, a..m, n..z fill the four rows of 13 cells in this order.
+    const int Left = K % 13 * 12, Top = K / 13 * 12;
     ExFont.ScanLine(Top + K / 12)[Left + K % 12] = 1;
   }
 }
@@ -262,8 +262,8 @@ struct SheetRig {
 };
 
 TEST(TLcfSystemGraphicWindow, BackgroundStretchedAndTiled) {
-  // The background block's pixel (x, y) holds 1 + x + 32 (y mod 4)... kept simple: columns and
-  // rows are checked one at a time with blocks that encode only one of them.
+  // The background block holds its own column (or row) number in every pixel, so a target
+  // pixel tells which source column (or row) it came from.
   struct Case {
     const char* Name;
     int Style, Width, Height;
