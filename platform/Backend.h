@@ -5,6 +5,7 @@
 
 #include "platform/App.h"
 #include "platform/Clock.h"
+#include "platform/Joystick.h"
 #include "platform/KeyState.h"
 #include "platform/Timers.h"
 #include "platform/VideoOut.h"
@@ -19,6 +20,7 @@ class Backend {
   App& GetApp() { return *FApp; }
   VideoOut& GetVideo() { return *FVideo; }
   KeyState& Keys() { return FKeys; }
+  Joystick& GetJoystick() { return *FJoystick; }
   virtual bool IsHeadless() const = 0;
 
  protected:
@@ -27,6 +29,7 @@ class Backend {
   std::unique_ptr<App> FApp;
   std::unique_ptr<VideoOut> FVideo;
   KeyState FKeys;
+  std::unique_ptr<Joystick> FJoystick = MakeNoJoystick();
 };
 
 // The installed backend; throws std::logic_error when none is installed.

@@ -12,6 +12,7 @@
 #include "data/Random.h"
 #include "media/Chorale.h"
 #include "platform/Backend.h"
+#include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
 
@@ -99,6 +100,10 @@ void TFormLcfGameMain::FormShow() {
     Randomize(*FHooks->Seed);
   else
     Randomize(platform::Current().GetClock().Millis() ^ uint32_t(std::random_device()()));
+  FInput = std::make_unique<TMultiInput>();
+  MultiInput = FInput.get();
+  // Opened here so that missing font files stop the start with their message.
+  platform::Font::Shared();
   FSystem = std::make_unique<TLcfgSystem>();
   LcfgSystem = FSystem.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
@@ -125,6 +130,8 @@ void TFormLcfGameMain::FormDestroy() {
   for (auto& S : FScenes) S.reset();
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
+  if (MultiInput == FInput.get()) MultiInput = nullptr;
+  FInput.reset();
   if (FAuroraDraw) FAuroraDraw->Close();
   FAuroraDraw.reset();
 }
@@ -169,6 +176,7 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
+    FInput->Update();
     TLcfScene* Current = Scene(Id);
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.

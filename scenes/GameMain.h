@@ -11,6 +11,7 @@
 
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
+#include "media/MultiInput.h"
 #include "scenes/GameScenes.h"
 
 // Start-up values, set once by the main form and read by the scenes.
@@ -68,6 +69,7 @@ class TFormLcfGameMain {
   const TProgramHooks* FHooks;
   std::string FCaption = "Untitled";
   std::unique_ptr<TAuroraDraw> FAuroraDraw;
+  std::unique_ptr<TMultiInput> FInput;
   std::unique_ptr<TLcfgSystem> FSystem;
   std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
 };

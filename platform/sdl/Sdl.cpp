@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/KeyState.h"
+#include "platform/sdl/SdlJoystick.h"
 
 namespace platform::sdl {
 
@@ -375,7 +376,8 @@ class RealApp final : public App {
   KeyState& FKeys;
   Timers& FTimers;
   RealVideo& FVideo;
-  bool FActive = true;
+  // Read by the input poll on its timer thread.
+  std::atomic<bool> FActive{true};
   bool FTerminating = false;
 };
 
@@ -392,6 +394,7 @@ class SdlBackend final : public Backend {
     A->FClockNow = [C = FClock.get()] { return C->Millis(); };
     FApp = std::move(A);
     FVideo = std::move(V);
+    FJoystick = MakeSdlJoystick();
   }
   ~SdlBackend() override {
     FTimers.reset();
