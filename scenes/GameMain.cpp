@@ -66,6 +66,7 @@ std::string TFormLcfGameMain::Argument(size_t N) const {
 
 void TFormLcfGameMain::FormCreate() {
   FAuroraDraw = std::make_unique<TAuroraDraw>();
+  ::AuroraDraw = FAuroraDraw.get();
   FAuroraDraw->OnMain = [this](bool& Done) { AuroraDrawMain(Done); };
   FAuroraDraw->SetFrameRate(60);
   FAuroraDraw->SetMaxLag(20);
@@ -126,6 +127,7 @@ void TFormLcfGameMain::FormDestroy() {
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
   if (FAuroraDraw) FAuroraDraw->Close();
+  if (::AuroraDraw == FAuroraDraw.get()) ::AuroraDraw = nullptr;
   FAuroraDraw.reset();
 }
 
@@ -169,6 +171,7 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
+    if (InputUpdate) InputUpdate();
     TLcfScene* Current = Scene(Id);
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.

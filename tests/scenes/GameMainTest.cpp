@@ -53,10 +53,13 @@ struct LogScene : TLcfScene {
   const uint32_t& Frame;
   std::string Name;
   std::function<void()> OnUpdate;
-  int Resets = 0;
+  // Counts resets; owned by the test, since the form frees its scenes when the program ends.
+  int* Resets = nullptr;
   LogScene(std::vector<std::string>& L, const uint32_t& F, std::string N)
       : Log(L), Frame(F), Name(std::move(N)) {}
-  void Reset() override { ++Resets; }
+  void Reset() override {
+    if (Resets) ++*Resets;
+  }
   void Update() override {
     Log.push_back(std::to_string(Frame) + " update " + Name);
     if (OnUpdate) OnUpdate();
@@ -152,11 +155,13 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
   R.MaxFrames = 120;
   std::vector<std::string> Log;
   LogScene* Title = nullptr;
+  int Resets = 0;
   const int F12 = platform::vk::F(12);
   // Title draws white. F12 goes down in frame 30 and up in frame 60.
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto T = std::make_unique<LogScene>(Log, R.Frame, "title");
     Title = T.get();
+    Title->Resets = &Resets;
     F.ReplaceScene(6, std::move(T));
   };
   R.OnFrame = [&] {
@@ -170,7 +175,7 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
   };
   R.Run();
   ASSERT_NE(Title, nullptr);
-  EXPECT_EQ(Title->Resets, 2);
+  EXPECT_EQ(Resets, 2);
   const auto First = std::find(Log.begin(), Log.end(), "80 update title");
   EXPECT_NE(First, Log.end());
   EXPECT_EQ(std::find(Log.begin(), Log.end(), "79 update title"), Log.end());
