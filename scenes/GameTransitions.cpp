@@ -36,8 +36,12 @@ void TLcfScene::BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& 
     for (int P = 0; P < CellCount; ++P) std::swap(Order[size_t(P)], Order[size_t(Below(Rand, CellCount))]);
     return;
   }
-  // Each cell moves at most 800 places (ten rows of cells), so the sweep stays recognisable.
-  for (int P = 800; P < 4000; ++P) std::swap(Order[size_t(P)], Order[size_t(P - 800 + Below(Rand, 1600))]);
+  // Swaps only within 800 entries (ten rows of cells) either side keep the sweep loosely in row
+  // order.
+  for (int P = 800; P < 4000; ++P) {
+    const int Other = P - 800 + Below(Rand, 1600);
+    std::swap(Order[size_t(P)], Order[size_t(Other)]);
+  }
 }
 
 void TLcfScene::RunTransition(bool Show, int Type) {

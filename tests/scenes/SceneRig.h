@@ -49,4 +49,7 @@ uint16_t PictureAt(TPicture P, int X, int Y);
 // Every pixel of Frame equals Picture's.
 bool IsPicture(const std::vector<uint16_t>& Frame, TPicture P);
 
+// Allocations through operator new so far in this process.
+uint64_t AllocationCount();
+
 }  // namespace scenetest

@@ -386,3 +386,21 @@ TEST(SceneTransition, WhileLaggingCopyingTypesKeepCopyingAndTheOthersSkip) {
     EXPECT_EQ(R.Frames[6], R.Frames[5]);
   }
 }
+
+TEST(SceneTransition, FramesDoNotAllocate) {
+  TScreenRig R;
+  R.Draw.OnFrameWaited = nullptr;
+  R.Scene.RandomSource = Fixed(7);
+  R.ShowPicture(TPicture::Old);
+  R.Scene.Picture = TPicture::New;
+  R.Scene.ShowScreen(1);  // the headless screen sizes its picture once
+  for (int Type = 0; Type <= 20; ++Type) {
+    SCOPED_TRACE(Type);
+    const uint64_t Before = AllocationCount();
+    R.Scene.ShowScreen(Type);
+    R.Scene.EraseScreen(Type);
+    R.Scene.FadeIn(10);
+    R.Scene.Flash();
+    EXPECT_EQ(AllocationCount(), Before);
+  }
+}
