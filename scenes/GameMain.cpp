@@ -67,6 +67,7 @@ std::string TFormLcfGameMain::Argument(size_t N) const {
 
 void TFormLcfGameMain::FormCreate() {
   FAuroraDraw = std::make_unique<TAuroraDraw>();
+  ::AuroraDraw = FAuroraDraw.get();
   FAuroraDraw->OnMain = [this](bool& Done) { AuroraDrawMain(Done); };
   FAuroraDraw->SetFrameRate(60);
   FAuroraDraw->SetMaxLag(20);
@@ -102,6 +103,7 @@ void TFormLcfGameMain::FormShow() {
     Randomize(platform::Current().GetClock().Millis() ^ uint32_t(std::random_device()()));
   FInput = std::make_unique<TMultiInput>();
   MultiInput = FInput.get();
+  InputUpdate = [Input = FInput.get()] { Input->Update(); };
   // Opened here so that missing font files stop the start with their message.
   platform::Font::Shared();
   FSystem = std::make_unique<TLcfgSystem>();
@@ -130,9 +132,11 @@ void TFormLcfGameMain::FormDestroy() {
   for (auto& S : FScenes) S.reset();
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
+  InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
   if (FAuroraDraw) FAuroraDraw->Close();
+  if (::AuroraDraw == FAuroraDraw.get()) ::AuroraDraw = nullptr;
   FAuroraDraw.reset();
 }
 
@@ -176,7 +180,7 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
-    FInput->Update();
+    if (InputUpdate) InputUpdate();
     TLcfScene* Current = Scene(Id);
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.
