@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/ProgramMain.h"
+
+int main(int Argc, char** Argv) { return ProgramMain(TEdition::Nova, Argc, Argv); }

@@ -9,8 +9,8 @@ const std::vector<std::string> MusicExtensions = {"mid", "wav", "mp3"};
 const std::vector<std::string> SoundExtensions = {"wav"};
 const std::vector<std::string> MovieExtensions = {"avi", "mpg"};
 
-void FindResourceFile(const std::string& Name, const std::string& Folder, const std::vector<std::string>& Extensions,
-                      std::string& Path) {
+void FindResourceFile(const std::string& Name, const std::string& Folder,
+                      const std::vector<std::string>& Extensions, std::string& Path) {
   Path.clear();
   if (Name.empty()) return;
   for (const auto& Ext : Extensions) {

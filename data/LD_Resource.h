@@ -12,8 +12,8 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 // Path of the first file Folder\Name.Ext that exists, over Extensions in order, first under the
 // game folder, then under the runtime package folder; otherwise the bare name; empty for an
 // empty name. The result is a path on this machine's file system.
-void FindResourceFile(const std::string& Name, const std::string& Folder, const std::vector<std::string>& Extensions,
-                      std::string& Path);
+void FindResourceFile(const std::string& Name, const std::string& Folder,
+                      const std::vector<std::string>& Extensions, std::string& Path);
 
 // True when the file starts with the four bytes "RIFF"; false for a missing or short file.
 bool IsRiffFile(const std::string& Path);

@@ -1,1 +1,3 @@
 #include "game/LGD_System.h"
+
+TLcfgSystem* LcfgSystem = nullptr;

@@ -15,3 +15,6 @@ class TLcfgSystem {
     FrameCounter = 0;
   }
 };
+
+// The one system state object, owned by the main form; null before it is made.
+extern TLcfgSystem* LcfgSystem;

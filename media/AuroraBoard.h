@@ -6,6 +6,8 @@
 
 #include "platform/VideoOut.h"
 
+class TAuroraSheet;
+
 class TAuroraBoard {
  public:
   TAuroraBoard() = default;
@@ -36,6 +38,24 @@ class TAuroraBoard {
   // Hands the whole board to the screen, stretched into Dest (the display's canvas).
   void StretchToCanvas(platform::VideoOut& Canvas, const platform::Rect& Dest) const;
 
+  // Plain copy of 16-bit pixels, clipped against both boards.
+  void DrawBoard(int X, int Y, const platform::Rect& SourceRect, const TAuroraBoard& Source);
+
+  // Sheet drawing. Each first gives the sheet the board's brightness (rebuilding its colour
+  // table when that changes it), then draws every pixel by the sheet's colour table with index 0
+  // skipped on transparent sheets and the sheet's opacity blended in (255 copies). Everything is
+  // clipped against the source rectangle, the sheet and the board. Angles and phases are steps
+  // of 1/256 turn; half width and half height are the source rectangle's and put its centre at
+  // (X, Y).
+  void DrawSheet(int X, int Y, const platform::Rect& SourceRect, TAuroraSheet& Sheet);
+  void DrawSheetScaled(const platform::Rect& DestRect, TAuroraSheet& Sheet, const platform::Rect& SourceRect);
+  void DrawSheetZoomed(double X, double Y, double Zoom, double HalfHeight, double HalfWidth,
+                       const platform::Rect& SourceRect, TAuroraSheet& Sheet);
+  void DrawSheetRotated(double X, double Y, double Zoom, int Angle, double HalfHeight, double HalfWidth,
+                        const platform::Rect& SourceRect, TAuroraSheet& Sheet);
+  void DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Period, int Amplitude, double HalfHeight,
+                      double HalfWidth, const platform::Rect& SourceRect, TAuroraSheet& Sheet);
+
   // 24-bit colour (red low byte) to 5-6-5, as the bitmap's brush converts it.
   static uint16_t To565(uint32_t Colour);
 
@@ -46,4 +66,8 @@ class TAuroraBoard {
   int FHeight = 0;
   int FPitch = 0;
   int FBrightness = 100;
+  // Column and row maps of scaled and waved drawing, kept so that drawing does not allocate
+  // once they have grown to the largest size used.
+  std::vector<int> FColumnMap;
+  std::vector<int> FRowMap;
 };

@@ -9,7 +9,8 @@ class IniFile {
  public:
   // Reads the whole file once; a missing or unreadable file behaves as an empty one.
   explicit IniFile(const std::string& Path);
-  std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
+  std::string ReadString(const std::string& Section, const std::string& Key,
+                         const std::string& Default) const;
   // "1", "true", "yes", "on" (any case) are true; "0", "false", "no", "off" false;
   // any other integer is true when non-zero; anything else gives the default.
   bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;

@@ -41,6 +41,12 @@ bool VirtualTimers::RunNext(uint64_t Limit, uint32_t& Now) {
 
 void HeadlessApp::ProcessMessages() {}
 
+void HeadlessApp::KeyEvent(int Vk, bool Down) {
+  const bool Was = FKeys.IsDown(Vk);
+  FKeys.Set(Vk, Down);
+  if (Down && !Was && OnKeyDown) OnKeyDown(Vk, FKeys.IsDown(vk::Menu));
+}
+
 void HeadlessApp::WaitUntil(double DeadlineMs) {
   // Callers wait until the clock is strictly past the deadline.
   const double Next = std::floor(DeadlineMs) + 1;

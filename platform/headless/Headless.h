@@ -65,6 +65,9 @@ class HeadlessApp final : public App {
   bool Terminating() const override { return FTerminating; }
   void Terminate() override { FTerminating = true; }
   void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override;
+  // A key going down or up, as the real event pump reports it: the key state changes and a
+  // press reaches the key-down handler (which may throw, as it does inside the real pump).
+  void KeyEvent(int Vk, bool Down);
 
   // Messages shown so far (caption, text), for tests.
   std::vector<std::pair<std::string, std::string>> Messages;

@@ -1,1 +1,425 @@
 #include "platform/sdl/Sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/KeyState.h"
+
+namespace platform::sdl {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class RealClock final : public Clock {
+ public:
+  uint32_t Millis() const override {
+    return uint32_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - FStart).count());
+  }
+  void Sleep(uint32_t Ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+
+ private:
+  SteadyClock::time_point FStart = SteadyClock::now();
+};
+
+// Background timers each get a thread that sleeps to an absolute schedule, so a slow callback
+// does not shift the later ticks. Main-thread timers are run by the event pump.
+class RealTimers final : public Timers {
+ public:
+  ~RealTimers() override {
+    std::vector<int> Ids;
+    {
+      std::lock_guard Lock(FMutex);
+      for (auto& [Id, T] : FBackground) Ids.push_back(Id);
+    }
+    for (int Id : Ids) Stop(Id);
+  }
+
+  int Start(uint32_t PeriodMs, TimerThread Where, TimerCallback Callback) override {
+    const auto Period = std::chrono::milliseconds(PeriodMs == 0 ? 1 : PeriodMs);
+    std::lock_guard Lock(FMutex);
+    const int Id = FNextId++;
+    if (Where == TimerThread::Main) {
+      FMain[Id] = TMainTimer{Period, SteadyClock::now() + Period, std::move(Callback)};
+      return Id;
+    }
+    auto T = std::make_unique<TBackground>();
+    TBackground* Raw = T.get();
+    Raw->Thread = std::thread([Raw, Period, Cb = std::move(Callback)] {
+      auto Next = SteadyClock::now() + Period;
+      std::unique_lock Lock(Raw->Mutex);
+      while (!Raw->Stopping) {
+        if (Raw->Wake.wait_until(Lock, Next, [Raw] { return Raw->Stopping; })) break;
+        Lock.unlock();
+        Cb();
+        Lock.lock();
+        Next += Period;
+        // After a long stall, skip the missed ticks instead of running them in a burst.
+        const auto Now = SteadyClock::now();
+        if (Next < Now) Next = Now + Period;
+      }
+    });
+    FBackground[Id] = std::move(T);
+    return Id;
+  }
+
+  void Stop(int Id) override {
+    std::unique_ptr<TBackground> T;
+    {
+      std::lock_guard Lock(FMutex);
+      FMain.erase(Id);
+      auto It = FBackground.find(Id);
+      if (It == FBackground.end()) return;
+      T = std::move(It->second);
+      FBackground.erase(It);
+    }
+    {
+      std::lock_guard Lock(T->Mutex);
+      T->Stopping = true;
+    }
+    T->Wake.notify_all();
+    T->Thread.join();
+  }
+
+  void RunDueMainTimers() override {
+    const auto Now = SteadyClock::now();
+    std::vector<TimerCallback> Due;
+    {
+      std::lock_guard Lock(FMutex);
+      for (auto& [Id, T] : FMain) {
+        if (T.Next > Now) continue;
+        Due.push_back(T.Callback);
+        T.Next = std::max(T.Next + T.Period, Now);
+      }
+    }
+    for (auto& Cb : Due) Cb();
+  }
+
+ private:
+  struct TBackground {
+    std::thread Thread;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    bool Stopping = false;
+  };
+  struct TMainTimer {
+    std::chrono::milliseconds Period;
+    SteadyClock::time_point Next;
+    TimerCallback Callback;
+  };
+  std::mutex FMutex;
+  std::map<int, std::unique_ptr<TBackground>> FBackground;
+  std::map<int, TMainTimer> FMain;
+  int FNextId = 1;
+};
+
+int VirtualKeyOf(SDL_Scancode S) {
+  using namespace vk;
+  if (S >= SDL_SCANCODE_A && S <= SDL_SCANCODE_Z) return KeyA + (S - SDL_SCANCODE_A);
+  if (S >= SDL_SCANCODE_1 && S <= SDL_SCANCODE_9) return Key0 + 1 + (S - SDL_SCANCODE_1);
+  if (S >= SDL_SCANCODE_F1 && S <= SDL_SCANCODE_F12) return F1 + (S - SDL_SCANCODE_F1);
+  if (S >= SDL_SCANCODE_KP_1 && S <= SDL_SCANCODE_KP_9) return NumPad0 + 1 + (S - SDL_SCANCODE_KP_1);
+  switch (S) {
+    case SDL_SCANCODE_0:
+      return Key0;
+    case SDL_SCANCODE_KP_0:
+      return NumPad0;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Return;
+    case SDL_SCANCODE_ESCAPE:
+      return Escape;
+    case SDL_SCANCODE_SPACE:
+      return Space;
+    case SDL_SCANCODE_TAB:
+      return Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Back;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return Shift;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+      return Control;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      return Menu;
+    case SDL_SCANCODE_LEFT:
+      return Left;
+    case SDL_SCANCODE_UP:
+      return Up;
+    case SDL_SCANCODE_RIGHT:
+      return Right;
+    case SDL_SCANCODE_DOWN:
+      return Down;
+    case SDL_SCANCODE_INSERT:
+      return Insert;
+    case SDL_SCANCODE_DELETE:
+      return Delete;
+    case SDL_SCANCODE_HOME:
+      return Home;
+    case SDL_SCANCODE_END:
+      return End;
+    case SDL_SCANCODE_PAGEUP:
+      return PageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return PageDown;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return Multiply;
+    case SDL_SCANCODE_KP_PLUS:
+      return Add;
+    case SDL_SCANCODE_KP_MINUS:
+      return Subtract;
+    case SDL_SCANCODE_KP_PERIOD:
+      return Decimal;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return Divide;
+    default:
+      return 0;
+  }
+}
+
+int VirtualKeyOfMouse(uint8_t Button) {
+  switch (Button) {
+    case SDL_BUTTON_LEFT:
+      return vk::LButton;
+    case SDL_BUTTON_RIGHT:
+      return vk::RButton;
+    case SDL_BUTTON_MIDDLE:
+      return vk::MButton;
+    default:
+      return 0;
+  }
+}
+
+class RealVideo final : public VideoOut {
+ public:
+  ~RealVideo() override {
+    if (FTexture) SDL_DestroyTexture(FTexture);
+    if (FRenderer) SDL_DestroyRenderer(FRenderer);
+    if (FWindow) SDL_DestroyWindow(FWindow);
+  }
+
+  void SetWindowed(int W, int H) override {
+    Ensure(W, H);
+    SDL_SetWindowFullscreen(FWindow, 0);
+    SDL_RenderSetLogicalSize(FRenderer, 0, 0);
+    SDL_SetWindowSize(FWindow, W, H);
+    SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(FWindow);
+  }
+
+  bool SetFullScreen(int W, int H) override {
+    Ensure(W, H);
+    // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
+    if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    SDL_RenderSetLogicalSize(FRenderer, W, H);
+    SDL_ShowWindow(FWindow);
+    return true;
+  }
+
+  void Present(const uint16_t* Rows, int W, int H, int PitchBytes, const Rect& Dest) override {
+    if (!FRenderer) return;
+    if (!FTexture || W != FTexW || H != FTexH) {
+      if (FTexture) SDL_DestroyTexture(FTexture);
+      FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
+      FTexW = W, FTexH = H;
+      if (!FTexture) return;
+    }
+    void* Pixels = nullptr;
+    int Pitch = 0;
+    if (SDL_LockTexture(FTexture, nullptr, &Pixels, &Pitch) != 0) return;
+    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
+    auto* Dst = static_cast<uint8_t*>(Pixels);
+    for (int Y = 0; Y < H; ++Y, Src += PitchBytes, Dst += Pitch) std::copy_n(Src, size_t(W) * 2, Dst);
+    SDL_UnlockTexture(FTexture);
+    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(FRenderer);
+    const SDL_Rect D{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
+    SDL_RenderCopy(FRenderer, FTexture, nullptr, &D);
+    FLastDest = Dest;
+    ReadBackIfWanted();
+    SDL_RenderPresent(FRenderer);
+  }
+
+  int ColorDepth() const override {
+    SDL_DisplayMode Mode;
+    if (SDL_GetDesktopDisplayMode(0, &Mode) != 0) return 32;
+    return int(SDL_BITSPERPIXEL(Mode.format));
+  }
+
+  void SetTitle(const std::string& T) override {
+    FTitle = T;
+    if (FWindow) SDL_SetWindowTitle(FWindow, T.c_str());
+  }
+
+  void ShowCursor(bool Show) override { SDL_ShowCursor(Show ? SDL_ENABLE : SDL_DISABLE); }
+
+  void GetMousePos(int& X, int& Y) const override { SDL_GetMouseState(&X, &Y); }
+  void SetMousePos(int X, int Y) override {
+    if (FWindow) SDL_WarpMouseInWindow(FWindow, X, Y);
+  }
+
+  SDL_Window* Window() const { return FWindow; }
+
+  // The renderer's picture cannot be read after it is shown, so a read-back is taken just
+  // before, while a test asks for it.
+  std::vector<uint32_t> ReadBack;
+  int ReadBackWidth = 0, ReadBackHeight = 0;
+  bool WantReadBack = false;
+
+ private:
+  void Ensure(int W, int H) {
+    if (FWindow) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                               SDL_WINDOW_HIDDEN);
+    if (!FWindow) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    FRenderer = SDL_CreateRenderer(FWindow, -1, 0);
+    if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!FRenderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  }
+
+  void ReadBackIfWanted() {
+    if (!WantReadBack) return;
+    int W = 0, H = 0;
+    SDL_GetRendererOutputSize(FRenderer, &W, &H);
+    ReadBack.assign(size_t(W) * size_t(H), 0);
+    if (SDL_RenderReadPixels(FRenderer, nullptr, SDL_PIXELFORMAT_RGB888, ReadBack.data(), W * 4) == 0) {
+      ReadBackWidth = W, ReadBackHeight = H;
+    } else {
+      ReadBack.clear();
+    }
+  }
+
+  SDL_Window* FWindow = nullptr;
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;
+  int FTexW = 0, FTexH = 0;
+  Rect FLastDest;
+  std::string FTitle = "KAVREN";
+};
+
+class RealApp final : public App {
+ public:
+  RealApp(KeyState& Keys, Timers& T, RealVideo& V) : FKeys(Keys), FTimers(T), FVideo(V) {}
+
+  void ProcessMessages() override {
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) Dispatch(E);
+    FTimers.RunDueMainTimers();
+  }
+
+  void WaitUntil(double DeadlineMs) override {
+    const double Left = DeadlineMs - double(FClockNow());
+    if (Left < 0) return;
+    SDL_WaitEventTimeout(nullptr, int(Left) + 1);
+  }
+
+  void WaitMessage() override { SDL_WaitEventTimeout(nullptr, 100); }
+  bool Active() const override { return FActive; }
+  bool Terminating() const override { return FTerminating; }
+  void Terminate() override { FTerminating = true; }
+
+  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override {
+    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+    SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, Caption.c_str(),
+                             Text.c_str(), FVideo.Window());
+  }
+
+  std::function<uint32_t()> FClockNow;
+
+ private:
+  void Dispatch(const SDL_Event& E) {
+    switch (E.type) {
+      case SDL_QUIT:
+        FTerminating = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FActive = true;
+        if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          FActive = false;
+          FKeys.ReleaseAll();
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const int Vk = VirtualKeyOf(E.key.keysym.scancode);
+        if (Vk == 0) break;
+        const bool Down = E.type == SDL_KEYDOWN;
+        // The system's own key repeat is ignored; the game makes its own.
+        if (Down && E.key.repeat) break;
+        FKeys.Set(Vk, Down);
+        if (Down && OnKeyDown) OnKeyDown(Vk, (E.key.keysym.mod & KMOD_ALT) != 0);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (const int Vk = VirtualKeyOfMouse(E.button.button)) FKeys.Set(Vk, E.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+
+  KeyState& FKeys;
+  Timers& FTimers;
+  RealVideo& FVideo;
+  bool FActive = true;
+  bool FTerminating = false;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+      throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    auto V = std::make_unique<RealVideo>();
+    Video = V.get();
+    FClock = std::make_unique<RealClock>();
+    FTimers = std::make_unique<RealTimers>();
+    auto A = std::make_unique<RealApp>(FKeys, *FTimers, *V);
+    A->FClockNow = [C = FClock.get()] { return C->Millis(); };
+    FApp = std::move(A);
+    FVideo = std::move(V);
+  }
+  ~SdlBackend() override {
+    FTimers.reset();
+    FApp.reset();
+    FVideo.reset();
+    SDL_Quit();
+  }
+  bool IsHeadless() const override { return false; }
+  RealVideo* Video = nullptr;
+};
+
+SdlBackend* Installed = nullptr;
+
+}  // namespace
+
+void InstallSdl() {
+  auto B = std::make_unique<SdlBackend>();
+  Installed = B.get();
+  B->Video->WantReadBack = SDL_getenv("KAVREN_READBACK") != nullptr;
+  Install(std::move(B));
+}
+
+bool ReadBackPixel(int X, int Y, uint32_t& Rgb) {
+  if (!Installed || !HasBackend() || &Current() != Installed) return false;
+  const RealVideo& V = *Installed->Video;
+  if (X < 0 || Y < 0 || X >= V.ReadBackWidth || Y >= V.ReadBackHeight || V.ReadBack.empty()) return false;
+  Rgb = V.ReadBack[size_t(Y) * size_t(V.ReadBackWidth) + size_t(X)] & 0xFFFFFF;
+  return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,90 @@
+// Drawing a full-screen sheet onto the screen board, against copying the same number of 16-bit
+// pixels with memcpy. Each drawing benchmark reports RatioToMemcpy, its time per draw divided
+// by the copy's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+// Nanoseconds for one memcpy of W x H 16-bit pixels: the best of several timed batches, so a
+// busy machine inflates it as little as possible.
+double MemcpyNanoseconds() {
+  static const double Result = [] {
+    std::vector<uint16_t> From(size_t(W * H), 0x1234), To(size_t(W * H));
+    double Best = 1e18;
+    for (int Round = 0; Round < 20; ++Round) {
+      const auto Start = std::chrono::steady_clock::now();
+      for (int I = 0; I < 200; ++I) {
+        std::memcpy(To.data(), From.data(), From.size() * 2);
+        benchmark::DoNotOptimize(To.data());
+        benchmark::ClobberMemory();
+      }
+      const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+      Best = std::min(Best, Took.count() / 200);
+    }
+    return Best;
+  }();
+  return Result;
+}
+
+void FillSheet(TAuroraSheet& S) {
+  S.SetSize(W, H);
+  for (int I = 0; I < 256; ++I) S.SetPaletteEntry(I, uint8_t(I), uint8_t(I * 3), uint8_t(255 - I));
+  uint32_t Seed = 7;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) S.ScanLine(Y)[X] = uint8_t((Seed = Seed * 1103515245 + 12345) >> 24);
+  S.RebuildColorTable();
+}
+
+void RunDraw(benchmark::State& State, int Opacity, bool Transparent) {
+  TAuroraSheet Sheet;
+  FillSheet(Sheet);
+  Sheet.SetOpacity(Opacity);
+  Sheet.SetTransparent(Transparent);
+  TAuroraBoard Board;
+  Board.SetSize(W, H);
+  const double Copy = MemcpyNanoseconds();
+  const auto Start = std::chrono::steady_clock::now();
+  for (auto _ : State) {
+    Board.DrawSheet(0, 0, {0, 0, W, H}, Sheet);
+    benchmark::DoNotOptimize(Board.Bits());
+    benchmark::ClobberMemory();
+  }
+  const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+  State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
+  State.SetItemsProcessed(State.iterations() * W * H);
+}
+
+void BM_Memcpy320x240(benchmark::State& State) {
+  std::vector<uint16_t> From(size_t(W * H), 0x1234), To(size_t(W * H));
+  for (auto _ : State) {
+    std::memcpy(To.data(), From.data(), From.size() * 2);
+    benchmark::DoNotOptimize(To.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * W * H);
+}
+BENCHMARK(BM_Memcpy320x240);
+
+void BM_DrawSheetOpaque(benchmark::State& State) { RunDraw(State, 255, false); }
+BENCHMARK(BM_DrawSheetOpaque);
+
+void BM_DrawSheetOpaqueTransparentIndex(benchmark::State& State) { RunDraw(State, 255, true); }
+BENCHMARK(BM_DrawSheetOpaqueTransparentIndex);
+
+void BM_DrawSheetBlended(benchmark::State& State) { RunDraw(State, 128, false); }
+BENCHMARK(BM_DrawSheetBlended);
+
+void BM_DrawSheetBlendedTransparentIndex(benchmark::State& State) { RunDraw(State, 128, true); }
+BENCHMARK(BM_DrawSheetBlendedTransparentIndex);
+
+}  // namespace

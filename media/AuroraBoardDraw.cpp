@@ -1,0 +1,258 @@
+// The drawing operations of the board: sheets plain, scaled, zoomed, rotated and waved, and
+// board-to-board copies.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+#include "media/AuroraSpan.h"
+
+namespace {
+
+// Round to nearest, halves to even.
+double RoundEven(double V) {
+  const double Down = std::floor(V), Diff = V - Down;
+  if (Diff > 0.5) return Down + 1;
+  if (Diff < 0.5) return Down;
+  return std::fmod(Down, 2) == 0 ? Down : Down + 1;
+}
+
+// Real positions far off the board are pulled in before they become integers, so that no
+// conversion overflows; anything that far away draws nothing either way.
+int64_t ToPixel(double V) {
+  if (!(V == V)) return 0;
+  return int64_t(std::clamp(V, -1e12, 1e12));
+}
+
+TPixelRule PrepareSheet(TAuroraSheet& Sheet, int BoardBrightness) {
+  if (Sheet.Brightness() != BoardBrightness) {
+    Sheet.SetBrightness(BoardBrightness);
+    Sheet.RebuildColorTable();
+  }
+  // Opacity is clamped so that the weights of source and destination stay within 1..256.
+  const int Opacity = std::clamp(Sheet.Opacity(), 0, 255);
+  return {Sheet.ColorTable().data(), Sheet.Transparent(), Opacity > 254 ? 256 : Opacity + 1};
+}
+
+// Draws N pixels whose indices Index(i) gives, gathered in blocks into a contiguous run.
+template <typename TIndex>
+void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
+  constexpr int Block = 256;
+  uint8_t Indices[Block];
+  for (int Start = 0; Start < N; Start += Block) {
+    const int Count = std::min(Block, N - Start);
+    for (int I = 0; I < Count; ++I) Indices[I] = Index(Start + I);
+    PutRow(Dst + Start, Indices, Count, Rule);
+  }
+}
+
+// Clips one axis of a scaled copy: the source span against the sheet, then the destination
+// span against the board; a cut on one side shortens the other in proportion and moves its
+// start by what the cut removed.
+bool ClipScaled(int64_t& SrcPos, int64_t& SrcLen, int64_t SrcLimit, int64_t& DstPos, int64_t& DstLen,
+                int64_t DstLimit) {
+  if (SrcLen <= 0 || DstLen <= 0) return false;
+  if (SrcPos < 0) {
+    const int64_t NewSrc = SrcLen + SrcPos, NewDst = DstLen * std::max<int64_t>(NewSrc, 0) / SrcLen;
+    DstPos += DstLen - NewDst;
+    DstLen = NewDst;
+    SrcPos = 0;
+    SrcLen = NewSrc;
+  }
+  if (SrcLen > 0 && SrcPos + SrcLen > SrcLimit) {
+    const int64_t NewSrc = std::max<int64_t>(SrcLimit - SrcPos, 1);
+    DstLen = DstLen * NewSrc / SrcLen;
+    SrcLen = NewSrc;
+  }
+  if (SrcLen <= 0 || DstLen <= 0) return false;
+  if (DstPos < 0) {
+    const int64_t NewDst = DstLen + DstPos, NewSrc = SrcLen * std::max<int64_t>(NewDst, 0) / DstLen;
+    SrcPos += SrcLen - NewSrc;
+    SrcLen = NewSrc;
+    DstPos = 0;
+    DstLen = NewDst;
+  }
+  if (DstLen > 0 && DstPos + DstLen > DstLimit) {
+    const int64_t NewDst = DstLimit - DstPos;
+    SrcLen = std::max<int64_t>(SrcLen * NewDst / DstLen, 1);
+    DstLen = NewDst;
+  }
+  return SrcLen > 0 && DstLen > 0;
+}
+
+}  // namespace
+
+void TAuroraBoard::DrawBoard(int X, int Y, const platform::Rect& SourceRect, const TAuroraBoard& Source) {
+  int64_t SX = SourceRect.Left, SY = SourceRect.Top, DX = X, DY = Y;
+  int64_t W = int64_t(SourceRect.Right) - SourceRect.Left, H = int64_t(SourceRect.Bottom) - SourceRect.Top;
+  ClipSpan(SX, W, Source.FWidth, DX);
+  ClipSpan(DX, W, FWidth, SX);
+  ClipSpan(SY, H, Source.FHeight, DY);
+  ClipSpan(DY, H, FHeight, SY);
+  if (W <= 0 || H <= 0) return;
+  for (int64_t I = 0; I < H; ++I)
+    std::memmove(ScanLine(int(DY + I)) + DX, Source.ScanLine(int(SY + I)) + SX, size_t(W) * 2);
+}
+
+void TAuroraBoard::DrawSheet(int X, int Y, const platform::Rect& SourceRect, TAuroraSheet& Sheet) {
+  const TPixelRule Rule = PrepareSheet(Sheet, FBrightness);
+  int64_t SX = SourceRect.Left, SY = SourceRect.Top, DX = X, DY = Y;
+  int64_t W = int64_t(SourceRect.Right) - SourceRect.Left, H = int64_t(SourceRect.Bottom) - SourceRect.Top;
+  ClipSpan(SX, W, Sheet.Width(), DX);
+  ClipSpan(DX, W, FWidth, SX);
+  ClipSpan(SY, H, Sheet.Height(), DY);
+  ClipSpan(DY, H, FHeight, SY);
+  if (W <= 0 || H <= 0) return;
+  for (int64_t I = 0; I < H; ++I) {
+    const uint8_t* In = Sheet.ScanLine(int(SY + I)) + SX;
+    PutRow(ScanLine(int(DY + I)) + DX, In, int(W), Rule);
+  }
+}
+
+void TAuroraBoard::DrawSheetScaled(const platform::Rect& DestRect, TAuroraSheet& Sheet,
+                                   const platform::Rect& SourceRect) {
+  const int64_t DW0 = int64_t(DestRect.Right) - DestRect.Left, DH0 = int64_t(DestRect.Bottom) - DestRect.Top;
+  const int64_t SW0 = int64_t(SourceRect.Right) - SourceRect.Left,
+                SH0 = int64_t(SourceRect.Bottom) - SourceRect.Top;
+  if (DW0 == SW0 && DH0 == SH0) {
+    DrawSheet(DestRect.Left, DestRect.Top, SourceRect, Sheet);
+    return;
+  }
+  const TPixelRule Rule = PrepareSheet(Sheet, FBrightness);
+  int64_t SX = SourceRect.Left, SW = SW0, DX = DestRect.Left, DW = DW0;
+  int64_t SY = SourceRect.Top, SH = SH0, DY = DestRect.Top, DH = DH0;
+  if (!ClipScaled(SX, SW, Sheet.Width(), DX, DW, FWidth)) return;
+  if (!ClipScaled(SY, SH, Sheet.Height(), DY, DH, FHeight)) return;
+
+  // Positions come from the unclipped rectangles; entries that still fall outside the sheet
+  // (where truncation in the clip left a pixel over) are marked -1 and skipped.
+  FColumnMap.resize(size_t(DW));
+  for (int64_t I = 0; I < DW; ++I) {
+    const int64_t S = SourceRect.Left + (DX + I - DestRect.Left) * SW0 / DW0;
+    FColumnMap[size_t(I)] = S >= 0 && S < Sheet.Width() ? int(S) : -1;
+  }
+  FRowMap.resize(size_t(DH));
+  for (int64_t I = 0; I < DH; ++I) {
+    const int64_t S = SourceRect.Top + (DY + I - DestRect.Top) * SH0 / DH0;
+    FRowMap[size_t(I)] = S >= 0 && S < Sheet.Height() ? int(S) : -1;
+  }
+  // Trim the ends marked -1 so that the inner loop needs no checks.
+  int64_t First = 0, Last = DW;
+  while (First < Last && FColumnMap[size_t(First)] < 0) ++First;
+  while (Last > First && FColumnMap[size_t(Last - 1)] < 0) --Last;
+  if (First >= Last) return;
+  const int* Map = FColumnMap.data() + First;
+  for (int64_t I = 0; I < DH; ++I) {
+    if (FRowMap[size_t(I)] < 0) continue;
+    const uint8_t* In = Sheet.ScanLine(FRowMap[size_t(I)]);
+    PutSpan(ScanLine(int(DY + I)) + DX + First, int(Last - First), Rule,
+            [In, Map](int J) { return In[Map[J]]; });
+  }
+}
+
+void TAuroraBoard::DrawSheetZoomed(double X, double Y, double Zoom, double HalfHeight, double HalfWidth,
+                                   const platform::Rect& SourceRect, TAuroraSheet& Sheet) {
+  if (Zoom == 1.0) {
+    DrawSheet(int(ToPixel(RoundEven(X - HalfWidth))), int(ToPixel(RoundEven(Y - HalfHeight))), SourceRect,
+              Sheet);
+    return;
+  }
+  auto Edge = [](double V) { return int(std::clamp<int64_t>(ToPixel(RoundEven(V)), -(1 << 30), 1 << 30)); };
+  const platform::Rect Dest = {Edge(X - Zoom * HalfWidth), Edge(Y - Zoom * HalfHeight),
+                               Edge(X + Zoom * HalfWidth), Edge(Y + Zoom * HalfHeight)};
+  DrawSheetScaled(Dest, Sheet, SourceRect);
+}
+
+void TAuroraBoard::DrawSheetRotated(double X, double Y, double Zoom, int Angle, double HalfHeight,
+                                    double HalfWidth, const platform::Rect& SourceRect, TAuroraSheet& Sheet) {
+  if (!(Zoom > 0) || !std::isfinite(Zoom)) return;
+  const TPixelRule Rule = PrepareSheet(Sheet, FBrightness);
+  const double S = LookupSin(Angle), C = LookupCos(Angle), Z = Zoom;
+  const double W = double(SourceRect.Right) - SourceRect.Left, H = double(SourceRect.Bottom) - SourceRect.Top;
+  const double HW = HalfWidth, HH = HalfHeight;
+  const int64_t X0 = ToPixel(X - Z * (HW * C - HH * S)), Y0 = ToPixel(Y - Z * (HW * S + HH * C));
+  const int64_t X1 = ToPixel(Z * W * C + double(X0)), Y1 = ToPixel(Z * W * S + double(Y0));
+  const int64_t X2 = ToPixel(double(X0) - Z * H * S), Y2 = ToPixel(Z * H * C + double(Y0));
+  const int64_t X3 = ToPixel(Z * W * C + double(X2)), Y3 = ToPixel(Z * W * S + double(Y2));
+  const int64_t Left = std::max<int64_t>(0, std::min({X0, X1, X2, X3}));
+  const int64_t Top = std::max<int64_t>(0, std::min({Y0, Y1, Y2, Y3}));
+  const int64_t Right = std::min<int64_t>(FWidth, std::max({X0, X1, X2, X3}));
+  const int64_t Bottom = std::min<int64_t>(FHeight, std::max({Y0, Y1, Y2, Y3}));
+  if (Left >= Right || Top >= Bottom) return;
+
+  // Source positions must lie inside the source rectangle and inside the sheet.
+  const int SrcLeft = std::max(SourceRect.Left, 0), SrcTop = std::max(SourceRect.Top, 0);
+  const int SrcRight = std::min(SourceRect.Right, Sheet.Width()),
+            SrcBottom = std::min(SourceRect.Bottom, Sheet.Height());
+  if (SrcLeft >= SrcRight || SrcTop >= SrcBottom) return;
+  // 16.16 fixed point, held in 64 bits so that far-off positions cannot overflow.
+  const int64_t StepU = ToPixel(C * 65536 / Z), StepV = ToPixel(-S * 65536 / Z);
+  for (int64_t Row = Top; Row < Bottom; ++Row) {
+    const double DX = double(Left) - X, DY = double(Row) - Y;
+    int64_t U = ToPixel(((DX * C + DY * S) / Z + HW + SourceRect.Left) * 65536);
+    int64_t V = ToPixel(((-DX * S + DY * C) / Z + HH + SourceRect.Top) * 65536);
+    uint16_t* Out = ScanLine(int(Row));
+    for (int64_t Col = Left; Col < Right; ++Col, U += StepU, V += StepV) {
+      // The upper 16 bits read as an unsigned number, so positions left of 0 fall outside.
+      const int SU = int(uint16_t(uint64_t(U) >> 16)), SV = int(uint16_t(uint64_t(V) >> 16));
+      if (SU < SrcLeft || SU >= SrcRight || SV < SrcTop || SV >= SrcBottom) continue;
+      PutPixel(Out + Col, Sheet.ScanLine(SV)[SU], Rule);
+    }
+  }
+}
+
+void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Period, int Amplitude,
+                                  double HalfHeight, double HalfWidth, const platform::Rect& SourceRect,
+                                  TAuroraSheet& Sheet) {
+  if (!std::isfinite(Zoom)) return;
+  const double Z = Zoom;
+  const int64_t SW = int64_t(SourceRect.Right) - SourceRect.Left,
+                SH = int64_t(SourceRect.Bottom) - SourceRect.Top;
+  const int64_t Left = X - ToPixel(HalfWidth * Z), Top = Y - ToPixel(HalfHeight * Z);
+  const int64_t Right = X + ToPixel(HalfWidth * Z), Bottom = Y + ToPixel(HalfHeight * Z);
+  const int64_t W = ToPixel(Z * double(SW)), H = ToPixel(Z * double(SH));
+  if (Left >= Right || Top >= Bottom || Period <= 0 || SW <= 0 || W <= 0) return;
+
+  int64_t CST = SourceRect.Top, CSH = SH, CDT = Top, CDH = H;
+  if (!ClipScaled(CST, CSH, Sheet.Height(), CDT, CDH, FHeight)) return;
+  const TPixelRule Rule = PrepareSheet(Sheet, FBrightness);
+
+  // Only columns that can reach the board under the largest wave offset are mapped.
+  const int64_t Reach = ToPixel(std::abs(Z * Amplitude)) + 1;
+  const int64_t IFirst = std::max<int64_t>(0, -(Left + Reach));
+  const int64_t ILast = std::min<int64_t>(W, FWidth - Left + Reach);
+  if (IFirst >= ILast) return;
+  FColumnMap.resize(size_t(ILast - IFirst));
+  for (int64_t I = IFirst; I < ILast; ++I) {
+    const int64_t S = SourceRect.Left + std::min(SW - 1, SW * I / (Right - Left));
+    FColumnMap[size_t(I - IFirst)] = S >= 0 && S < Sheet.Width() ? int(S) : -1;
+  }
+  FRowMap.resize(size_t(CDH));
+  for (int64_t J = 0; J < CDH; ++J) {
+    const int64_t S = CST + std::min(CSH - 1, SH * (J + CDT - Top) / (Bottom - Top) + SourceRect.Top - CST);
+    FRowMap[size_t(J)] = S >= 0 && S < Sheet.Height() ? int(S) : -1;
+  }
+
+  for (int64_t J = 0; J < CDH; ++J) {
+    if (FRowMap[size_t(J)] < 0) continue;
+    const int Index = int((Phase + CSH * J * 256 / CDH / Period) & 255);
+    const int64_t Offset = ToPixel(Z * (Amplitude * LookupSin(Index)));
+    const int64_t From = std::max({IFirst, int64_t(0) - (Left + Offset)});
+    const int64_t To = std::min(ILast, FWidth - Left - Offset);
+    if (From >= To) continue;
+    const uint8_t* In = Sheet.ScanLine(FRowMap[size_t(J)]);
+    uint16_t* Out = ScanLine(int(CDT + J)) + (Left + Offset + From);
+    const int* Map = FColumnMap.data() + (From - IFirst);
+    // Columns outside the sheet are rare (a source rectangle hanging over its edge), so they
+    // are checked only when the map holds any.
+    bool AllInside = true;
+    for (int64_t I = 0; I < To - From; ++I) AllInside &= Map[I] >= 0;
+    if (AllInside) {
+      PutSpan(Out, int(To - From), Rule, [In, Map](int I) { return In[Map[I]]; });
+      continue;
+    }
+    for (int64_t I = 0; I < To - From; ++I)
+      if (Map[I] >= 0) PutPixel(Out + I, In[Map[I]], Rule);
+  }
+}

@@ -1,0 +1,227 @@
+#include "media/AuroraDraw.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Backend.h"
+#include "platform/KeyState.h"
+
+namespace {
+platform::Backend& Sys() { return platform::Current(); }
+}  // namespace
+
+TAuroraDraw::TAuroraDraw(bool OwnsBoard) : FStartTime(Sys().GetClock().Millis()) {
+  if (OwnsBoard) {
+    FBoard = std::make_unique<TAuroraBoard>();
+    FBoard->SetSize(320, 240);
+  }
+}
+
+TAuroraDraw::~TAuroraDraw() {
+  if (FInitialized && platform::HasBackend()) Sys().GetApp().OnKeyDown = nullptr;
+}
+
+void TAuroraDraw::Initialize() {
+  Sys().GetApp().OnKeyDown = [this](int Vk, bool Alt) { KeyDown(Vk, Alt); };
+  FInitialized = true;
+  ApplyScreenMode();
+}
+
+void TAuroraDraw::Close() {
+  FBoard.reset();
+  if (FInitialized) Sys().GetApp().OnKeyDown = nullptr;
+  FInitialized = false;
+}
+
+void TAuroraDraw::SetFrameRate(int N) {
+  if (N <= 0) return;
+  FFrameRate = N;
+  FFramePeriod = 1000.0 / N;
+}
+
+platform::Rect TAuroraDraw::FullScreenDest() const {
+  if (FLowResolution) return {0, 0, 320, 240};
+  return FScreenZoom ? platform::Rect{0, 0, 640, 480} : platform::Rect{160, 120, 480, 360};
+}
+
+void TAuroraDraw::ApplyScreenMode() {
+  auto& Video = Sys().GetVideo();
+  Video.ShowCursor(false);
+  if (FScreenMode == TScreenMode::smFullScreen) {
+    if (FLowResolution && !Video.SetFullScreen(320, 240)) FLowResolution = false;
+    // A refused 640 x 480 display leaves the window as it was; the picture still shows there.
+    if (!FLowResolution) Video.SetFullScreen(640, 480);
+    FDest = FullScreenDest();
+  } else {
+    FDest = FScreenZoom ? platform::Rect{0, 0, 640, 480} : platform::Rect{0, 0, 320, 240};
+    Video.SetWindowed(FDest.Width(), FDest.Height());
+  }
+  Video.ShowCursor(true);
+  if (OnModeChange) OnModeChange();
+}
+
+void TAuroraDraw::SetScreenMode(TScreenMode Mode) {
+  if (Mode == FScreenMode) return;
+  if (!FInitialized) {
+    FScreenMode = Mode;
+    return;
+  }
+  int X = 0, Y = 0;
+  GetGameMousePos(X, Y);
+  FScreenMode = Mode;
+  ApplyScreenMode();
+  SetGameMousePos(X, Y);
+  ResetTiming();
+}
+
+void TAuroraDraw::ToggleScreenMode() {
+  SetScreenMode(FScreenMode == TScreenMode::smWindow ? TScreenMode::smFullScreen : TScreenMode::smWindow);
+}
+
+void TAuroraDraw::SetScreenZoom(bool Zoom) {
+  if (Zoom == FScreenZoom) return;
+  FScreenZoom = Zoom;
+  if (!FInitialized) return;
+  if (FScreenMode == TScreenMode::smFullScreen) {
+    FDest = FullScreenDest();
+  } else {
+    FDest = FScreenZoom ? platform::Rect{0, 0, 640, 480} : platform::Rect{0, 0, 320, 240};
+    Sys().GetVideo().SetWindowed(FDest.Width(), FDest.Height());
+  }
+  ResetTiming();
+}
+
+void TAuroraDraw::SetLowResolution(bool Low) {
+  if (Low == FLowResolution) return;
+  FLowResolution = Low;
+  if (FInitialized && FScreenMode == TScreenMode::smFullScreen) ApplyScreenMode();
+}
+
+void TAuroraDraw::Present() {
+  if (!FBoard) return;
+  if (FScreenMode == TScreenMode::smWindow && GetColorDepth() <= 15) return;
+  FBoard->StretchToCanvas(Sys().GetVideo(), FDest);
+}
+
+uint32_t TAuroraDraw::ElapsedTime() const { return Sys().GetClock().Millis() - FStartTime; }
+
+void TAuroraDraw::ResetTiming() {
+  FFrameBase = ElapsedTime();
+  FFrameCount = 0;
+}
+
+int TAuroraDraw::FramesBehind() const {
+  // nearbyint rounds halves to even in the default rounding mode.
+  const double Behind = (double(ElapsedTime()) - FFrameBase - FFrameCount * FFramePeriod) / FFramePeriod;
+  return int(std::nearbyint(Behind));
+}
+
+void TAuroraDraw::ProcessMessages() {
+  auto& App = Sys().GetApp();
+  App.ProcessMessages();
+  if (App.Terminating()) throw EAuroraDrawAbort();
+}
+
+void TAuroraDraw::WaitFrame() {
+  auto& App = Sys().GetApp();
+  auto& Clock = Sys().GetClock();
+  for (;;) {
+    Clock.Sleep(1);
+    if (FramesBehind() > FMaxLag) ResetTiming();
+    const uint32_t T0 = ElapsedTime();
+    const double Slot = FFrameBase + FFrameCount * FFramePeriod;
+    for (;;) {
+      ProcessMessages();
+      if (double(ElapsedTime()) > Slot) break;
+      App.WaitUntil(double(FStartTime) + Slot);
+    }
+    // Re-anchoring every second keeps the period's fraction from piling up.
+    if (++FFrameCount >= FFrameRate) {
+      FFrameBase += 1000;
+      FFrameCount = 0;
+    }
+    if (double(ElapsedTime()) > T0 + 2 * FFramePeriod) ResetTiming();
+    if (GetColorDepth() > 15 && App.Active()) break;
+    // The game stands still while the application is inactive.
+    App.WaitMessage();
+    ResetTiming();
+  }
+  if (OnFrameWaited) OnFrameWaited();
+}
+
+void TAuroraDraw::RaiseReset() { throw EAuroraDrawReset(); }
+
+void TAuroraDraw::KeyDown(int Vk, bool Alt) {
+  if (!FRunning) return;
+  using namespace platform::vk;
+  if ((Vk == F(4) && !Alt) || (Vk == Return && Alt))
+    ToggleScreenMode();
+  else if (Vk == F(5))
+    SetScreenZoom(!FScreenZoom);
+  else if (Vk == F(12))
+    RaiseReset();
+}
+
+void TAuroraDraw::GetGameMousePos(int& X, int& Y) const {
+  Sys().GetVideo().GetMousePos(X, Y);
+  if (FScreenMode == TScreenMode::smWindow || FLowResolution) return;
+  if (FScreenZoom) {
+    X /= 2, Y /= 2;
+  } else {
+    X -= 160, Y -= 120;
+  }
+}
+
+void TAuroraDraw::SetGameMousePos(int X, int Y) {
+  if (FScreenMode == TScreenMode::smFullScreen && !FLowResolution) {
+    if (FScreenZoom) {
+      X *= 2, Y *= 2;
+    } else {
+      X += 160, Y += 120;
+    }
+  }
+  Sys().GetVideo().SetMousePos(X, Y);
+}
+
+int TAuroraDraw::GetColorDepth() const { return Sys().GetVideo().ColorDepth(); }
+
+bool TAuroraDraw::PlayMovie(const std::string&, int, int, int, int) { return false; }
+
+bool TAuroraDraw::Idle() {
+  if (FRunning) return false;
+  FRunning = true;
+  struct TClearRunning {
+    bool& Flag;
+    ~TClearRunning() { Flag = false; }
+  } Guard{FRunning};
+  try {
+    if (OnMain) {
+      bool Done = false;
+      OnMain(Done);
+    }
+    WaitFrame();
+  } catch (const EAuroraDrawReset&) {
+  }
+  return false;
+}
+
+void TAuroraDraw::HandleException(std::exception_ptr E, const std::string& Title) {
+  std::string Message;
+  try {
+    std::rethrow_exception(E);
+  } catch (const EAuroraDrawReset&) {
+    throw;
+  } catch (const EAuroraDrawAbort&) {
+    return;
+  } catch (const std::bad_alloc&) {
+    Message = "メモリが足りません";
+  } catch (const std::exception& Ex) {
+    Message = Ex.what();
+  } catch (...) {
+    Message = "Unknown error";
+  }
+  if (FInitialized && FScreenMode == TScreenMode::smFullScreen) SetScreenMode(TScreenMode::smWindow);
+  auto& App = Sys().GetApp();
+  App.ShowMessage(Title, Message, true);
+  App.Terminate();
+}

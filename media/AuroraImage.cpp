@@ -1,0 +1,38 @@
+#include "media/AuroraImage.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "media/AuroraBmp.h"
+#include "media/AuroraPng.h"
+#include "media/AuroraXyz.h"
+
+namespace {
+// No game picture comes near this; a bigger file is treated as unreadable rather than loaded.
+constexpr std::streamoff MaxImageFileBytes = std::streamoff(1) << 28;
+}  // namespace
+
+void LoadImageBytes(TAuroraBitmap& Bitmap, std::span<const uint8_t> Bytes) {
+  if (Bytes.size() < 4) throw EStreamReadError();
+  static constexpr uint8_t PngMagic[4] = {137, 'P', 'N', 'G'};
+  if (std::memcmp(Bytes.data(), PngMagic, 4) == 0)
+    ReadPng(Bitmap, Bytes);
+  else if (std::memcmp(Bytes.data(), "XYZ1", 4) == 0)
+    ReadXyz(Bitmap, Bytes);
+  else
+    ReadBmp(Bitmap, Bytes);
+  if (Bitmap.Empty()) throw EInvalidGraphic(MsgBitmapEmpty);
+}
+
+void LoadImageFile(TAuroraBitmap& Bitmap, const std::string& FileName) {
+  std::ifstream File(FileName, std::ios::binary | std::ios::ate);
+  if (!File) throw EAuroraException("Cannot open file \"" + FileName + "\"");
+  const std::streamoff Size = File.tellg();
+  if (Size < 0 || Size > MaxImageFileBytes) throw EStreamReadError();
+  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+  File.seekg(0);
+  File.read(reinterpret_cast<char*>(Bytes.data()), Size);
+  if (!File) throw EStreamReadError();
+  LoadImageBytes(Bitmap, Bytes);
+}

@@ -1,0 +1,121 @@
+#include "media/AuroraSpan.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAVREN_HAVE_VBMI_PATH 1
+#endif
+
+namespace {
+
+void PutRowScalar(uint16_t* __restrict Dst, const uint8_t* __restrict Src, int N, const TPixelRule& Rule) {
+  const uint16_t* __restrict Table = Rule.Table;
+  if (Rule.A == 256) {
+    if (Rule.Transparent) {
+      for (int I = 0; I < N; ++I)
+        if (Src[I] != 0) Dst[I] = Table[Src[I]];
+    } else {
+      for (int I = 0; I < N; ++I) Dst[I] = Table[Src[I]];
+    }
+    return;
+  }
+  const unsigned A = unsigned(Rule.A);
+  for (int I = 0; I < N; ++I)
+    if (!Rule.Transparent || Src[I] != 0) Dst[I] = BlendPixel(Table[Src[I]], Dst[I], A);
+}
+
+#ifdef KAVREN_HAVE_VBMI_PATH
+
+// With byte permutes across 64 lanes, the 256-entry colour table fits in eight registers as a
+// plane of low bytes and a plane of high bytes, and 64 pixels are looked up in a handful of
+// instructions instead of 64 loads.
+#define KAVREN_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+struct TPlanes {
+  __m512i Low[4], High[4];
+};
+
+KAVREN_VBMI TPlanes SplitTable(const uint16_t* Table) {
+  alignas(64) uint8_t Even[64], Odd[64];
+  for (int I = 0; I < 64; ++I) Even[I] = uint8_t(2 * I), Odd[I] = uint8_t(2 * I + 1);
+  const __m512i E = _mm512_load_si512(Even), O = _mm512_load_si512(Odd);
+  TPlanes P;
+  for (int K = 0; K < 4; ++K) {
+    const __m512i A = _mm512_loadu_si512(Table + 64 * K), B = _mm512_loadu_si512(Table + 64 * K + 32);
+    P.Low[K] = _mm512_permutex2var_epi8(A, E, B);
+    P.High[K] = _mm512_permutex2var_epi8(A, O, B);
+  }
+  return P;
+}
+
+KAVREN_VBMI inline __m512i Lookup(const __m512i (&Plane)[4], __m512i Index) {
+  const __m512i Lower = _mm512_permutex2var_epi8(Plane[0], Index, Plane[1]);
+  const __m512i Upper = _mm512_permutex2var_epi8(Plane[2], Index, Plane[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Lower, Upper);
+}
+
+// Blends 32 colours C over 32 board pixels D, each 5-6-5 channel in its own 16-bit lane; the
+// sums stay below 63 x 257, so nothing overflows a lane.
+KAVREN_VBMI inline __m512i Blend32(__m512i C, __m512i D, __m512i A, __m512i IA) {
+  const __m512i M6 = _mm512_set1_epi16(63), M5 = _mm512_set1_epi16(31);
+  const __m512i R = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(C, 11), A),
+                                                       _mm512_mullo_epi16(_mm512_srli_epi16(D, 11), IA)),
+                                      8);
+  const __m512i G = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi16(C, 5), M6), A),
+                       _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi16(D, 5), M6), IA)),
+      8);
+  const __m512i B = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(C, M5), A),
+                                                       _mm512_mullo_epi16(_mm512_and_si512(D, M5), IA)),
+                                      8);
+  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(R, 11), _mm512_slli_epi16(G, 5)), B);
+}
+
+KAVREN_VBMI void PutRowVbmi(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule) {
+  const TPlanes P = SplitTable(Rule.Table);
+  // Interleaving low and high bytes back into 16-bit pixels 0..31 and 32..63.
+  alignas(64) uint8_t First[64], Second[64];
+  for (int J = 0; J < 64; ++J) {
+    First[J] = uint8_t(J / 2 + (J % 2 ? 64 : 0));
+    Second[J] = uint8_t(32 + J / 2 + (J % 2 ? 64 : 0));
+  }
+  const __m512i F = _mm512_load_si512(First), S = _mm512_load_si512(Second);
+  const bool Blend = Rule.A != 256;
+  const __m512i A = _mm512_set1_epi16(int16_t(Rule.A)), IA = _mm512_set1_epi16(int16_t(257 - Rule.A));
+  for (int I = 0; I < N; I += 64) {
+    const int Count = N - I < 64 ? N - I : 64;
+    const __mmask64 Live = Count == 64 ? ~__mmask64(0) : (__mmask64(1) << Count) - 1;
+    const __m512i Index = _mm512_maskz_loadu_epi8(Live, Src + I);
+    const __m512i Lo = Lookup(P.Low, Index), Hi = Lookup(P.High, Index);
+    __m512i C0 = _mm512_permutex2var_epi8(Lo, F, Hi), C1 = _mm512_permutex2var_epi8(Lo, S, Hi);
+    const __mmask64 Draw = Rule.Transparent ? Live & _mm512_test_epi8_mask(Index, Index) : Live;
+    const __mmask32 Draw0 = __mmask32(Draw), Draw1 = __mmask32(Draw >> 32);
+    if (Blend) {
+      C0 = Blend32(C0, _mm512_maskz_loadu_epi16(__mmask32(Live), Dst + I), A, IA);
+      C1 = Blend32(C1, _mm512_maskz_loadu_epi16(__mmask32(Live >> 32), Dst + I + 32), A, IA);
+    }
+    _mm512_mask_storeu_epi16(Dst + I, Draw0, C0);
+    _mm512_mask_storeu_epi16(Dst + I + 32, Draw1, C1);
+  }
+}
+
+bool HaveVbmi() {
+  static const bool Have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return Have;
+}
+
+#endif
+
+}  // namespace
+
+void PutRowPortable(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule) {
+  PutRowScalar(Dst, Src, N, Rule);
+}
+
+void PutRow(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule) {
+#ifdef KAVREN_HAVE_VBMI_PATH
+  // Short runs (small tiles and glyphs) are not worth splitting the table for.
+  if (N >= 32 && HaveVbmi()) return PutRowVbmi(Dst, Src, N, Rule);
+#endif
+  PutRowScalar(Dst, Src, N, Rule);
+}

@@ -1,0 +1,210 @@
+#include "scenes/GameMain.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "data/Edition.h"
+#include "data/LD_Folder.h"
+#include "data/Random.h"
+#include "platform/Backend.h"
+#include "platform/IniFile.h"
+#include "platform/KeyState.h"
+
+bool BattleTestMode = false;
+bool TestPlayMode = false;
+bool LogoPending = false;
+bool TitleShown = false;
+bool ProgramFileReadOnly = false;
+
+namespace {
+
+constexpr int BattleSceneId = 2;
+constexpr int TitleSceneId = 6;
+
+std::string FolderOf(const std::string& ProgramPath) {
+  const std::filesystem::path P(ProgramPath);
+  std::string Folder = P.has_parent_path() ? P.parent_path().string() : std::string(".");
+  Folder.push_back('/');
+  return Folder;
+}
+
+// The program's own name with ".ini" in place of its extension.
+std::string SettingsFileOf(const std::string& ProgramPath) {
+  std::filesystem::path P(ProgramPath);
+  P.replace_extension(".ini");
+  return P.string();
+}
+
+bool IsReadOnly(const std::string& Path) {
+  struct stat St {};
+  return stat(Path.c_str(), &St) == 0 && (St.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whole-string decimal integer, as the battle test's arguments must be.
+bool ParseInt(const std::string& S, int& Value) {
+  const char* End = S.data() + S.size();
+  auto [Ptr, Ec] = std::from_chars(S.data(), End, Value);
+  return Ec == std::errc() && Ptr == End && !S.empty();
+}
+
+}  // namespace
+
+TFormLcfGameMain::TFormLcfGameMain(std::string ProgramPath, std::vector<std::string> Args,
+                                   const TProgramHooks* Hooks)
+    : FProgramPath(std::move(ProgramPath)), FArgs(std::move(Args)), FHooks(Hooks) {}
+
+TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
+
+std::string TFormLcfGameMain::Argument(size_t N) const {
+  return N >= 1 && N <= FArgs.size() ? FArgs[N - 1] : "";
+}
+
+void TFormLcfGameMain::FormCreate() {
+  FAuroraDraw = std::make_unique<TAuroraDraw>();
+  FAuroraDraw->OnMain = [this](bool& Done) { AuroraDrawMain(Done); };
+  FAuroraDraw->SetFrameRate(60);
+  FAuroraDraw->SetMaxLag(20);
+  FAuroraDraw->SetScreenZoom(true);
+  FAuroraDraw->SetUseMovie(true);
+  if (FHooks && FHooks->OnDrawCreated) FHooks->OnDrawCreated(*FAuroraDraw);
+
+  BattleTestMode = Argument(1) == "BattleTest";
+  TestPlayMode = BattleTestMode || Argument(1) == EditionInfo().TestPlayWord;
+  LogoPending = !TestPlayMode;
+  TitleShown = Argument(2) != "HideTitle";
+  FAuroraDraw->SetScreenMode(Argument(3) == "Window" ? TScreenMode::smWindow : TScreenMode::smFullScreen);
+
+  ProgramFileReadOnly = IsReadOnly(FProgramPath);
+  FAuroraDraw->Initialize();
+
+  std::string Folder = GameFolder;
+  if (!Folder.empty()) Folder.pop_back();
+  GameFolderName = std::filesystem::path(Folder).filename().string();
+
+  FCaption = platform::IniFile(SettingsFileOf(FProgramPath)).ReadString("KAVREN", "GameTitle", "Untitled");
+  platform::Current().GetVideo().SetTitle(FCaption);
+}
+
+void TFormLcfGameMain::FormShow() {
+  FAuroraDraw->Present();
+  if (FHooks && FHooks->Seed)
+    Randomize(*FHooks->Seed);
+  else
+    Randomize(platform::Current().GetClock().Millis() ^ uint32_t(std::random_device()()));
+  FSystem = std::make_unique<TLcfgSystem>();
+  LcfgSystem = FSystem.get();
+  FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
+             std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
+             std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
+             std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
+             std::make_unique<TLcfDebugScene>()};
+  if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
+}
+
+bool TFormLcfGameMain::FormCloseQuery() {
+  if (FAuroraDraw && FAuroraDraw->Board()) {
+    for (int I = 0; I < 2; ++I) {
+      FAuroraDraw->Board()->Clear();
+      FAuroraDraw->Present();
+    }
+  }
+  return true;
+}
+
+void TFormLcfGameMain::FormDestroy() {
+  for (auto& S : FScenes) S.reset();
+  if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
+  FSystem.reset();
+  if (FAuroraDraw) FAuroraDraw->Close();
+  FAuroraDraw.reset();
+}
+
+void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
+  if (Id >= 0 && Id < 9) FScenes[size_t(Id)] = std::move(Scene);
+}
+
+void TFormLcfGameMain::ResetGame() {
+  TAuroraBoard& Board = *FAuroraDraw->Board();
+  Board.Clear();
+  Board.SetBrightness(0);
+  FAuroraDraw->Present();
+
+  FSystem->Clear();
+  for (int Id = 0; Id < 8; ++Id)
+    if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
+
+  const auto& Keys = platform::Current().Keys();
+  while (Keys.IsDown(platform::vk::F(12))) FAuroraDraw->WaitFrame();
+  for (int I = 0; I < 20; ++I) FAuroraDraw->WaitFrame();
+
+  if (BattleTestMode)
+    SetUpBattleTest();
+  else
+    FSystem->SceneRequest = TitleSceneId;
+}
+
+void TFormLcfGameMain::SetUpBattleTest() {
+  FSystem->SceneRequest = BattleSceneId;
+  BattleEscapeAllowed = true;
+  if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
+      !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
+    throw std::runtime_error(EditionInfo().BadTroop);
+}
+
+void TFormLcfGameMain::AuroraDrawMain(bool&) {
+  ResetGame();
+  TLcfgSystem& System = *FSystem;
+  while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
+    const uint8_t Id = System.SceneRequest;
+    ++System.FrameCounter;
+    TLcfScene* Current = Scene(Id);
+    if (Current) Current->Update();
+    // A scene change starts the next pass at once: the new scene builds itself without a wait.
+    if (System.SceneRequest != Id) continue;
+    const bool ForceDraw = Id == 0 && FieldScene() && FieldScene()->ForceDraw;
+    if (FAuroraDraw->FramesBehind() < FAuroraDraw->MaxLag() / 2 || ForceDraw) {
+      if (Current) Current->Draw();
+      FAuroraDraw->Present();
+    }
+    FAuroraDraw->WaitFrame();
+  }
+  platform::Current().GetApp().Terminate();
+}
+
+int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args,
+               const TProgramHooks* Hooks) {
+  auto& App = platform::Current().GetApp();
+  SetGameFolder(FolderOf(ProgramPath));
+  if (!ReadFullPackageFlag() && GetRuntimePackageFolder().empty()) {
+    App.ShowMessage(EditionInfo().ProductName, EditionInfo().RtpMissing, false);
+    return 1;
+  }
+
+  TFormLcfGameMain Form(ProgramPath, Args, Hooks);
+  int Status = 0;
+  try {
+    Form.FormCreate();
+    Form.FormShow();
+  } catch (const std::exception& E) {
+    App.ShowMessage(Form.Caption(), E.what(), true);
+    return 1;
+  }
+  TAuroraDraw& Draw = Form.AuroraDraw();
+  while (!App.Terminating()) {
+    try {
+      App.ProcessMessages();
+      Draw.Idle();
+    } catch (const EAuroraDrawAbort&) {
+    } catch (...) {
+      Draw.HandleException(std::current_exception(), Form.Caption());
+      Status = 1;
+    }
+  }
+  Form.FormCloseQuery();
+  Form.FormDestroy();
+  return Status;
+}

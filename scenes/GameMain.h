@@ -1,0 +1,79 @@
+// The program's entry and the one main form that owns every global object and runs the frame
+// loop, one pass a frame, entered from the display component's idle handler.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/LGD_System.h"
+#include "media/AuroraDraw.h"
+#include "scenes/GameScenes.h"
+
+// Start-up values, set once by the main form and read by the scenes.
+extern bool BattleTestMode;
+extern bool TestPlayMode;
+extern bool LogoPending;
+extern bool TitleShown;
+extern bool ProgramFileReadOnly;
+
+// What the headless runner and the tests hook into.
+struct TProgramHooks {
+  // Seed of the random generator; none: seeded from the clock.
+  std::optional<uint32_t> Seed;
+  // Called once the form has made its display component (before it is initialised).
+  std::function<void(TAuroraDraw&)> OnDrawCreated;
+  // Called once every global object exists, before the first frame.
+  std::function<void(class TFormLcfGameMain&)> OnShown;
+};
+
+class TFormLcfGameMain {
+ public:
+  // Args[0] is the first command-line argument after the program.
+  TFormLcfGameMain(std::string ProgramPath, std::vector<std::string> Args,
+                   const TProgramHooks* Hooks = nullptr);
+  ~TFormLcfGameMain();
+  TFormLcfGameMain(const TFormLcfGameMain&) = delete;
+  TFormLcfGameMain& operator=(const TFormLcfGameMain&) = delete;
+
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormDestroy();
+
+  void ResetGame();
+  void AuroraDrawMain(bool& Done);
+  void SetUpBattleTest();
+
+  TAuroraDraw& AuroraDraw() { return *FAuroraDraw; }
+  const std::string& Caption() const { return FCaption; }
+  TLcfScene* Scene(int Id) { return Id >= 0 && Id < 9 ? FScenes[size_t(Id)].get() : nullptr; }
+  // Puts another object in a scene's place (tests drive the frame loop with their own scenes).
+  void ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene);
+  TLcfFieldScene* FieldScene() { return static_cast<TLcfFieldScene*>(FScenes[0].get()); }
+
+  // Battle-test values read from the command line.
+  int BattleTroopId = 0, BattleLayout = 0, BattleCondition = 0, BattleTerrainId = 0;
+  bool BattleEscapeAllowed = false;
+
+ private:
+  // The argument at 1-based position N, empty when missing.
+  std::string Argument(size_t N) const;
+
+  std::string FProgramPath;
+  std::vector<std::string> FArgs;
+  const TProgramHooks* FHooks;
+  std::string FCaption = "Untitled";
+  std::unique_ptr<TAuroraDraw> FAuroraDraw;
+  std::unique_ptr<TLcfgSystem> FSystem;
+  std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
+};
+
+// The program block: checks for the runtime package, creates the main form and runs the
+// application until it ends. Returns the process's exit status. A platform backend must be
+// installed.
+int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args,
+               const TProgramHooks* Hooks = nullptr);

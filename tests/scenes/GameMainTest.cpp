@@ -1,0 +1,227 @@
+#include "scenes/GameMain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/LD_Folder.h"
+#include "platform/headless/Headless.h"
+#include "tests/testkit/TestKit.h"
+
+using platform::headless::HeadlessBackend;
+
+namespace {
+
+// Runs the program on the headless backend in a game folder with FullPackageFlag set, for at
+// most MaxFrames frames; Frame counts frames as the replay runner does (1 is the first).
+struct GameRig {
+  testkit::TempDir Dir;
+  HeadlessBackend& B = platform::headless::InstallHeadless();
+  TProgramHooks Hooks;
+  uint32_t Frame = 1;
+  uint32_t MaxFrames = 200;
+  std::function<void()> OnFrame;  // at the start of every frame after the first
+  std::function<void(TFormLcfGameMain&)> OnShown;
+
+  explicit GameRig(bool FullPackage = true) {
+    if (FullPackage) Dir.Write("KAVREN.ini", std::string("[KAVREN]\r\nFullPackageFlag=1\r\n"));
+    Hooks.Seed = 1;
+    Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
+      Draw.OnFrameWaited = [this] {
+        if (++Frame > MaxFrames) {
+          B.GetApp().Terminate();
+          throw EAuroraDrawAbort();
+        }
+        if (OnFrame) OnFrame();
+      };
+    };
+    Hooks.OnShown = [this](TFormLcfGameMain& F) {
+      if (OnShown) OnShown(F);
+    };
+  }
+  ~GameRig() { platform::Install(nullptr); }
+  int Run(std::vector<std::string> Args = {}) {
+    return RunProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks);
+  }
+};
+
+// A scene that logs its calls with the frame they happened in.
+struct LogScene : TLcfScene {
+  std::vector<std::string>& Log;
+  const uint32_t& Frame;
+  std::string Name;
+  std::function<void()> OnUpdate;
+  int Resets = 0;
+  LogScene(std::vector<std::string>& L, const uint32_t& F, std::string N)
+      : Log(L), Frame(F), Name(std::move(N)) {}
+  void Reset() override { ++Resets; }
+  void Update() override {
+    Log.push_back(std::to_string(Frame) + " update " + Name);
+    if (OnUpdate) OnUpdate();
+  }
+  void Draw() override { Log.push_back(std::to_string(Frame) + " draw " + Name); }
+};
+
+}  // namespace
+
+TEST(FrameLoop, ASceneChangeSkipsDrawingAndTheWait) {
+  GameRig R;
+  R.MaxFrames = 30;
+  std::vector<std::string> Log;
+  R.OnShown = [&](TFormLcfGameMain& F) {
+    auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
+    Title->OnUpdate = [&] {
+      if (R.Frame == 25) LcfgSystem->SceneRequest = 0;
+    };
+    F.ReplaceScene(6, std::move(Title));
+    F.ReplaceScene(0, std::make_unique<LogScene>(Log, R.Frame, "map"));
+  };
+  EXPECT_EQ(R.Run(), 0);
+  // 20 frames of reset, then the title from frame 21.
+  const std::vector<std::string> Want = {
+      "21 update title", "21 draw title",   "22 update title", "22 draw title",   "23 update title",
+      "23 draw title",   "24 update title", "24 draw title",   "25 update title", "25 update map",
+      "25 draw map",     "26 update map",   "26 draw map"};
+  ASSERT_GE(Log.size(), Want.size());
+  EXPECT_EQ(std::vector<std::string>(Log.begin(), Log.begin() + long(Want.size())), Want);
+}
+
+TEST(FrameLoop, LaggingTenFramesUpdatesWithoutDrawing) {
+  GameRig R;
+  R.MaxFrames = 60;
+  std::vector<std::string> Log;
+  R.OnShown = [&](TFormLcfGameMain& F) {
+    auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
+    // One slow update puts the picture 12 frames behind.
+    Title->OnUpdate = [&] {
+      if (R.Frame == 30) R.B.Clock().Sleep(200);
+    };
+    F.ReplaceScene(6, std::move(Title));
+  };
+  R.Run();
+  const auto Count = [&](const std::string& Entry) { return std::count(Log.begin(), Log.end(), Entry); };
+  EXPECT_EQ(Count("29 draw title"), 1);
+  EXPECT_EQ(Count("30 update title"), 1);
+  EXPECT_EQ(Count("30 draw title"), 0);
+  // 200 ms is 11 frames past the open slot: the loop catches up without drawing until it is
+  // fewer than 10 frames behind.
+  EXPECT_EQ(Count("31 update title"), 1);
+  EXPECT_EQ(Count("31 draw title"), 0);
+  EXPECT_EQ(Count("32 draw title"), 1);
+  EXPECT_EQ(Count("50 draw title"), 1);
+}
+
+TEST(FrameLoop, TheMapDrawsWhileLaggingWhenForced) {
+  GameRig R;
+  R.MaxFrames = 40;
+  std::vector<std::string> Log;
+  TLcfFieldScene* Field = nullptr;
+  struct ForcedMap : TLcfFieldScene {
+    std::vector<std::string>* Log;
+    const uint32_t* Frame;
+    void Update() override {
+      if (*Frame == 30) {
+        platform::Current().GetClock().Sleep(250);
+        ForceDraw = true;
+      }
+    }
+    void Draw() override {
+      Log->push_back(std::to_string(*Frame) + " draw map");
+      ForceDraw = false;
+    }
+  };
+  R.OnShown = [&](TFormLcfGameMain& F) {
+    auto Map = std::make_unique<ForcedMap>();
+    Map->Log = &Log, Map->Frame = &R.Frame;
+    Field = Map.get();
+    F.ReplaceScene(0, std::move(Map));
+    auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
+    Title->OnUpdate = [&] { LcfgSystem->SceneRequest = 0; };
+    F.ReplaceScene(6, std::move(Title));
+  };
+  R.Run();
+  ASSERT_NE(Field, nullptr);
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "30 draw map"), Log.end());
+  EXPECT_EQ(std::find(Log.begin(), Log.end(), "31 draw map"), Log.end());
+}
+
+TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
+  GameRig R;
+  R.MaxFrames = 120;
+  std::vector<std::string> Log;
+  LogScene* Title = nullptr;
+  const int F12 = platform::vk::F(12);
+  // Title draws white. F12 goes down in frame 30 and up in frame 60.
+  R.OnShown = [&](TFormLcfGameMain& F) {
+    auto T = std::make_unique<LogScene>(Log, R.Frame, "title");
+    Title = T.get();
+    F.ReplaceScene(6, std::move(T));
+  };
+  R.OnFrame = [&] {
+    if (R.Frame == 30) R.B.App().KeyEvent(F12, true);
+    if (R.Frame == 60) R.B.App().KeyEvent(F12, false);
+    // While the key is held and for 20 frames after, nothing but black is shown.
+    if (R.Frame > 30 && R.Frame <= 80) {
+      const auto& P = R.B.Video().Picture;
+      EXPECT_TRUE(std::all_of(P.begin(), P.end(), [](uint16_t Px) { return Px == 0; })) << R.Frame;
+    }
+  };
+  R.Run();
+  ASSERT_NE(Title, nullptr);
+  EXPECT_EQ(Title->Resets, 2);
+  const auto First = std::find(Log.begin(), Log.end(), "80 update title");
+  EXPECT_NE(First, Log.end());
+  EXPECT_EQ(std::find(Log.begin(), Log.end(), "79 update title"), Log.end());
+  EXPECT_EQ(std::find(Log.begin(), Log.end(), "31 update title"), Log.end());
+}
+
+TEST(StartUp, NoRuntimePackageEndsWithTheMessageBeforeAnyWindow) {
+  GameRig R(/*FullPackage=*/false);
+  EXPECT_NE(R.Run(), 0);
+  ASSERT_EQ(R.B.App().Messages.size(), 1u);
+  EXPECT_EQ(R.B.App().Messages[0].first, "Fablewright Nova");
+  EXPECT_EQ(R.B.App().Messages[0].second, "Runtimepackage (RTP) nicht gefunden.");
+  EXPECT_EQ(R.B.Video().ClientWidth, 0);
+  EXPECT_EQ(R.B.Video().PresentCount, 0u);
+}
+
+TEST(StartUp, CommandLineWords) {
+  const struct {
+    std::vector<std::string> Args;
+    bool Window, TestPlay, Title;
+  } Cases[] = {
+      {{}, false, false, true},
+      {{"", "", "Window"}, true, false, true},
+      {{"", "", "window"}, false, false, true},
+      {{"YCYXHQQW", "HideTitle", "Window"}, true, true, false},
+      {{"TestPlay"}, false, false, true},
+      {{"ycyxhqqw", "hidetitle"}, false, false, true},
+  };
+  for (const auto& C : Cases) {
+    GameRig R;
+    R.MaxFrames = 2;
+    EXPECT_EQ(R.Run(C.Args), 0);
+    EXPECT_EQ(R.B.Video().FullScreen, !C.Window);
+    EXPECT_EQ(TestPlayMode, C.TestPlay);
+    EXPECT_EQ(LogoPending, !C.TestPlay);
+    EXPECT_EQ(TitleShown, C.Title);
+  }
+}
+
+TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFile) {
+  GameRig R;
+  R.Dir.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\nGameTitle=Quest of Tests\n"));
+  R.MaxFrames = 2;
+  R.Run();
+  EXPECT_EQ(R.B.Video().Title, "Quest of Tests");
+  EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+}
+
+TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {
+  GameRig R;
+  EXPECT_NE(R.Run({"BattleTest", "", "Window"}), 0);
+  ASSERT_FALSE(R.B.App().Messages.empty());
+  EXPECT_EQ(R.B.App().Messages.back().second, "Gegnerteam ungültig.");
+}
