@@ -9,14 +9,10 @@
 
 const TFieldTable<TLcfEncountItem>& TLcfEncountItem::Fields() {
   static const TFieldTable<TLcfEncountItem> Table = {
-      IntField(1, &TLcfEncountItem::TroopId, 0),
+      // Left out when 1, the value an absent chunk reads as, so that troop 0 reads back as 0.
+      IntField(1, &TLcfEncountItem::TroopId, 1),
   };
   return Table;
-}
-
-void TLcfEncountItem::Clear() {
-  TCatalogRecord::Clear();
-  TroopId = 1;
 }
 
 const TFieldTable<TLcfMapTreeItem>& TLcfMapTreeItem::Fields() {

@@ -15,8 +15,6 @@ class TLcfEncountItem : public TCatalogRecord<TLcfEncountItem> {
   using TCatalogRecord::TCatalogRecord;
   int32_t TroopId;
   static const TFieldTable<TLcfEncountItem>& Fields();
-  // A fresh entry names troop 1, yet the file leaves the chunk out only for 0.
-  void Clear() override;
 };
 
 class TLcfEncount : public TCatalogOf<TLcfEncountItem> {

@@ -145,19 +145,24 @@ TEST(MapTree, ParentWalkFindsTheDecidingEntryAndEndsOnCycles) {
   EXPECT_EQ(Tree.Deciding(4, Music), nullptr);
 }
 
-TEST(Encounters, TroopOneIsWrittenOnlyZeroIsLeftOut) {
+TEST(Encounters, EveryTroopReadsBackAsWritten) {
   TLcfEncount List;
   TLcfEncountItem* E = List.Add();
   EXPECT_EQ(E->TroopId, 1);
   TByteWriter W;
   List.SaveToStream(W);
-  EXPECT_EQ(W.Bytes(), (Bytes{0x01, 0x01, 0x01, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(W.Bytes(), (Bytes{0x01, 0x01, 0x00}));  // troop 1 is what an empty entry reads as
+  for (int32_t Troop : {0, 1, 2}) {
+    E->TroopId = Troop;
+    W.Clear();
+    List.SaveToStream(W);
+    TLcfEncount Again;
+    TByteReader R(W.Bytes());
+    Again.LoadFromStream(R);
+    EXPECT_EQ(Again.ItemAt(0)->TroopId, Troop);
+  }
   E->TroopId = 0;
   W.Clear();
   List.SaveToStream(W);
-  EXPECT_EQ(W.Bytes(), (Bytes{0x01, 0x01, 0x00}));
-  // An entry without the chunk reads as troop 1.
-  TByteReader R(W.Bytes());
-  List.LoadFromStream(R);
-  EXPECT_EQ(List.ItemAt(0)->TroopId, 1);
+  EXPECT_EQ(W.Bytes(), (Bytes{0x01, 0x01, 0x01, 0x01, 0x00, 0x00}));
 }
