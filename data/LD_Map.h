@@ -127,7 +127,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   std::array<int16_t, 18> GeneratorTiles;
   TLcfMapLayer LowerLayer{0, this};
   TLcfMapLayer UpperLayer{10000, this};
-  TCatalogOf<TLcfMapEventClass> Events;
+  TLcfMapEventList Events;
   int32_t SaveCount;
 
   TLcfMapHooks Hooks;

@@ -38,7 +38,7 @@ class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
   int32_t Stored6;
   bool Stored7;
   uint8_t MusicKind;  // 0 as the parent, 1 unchanged, 2 this entry's music
-  TLcfMapMusicClass Music;
+  TLcfMapMusic Music;
   uint8_t BackdropKind;        // 0 as the parent, 2 this entry's backdrop, other none of its own
   std::string Backdrop;        // folder "Backdrop"
   uint8_t TeleportPermission;  // 0 as the parent, 1 allowed, other forbidden
