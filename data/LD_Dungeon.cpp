@@ -53,7 +53,7 @@ void TLcfDungeonGenerator::MakeAnchors(const TDungeonSite& Site) {
   if (Site.StartPositions)
     for (int32_t Kind = 1; Kind <= 3; ++Kind)
       if (Site.StartPositions->MapOf(Kind) == Site.MapId)
-        Anchors[static_cast<size_t>(Events + Kind)] =
+        Anchors[static_cast<size_t>(Events) + static_cast<size_t>(Kind)] =
             Inward({Site.StartPositions->XOf(Kind), Site.StartPositions->YOf(Kind)});
   // Both layers keep the hero's place: the lower one as floor, the upper one free of decorations.
   Anchors[static_cast<size_t>(Events)] = Inward(Site.Hero);
