@@ -188,6 +188,41 @@ TEST(Dungeon, WallsAreFittedAroundTheFloor) {
   EXPECT_EQ(Map.LowerLayer.GetTile(7, 0), 4000 + 16);  // a face on its left: mask 25
 }
 
+TEST(Dungeon, PassagesTakeTheirFormFromTheDraw) {
+  TLcfMap Map;
+  Prepare(Map, 16, 16, {0, true, 0, true});
+  TDungeonSite Site;
+  // With every draw 0, the shuffle puts the last random anchor (1, 2) first, then the events
+  // and the hero: legs (1, 2) -> (10, 8) -> (4, 12) -> (4, 12) -> (1, 2), all of the first form.
+  Site.Events = {{10, 8}, {4, 12}};
+  Site.Hero = {4, 12};
+  TLcfDungeonGenerator G(Map, Always(0));
+  ASSERT_TRUE(G.GenerateLowerLayer(Site, NoMatchingBlocks));
+  ASSERT_EQ(G.Anchors.front(), (TDungeonPoint{1, 2}));
+  auto Floor = [&](int32_t X, int32_t Y) { return G.Grid[static_cast<size_t>(X + Y * 16)] != 0; };
+  // Going right: along the start row, then down the end column.
+  for (int32_t X = 1; X <= 10; ++X) EXPECT_TRUE(Floor(X, 2)) << X;
+  for (int32_t Y = 2; Y <= 8; ++Y) EXPECT_TRUE(Floor(10, Y)) << Y;
+  // Going left: along the end row, then along the start column.
+  for (int32_t X = 4; X <= 10; ++X) EXPECT_TRUE(Floor(X, 12)) << X;
+  for (int32_t Y = 8; Y <= 12; ++Y) EXPECT_TRUE(Floor(10, Y)) << Y;
+  for (int32_t Y = 2; Y <= 12; ++Y) EXPECT_TRUE(Floor(4, Y)) << Y;
+  // The corners of the second form stay wall.
+  EXPECT_FALSE(Floor(7, 8));
+  EXPECT_FALSE(Floor(1, 6));
+  EXPECT_FALSE(Floor(7, 9));
+
+  // Draws of 1 take the second form: the first leg runs down column 1, then along row 8.
+  TLcfMap Second;
+  Prepare(Second, 16, 16, {0, true, 0, true});
+  TLcfDungeonGenerator G2(Second, [](int32_t N) { return N == 2 ? 1 : 0; });
+  ASSERT_TRUE(G2.GenerateLowerLayer(Site, NoMatchingBlocks));
+  auto Floor2 = [&](int32_t X, int32_t Y) { return G2.Grid[static_cast<size_t>(X + Y * 16)] != 0; };
+  for (int32_t Y = 2; Y <= 8; ++Y) EXPECT_TRUE(Floor2(1, Y)) << Y;
+  for (int32_t X = 1; X <= 10; ++X) EXPECT_TRUE(Floor2(X, 8)) << X;
+  EXPECT_FALSE(Floor2(7, 2));
+}
+
 TEST(Dungeon, MazeRowsFollowTheVerticalStep) {
   struct TCase {
     bool Tall;

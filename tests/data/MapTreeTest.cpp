@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "data/LD_Folder.h"
 #include "tests/data/MapBytes.h"
 #include "tests/testkit/TestKit.h"
@@ -123,6 +126,27 @@ TEST(MapTree, LoadsFromTheGameFolder) {
   EXPECT_EQ(Tree.Count(), 2);
   EXPECT_EQ(Tree.TreeOrder.size(), 1u);
   SetGameFolder("");
+}
+
+TEST(MapTree, LoadDropsTheTemporaryCopiesOfModifiedEntries) {
+  testkit::TempDir Game, Temp;
+  Game.Write("KAVREN.lmt", TreeFile({0x00}));
+  const auto Copy5 = Temp.Write("FBW_TEMP/Map0005.lmu", Bytes{1});
+  const auto Copy0 = Temp.Write("FBW_TEMP/Map0000.lmu", Bytes{1});
+  const char* OldTemp = std::getenv("TMPDIR");
+  const std::string Saved = OldTemp ? OldTemp : "";
+  setenv("TMPDIR", Temp.Path().c_str(), 1);
+  TLcfMapTree Tree;
+  Tree.LoadFromFile((Game.Path() / "KAVREN.lmt").string());
+  Tree.ItemById(5)->Modified = true;
+  Tree.LoadFromFile((Game.Path() / "KAVREN.lmt").string());
+  if (OldTemp)
+    setenv("TMPDIR", Saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_FALSE(std::filesystem::exists(Copy5));
+  EXPECT_TRUE(std::filesystem::exists(Copy0));
+  EXPECT_FALSE(Tree.ItemById(5)->Modified);
 }
 
 TEST(MapTree, ParentWalkFindsTheDecidingEntryAndEndsOnCycles) {
