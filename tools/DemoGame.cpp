@@ -83,115 +83,56 @@ void WriteSounds(TWriter& W) {
     W.Sound(SystemSoundNames[I], WriteWave(SynthesizeEffect(Effects[I]), 1, EffectRate));
 }
 
-// Four bars each: a melody over a bass line. C major for the title and the map, A minor for battle.
+// Notes written as "c5/2": a letter, an optional "#", the octave (c4 is key 60) and the length in
+// eighths; "r/2" is a rest.
+std::vector<TNote> Notes(const std::string& Text) {
+  static constexpr int Semitone[7] = {9, 11, 0, 2, 4, 5, 7};  // a to g
+  std::vector<TNote> Out;
+  size_t I = 0;
+  while (I < Text.size()) {
+    if (Text[I] == ' ') {
+      ++I;
+      continue;
+    }
+    int Key = 0;
+    if (Text[I] == 'r') {
+      ++I;
+    } else {
+      Key = Semitone[Text[I++] - 'a'];
+      if (Text[I] == '#') ++Key, ++I;
+      Key += 12 * (Text[I++] - '0' + 1);
+    }
+    ++I;  // "/"
+    Out.push_back({uint8_t(Key), uint8_t(Text[I++] - '0')});
+  }
+  return Out;
+}
+
+// Four bars each: a melody over a bass line. C major for the title and the map, A minor with
+// drums for battle. The title loops from its second bar.
 std::vector<TTune> Tunes() {
+  const std::string DrumBar = "c2/2 f#2/2 d2/2 f#2/2 ";
   return {
       {TitleMusicName,
        1,
        84,
        8,
-       {{0,
-         48,
-         96,
-         {{72, 2},
-          {76, 2},
-          {79, 4},
-          {77, 2},
-          {76, 2},
-          {74, 4},
-          {72, 2},
-          {74, 2},
-          {76, 2},
-          {79, 2},
-          {77, 4},
-          {72, 4}}},
-        {1, 32, 80, {{48, 8}, {53, 8}, {55, 8}, {48, 8}}}}},
+       {{0, 48, 96, Notes("c5/2 e5/2 g5/4 f5/2 e5/2 d5/4 c5/2 d5/2 e5/2 g5/2 f5/4 c5/4")},
+        {1, 32, 80, Notes("c3/8 f3/8 g3/8 c3/8")}}},
       {FieldMusicName,
        0,
        112,
        -1,
-       {{0,
-         73,
-         90,
-         {{67, 1},
-          {69, 1},
-          {71, 2},
-          {72, 2},
-          {71, 2},
-          {69, 2},
-          {67, 2},
-          {64, 4},
-          {65, 2},
-          {67, 2},
-          {69, 2},
-          {67, 2},
-          {65, 2},
-          {64, 2},
-          {62, 2},
-          {60, 2}}},
-        {1, 33, 80, {{48, 4}, {55, 4}, {53, 4}, {48, 4}, {53, 4}, {55, 4}, {43, 4}, {48, 4}}}}},
+       {{0, 73, 90, Notes("g4/1 a4/1 b4/2 c5/2 b4/2 a4/2 g4/2 e4/4 f4/2 g4/2 a4/2 g4/2 f4/2 e4/2 d4/2 c4/2")},
+        {1, 33, 80, Notes("c3/4 g3/4 f3/4 c3/4 f3/4 g3/4 g2/4 c3/4")}}},
       {BattleMusicName,
        0,
        150,
        -1,
-       {{0,
-         81,
-         100,
-         {{69, 1},
-          {69, 1},
-          {72, 2},
-          {69, 1},
-          {76, 1},
-          {74, 2},
-          {72, 1},
-          {71, 1},
-          {69, 2},
-          {67, 2},
-          {69, 1},
-          {69, 1},
-          {72, 2},
-          {76, 2},
-          {77, 2},
-          {76, 4},
-          {0, 2},
-          {69, 2}}},
-        {1,
-         38,
-         90,
-         {{45, 2},
-          {45, 2},
-          {45, 2},
-          {45, 2},
-          {41, 2},
-          {41, 2},
-          {43, 2},
-          {43, 2},
-          {45, 2},
-          {45, 2},
-          {45, 2},
-          {45, 2},
-          {41, 2},
-          {43, 2},
-          {45, 4}}},
-        {9,
-         0,
-         100,
-         {{36, 2},
-          {42, 2},
-          {38, 2},
-          {42, 2},
-          {36, 2},
-          {42, 2},
-          {38, 2},
-          {42, 2},
-          {36, 2},
-          {42, 2},
-          {38, 2},
-          {42, 2},
-          {36, 2},
-          {42, 2},
-          {38, 2},
-          {38, 2}}}}},
+       {{0, 81, 100,
+         Notes("a4/1 a4/1 c5/2 a4/1 e5/1 d5/2 c5/1 b4/1 a4/2 g4/2 a4/1 a4/1 c5/2 e5/2 f5/2 e5/4 r/2 a4/4")},
+        {1, 38, 90, Notes("a2/2 a2/2 a2/2 a2/2 f2/2 f2/2 g2/2 g2/2 a2/2 a2/2 a2/2 a2/2 f2/2 g2/2 a2/4")},
+        {9, 0, 100, Notes(DrumBar + DrumBar + DrumBar + "c2/2 f#2/2 d2/2 d2/2")}}},
   };
 }
 
