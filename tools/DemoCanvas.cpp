@@ -97,13 +97,13 @@ void SetDemoPalette(TAuroraBitmap& Bitmap) {
   for (size_t I = 0; I < std::size(NamedColours); ++I)
     P[I] = {NamedColours[I].R, NamedColours[I].G, NamedColours[I].B, 0};
   for (int I = 0; I < 8; ++I)
-    P[size_t(WindowRamp + I)] = {Mix(16, 72, I, 8), Mix(24, 96, I, 8), Mix(88, 192, I, 8), 0};
+    P[size_t(WindowRamp) + size_t(I)] = {Mix(16, 72, I, 8), Mix(24, 96, I, 8), Mix(88, 192, I, 8), 0};
   for (int N = 0; N < 20; ++N) {
     const TRgb& Top = TextColours[N][0];
     const TRgb& Bottom = TextColours[N][1];
     for (int S = 0; S < 4; ++S)
-      P[size_t(TextRamp + 4 * N + S)] = {Mix(Top.R, Bottom.R, S, 4), Mix(Top.G, Bottom.G, S, 4),
-                                         Mix(Top.B, Bottom.B, S, 4), 0};
+      P[size_t(TextRamp) + size_t(4 * N + S)] = {Mix(Top.R, Bottom.R, S, 4), Mix(Top.G, Bottom.G, S, 4),
+                                                 Mix(Top.B, Bottom.B, S, 4), 0};
   }
   // 96 hues: 24 around the colour wheel at four brightnesses.
   for (int K = 0; K < 96; ++K) {
@@ -131,8 +131,8 @@ void SetDemoPalette(TAuroraBitmap& Bitmap) {
         break;
     }
     const int Scale = 100 - Level * 20;
-    P[size_t(ColourfulRamp + K)] = {uint8_t(R * Scale / 100), uint8_t(G * Scale / 100),
-                                    uint8_t(B * Scale / 100), 0};
+    P[size_t(ColourfulRamp) + size_t(K)] = {uint8_t(R * Scale / 100), uint8_t(G * Scale / 100),
+                                            uint8_t(B * Scale / 100), 0};
   }
 }
 
