@@ -173,10 +173,12 @@ void TCanvas::Disc(int CenterX, int CenterY, int Radius, uint8_t Ink) {
 
 void TCanvas::Ellipse(int CenterX, int CenterY, int RadiusX, int RadiusY, uint8_t Ink) {
   if (RadiusX <= 0 || RadiusY <= 0) return;
-  const int64_t Limit = int64_t(RadiusX) * RadiusX * RadiusY * RadiusY;
+  // Measured to the pixels' centres against radii half a pixel longer, so the extreme rows and
+  // columns are runs of pixels rather than single spikes. In units of a quarter pixel squared.
+  const int64_t Rx = 2 * RadiusX + 1, Ry = 2 * RadiusY + 1;
   for (int Dy = -RadiusY; Dy <= RadiusY; ++Dy)
     for (int Dx = -RadiusX; Dx <= RadiusX; ++Dx)
-      if (int64_t(Dx) * Dx * RadiusY * RadiusY + int64_t(Dy) * Dy * RadiusX * RadiusX <= Limit)
+      if (4 * int64_t(Dx) * Dx * Ry * Ry + 4 * int64_t(Dy) * Dy * Rx * Rx <= Rx * Rx * Ry * Ry)
         Put(CenterX + Dx, CenterY + Dy, Ink);
 }
 

@@ -150,15 +150,15 @@ TCanvas PaintTitle() {
   C.Gradient(0, 0, 320, 160, WindowRamp, 8);
   TScatter S{7};
   for (int I = 0; I < 60; ++I) C.Put(S.Next(320), S.Next(120), I % 5 ? White : Yellow);
-  C.Triangle(-40, 80, 200, 90, false, DarkGrey);
-  C.Triangle(100, 60, 240, 110, false, Stone);
-  C.Triangle(220, 95, 160, 70, false, DarkGrey);
-  C.Triangle(151, 60, 58, 18, false, White);
+  C.Triangle(-40, 100, 200, 60, false, DarkGrey);
+  C.Triangle(100, 80, 240, 80, false, Stone);
+  C.Triangle(199, 80, 42, 14, false, White);  // snow on the highest peak
+  C.Triangle(220, 110, 160, 50, false, DarkGrey);
   C.Fill(0, 160, 320, 80, DarkGreen);
   for (int I = 0; I < 40; ++I) C.Fill(S.Next(320), 165 + S.Next(70), 3, 1, Green);
-  C.Text(89, 45, "KAVREN", Shadow, 4);
-  C.Text(87, 43, "KAVREN", White, 4);
-  C.Text(101, 88, "DEMO QUEST", Gold, 2);
+  C.Text(89, 30, "KAVREN", Shadow, 4);
+  C.Text(87, 28, "KAVREN", White, 4);
+  C.Text(101, 64, "DEMO QUEST", Gold, 2);
   return C;
 }
 
@@ -171,17 +171,18 @@ TCanvas PaintGameOver() {
 }
 
 TCanvas PaintMonster() {
+  // A moss-green jelly with three eyes on stalks.
   TCanvas C(64, 56);
-  C.Ellipse(32, 50, 26, 5, Shadow);
-  C.Ellipse(32, 34, 26, 18, Blue);
-  C.Ellipse(32, 30, 22, 16, Cyan);
-  C.Triangle(26, 4, 12, 14, false, Cyan);
-  C.Disc(23, 28, 5, White);
-  C.Disc(41, 28, 5, White);
-  C.Disc(24, 29, 2, Black);
-  C.Disc(42, 29, 2, Black);
-  C.Fill(26, 40, 12, 2, Navy);
-  C.Disc(18, 20, 2, White);
+  C.Ellipse(32, 51, 28, 4, Shadow);
+  C.Ellipse(32, 38, 28, 14, DarkGreen);
+  C.Ellipse(30, 36, 24, 11, Green);
+  for (int K = 0; K < 4; ++K) C.Disc(14 + 12 * K, 44 - (K % 2) * 3, 2, LightGreen);
+  for (int Eye = 0; Eye < 3; ++Eye) {
+    const int X = 18 + 14 * Eye, Top = Eye == 1 ? 6 : 12;
+    C.Line(X, Top + 4, X + (Eye - 1) * 2, 28, DarkGreen);
+    C.Disc(X, Top + 2, 5, Yellow);
+    C.Disc(X + 1, Top + 3, 2, Black);
+  }
   return C;
 }
 
