@@ -58,7 +58,7 @@ void PaintAnimatedTiles(TCanvas& C) {
     C.Disc(56, Y + 8, 1 + F / 2, DeepBlue);
 
     C.Fill(64, Y, 16, 16, F % 2 ? Red : DarkRed);
-    for (int K = 0; K < 4; ++K) C.Disc(64 + (K * 5 + F * 3) % 16, Y + (K * 7 + F * 2) % 16, 1, Orange);
+    for (int K = 0; K < 4; ++K) C.Disc(65 + (K * 5 + F * 3) % 14, Y + 1 + (K * 7 + F * 2) % 14, 1, Orange);
 
     C.Fill(80, Y, 16, 16, Green);
     for (int K = 0; K < 3; ++K) {

@@ -15,7 +15,7 @@ struct TLook {
 // walking pattern Step (0 left foot forward, 1 standing, 2 right foot forward).
 void PaintPerson(TCanvas& C, int X, int Y, int Direction, int Step, const TLook& L) {
   const int Bob = Step == 1 ? 0 : 1;
-  C.Ellipse(X + 12, Y + 30, 7, 2, Shadow);
+  C.Ellipse(X + 12, Y + 29, 7, 2, Shadow);
   // Legs and feet: the stepping leg reaches further down and out.
   const int LeftReach = Step == 0 ? 2 : 0, RightReach = Step == 2 ? 2 : 0;
   C.Fill(X + 8, Y + 24 - Bob, 3, 5 + LeftReach, L.Legs);
@@ -131,7 +131,7 @@ TCanvas PaintFaceSet() {
     C.Fill(X, Y, 48, 48, Hue(Face * 6 + 72));
     C.Frame(X, Y, 48, 48, Shadow, 2);
     const uint8_t HairInk = Face < 8 ? Heroes[Face].Hair : People[Face - 8].Hair;
-    C.Ellipse(X + 24, Y + 40, 16, 10, Face < 8 ? Heroes[Face].Clothes : People[Face - 8].Clothes);
+    C.Ellipse(X + 24, Y + 41, 16, 6, Face < 8 ? Heroes[Face].Clothes : People[Face - 8].Clothes);
     C.Ellipse(X + 24, Y + 24, 12, 14, Skin);
     C.Ellipse(X + 24, Y + 14, 14, 7, HairInk);
     C.Fill(X + 10, Y + 14, 4, 14, HairInk);

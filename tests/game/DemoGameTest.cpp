@@ -246,6 +246,38 @@ TEST_F(DemoGame, TileSetIsSolidWhereTilesAreAndContinuesNoAutotileIntoAnother) {
   }
 }
 
+// Water borders, by the cells the water shapes compose: per animation frame a column of 16 x 16
+// tiles with shores on all sides (cells y 0-1), left and right (2-3), top and bottom (4-5), in
+// the four corners only (6-7), and none (8-9); kind 0 meets sand, kind 1 (6 cells right) grass.
+TEST_F(DemoGame, WaterTilesShowTheirShoresWhereTheShapesExpectThem) {
+  const TAuroraBitmap T = Picture("ChipSet", demo::ChipSetName);
+  auto Land = [&](int X, int Y, uint8_t Shore) { return T.ScanLine(Y)[X] == Shore; };
+  for (auto [Left, Shore] : {std::pair{0, uint8_t(demo::Sand)}, {48, uint8_t(demo::Green)}})
+    for (int F = 0; F < 3; ++F) {
+      SCOPED_TRACE(Left + 16 * F);
+      const int X = Left + 16 * F;
+      // (sample point, land expected): edge middles and corners of each tile.
+      const struct {
+        int Dx, Dy;
+        bool Land[5];  // tiles at y 0, 16, 32, 48, 64
+      } Probes[] = {
+          {8, 0, {true, false, true, false, false}},    // top middle
+          {8, 15, {true, false, true, false, false}},   // bottom middle
+          {0, 8, {true, true, false, false, false}},    // left middle
+          {15, 8, {true, true, false, false, false}},   // right middle
+          {0, 0, {true, true, true, true, false}},      // top-left corner
+          {15, 15, {true, true, true, true, false}},    // bottom-right corner
+          {8, 8, {false, false, false, false, false}},  // centre
+      };
+      for (const auto& P : Probes)
+        for (int Tile = 0; Tile < 5; ++Tile) {
+          if (Left == 48 && Tile == 4) continue;  // kind 1 shares kind 0's open water
+          EXPECT_EQ(Land(X + P.Dx, 16 * Tile + P.Dy, Shore), P.Land[Tile])
+              << "tile " << Tile << " at " << P.Dx << "," << P.Dy;
+        }
+    }
+}
+
 TEST_F(DemoGame, CharacterSheetsHaveTwelveFramesPerCharacterOnTransparentGround) {
   for (const char* Name : {demo::HeroSheetName, demo::PeopleSheetName, demo::ObjectSheetName}) {
     SCOPED_TRACE(Name);
@@ -323,6 +355,17 @@ TEST_F(DemoGame, TitleTuneIsAStandardMidiFile) {
   ASSERT_GT(Field.size(), 14u);
   EXPECT_EQ(Field[9], 0) << "the map tune is format 0";
   EXPECT_EQ(Field[11], 1) << "in one track";
+}
+
+TEST(DemoGameBuilder, ReportsAFolderItCannotWriteTo) {
+  testkit::TempDir Dir;
+  Dir.Write("file", std::string("not a folder"));
+  try {
+    demo::MakeDemoGame(Dir.Path() / "file" / "game");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("KAVREN.ini"), std::string::npos) << E.what();
+  }
 }
 
 // The build tree's demo game (the CMake step) is exactly what the builder writes, and holds the
