@@ -72,6 +72,7 @@ void PaintAnimatedTiles(TCanvas& C) {
 struct TBlockStyle {
   uint8_t Base, Edge;
 };
+// Base and rim colours by TAutotileBlock.
 constexpr TBlockStyle BlockStyles[12] = {
     {Green, DarkGreen},  {Sand, Brown},      {Brown, DarkBrown},    {Stone, DarkGrey},
     {LightGreen, Green}, {White, LightGrey}, {Red, DarkRed},        {Purple, Navy},
@@ -100,60 +101,60 @@ void PaintBlock(TCanvas& C, int X, int Y, const TBlockStyle& S, int Index) {
 // Lower tiles the demo maps name, then generated ones.
 void PaintLowerTile(TCanvas& C, int X, int Y, int K) {
   switch (K) {
-    case 0:  // grass
+    case LowerGrass:
       C.Fill(X, Y, 16, 16, Green);
       for (int I = 0; I < 6; ++I) C.Fill(X + (I * 5 + 2) % 14, Y + (I * 7 + 3) % 14, 1, 2, LightGreen);
       return;
-    case 1:  // flowers
+    case LowerFlowers:
       C.Fill(X, Y, 16, 16, Green);
       for (int I = 0; I < 5; ++I)
         C.Fill(X + (I * 6 + 1) % 14, Y + (I * 5 + 2) % 14, 2, 2, I % 2 ? Pink : Yellow);
       return;
-    case 2:  // dirt
+    case LowerDirt:
       C.Fill(X, Y, 16, 16, Brown);
       for (int I = 0; I < 6; ++I) C.Put(X + (I * 5 + 1) % 16, Y + (I * 9 + 4) % 16, DarkBrown);
       return;
-    case 3:  // sand
+    case LowerSand:
       C.Fill(X, Y, 16, 16, Sand);
       for (int I = 0; I < 6; ++I) C.Put(X + (I * 3 + 5) % 16, Y + (I * 11 + 2) % 16, Orange);
       return;
-    case 4:  // stone floor
+    case LowerStoneFloor:
       C.Fill(X, Y, 16, 16, Stone);
       C.Frame(X, Y, 16, 16, DarkGrey);
       C.Fill(X + 8, Y, 1, 16, DarkGrey);
       C.Fill(X, Y + 8, 16, 1, DarkGrey);
       return;
-    case 5:  // wooden floor
+    case LowerWoodFloor:
       C.Fill(X, Y, 16, 16, Orange);
       for (int Row : {0, 5, 10, 15}) C.Fill(X, Y + Row, 16, 1, Brown);
       return;
-    case 6:  // brick wall
+    case LowerBrickWall:
       C.Fill(X, Y, 16, 16, Roof);
       for (int Row = 0; Row < 16; Row += 4) {
         C.Fill(X, Y + Row, 16, 1, LightGrey);
         C.Fill(X + ((Row / 4) % 2 ? 4 : 12), Y + Row, 1, 4, LightGrey);
       }
       return;
-    case 7:  // stone wall
+    case LowerStoneWall:
       C.Fill(X, Y, 16, 16, Grey);
       C.Frame(X, Y, 16, 8, DarkGrey);
       C.Frame(X, Y + 8, 16, 8, DarkGrey);
       return;
-    case 8:  // wall with a door
+    case LowerDoorWall:
       C.Fill(X, Y, 16, 16, Grey);
       C.Fill(X + 3, Y + 2, 10, 14, DarkBrown);
       C.Fill(X + 4, Y + 3, 8, 13, Brown);
       C.Put(X + 10, Y + 9, Gold);
       return;
-    case 9:  // carpet
+    case LowerCarpet:
       C.Fill(X, Y, 16, 16, Red);
       C.Frame(X + 1, Y + 1, 14, 14, Gold);
       return;
-    case 10:  // stairs
+    case LowerStairs:
       C.Fill(X, Y, 16, 16, Stone);
       for (int Row = 3; Row < 16; Row += 4) C.Fill(X, Y + Row, 16, 1, DarkGrey);
       return;
-    case 11:  // darkness outside a room
+    case LowerDarkness:  // darkness outside a room
       C.Fill(X, Y, 16, 16, Black);
       return;
     default:  // generated: a hue each and one of four patterns
@@ -179,36 +180,36 @@ void PaintLowerTile(TCanvas& C, int X, int Y, int K) {
 // Upper tiles (drawn over the lower layer, transparent around): 0 is empty.
 void PaintUpperTile(TCanvas& C, int X, int Y, int U) {
   switch (U) {
-    case 0:
+    case UpperEmpty:
       return;
-    case 1:  // tree top
+    case UpperTreeTop:
       C.Disc(X + 8, Y + 7, 7, DarkGreen);
       C.Disc(X + 7, Y + 6, 5, Green);
       C.Fill(X + 7, Y + 13, 2, 3, DarkBrown);
       return;
-    case 2:  // bush
+    case UpperBush:
       C.Ellipse(X + 8, Y + 10, 7, 5, DarkGreen);
       C.Ellipse(X + 7, Y + 9, 4, 3, LightGreen);
       return;
-    case 3:  // shop counter
+    case UpperCounter:
       C.Fill(X, Y + 4, 16, 10, Brown);
       C.Fill(X, Y + 4, 16, 3, Orange);
       return;
-    case 4:  // bed
+    case UpperBed:
       C.Fill(X + 2, Y + 1, 12, 15, White);
       C.Fill(X + 2, Y + 6, 12, 10, Blue);
       C.Frame(X + 2, Y + 1, 12, 15, DarkBrown);
       return;
-    case 5:  // barrel
+    case UpperBarrel:
       C.Ellipse(X + 8, Y + 8, 6, 7, Brown);
       C.Fill(X + 2, Y + 4, 12, 1, DarkGrey);
       C.Fill(X + 2, Y + 11, 12, 1, DarkGrey);
       return;
-    case 6:  // pot
+    case UpperPot:
       C.Disc(X + 8, Y + 10, 5, Roof);
       C.Fill(X + 6, Y + 3, 4, 3, Roof);
       return;
-    case 7:  // sign post
+    case UpperSign:
       C.Fill(X + 2, Y + 2, 12, 7, Sand);
       C.Frame(X + 2, Y + 2, 12, 7, DarkBrown);
       C.Fill(X + 7, Y + 9, 2, 7, DarkBrown);

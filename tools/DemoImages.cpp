@@ -52,42 +52,40 @@ constexpr TLook People[8] = {{Grey, Brown, DarkBrown}, {Hair, Green, DarkGreen},
                              {Gold, Pink, Red},        {Black, Stone, DarkGrey}, {Orange, SkyBlue, Blue},
                              {DarkBrown, Sand, Brown}, {Red, DarkGreen, Black}};
 
-// Objects of the event sheet: each direction row is a stage (a chest opening, a door opening, a
-// crystal's glow) and each pattern a flicker, so events animate by turning or stepping.
 void PaintObject(TCanvas& C, int X, int Y, int Kind, int Stage, int Step) {
   switch (Kind) {
-    case 0:  // treasure chest, lid rising with the stage
+    case ObjectChest:  // treasure chest, lid rising with the stage
       C.Fill(X + 4, Y + 16, 16, 12, Brown);
       C.Frame(X + 4, Y + 16, 16, 12, DarkBrown);
       C.Fill(X + 4, Y + 12 - 2 * Stage, 16, 5, Orange);
       C.Frame(X + 4, Y + 12 - 2 * Stage, 16, 5, DarkBrown);
       C.Fill(X + 11, Y + 18, 2, 3, Gold);
       return;
-    case 1:  // door, swinging open
+    case ObjectDoor:  // door, swinging open
       C.Fill(X + 2, Y + 2, 20, 30, DarkGrey);
       C.Fill(X + 4, Y + 4, 16 - 4 * Stage, 28, Brown);
       if (Stage < 3) C.Put(X + 16 - 4 * Stage, Y + 18, Gold);
       return;
-    case 2:  // crystal
+    case ObjectCrystal:
       C.Triangle(X + 6, Y + 4, 12, 12, false, Hue(Stage * 12 + Step * 4));
       C.Triangle(X + 6, Y + 16, 12, 12, true, Hue(Stage * 12 + Step * 4 + 24));
       C.Put(X + 11, Y + 10, White);
       return;
-    case 3:  // sparkle
+    case ObjectSparkle:
       C.Line(X + 12, Y + 8 + Step, X + 12, Y + 24 - Step, Yellow);
       C.Line(X + 4 + Step, Y + 16, X + 20 - Step, Y + 16, Yellow);
       C.Disc(X + 12, Y + 16, 1 + Stage % 2, White);
       return;
-    case 4:  // lever, leaning with the stage
+    case ObjectLever:  // lever, leaning with the stage
       C.Fill(X + 6, Y + 24, 12, 6, Stone);
       C.Line(X + 12, Y + 24, X + 6 + 4 * Stage, Y + 12, DarkBrown);
       C.Disc(X + 6 + 4 * Stage, Y + 12, 2, Red);
       return;
-    case 5:  // pot
+    case ObjectPot:
       C.Disc(X + 12, Y + 22, 7, Roof);
       C.Fill(X + 9, Y + 12, 6, 4, Roof);
       return;
-    case 6:  // flame
+    case ObjectFlame:  // flame
       C.Ellipse(X + 12, Y + 20 - Step, 5, 8 + Stage % 2, Orange);
       C.Ellipse(X + 12, Y + 22 - Step, 3, 4, Yellow);
       return;

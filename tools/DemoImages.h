@@ -12,13 +12,67 @@ TCanvas PaintSystem();
 // "System2": 80 x 96: two battle cursors of three frames, gauge rows of three kinds (caps,
 // body, partial and full fill) and number digits.
 TCanvas PaintSystem2();
+// What the painted tile set holds where, for the maps: lower tiles by index (map id 5000 +
+// index), upper tiles by index (map id 10000 + index), autotile blocks (map ids 4000 + 50 x block
+// + shape). Indices not named here are generated patterns and round stones.
+enum TLowerTile {
+  LowerGrass,
+  LowerFlowers,
+  LowerDirt,
+  LowerSand,
+  LowerStoneFloor,
+  LowerWoodFloor,
+  LowerBrickWall,
+  LowerStoneWall,
+  LowerDoorWall,
+  LowerCarpet,
+  LowerStairs,
+  LowerDarkness,
+};
+enum TUpperTile {
+  UpperEmpty,
+  UpperTreeTop,
+  UpperBush,
+  UpperCounter,
+  UpperBed,
+  UpperBarrel,
+  UpperPot,
+  UpperSign
+};
+enum TAutotileBlock {
+  BlockGrass,
+  BlockSand,
+  BlockDirt,
+  BlockStone,
+  BlockMeadow,
+  BlockSnow,
+  BlockLava,
+  BlockCarpet,
+  BlockBoards,
+  BlockRoof,
+  BlockWallTop,
+  BlockIce,
+};
+
 // A tile set sheet, 480 x 256: three water kinds in three animation frames, three animated
 // tiles of four frames, twelve autotile blocks, 144 lower and 144 upper tiles (upper tile 0
 // clear).
 TCanvas PaintChipSet();
 
-// Which eight characters a character sheet holds.
+// Which eight characters a character sheet holds: heroes, townspeople, or objects. People and
+// heroes walk (patterns) and turn (directions); an object's direction rows are the stages of its
+// change (a chest or door opening, a lever thrown) and its patterns a flicker.
 enum class TCharSetKind { Heroes, People, Objects };
+enum TObjectCharacter {
+  ObjectChest,
+  ObjectDoor,
+  ObjectCrystal,
+  ObjectSparkle,
+  ObjectLever,
+  ObjectPot,
+  ObjectFlame,
+  ObjectSign
+};
 // A character sheet, 288 x 256: eight characters, three walking patterns, four directions.
 TCanvas PaintCharSet(TCharSetKind Kind);
 
