@@ -1,0 +1,381 @@
+// The demo game folder as the runtime finds and reads it: every media file the builder wrote,
+// the settings file, and the picture layouts the graphics read.
+#include "tools/DemoGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "data/LD_Folder.h"
+#include "data/LD_Resource.h"
+#include "media/AuroraImage.h"
+#include "media/MidiPlay.h"
+#include "media/WavePlayer.h"
+#include "platform/Audio.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/headless/Headless.h"
+#include "tests/testkit/TestKit.h"
+#include "tools/DemoCanvas.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DemoGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Dir = new testkit::TempDir;
+    Assets = new std::vector<demo::TAsset>(demo::MakeDemoGame(Dir->Path() / "game"));
+  }
+  static void TearDownTestSuite() {
+    delete Assets;
+    delete Dir;
+    Assets = nullptr;
+    Dir = nullptr;
+  }
+  void SetUp() override {
+    platform::Registry::SetStoreFolder((Dir->Path() / "registry").string());
+    SetGameFolder(Game().string());
+  }
+  void TearDown() override {
+    SetGameFolder("");
+    platform::Registry::SetStoreFolder("");
+  }
+  static fs::path Game() { return Dir->Path() / "game"; }
+  // The picture the builder wrote as Folder/Name, loaded as the runtime loads it.
+  static TAuroraBitmap Picture(const std::string& Folder, const std::string& Name) {
+    std::string Path;
+    FindResourceFile(Name, Folder, ImageExtensions, Path);
+    TAuroraBitmap B;
+    LoadImageFile(B, Path);
+    return B;
+  }
+
+  static testkit::TempDir* Dir;
+  static std::vector<demo::TAsset>* Assets;
+};
+testkit::TempDir* DemoGame::Dir = nullptr;
+std::vector<demo::TAsset>* DemoGame::Assets = nullptr;
+
+// Pixels of index 0 (transparent) and others in a rectangle.
+struct TCount {
+  int Clear = 0, Lit = 0;
+  bool AllLit() const { return Clear == 0; }
+  bool AllClear() const { return Lit == 0; }
+};
+TCount Count(const TAuroraBitmap& B, int X, int Y, int W, int H) {
+  TCount C;
+  for (int Row = Y; Row < Y + H; ++Row)
+    for (int Col = X; Col < X + W; ++Col) (B.ScanLine(Row)[Col] ? C.Lit : C.Clear)++;
+  return C;
+}
+bool SameBlock(const TAuroraBitmap& B, int X1, int Y1, int X2, int Y2, int W, int H) {
+  for (int Row = 0; Row < H; ++Row)
+    if (!std::equal(B.ScanLine(Y1 + Row) + X1, B.ScanLine(Y1 + Row) + X1 + W, B.ScanLine(Y2 + Row) + X2))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
+  platform::headless::InstallHeadless();
+  platform::headless::InstallHeadlessAudio();
+  TMidiPlayer Midi;
+  ASSERT_EQ(Assets->size(), 12u + 12u + 3u);
+  for (const demo::TAsset& A : *Assets) {
+    SCOPED_TRACE(A.File);
+    const auto& Extensions = A.Kind == demo::TAssetKind::Image   ? ImageExtensions
+                             : A.Kind == demo::TAssetKind::Sound ? SoundExtensions
+                                                                 : MusicExtensions;
+    std::string Path;
+    FindResourceFile(A.Name, A.Folder, Extensions, Path);
+    ASSERT_TRUE(fs::exists(Path));
+    EXPECT_TRUE(fs::equivalent(Path, Game() / A.File));
+    switch (A.Kind) {
+      case demo::TAssetKind::Image: {
+        TAuroraBitmap B;
+        LoadImageFile(B, Path);
+        EXPECT_EQ(B.BitsPerPixel(), 8);
+        EXPECT_EQ(B.Width(), A.Width);
+        EXPECT_EQ(B.Height(), A.Height);
+        EXPECT_EQ(B.Palette()[demo::TInk::White], (TPaletteEntry{248, 248, 248, 0}));
+        break;
+      }
+      case demo::TAssetKind::Sound: {
+        platform::PcmData Pcm;
+        TWaveFormat Format;
+        DecodeWaveFile(testkit::ReadFile(Path), Pcm, Format);
+        EXPECT_EQ(Format.BitsPerSample, 16);
+        EXPECT_EQ(Format.Channels, 1);
+        const double Seconds = double(Pcm.Frames()) / Pcm.Rate;
+        EXPECT_GE(Seconds, 0.1);
+        EXPECT_LE(Seconds, 0.3);
+        int Peak = 0;
+        for (int16_t S : Pcm.Samples) Peak = std::max(Peak, std::abs(int(S)));
+        EXPECT_GT(Peak, 4000) << "audible";
+        EXPECT_LT(std::abs(int(Pcm.Samples.back())), 200) << "ends without a click";
+        break;
+      }
+      case demo::TAssetKind::Music: {
+        Midi.LoadFromFile(Path);
+        // Four bars of 4/4 at 96 ticks a quarter note.
+        EXPECT_EQ(Midi.EndTick(), 4 * 4 * 96);
+        int NoteOns = 0;
+        for (int32_t I = 0; I < Midi.Events().Count(); ++I)
+          if ((Midi.Events().Items(I)->ShortMessage & 0xF0) == 0x90) ++NoteOns;
+        EXPECT_GE(NoteOns, 16);
+        // The title loops from its second bar (controller 111), the others from the start.
+        EXPECT_EQ(Midi.LoopTick(), A.Name == demo::TitleMusicName ? 4 * 96 : 0);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(DemoGame, HoldsNothingButItsSettingsAndTheListedMedia) {
+  std::set<fs::path> Listed = {"KAVREN.ini"};
+  for (const demo::TAsset& A : *Assets) Listed.insert(A.File);
+  std::set<fs::path> Found;
+  for (const auto& E : fs::recursive_directory_iterator(Game()))
+    if (E.is_regular_file()) Found.insert(fs::relative(E.path(), Game()));
+  EXPECT_EQ(Found, Listed);
+}
+
+TEST_F(DemoGame, NeedsNoRuntimePackageAndNamesItsWindow) {
+  EXPECT_TRUE(ReadFullPackageFlag());
+  EXPECT_EQ(platform::IniFile((Game() / "KAVREN.ini").string()).ReadString("KAVREN", "GameTitle", ""),
+            "KAVREN Demo");
+  // Without a runtime package every lookup of a name the game does not carry stays bare.
+  std::string Path;
+  FindResourceFile("Missing", "System", ImageExtensions, Path);
+  EXPECT_EQ(Path, "Missing");
+}
+
+TEST_F(DemoGame, SystemGraphicHasEveryRegionWhereTheWindowsReadIt) {
+  const TAuroraBitmap S = Picture("System", demo::SystemName);
+  ASSERT_EQ(S.Width(), 160);
+  ASSERT_EQ(S.Height(), 80);
+  EXPECT_TRUE(Count(S, 0, 0, 32, 32).AllLit()) << "window background is opaque";
+  // Frame pieces: an opaque rim on the outer side, transparent towards the window's inside.
+  for (auto [X, Y] : {std::pair{32, 0}, {56, 0}, {32, 24}, {56, 24}}) EXPECT_GT(Count(S, X, Y, 8, 8).Lit, 0);
+  EXPECT_TRUE(Count(S, 40, 0, 16, 2).AllLit()) << "top edge";
+  EXPECT_TRUE(Count(S, 40, 30, 16, 2).AllLit()) << "bottom edge";
+  EXPECT_TRUE(Count(S, 40, 4, 16, 4).AllClear()) << "below the top edge";
+  EXPECT_TRUE(Count(S, 32, 8, 2, 16).AllLit() && Count(S, 62, 8, 2, 16).AllLit()) << "side edges";
+  EXPECT_GT(Count(S, 40, 8, 16, 8).Lit, 10) << "up arrow";
+  EXPECT_GT(Count(S, 40, 16, 16, 8).Lit, 10) << "down arrow";
+  EXPECT_FALSE(SameBlock(S, 40, 8, 40, 16, 16, 8));
+  // Two cursor phases that differ, so the cursor blinks.
+  EXPECT_GT(Count(S, 64, 0, 32, 32).Lit, 100);
+  EXPECT_FALSE(SameBlock(S, 64, 0, 96, 0, 32, 32));
+  // Screen background colour black; a shadow colour that is not the transparent index.
+  EXPECT_EQ(S.Palette()[S.ScanLine(32)[0]], (TPaletteEntry{0, 0, 0, 0}));
+  EXPECT_NE(S.ScanLine(32)[16], 0);
+  // Timer digits 0..9 and the colon, each drawn and all different.
+  for (int D = 0; D <= 10; ++D) {
+    EXPECT_GT(Count(S, 32 + 8 * D, 32, 8, 16).Lit, 4) << "timer cell " << D;
+    for (int E = 0; E < D; ++E) EXPECT_FALSE(SameBlock(S, 32 + 8 * D, 32, 32 + 8 * E, 32, 8, 16));
+  }
+  EXPECT_GT(Count(S, 128, 32, 16, 16).Lit, 10) << "indicator";
+  EXPECT_FALSE(SameBlock(S, 128, 32, 144, 32, 16, 16));
+  for (int C = 0; C < 4; ++C)
+    for (int R = 0; R < 4; ++R) EXPECT_GT(Count(S, 128 + 8 * C, 8 * R, 8, 8).Lit, 0) << "icon " << C << R;
+  // Text colours: 20 opaque 12 x 12 patterns, no two alike.
+  for (int N = 0; N < 20; ++N) {
+    const int X = (N % 10) * 16 + 2, Y = (N / 10) * 16 + 52;
+    EXPECT_TRUE(Count(S, X, Y, 12, 12).AllLit()) << "text colour " << N;
+    for (int M = 0; M < N; ++M)
+      EXPECT_FALSE(SameBlock(S, X, Y, (M % 10) * 16 + 2, (M / 10) * 16 + 52, 12, 12)) << N << " " << M;
+  }
+}
+
+TEST_F(DemoGame, System2HasCursorsGaugesAndDigits) {
+  const TAuroraBitmap S = Picture("System2", demo::System2Name);
+  ASSERT_EQ(S.Width(), 80);
+  ASSERT_EQ(S.Height(), 96);
+  for (int Row : {0, 16}) {
+    for (int E = 0; E < 3; ++E) EXPECT_GT(Count(S, 16 * E, Row, 16, 16).Lit, 20) << Row << " " << E;
+    EXPECT_FALSE(SameBlock(S, 0, Row, 16, Row, 16, 16)) << "the cursor moves";
+  }
+  for (int Y : {32, 48, 64}) {
+    for (int Part = 0; Part < 5; ++Part)
+      EXPECT_GT(Count(S, 16 * Part, Y, 16, 16).Lit, 20) << Y << " " << Part;
+    EXPECT_FALSE(SameBlock(S, 48, Y, 64, Y, 16, 16)) << "partial and full fill differ";
+    EXPECT_TRUE(Count(S, 16, Y + 3, 16, 10).AllLit()) << "the body stretches without holes";
+  }
+  for (int D = 0; D < 10; ++D) {
+    EXPECT_GT(Count(S, 8 * D, 80, 8, 16).Lit, 4);
+    for (int E = 0; E < D; ++E) EXPECT_FALSE(SameBlock(S, 8 * D, 80, 8 * E, 80, 8, 16));
+  }
+}
+
+TEST_F(DemoGame, TileSetIsSolidWhereTilesAreAndContinuesNoAutotileIntoAnother) {
+  const TAuroraBitmap T = Picture("ChipSet", demo::ChipSetName);
+  ASSERT_EQ(T.Width(), 480);
+  ASSERT_EQ(T.Height(), 256);
+  EXPECT_TRUE(Count(T, 0, 0, 96, 64).AllLit() && Count(T, 0, 64, 48, 64).AllLit()) << "water";
+  EXPECT_FALSE(SameBlock(T, 0, 64, 16, 64, 16, 16)) << "water animates";
+  EXPECT_FALSE(SameBlock(T, 16, 64, 32, 64, 16, 16));
+  for (int X : {48, 64, 80}) {
+    EXPECT_TRUE(Count(T, X, 64, 16, 64).AllLit()) << "animated tile at " << X;
+    EXPECT_FALSE(SameBlock(T, X, 64, X, 80, 16, 16));
+  }
+  const int Blocks[12][2] = {{0, 128}, {48, 128}, {0, 192},  {48, 192},  {96, 0},   {144, 0},
+                             {96, 64}, {144, 64}, {96, 128}, {144, 128}, {96, 192}, {144, 192}};
+  for (int B = 0; B < 12; ++B) {
+    EXPECT_TRUE(Count(T, Blocks[B][0], Blocks[B][1], 48, 64).AllLit()) << "autotile block " << B;
+    for (int J = 0; J < 12; ++J)
+      EXPECT_FALSE(SameBlock(T, Blocks[B][0] + 16, Blocks[B][1], Blocks[J][0], Blocks[J][1], 16, 16))
+          << "block " << B << " would continue into block " << J;
+  }
+  for (int K = 0; K < 144; ++K) {
+    const int X = 8 * ((K / 96) * 12 + (K % 6) * 2 + 24), Y = 8 * (((K % 96) / 6) * 2);
+    EXPECT_TRUE(Count(T, X, Y, 16, 16).AllLit()) << "lower tile " << K;
+  }
+  for (int U = 0; U < 144; ++U) {
+    const int X = 8 * (((U + 48) / 96) * 12 + (U % 6) * 2 + 36), Y = 8 * ((((U + 48) % 96) / 6) * 2);
+    const TCount C = Count(T, X, Y, 16, 16);
+    if (U == 0)
+      EXPECT_TRUE(C.AllClear()) << "upper tile 0 is empty";
+    else
+      EXPECT_TRUE(C.Lit > 0 && C.Clear > 0) << "upper tile " << U << " shows the lower layer around it";
+  }
+}
+
+// Water borders, by the cells the water shapes compose: per animation frame a column of 16 x 16
+// tiles with shores on all sides (cells y 0-1), left and right (2-3), top and bottom (4-5), in
+// the four corners only (6-7), and none (8-9); kind 0 meets sand, kind 1 (6 cells right) grass.
+TEST_F(DemoGame, WaterTilesShowTheirShoresWhereTheShapesExpectThem) {
+  const TAuroraBitmap T = Picture("ChipSet", demo::ChipSetName);
+  auto Land = [&](int X, int Y, uint8_t Shore) { return T.ScanLine(Y)[X] == Shore; };
+  for (auto [Left, Shore] : {std::pair{0, uint8_t(demo::Sand)}, {48, uint8_t(demo::Green)}})
+    for (int F = 0; F < 3; ++F) {
+      SCOPED_TRACE(Left + 16 * F);
+      const int X = Left + 16 * F;
+      // (sample point, land expected): edge middles and corners of each tile.
+      const struct {
+        int Dx, Dy;
+        bool Land[5];  // tiles at y 0, 16, 32, 48, 64
+      } Probes[] = {
+          {8, 0, {true, false, true, false, false}},    // top middle
+          {8, 15, {true, false, true, false, false}},   // bottom middle
+          {0, 8, {true, true, false, false, false}},    // left middle
+          {15, 8, {true, true, false, false, false}},   // right middle
+          {0, 0, {true, true, true, true, false}},      // top-left corner
+          {15, 15, {true, true, true, true, false}},    // bottom-right corner
+          {8, 8, {false, false, false, false, false}},  // centre
+      };
+      for (const auto& P : Probes)
+        for (int Tile = 0; Tile < 5; ++Tile) {
+          if (Left == 48 && Tile == 4) continue;  // kind 1 shares kind 0's open water
+          EXPECT_EQ(Land(X + P.Dx, 16 * Tile + P.Dy, Shore), P.Land[Tile])
+              << "tile " << Tile << " at " << P.Dx << "," << P.Dy;
+        }
+    }
+}
+
+TEST_F(DemoGame, CharacterSheetsHaveTwelveFramesPerCharacterOnTransparentGround) {
+  for (const char* Name : {demo::HeroSheetName, demo::PeopleSheetName, demo::ObjectSheetName}) {
+    SCOPED_TRACE(Name);
+    const TAuroraBitmap S = Picture("CharSet", Name);
+    ASSERT_EQ(S.Width(), 288);
+    ASSERT_EQ(S.Height(), 256);
+    for (int C = 0; C < 8; ++C)
+      for (int D = 0; D < 4; ++D)
+        for (int P = 0; P < 3; ++P) {
+          const int X = (C % 4) * 72 + P * 24, Y = (C / 4) * 128 + D * 32;
+          EXPECT_GT(Count(S, X, Y, 24, 32).Lit, 20) << C << " " << D << " " << P;
+          EXPECT_TRUE(Count(S, X, Y, 1, 1).AllClear() && Count(S, X + 23, Y + 31, 1, 1).AllClear());
+        }
+    if (Name != demo::ObjectSheetName) {
+      // People walk (patterns differ) and turn (directions differ).
+      EXPECT_FALSE(SameBlock(S, 0, 64, 24, 64, 24, 32));
+      EXPECT_FALSE(SameBlock(S, 0, 64, 48, 64, 24, 32));
+      for (int D = 1; D < 4; ++D) EXPECT_FALSE(SameBlock(S, 24, 0, 24, 32 * D, 24, 32));
+    }
+  }
+}
+
+TEST_F(DemoGame, FacesMonsterBackdropAndAnimation) {
+  const TAuroraBitmap F = Picture("FaceSet", demo::FaceSetName);
+  ASSERT_EQ(F.Width(), 192);
+  ASSERT_EQ(F.Height(), 192);
+  for (int I = 0; I < 16; ++I) {
+    EXPECT_TRUE(Count(F, (I % 4) * 48, (I / 4) * 48, 48, 48).AllLit()) << "face " << I;
+    for (int J = 0; J < I; ++J)
+      EXPECT_FALSE(SameBlock(F, (I % 4) * 48, (I / 4) * 48, (J % 4) * 48, (J / 4) * 48, 48, 48));
+  }
+  const TAuroraBitmap M = Picture("Monster", demo::MonsterName);
+  EXPECT_GT(Count(M, 0, 0, M.Width(), M.Height()).Lit, M.Width() * M.Height() / 3);
+  EXPECT_TRUE(Count(M, 0, 0, 1, 1).AllClear()) << "the monster stands on the backdrop";
+  const TAuroraBitmap B = Picture("Backdrop", demo::BackdropName);
+  EXPECT_TRUE(Count(B, 0, 0, 320, 160).AllLit());
+  const TAuroraBitmap A = Picture("Battle", demo::AnimationName);
+  ASSERT_EQ(A.Width(), 5 * 96);
+  ASSERT_EQ(A.Height() % 96, 0);
+  for (int K = 0; K < 5 * A.Height() / 96; ++K) {
+    const int X = (K % 5) * 96, Y = (K / 5) * 96;
+    EXPECT_GT(Count(A, X, Y, 96, 96).Lit, 0) << "cell " << K;
+    EXPECT_TRUE(Count(A, X, Y, 96, 1).AllClear()) << "cell " << K << " stays inside its square";
+  }
+  for (const char* Full : {"Title", "GameOver"}) {
+    const TAuroraBitmap P = Picture(Full, Full);
+    EXPECT_EQ(P.Width(), 320);
+    EXPECT_EQ(P.Height(), 240);
+    EXPECT_TRUE(Count(P, 0, 0, 320, 240).AllLit()) << Full;
+  }
+}
+
+// Bytes written by hand from the RIFF WAVE layout: 100 ms of 16-bit mono at 22050 Hz is 2205
+// samples, 4410 bytes.
+TEST_F(DemoGame, CursorSoundIsAPlainPcmWave) {
+  const auto Bytes = testkit::ReadFile(Game() / "Sound" / "Cursor.wav");
+  const std::vector<uint8_t> Header = {'R', 'I', 'F',  'F',  0x5E, 0x11, 0,    0,    'W',  'A', 'V',
+                                       'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                       1,   0,   0x22, 0x56, 0,    0,    0x44, 0xAC, 0,    0,   2,
+                                       0,   16,  0,    'd',  'a',  't',  'a',  0x3A, 0x11, 0,   0};
+  ASSERT_EQ(Bytes.size(), 44u + 4410u);
+  EXPECT_EQ(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 44), Header);
+}
+
+// The title tune: format 1, a tempo track and two voices, 96 ticks a quarter note, 84 beats a
+// minute (714285 microseconds a quarter note).
+TEST_F(DemoGame, TitleTuneIsAStandardMidiFile) {
+  const auto Bytes = testkit::ReadFile(Game() / "Music" / "Title.mid");
+  const std::vector<uint8_t> Start = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 96, 'M', 'T', 'r', 'k'};
+  ASSERT_GT(Bytes.size(), 40u);
+  EXPECT_EQ(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 18), Start);
+  const std::vector<uint8_t> Tempo = {0x00, 0xFF, 0x51, 0x03, 0x0A, 0xE6, 0x2D};
+  EXPECT_EQ(std::vector<uint8_t>(Bytes.begin() + 22, Bytes.begin() + 29), Tempo);
+  const auto Field = testkit::ReadFile(Game() / "Music" / "Field.mid");
+  ASSERT_GT(Field.size(), 14u);
+  EXPECT_EQ(Field[9], 0) << "the map tune is format 0";
+  EXPECT_EQ(Field[11], 1) << "in one track";
+}
+
+TEST(DemoGameBuilder, ReportsAFolderItCannotWriteTo) {
+  testkit::TempDir Dir;
+  Dir.Write("file", std::string("not a folder"));
+  try {
+    demo::MakeDemoGame(Dir.Path() / "file" / "game");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("KAVREN.ini"), std::string::npos) << E.what();
+  }
+}
+
+// The build tree's demo game (the CMake step) is exactly what the builder writes, and holds the
+// program as "KAVREN".
+TEST_F(DemoGame, BuildTreeHoldsTheSameGameAndTheProgram) {
+  const fs::path Built = fs::path(KAVREN_BUILD) / "demo-game";
+  ASSERT_TRUE(fs::exists(Built / "KAVREN.ini")) << "build the demo-game target first";
+  EXPECT_EQ(testkit::ReadFile(Built / "KAVREN.ini"), testkit::ReadFile(Game() / "KAVREN.ini"));
+  for (const demo::TAsset& A : *Assets)
+    EXPECT_EQ(testkit::ReadFile(Built / A.File), testkit::ReadFile(Game() / A.File)) << A.File;
+  ASSERT_TRUE(fs::is_symlink(Built / "KAVREN"));
+  EXPECT_TRUE(fs::equivalent(Built / "KAVREN", fs::path(KAVREN_BUILD) / "app" / "kavren-nova"));
+}

@@ -1,0 +1,147 @@
+// A new user's path: the program that scripts/run-demo starts (build/demo-game/KAVREN "" ""
+// Window, the program reached through the game folder's symbolic link) opens its window on the
+// demo game under a virtual X display (see CMakeLists.txt), shows a frame, keeps running, and
+// ends when the window is closed. The window is found and read through Xlib, as any X client
+// sees it.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/testkit/TestKit.h"
+
+// After everything else: Xlib's macros (None, Status, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The first viewable window below Parent whose name is Title.
+Window FindWindow(Display* D, Window Parent, const std::string& Title) {
+  Window Root = 0, Up = 0, *Children = nullptr;
+  unsigned Count = 0;
+  if (!XQueryTree(D, Parent, &Root, &Up, &Children, &Count)) return 0;
+  Window Found = 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    char* Name = nullptr;
+    XWindowAttributes A;
+    if (XFetchName(D, Children[I], &Name) && Name && Title == Name &&
+        XGetWindowAttributes(D, Children[I], &A) && A.map_state == IsViewable)
+      Found = Children[I];
+    if (Name) XFree(Name);
+    if (!Found) Found = FindWindow(D, Children[I], Title);
+  }
+  if (Children) XFree(Children);
+  return Found;
+}
+
+// The child's exit status once it has ended within Limit; -1 while it still runs.
+int WaitFor(pid_t Pid, std::chrono::milliseconds Limit) {
+  const auto End = std::chrono::steady_clock::now() + Limit;
+  for (;;) {
+    int How = 0;
+    if (waitpid(Pid, &How, WNOHANG) == Pid) return WIFEXITED(How) ? WEXITSTATUS(How) : 128 + WTERMSIG(How);
+    if (std::chrono::steady_clock::now() >= End) return -1;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+class DemoWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (Pid > 0 && WaitFor(Pid, 0ms) < 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    if (Display_) XCloseDisplay(Display_);
+    if (HasFailure()) std::printf("program output:\n%s\n", Log().c_str());
+  }
+  std::string Log() const {
+    const auto B =
+        fs::exists(Dir.Path() / "log") ? testkit::ReadFile(Dir.Path() / "log") : std::vector<uint8_t>{};
+    return std::string(B.begin(), B.end());
+  }
+  // Starts Program with Args; its output goes to the log, its settings store to our folder.
+  void Start(const std::string& Program, std::vector<std::string> Args) {
+    std::vector<std::string> Env;
+    for (char** E = environ; *E; ++E)
+      if (std::string(*E).rfind("XDG_CONFIG_HOME=", 0) != 0) Env.push_back(*E);
+    Env.push_back("XDG_CONFIG_HOME=" + (Dir.Path() / "config").string());
+    Args.insert(Args.begin(), Program);
+    std::vector<char*> Argv, Envp;
+    for (auto& A : Args) Argv.push_back(A.data());
+    for (auto& E : Env) Envp.push_back(E.data());
+    Argv.push_back(nullptr);
+    Envp.push_back(nullptr);
+    const std::string LogPath = (Dir.Path() / "log").string();
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, LogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+    const int Error = posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Actions);
+    ASSERT_EQ(Error, 0) << "cannot start " << Program;
+  }
+
+  testkit::TempDir Dir;
+  Display* Display_ = nullptr;
+  pid_t Pid = 0;
+};
+
+}  // namespace
+
+TEST_F(DemoWindow, RunDemoProgramShowsTheGameInAWindowUntilItIsClosed) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  Display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(Display_, nullptr);
+  const fs::path Game = fs::path(KAVREN_BUILD) / "demo-game";
+  ASSERT_TRUE(fs::exists(Game / "KAVREN")) << "build the demo-game target first";
+
+  const auto Started = std::chrono::steady_clock::now();
+  Start((Game / "KAVREN").string(), {"", "", "Window"});
+  // The window carries the demo game's title, read from the game folder's "KAVREN.ini".
+  Window W = 0;
+  while (!W && std::chrono::steady_clock::now() - Started < 5s) {
+    ASSERT_EQ(WaitFor(Pid, 0ms), -1) << "the program ended before showing its window";
+    std::this_thread::sleep_for(50ms);
+    W = FindWindow(Display_, DefaultRootWindow(Display_), "KAVREN Demo");
+  }
+  ASSERT_NE(W, 0u) << "no window within 5 seconds";
+
+  // A frame: the window's picture reads back whole at the game's size (320 x 240, or doubled).
+  XWindowAttributes A;
+  ASSERT_TRUE(XGetWindowAttributes(Display_, W, &A));
+  EXPECT_TRUE((A.width == 320 && A.height == 240) || (A.width == 640 && A.height == 480))
+      << A.width << " x " << A.height;
+  XImage* Picture = XGetImage(Display_, W, 0, 0, unsigned(A.width), unsigned(A.height), AllPlanes, ZPixmap);
+  ASSERT_NE(Picture, nullptr);
+  XDestroyImage(Picture);
+
+  // It keeps running its frames...
+  EXPECT_EQ(WaitFor(Pid, 1000ms), -1) << "the program ended by itself";
+  // ...until the window's close box is used, and then ends without an error.
+  XEvent Close{};
+  Close.xclient.type = ClientMessage;
+  Close.xclient.window = W;
+  Close.xclient.message_type = XInternAtom(Display_, "WM_PROTOCOLS", False);
+  Close.xclient.format = 32;
+  Close.xclient.data.l[0] = long(XInternAtom(Display_, "WM_DELETE_WINDOW", False));
+  Close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(Display_, W, False, NoEventMask, &Close);
+  XFlush(Display_);
+  EXPECT_EQ(WaitFor(Pid, 5000ms), 0) << "the program did not end cleanly when its window was closed";
+}
