@@ -13,6 +13,15 @@ const TEditionInfo NovaInfo = {
     "Daten ungültig.",
     "Runtimepackage (RTP) nicht gefunden.",
     "Gegnerteam ungültig.",
+    {
+        "Held ungültig.",           "Süez. Technik ungültig.",  "Item ungültig.",
+        "Gegner ungültig.",         "Gegnerteam ungültig.",     "Topographie ungültig.",
+        "Attribut ungültig.",       "Status ungültig.",         "Animation ungültig.",
+        "Switch ungültig.",         "Variable ungültig.",       "Common Event ungültig.",
+        "Klassifikation ungültig.", "Kampfkommando ungültig.",  "Kampfdaten ungültig.",
+        "Waffe ungültig",           "Kampfanimation ungültig.", "Grafik ungültig.",
+        "Event ungültig.",          "Event Seite ungültig",
+    },
 };
 
 // The older edition's messages and magics; its own issue fills in what is still the newer one's.
@@ -27,6 +36,16 @@ const TEditionInfo PrimeInfo = {
     "Stream read error",
     "RunTime Package not found. Install Zabrin.exe",
     "Gegnerteam ungültig.",
+    // The older edition's English table messages come with its own issue.
+    {
+        "Held ungültig.",           "Süez. Technik ungültig.",  "Item ungültig.",
+        "Gegner ungültig.",         "Gegnerteam ungültig.",     "Topographie ungültig.",
+        "Attribut ungültig.",       "Status ungültig.",         "Animation ungültig.",
+        "Switch ungültig.",         "Variable ungültig.",       "Common Event ungültig.",
+        "Klassifikation ungültig.", "Kampfkommando ungültig.",  "Kampfdaten ungültig.",
+        "Waffe ungültig",           "Kampfanimation ungültig.", "Grafik ungültig.",
+        "Event ungültig.",          "Event Seite ungültig",
+    },
 };
 
 TEdition Current = TEdition::Nova;
