@@ -40,14 +40,9 @@ const TFieldTable<TLcfAnimationItem>& TLcfAnimationItem::Fields() {
       StrField(1, &R::Name, TEmpty::Skip),  StrField(2, &R::SheetName, TEmpty::Skip),
       BoolField(3, &R::Flag3, false),       ListField(6, &R::Timings),
       FixedField(9, &R::Scope, uint8_t{0}), FixedField(10, &R::Position, uint8_t{2}),
-      ListField(12, &R::Patterns),
+      ListOf(12, &R::Patterns, 20),
   };
   return Table;
-}
-
-void TLcfAnimationItem::Clear() {
-  TCatalogRecord::Clear();
-  Patterns.SetCount(20);
 }
 
 void TLcfAnimation::LoadFromStream(TByteReader& Stream) {

@@ -54,8 +54,6 @@ class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
   uint8_t Position;
   TLcfAnimationPattern Patterns;
 
-  // Leaves 20 empty frames.
-  void Clear() override;
   int32_t FrameCount() const { return Patterns.Count(); }
   static const TFieldTable<TLcfAnimationItem>& Fields();
 };

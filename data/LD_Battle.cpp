@@ -4,6 +4,8 @@
 
 #include "data/LD_Ground.h"
 
+using namespace lcffield;
+
 TLcfBattle* LcfBattle = nullptr;
 
 namespace {
@@ -91,7 +93,7 @@ const TFieldTable<TLcfBattle>& TLcfBattle::Fields() {
       IntField(6, &R::Setting6, 0),
       IntField(7, &R::Setting7, 0),
       BoolField(9, &R::Flag9, true),
-      ListField(10, &R::Commands),
+      ListOf(10, &R::Commands, 1),
       IntField(15, &R::DefeatContinues, 0),
       IntField(16, &R::DefeatValue, 1),
       IntField(20, &R::Setting20, 0),
@@ -103,11 +105,6 @@ const TFieldTable<TLcfBattle>& TLcfBattle::Fields() {
       IntField(29, &R::DefeatDirection, 0),
   };
   return Table;
-}
-
-void TLcfBattle::Clear() {
-  TCatalogRecord::Clear();
-  Commands.SetCount(1);
 }
 
 double TLcfBattle::FormationA(int32_t Count, int32_t Index) { return At(TableA, Count, Index); }

@@ -34,8 +34,6 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   int32_t DefeatX, DefeatY, DefeatDirection;
 
   TLcfBattle() { Clear(); }
-  // Leaves one battle command.
-  void Clear() override;
 
   // Screen positions (pixels on the 320 x 240 battle screen). Condition is the battle
   // condition 1..4, Layout the battle layout value, Index and Count the formation table

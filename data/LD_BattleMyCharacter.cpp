@@ -1,5 +1,7 @@
 #include "data/LD_BattleMyCharacter.h"
 
+using namespace lcffield;
+
 TLcfAnimation2* LcfAnimation2 = nullptr;
 
 namespace {
@@ -44,15 +46,13 @@ const TFieldTable<TLcfAnimation2Item>& TLcfAnimation2Item::Fields() {
   static const TFieldTable<R> Table = {
       StrField(1, &R::Name, TEmpty::Skip),
       IntField(2, &R::Speed, 20),
-      ListField(10, &R::Poses),
-      ListField(11, &R::Weapons),
+      ListOf(10, &R::Poses, PoseCount),
+      ListOf(11, &R::Weapons, WeaponCount),
   };
   return Table;
 }
 
 void TLcfAnimation2Item::Clear() {
   TCatalogRecord::Clear();
-  Poses.SetCount(PoseCount);
-  Weapons.SetCount(WeaponCount);
   for (int32_t I = 0; I < 12; ++I) Poses.Items(I)->Name = PoseNames[I];
 }

@@ -1,5 +1,7 @@
 #include "data/LD_CmnEvent.h"
 
+using namespace lcffield;
+
 TLcfCommonEvent* LcfCommonEvent = nullptr;
 
 const TFieldTable<TLcfCommonEventItem>& TLcfCommonEventItem::Fields() {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "data/Edition.h"
@@ -208,10 +207,13 @@ void TLcfDataBase::ParseStream(TByteReader& Stream) {
 }
 
 void TLcfDataBase::LoadFromFile(const std::string& Path) {
-  std::ifstream File(Path, std::ios::binary);
+  std::ifstream File(Path, std::ios::binary | std::ios::ate);
   if (!File) throw EFOpenError(Path);
-  const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-  if (File.bad()) throw EFOpenError(Path);
+  const std::streamoff Size = File.tellg();
+  if (Size < 0) throw EFOpenError(Path);
+  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+  File.seekg(0);
+  if (!File.read(reinterpret_cast<char*>(Bytes.data()), Size)) throw EFOpenError(Path);
   std::error_code Error;
   const auto Time = std::filesystem::last_write_time(Path, Error);
   // Skipping the reset for a file of unchanged size and date could keep tables the new file no

@@ -47,12 +47,7 @@ const TFieldTable<TLcfEventItem>& TLcfEventItem::Fields() {
       StrField(1, &R::Name, TEmpty::Skip),
       IntField(2, &R::X, 0),
       IntField(3, &R::Y, 0),
-      ListField(5, &R::Pages),
+      ListOf(5, &R::Pages, 1),
   };
   return Table;
-}
-
-void TLcfEventItem::Clear() {
-  TCatalogRecord::Clear();
-  Pages.FindOrCreate(1);
 }

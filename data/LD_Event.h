@@ -61,8 +61,6 @@ class TLcfEventItem : public TCatalogRecord<TLcfEventItem> {
   int32_t Y;
   TLcfEventPage Pages;
 
-  // Leaves one default page.
-  void Clear() override;
   static const TFieldTable<TLcfEventItem>& Fields();
 };
 

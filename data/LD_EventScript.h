@@ -1,6 +1,7 @@
 // Event command lists: the command block of events, common events and battle events, decoded
 // into lines for the interpreter, and the base of every record that carries one.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,20 +15,31 @@ class TLcfEventScriptLine {
   int32_t Indent = 0;
   std::string Text;
 
-  int32_t ArgCount() const { return static_cast<int32_t>(FArgs.size()); }
+  int32_t ArgCount() const { return FCount; }
   // New arguments are 0.
-  void SetArgCount(int32_t N) { FArgs.resize(static_cast<size_t>(N < 0 ? 0 : N)); }
+  void SetArgCount(int32_t N);
   // 0 for an index outside the arguments.
   int32_t Args(int32_t Index) const {
-    return Index >= 0 && Index < ArgCount() ? FArgs[static_cast<size_t>(Index)] : 0;
+    if (Index < 0 || Index >= FCount) return 0;
+    return Index < InlineArgs ? FInline[static_cast<size_t>(Index)]
+                              : FMore[static_cast<size_t>(Index - InlineArgs)];
   }
   // Ignored for an index outside the arguments.
   void SetArgs(int32_t Index, int32_t Value) {
-    if (Index >= 0 && Index < ArgCount()) FArgs[static_cast<size_t>(Index)] = Value;
+    if (Index < 0 || Index >= FCount) return;
+    if (Index < InlineArgs)
+      FInline[static_cast<size_t>(Index)] = Value;
+    else
+      FMore[static_cast<size_t>(Index - InlineArgs)] = Value;
   }
 
  private:
-  std::vector<int32_t> FArgs;
+  // Most commands take few arguments: those are kept in the line, so that decoding a command
+  // list does not allocate per line.
+  static constexpr int32_t InlineArgs = 8;
+  int32_t FCount = 0;
+  std::array<int32_t, InlineArgs> FInline{};
+  std::vector<int32_t> FMore;
 };
 
 // Command block: lines back to back to the end of the block, each a varint code, a varint

@@ -54,7 +54,7 @@ const TFieldTable<TLcfItemItem>& TLcfItemItem::Fields() {
       IntField(67, &R::ConditionChance, 0),
       IntField(68, &R::Setting68, 0),
       IntField(69, &R::Setting69, -1),
-      ListField(70, &R::BattleData),
+      ListOf(70, &R::BattleData, 1),
       BoolField(71, &R::Flag71, false),
       IntField(75, &R::Setting75, 0),
       IntField(76, &R::Setting76, 0),
@@ -92,5 +92,4 @@ void TLcfItemItem::Clear() {
   ConditionFlags.Clear();
   AttributeFlags.Clear();
   ClassFlags.Clear();
-  BattleData.SetCount(1);
 }

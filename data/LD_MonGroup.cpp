@@ -1,5 +1,7 @@
 #include "data/LD_MonGroup.h"
 
+using namespace lcffield;
+
 TLcfMonGroup* LcfMonGroup = nullptr;
 
 const TFieldTable<TLcfMonGroupMonsterItem>& TLcfMonGroupMonsterItem::Fields() {
@@ -53,7 +55,7 @@ const TFieldTable<TLcfMonGroupItem>& TLcfMonGroupItem::Fields() {
   using R = TLcfMonGroupItem;
   static const TFieldTable<R> Table = {
       StrField(1, &R::Name, TEmpty::Skip),       ListField(2, &R::Members), IntField(3, &R::AutoLayout, 0),
-      BoolField(6, &R::RandomAppearance, false), ListField(11, &R::Pages),
+      BoolField(6, &R::RandomAppearance, false), ListOf(11, &R::Pages, 1),
   };
   return Table;
 }
@@ -72,5 +74,4 @@ void TLcfMonGroupItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading)
 void TLcfMonGroupItem::Clear() {
   TCatalogRecord::Clear();
   TerrainFlags.Clear();
-  Pages.FindOrCreate(1);
 }

@@ -48,7 +48,7 @@ const TFieldTable<TLcfMonsterItem>& TLcfMonsterItem::Fields() {
       IntField(22, &R::CriticalChance, 30),
       BoolField(26, &R::LowerHitRate, false),
       BoolField(28, &R::Floats, false),
-      ListField(42, &R::Actions),
+      ListOf(42, &R::Actions, 1),
   };
   return Table;
 }
@@ -72,5 +72,4 @@ void TLcfMonsterItem::Clear() {
   TCatalogRecord::Clear();
   ConditionRanks.Clear();
   AttributeRanks.Clear();
-  Actions.FindOrCreate(1);
 }

@@ -42,7 +42,7 @@ const TFieldTable<TLcfSkillItem>& TLcfSkillItem::Fields() {
       BoolAt(39, &R::EffectFlags, 8, false),
       BoolField(45, &R::Flag45, false),
       IntField(49, &R::Setting49, -1),
-      ListField(50, &R::BattleData),
+      ListOf(50, &R::BattleData, 1),
   };
   return Table;
 }
@@ -66,7 +66,6 @@ void TLcfSkillItem::Clear() {
   TCatalogRecord::Clear();
   ConditionFlags.Clear();
   AttributeFlags.Clear();
-  BattleData.SetCount(1);
 }
 
 int32_t TLcfSkillItem::SkillPointCost(int32_t MaxSp, bool Halved) const {

@@ -37,7 +37,26 @@ class TLcfPlainList : public TCatalogOf<T> {
   T* ItemAt(int32_t Index) const { return this->Items(Index); }
 };
 
+// Leaves List holding items 1..N at their defaults. Items already numbered 1..N are cleared in
+// place rather than made afresh, since records are cleared again before every load.
+inline void ResetList(TCatalog& List, int32_t N) {
+  bool Dense = List.Count() == N;
+  for (int32_t I = 0; Dense && I < N; ++I) Dense = List.Items(I)->Id() == I + 1;
+  if (!Dense) {
+    List.SetCount(N);
+    return;
+  }
+  for (int32_t I = 0; I < N; ++I) List.Items(I)->Clear();
+}
+
 namespace lcffield {
+
+// A nested list whose default is N items at their defaults.
+template <class R, class L>
+TFieldDef<R> ListOf(int32_t Id, L R::*M, int32_t N) {
+  return {Id, [M](R& Rec, TCatalogVarData& D) { D.SetList(&(Rec.*M)); },
+          [M, N](R& Rec) { ResetList(Rec.*M, N); }};
+}
 
 // A string whose default is not empty.
 template <class R>
