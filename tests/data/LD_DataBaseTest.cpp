@@ -206,3 +206,30 @@ TEST(LcfDataBase, OlderEditionReadsItsHeaderWithoutTheNewerTables) {
     EXPECT_STREQ(E.what(), "Stream read error");
   }
 }
+
+TEST(LcfDataBase, EveryPrefixOfAFileLoadsOrIsTheReadError) {
+  TLcfDataBase Db;
+  LcfItem->SetCount(2);
+  LcfItem->ItemById(2)->Name = "Potion";
+  LcfMonGroup->ItemById(1)->TerrainFlags.SetCount(3);
+  TLcfEventScriptLine& Line = LcfCommonEvent->ItemById(1)->Script.Add();
+  Line.Code = 10110;
+  Line.Text = "Hello";
+  Line.SetArgCount(10);
+  Line.SetArgs(9, -1);
+  TByteWriter W;
+  Db.SaveToStream(W);
+  const Bytes File = W.Take();
+  for (size_t N = 0; N < File.size(); ++N) {
+    const Bytes Prefix(File.begin(), File.begin() + static_cast<ptrdiff_t>(N));
+    Db.Reset();
+    try {
+      Parse(Db, Prefix);
+    } catch (const EReadError&) {
+    }
+  }
+  Db.Reset();
+  Parse(Db, File);
+  EXPECT_EQ(LcfItem->ItemById(2)->Name, "Potion");
+  EXPECT_EQ(LcfCommonEvent->ItemById(1)->Script.Lines(1).Args(9), -1);
+}
