@@ -13,6 +13,7 @@ const TEditionInfo NovaInfo = {
     "Daten ungültig.",
     "Runtimepackage (RTP) nicht gefunden.",
     "Gegnerteam ungültig.",
+    // The attribute, battle animation and battler animation set texts are worded after the others.
     {
         .Player = "Held ungültig.",
         .Skill = "Süez. Technik ungültig.",
@@ -20,8 +21,8 @@ const TEditionInfo NovaInfo = {
         .Monster = "Gegner ungültig.",
         .MonGroup = "Gegnerteam ungültig.",
         .Ground = "Topographie ungültig.",
-        .Attrib = "Attribut ungültig.",  // worded after the others, as are the battle animations' and
-        .Status = "Status ungültig.",    // the battler animation sets'
+        .Attrib = "Attribut ungültig.",
+        .Status = "Status ungültig.",
         .Animation = "Animation ungültig.",
         .Switch = "Switch ungültig.",
         .Variable = "Variable ungültig.",
