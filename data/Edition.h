@@ -5,6 +5,30 @@
 
 enum class TEdition { Nova, Prime };
 
+// Messages of the database table getters for a missing entry.
+struct TTableMessages {
+  const char* Player;
+  const char* Skill;
+  const char* Item;
+  const char* Monster;
+  const char* MonGroup;
+  const char* Ground;
+  const char* Attrib;
+  const char* Status;
+  const char* Animation;
+  const char* Switch;
+  const char* Variable;
+  const char* CommonEvent;
+  const char* Job;
+  const char* BattleCMD;
+  const char* CBAData;
+  const char* CBAWeapon;
+  const char* BattleMyCharacter;
+  const char* Animation2;
+  const char* Event;
+  const char* EventPage;
+};
+
 struct TEditionInfo {
   const char* ProductName;     // caption of the start-up message boxes
   const char* TestPlayWord;    // argument 1 that starts a test play
@@ -18,6 +42,7 @@ struct TEditionInfo {
   const char* BadTroop;        // a battle-test argument that is not a number
   const char* BadChipSet;      // a tile set id that the database does not hold
   const char* BadMap;          // a map tree entry that does not exist
+  TTableMessages Tables;
 };
 
 void SetEdition(TEdition E);

@@ -5,6 +5,8 @@
 
 #include "data/Edition.h"
 
+TLcfChipSet* LcfChipSet = nullptr;
+
 namespace {
 
 template <class T, size_t N>

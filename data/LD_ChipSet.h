@@ -73,3 +73,6 @@ class TLcfChipSet : public TCatalogOf<TLcfChipSetItem> {
   // Raises the tile set table's message when the id is missing.
   TLcfChipSetItem* ItemById(int32_t Id) const;
 };
+
+// The database's tile set table; null while no database exists.
+extern TLcfChipSet* LcfChipSet;

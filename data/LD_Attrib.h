@@ -1,0 +1,25 @@
+// Attributes: damage rates by the rank an actor, class or enemy holds for the attribute.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/LD_Table.h"
+
+class TLcfAttribItem : public TCatalogRecord<TLcfAttribItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::string Name;
+  uint8_t Kind;
+  std::array<int32_t, 5> Rates;  // percent for ranks 0..4
+
+  // The rate of rank 0..4; 0 for any other rank.
+  int32_t RateByRank(int32_t Rank) const;
+  static const TFieldTable<TLcfAttribItem>& Fields();
+};
+
+using TLcfAttrib = TLcfTable<TLcfAttribItem, &TTableMessages::Attrib>;
+
+extern TLcfAttrib* LcfAttrib;
+// Number of attributes of the database; unlimited while there is none.
+int32_t AttribCount();

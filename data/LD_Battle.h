@@ -1,0 +1,60 @@
+// The battle settings: battle commands, what a lost battle does, and the screen positions of
+// battlers from the formation tables and the terrain.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "data/LD_Table.h"
+
+class TLcfBattleCMDItem : public TCatalogRecord<TLcfBattleCMDItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::string Name;
+  int32_t Kind;
+  static const TFieldTable<TLcfBattleCMDItem>& Fields();
+};
+
+using TLcfBattleCMD = TLcfTable<TLcfBattleCMDItem, &TTableMessages::BattleCMD>;
+
+class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
+ public:
+  int32_t ExtraConditions;  // non-zero: battle conditions 3 and 4 may occur
+  // Non-zero: a lost battle does not end the game. Chunks 4 and 15 both hold it; the one read
+  // last wins.
+  int32_t DefeatContinues;
+  int32_t Setting6;
+  int32_t Setting7;
+  bool Flag9;
+  TLcfBattleCMD Commands;
+  int32_t DefeatValue;  // handed to the interpreter after a lost battle that goes on
+  int32_t Setting20;
+  bool Flag24;
+  bool DefeatTeleport;  // after such a battle the party goes to the place below
+  int32_t DefeatMap;
+  int32_t DefeatX, DefeatY, DefeatDirection;
+
+  TLcfBattle() { Clear(); }
+
+  // Screen positions (pixels on the 320 x 240 battle screen). Condition is the battle
+  // condition 1..4, Layout the battle layout value, Index and Count the formation table
+  // indexes, Terrain a terrain id or 0 or less for none.
+  int32_t BattlerX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
+                   int32_t Terrain) const;
+  int32_t EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
+                 int32_t Terrain) const;
+  int32_t BattlerY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count, int32_t Terrain) const;
+  int32_t EnemyY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count, int32_t Terrain) const;
+  static int32_t RowOf(int32_t Condition, int32_t Value);
+
+  // The formation tables by [count][index], 0 outside 0..7; the side signs by index, 0 outside.
+  static double FormationA(int32_t Count, int32_t Index);
+  static double FormationB(int32_t Count, int32_t Index);
+  static double FormationC(int32_t Count, int32_t Index);
+  static int32_t FormationD(int32_t Count, int32_t Index);
+  static int32_t SideS1(int32_t Index);
+  static int32_t SideS2(int32_t Index);
+
+  static const TFieldTable<TLcfBattle>& Fields();
+};
+
+extern TLcfBattle* LcfBattle;

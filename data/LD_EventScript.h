@@ -1,0 +1,89 @@
+// Event command lists: the command block of events, common events and battle events, decoded
+// into lines for the interpreter, and the base of every record that carries one.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+
+// One command: code, nesting depth, a text argument and integer arguments.
+class TLcfEventScriptLine {
+ public:
+  int32_t Code = 0;
+  int32_t Indent = 0;
+  std::string Text;
+
+  int32_t ArgCount() const { return FCount; }
+  // New arguments are 0.
+  void SetArgCount(int32_t N);
+  // 0 for an index outside the arguments.
+  int32_t Args(int32_t Index) const {
+    if (Index < 0 || Index >= FCount) return 0;
+    return Index < InlineArgs ? FInline[static_cast<size_t>(Index)]
+                              : FMore[static_cast<size_t>(Index - InlineArgs)];
+  }
+  // Ignored for an index outside the arguments.
+  void SetArgs(int32_t Index, int32_t Value) {
+    if (Index < 0 || Index >= FCount) return;
+    if (Index < InlineArgs)
+      FInline[static_cast<size_t>(Index)] = Value;
+    else
+      FMore[static_cast<size_t>(Index - InlineArgs)] = Value;
+  }
+
+ private:
+  // Most commands take few arguments: those are kept in the line, so that decoding a command
+  // list does not allocate per line.
+  static constexpr int32_t InlineArgs = 8;
+  int32_t FCount = 0;
+  std::array<int32_t, InlineArgs> FInline{};
+  std::vector<int32_t> FMore;
+};
+
+// Command block: lines back to back to the end of the block, each a varint code, a varint
+// indent, a length-prefixed text, a varint argument count and that many varint arguments.
+class TLcfEventScriptList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
+  // Index is 0-based and must be below Count().
+  TLcfEventScriptLine& Lines(int32_t Index) { return FLines[static_cast<size_t>(Index)]; }
+  const TLcfEventScriptLine& Lines(int32_t Index) const { return FLines[static_cast<size_t>(Index)]; }
+  TLcfEventScriptLine& Add();
+  void Clear() { FLines.clear(); }
+  // Reads lines to the end of Stream. A block ending inside a line is the read error, and the
+  // list is left empty.
+  void Decode(TByteReader& Stream);
+  void Encode(TByteWriter& Stream) const;
+  void Assign(const TLcfEventScriptList& Other);
+
+ private:
+  std::vector<TLcfEventScriptLine> FLines;
+};
+
+// A record with a command block: map event pages, common events and battle event pages, each
+// with the block and its length under chunk ids of its own.
+class TLcfBaseEventPageItem : public TCatalogItem {
+ public:
+  TLcfBaseEventPageItem(int32_t Id, int32_t LengthChunk, int32_t BlockChunk)
+      : TCatalogItem(Id), FLengthChunk(LengthChunk), FBlockChunk(BlockChunk) {}
+
+  // The block as read or last written, and its length; the block alone decides the lines.
+  int32_t ScriptLength = 4;
+  std::vector<uint8_t> ScriptBlock;
+  TLcfEventScriptList Script;
+
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // One line of code 0.
+  void Clear() override;
+  void LoadFromStream(TByteReader& Stream) override;
+  // Encodes the lines into the block first, so edits of the lines are saved.
+  void SaveToStream(TByteWriter& Stream) override;
+
+ private:
+  void DecodeBlock();
+
+  int32_t FLengthChunk;
+  int32_t FBlockChunk;
+};

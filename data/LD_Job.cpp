@@ -1,0 +1,56 @@
+#include "data/LD_Job.h"
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Status.h"
+
+using namespace lcffield;
+
+TLcfJob* LcfJob = nullptr;
+
+const TFieldTable<TLcfJobLearningItem>& TLcfJobLearningItem::Fields() {
+  using R = TLcfJobLearningItem;
+  static const TFieldTable<R> Table = {IntField(1, &R::Level, 1), IntField(2, &R::SkillId, 1)};
+  return Table;
+}
+
+const TFieldTable<TLcfJobItem>& TLcfJobItem::Fields() {
+  using R = TLcfJobItem;
+  static const TFieldTable<R> Table = {
+      StrField(1, &R::Name, TEmpty::Skip),
+      StrField(2, &R::Text, TEmpty::Skip),
+      ByteAt(21, &R::Flags21, 0, 0),
+      ByteAt(22, &R::Flags21, 1, 0),
+      ByteAt(23, &R::Flags21, 2, 0),
+      ByteAt(24, &R::Flags21, 3, 0),
+      FixedField(31, &R::Params, DefaultParamCurves()),
+      IntField(41, &R::ExpBase, 300),
+      IntField(42, &R::ExpInflation, 300),
+      IntField(43, &R::ExpCorrection, 0),
+      IntField(62, &R::BattlerAnimation, 1),
+      ListField(63, &R::Learning),
+      // A class leaves its unused seventh slot 0.
+      FixedField(80, &R::BattleCommands, TLcfBattleCommands{-1, -1, -1, -1, -1, -1, 0}),
+  };
+  return Table;
+}
+
+void TLcfJobItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  switch (Id) {
+    case 71:
+      return ConditionRanks.DefineCount(D, Reading, StatusCount());
+    case 72:
+      return ConditionRanks.DefineBlock(D, Reading, StatusCount());
+    case 73:
+      return AttributeRanks.DefineCount(D, Reading, AttribCount());
+    case 74:
+      return AttributeRanks.DefineBlock(D, Reading, AttribCount());
+    default:
+      return TCatalogRecord::DefineField(Id, D, Reading);
+  }
+}
+
+void TLcfJobItem::Clear() {
+  TCatalogRecord::Clear();
+  ConditionRanks.Clear();
+  AttributeRanks.Clear();
+}

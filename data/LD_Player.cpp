@@ -1,0 +1,81 @@
+#include "data/LD_Player.h"
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Status.h"
+
+using namespace lcffield;
+
+TLcfPlayer* LcfPlayer = nullptr;
+
+const TFieldTable<TLcfPlayerLearningItem>& TLcfPlayerLearningItem::Fields() {
+  using R = TLcfPlayerLearningItem;
+  static const TFieldTable<R> Table = {IntField(1, &R::Level, 1), IntField(2, &R::SkillId, 1)};
+  return Table;
+}
+
+const TFieldTable<TLcfPlayerItem>& TLcfPlayerItem::Fields() {
+  using R = TLcfPlayerItem;
+  static const TFieldTable<R> Table = {
+      StrField(1, &R::Name, TEmpty::Skip),
+      StrField(2, &R::Title, TEmpty::Skip),
+      StrField(3, &R::CharSetName, TEmpty::Skip),
+      IntField(4, &R::CharSetIndex, 0),
+      BoolField(5, &R::CharSetTransparent, false),
+      IntField(7, &R::InitialLevel, 1),
+      IntField(8, &R::FinalLevel, 99),
+      BoolField(9, &R::CriticalHits, true),
+      IntField(10, &R::CriticalChance, 30),
+      StrField(15, &R::FaceName, TEmpty::Skip),
+      IntField(16, &R::FaceIndex, 0),
+      BoolAt(21, &R::Flags21, 0, false),
+      BoolAt(22, &R::Flags21, 1, false),
+      BoolAt(23, &R::Flags21, 2, false),
+      BoolAt(24, &R::Flags21, 3, false),
+      FixedField(31, &R::Params, DefaultParamCurves()),
+      IntField(41, &R::ExpBase, 300),
+      IntField(42, &R::ExpInflation, 300),
+      IntField(43, &R::ExpCorrection, 0),
+      FixedField(51, &R::InitialEquip),
+      IntField(56, &R::UnarmedAnimation, 1),
+      IntField(57, &R::ClassId, 0),
+      IntField(58, &R::Setting58, 0),
+      IntField(59, &R::BattleX, 220),
+      IntField(60, &R::BattleY, 120),
+      IntField(62, &R::BattlerAnimation, 1),
+      ListField(63, &R::Learning),
+      IntField(64, &R::Setting64, 0),
+      BoolField(66, &R::Flag66, false),
+      StrField(67, &R::Text67, TEmpty::Skip),
+      FixedField(80, &R::BattleCommands, TLcfBattleCommands{-1, -1, -1, -1, -1, -1, -1}),
+  };
+  return Table;
+}
+
+void TLcfPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  switch (Id) {
+    case 71:
+      return ConditionRanks.DefineCount(D, Reading, StatusCount());
+    case 72:
+      return ConditionRanks.DefineBlock(D, Reading, StatusCount());
+    case 73:
+      return AttributeRanks.DefineCount(D, Reading, AttribCount());
+    case 74:
+      return AttributeRanks.DefineBlock(D, Reading, AttribCount());
+    default:
+      return TCatalogRecord::DefineField(Id, D, Reading);
+  }
+}
+
+void TLcfPlayerItem::Clear() {
+  TCatalogRecord::Clear();
+  ConditionRanks.Clear();
+  AttributeRanks.Clear();
+}
+
+int32_t TLcfPlayerItem::InitialEquipment(int32_t Slot) const {
+  return Slot >= 0 && Slot < 5 ? InitialEquip[static_cast<size_t>(Slot)] : 0;
+}
+
+void TLcfPlayerItem::SetInitialEquipment(int32_t Slot, int32_t Id) {
+  if (Slot >= 0 && Slot < 5) InitialEquip[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Id);
+}

@@ -1,0 +1,70 @@
+// Actors: names, graphics, levels, parameter curves, equipment, skills learned and ranks.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/LD_ByteArray.h"
+#include "data/LD_ParamCurves.h"
+#include "data/LD_Table.h"
+
+class TLcfPlayerLearningItem : public TCatalogRecord<TLcfPlayerLearningItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  int32_t Level;
+  int32_t SkillId;
+  static const TFieldTable<TLcfPlayerLearningItem>& Fields();
+};
+
+using TLcfPlayerLearning = TLcfPlainList<TLcfPlayerLearningItem>;
+
+class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::string Name;
+  std::string Title;
+  std::string CharSetName;  // folder "CharSet"
+  int32_t CharSetIndex;
+  bool CharSetTransparent;
+  int32_t InitialLevel;
+  int32_t FinalLevel;
+  bool CriticalHits;
+  int32_t CriticalChance;  // 100 / value percent
+  std::string FaceName;    // folder "FaceSet"
+  int32_t FaceIndex;
+  std::array<bool, 4> Flags21;  // chunks 21..24
+  TLcfParamCurves Params;
+  int32_t ExpBase, ExpInflation, ExpCorrection;
+  std::array<uint16_t, 5> InitialEquip;  // weapon, shield, armour, helmet, accessory
+  int32_t UnarmedAnimation;
+  int32_t ClassId;  // 0 none
+  int32_t Setting58;
+  int32_t BattleX, BattleY;
+  int32_t BattlerAnimation;  // battler animation set id
+  TLcfPlayerLearning Learning;
+  int32_t Setting64;
+  bool Flag66;
+  std::string Text67;
+  // Ranks 0..4 by condition and attribute id, 2 beyond the stored entries.
+  TLcfByteArray ConditionRanks{2, true};
+  TLcfByteArray AttributeRanks{2, true};
+  TLcfBattleCommands BattleCommands;
+
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  void Clear() override;
+
+  int32_t ParamAtLevel(int32_t Param, int32_t Level) const { return ParamCurveAt(Params, Param, Level); }
+  // Slot 0..4; 0 outside.
+  int32_t InitialEquipment(int32_t Slot) const;
+  void SetInitialEquipment(int32_t Slot, int32_t Id);
+  int32_t ConditionRank(int32_t Id) const { return ConditionRanks.At(Id); }
+  int32_t AttributeRank(int32_t Id) const { return AttributeRanks.At(Id); }
+  void SetConditionRankCount(int32_t N) { ConditionRanks.SetCount(N); }
+  void SetAttributeRankCount(int32_t N) { AttributeRanks.SetCount(N); }
+  int32_t BattleCommand(int32_t Slot) const { return BattleCommandAt(BattleCommands, Slot); }
+  static const TFieldTable<TLcfPlayerItem>& Fields();
+};
+
+using TLcfPlayer = TLcfTable<TLcfPlayerItem, &TTableMessages::Player>;
+
+extern TLcfPlayer* LcfPlayer;

@@ -1,0 +1,77 @@
+#include "data/LD_Skill.h"
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Status.h"
+
+using namespace lcffield;
+
+TLcfSkill* LcfSkill = nullptr;
+
+const TFieldTable<TLcfSkillItem>& TLcfSkillItem::Fields() {
+  using R = TLcfSkillItem;
+  static const TFieldTable<R> Table = {
+      StrField(1, &R::Name, TEmpty::Skip),
+      StrField(2, &R::Description, TEmpty::Skip),
+      StrField(3, &R::Text3, TEmpty::Skip),
+      StrField(4, &R::Text4, TEmpty::Skip),
+      IntField(7, &R::Setting7, 0),
+      FixedField(8, &R::SkillType, uint8_t{0}),
+      IntField(9, &R::CostByPercent, 0),
+      IntField(10, &R::CostPercent, 0),
+      IntField(11, &R::Cost, 0),
+      FixedField(12, &R::Scope, uint8_t{0}),
+      IntField(13, &R::Setting13, 1),
+      IntField(14, &R::Setting14, 1),
+      RecordField(16, &R::Sound),
+      BoolField(18, &R::Flag18, true),
+      BoolField(19, &R::Flag19, false),
+      IntField(20, &R::Setting20, 0),
+      IntField(21, &R::Setting21, 0),
+      IntField(22, &R::Setting22, 3),
+      IntField(23, &R::Setting23, 4),
+      IntField(24, &R::Setting24, 0),
+      IntField(25, &R::Setting25, 100),
+      BoolAt(31, &R::EffectFlags, 0, false),
+      BoolAt(32, &R::EffectFlags, 1, false),
+      BoolAt(33, &R::EffectFlags, 2, false),
+      BoolAt(34, &R::EffectFlags, 3, false),
+      BoolAt(35, &R::EffectFlags, 4, false),
+      BoolAt(36, &R::EffectFlags, 5, false),
+      BoolAt(37, &R::EffectFlags, 6, false),
+      BoolAt(38, &R::EffectFlags, 7, false),
+      BoolAt(39, &R::EffectFlags, 8, false),
+      BoolField(45, &R::Flag45, false),
+      IntField(49, &R::Setting49, -1),
+      ListOf(50, &R::BattleData, 1),
+  };
+  return Table;
+}
+
+void TLcfSkillItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  switch (Id) {
+    case 41:
+      return ConditionFlags.DefineCount(D, Reading, StatusCount());
+    case 42:
+      return ConditionFlags.DefineBlock(D, Reading, StatusCount());
+    case 43:
+      return AttributeFlags.DefineCount(D, Reading, AttribCount());
+    case 44:
+      return AttributeFlags.DefineBlock(D, Reading, AttribCount());
+    default:
+      return TCatalogRecord::DefineField(Id, D, Reading);
+  }
+}
+
+void TLcfSkillItem::Clear() {
+  TCatalogRecord::Clear();
+  ConditionFlags.Clear();
+  AttributeFlags.Clear();
+}
+
+int32_t TLcfSkillItem::SkillPointCost(int32_t MaxSp, bool Halved) const {
+  if (CostByPercent != 0) {
+    const int32_t Share = static_cast<int32_t>(int64_t{MaxSp} * CostPercent / 100);
+    return Halved ? Share / 2 : Share;
+  }
+  return Halved ? (Cost + 1) / 2 : Cost;
+}

@@ -1,0 +1,16 @@
+// The names of the switches; their number is the number of switches the debug scene shows.
+#pragma once
+#include <string>
+
+#include "data/LD_Table.h"
+
+class TLcfSwitchItem : public TCatalogRecord<TLcfSwitchItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::string Name;
+  static const TFieldTable<TLcfSwitchItem>& Fields();
+};
+
+using TLcfSwitch = TLcfTable<TLcfSwitchItem, &TTableMessages::Switch>;
+
+extern TLcfSwitch* LcfSwitch;

@@ -1,0 +1,8 @@
+#include "data/LD_Variable.h"
+
+TLcfVariable* LcfVariable = nullptr;
+
+const TFieldTable<TLcfVariableItem>& TLcfVariableItem::Fields() {
+  static const TFieldTable<TLcfVariableItem> Table = {StrField(1, &TLcfVariableItem::Name, TEmpty::Skip)};
+  return Table;
+}

@@ -1,0 +1,16 @@
+// The names of the variables; their number is the number of variables the debug scene shows.
+#pragma once
+#include <string>
+
+#include "data/LD_Table.h"
+
+class TLcfVariableItem : public TCatalogRecord<TLcfVariableItem> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::string Name;
+  static const TFieldTable<TLcfVariableItem>& Fields();
+};
+
+using TLcfVariable = TLcfTable<TLcfVariableItem, &TTableMessages::Variable>;
+
+extern TLcfVariable* LcfVariable;

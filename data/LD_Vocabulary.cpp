@@ -1,0 +1,65 @@
+#include "data/LD_Vocabulary.h"
+
+TLcfVocabulary* LcfVocabulary = nullptr;
+
+namespace {
+
+// First chunk of each shop set and inn set.
+constexpr int32_t ShopFirst[3] = {41, 54, 67};
+constexpr int32_t InnFirst[2] = {80, 85};
+
+// Runs of term ids outside the shop and inn sets, first and last.
+constexpr int32_t TermRuns[][2] = {
+    {2, 2},     {4, 39},    {92, 93},   {95, 95},   {101, 108}, {110, 110},
+    {112, 112}, {114, 115}, {117, 140}, {146, 148}, {151, 153},
+};
+
+const std::string EmptyTerm;
+const TLcfVocabularyShop EmptyShop;
+const TLcfVocabularyInn EmptyInn;
+
+}  // namespace
+
+bool TLcfVocabulary::IsTermId(int32_t Id) {
+  for (const auto& Run : TermRuns)
+    if (Id >= Run[0] && Id <= Run[1]) return true;
+  return false;
+}
+
+std::string* TLcfVocabulary::Slot(int32_t Id) {
+  for (size_t S = 0; S < FShops.size(); ++S)
+    if (Id >= ShopFirst[S] && Id < ShopFirst[S] + 11)
+      return &FShops[S].Texts[static_cast<size_t>(Id - ShopFirst[S])];
+  for (size_t S = 0; S < FInns.size(); ++S)
+    if (Id >= InnFirst[S] && Id < InnFirst[S] + 5)
+      return &FInns[S].Texts[static_cast<size_t>(Id - InnFirst[S])];
+  return IsTermId(Id) ? &FTerms[static_cast<size_t>(Id)] : nullptr;
+}
+
+void TLcfVocabulary::DefineField(int32_t Id, TCatalogVarData& D, bool) {
+  if (std::string* S = Slot(Id)) D.SetString(S, false);
+}
+
+void TLcfVocabulary::Clear() {
+  for (auto& T : FTerms) T.clear();
+  for (auto& Shop : FShops)
+    for (auto& T : Shop.Texts) T.clear();
+  for (auto& Inn : FInns)
+    for (auto& T : Inn.Texts) T.clear();
+}
+
+const std::string& TLcfVocabulary::Term(int32_t Id) const {
+  return IsTermId(Id) ? FTerms[static_cast<size_t>(Id)] : EmptyTerm;
+}
+
+void TLcfVocabulary::SetTerm(int32_t Id, const std::string& Text) {
+  if (IsTermId(Id)) FTerms[static_cast<size_t>(Id)] = Text;
+}
+
+const TLcfVocabularyShop& TLcfVocabulary::ShopTexts(int32_t Type) const {
+  return Type >= 0 && Type < 3 ? FShops[static_cast<size_t>(Type)] : EmptyShop;
+}
+
+const TLcfVocabularyInn& TLcfVocabulary::InnTexts(int32_t Type) const {
+  return Type >= 0 && Type < 2 ? FInns[static_cast<size_t>(Type)] : EmptyInn;
+}

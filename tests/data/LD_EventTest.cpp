@@ -1,0 +1,232 @@
+// Event data: command blocks, move routes, map event pages and events, common events.
+#include <gtest/gtest.h>
+
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Event.h"
+#include "data/LD_EventScript.h"
+#include "data/LD_MoveRoute.h"
+#include "tests/data/RecordChecks.h"
+
+using namespace hand;
+
+namespace {
+
+// Code 10110, indent 1, empty text, arguments 0 and -1.
+const Bytes GoldenLine = {0xCE, 0x7E, 0x01, 0x00, 0x02, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F};
+
+const Bytes ClearedCondition = Byte(1, 0) + Int(7, 1) + End;
+const Bytes ClearedRoute = Blk(12, {}) + End;
+const Bytes DefaultBlock = {0, 0, 0, 0};
+const Bytes ClearedPage = Blk(2, ClearedCondition) + Byte(23, 2) + Byte(25, 0) + Byte(31, 0) + Byte(33, 0) +
+                          Byte(34, 0) + Byte(35, 0) + Byte(36, 0) + Blk(41, ClearedRoute) +
+                          Blk(52, DefaultBlock) + End;
+
+TLcfEventScriptList Decoded(const Bytes& B) {
+  TLcfEventScriptList L;
+  TByteReader R(B);
+  L.Decode(R);
+  return L;
+}
+
+}  // namespace
+
+TEST(LcfEventScriptList, GoldenLineDecodesAndEncodes) {
+  const TLcfEventScriptList L = Decoded(GoldenLine + Bytes{0x0A, 0x00, 0x02, 'H', 'i', 0x01, 0x81, 0x00});
+  ASSERT_EQ(L.Count(), 2);
+  const TLcfEventScriptLine& A = L.Lines(0);
+  EXPECT_EQ(A.Code, 10110);
+  EXPECT_EQ(A.Indent, 1);
+  EXPECT_EQ(A.Text, "");
+  EXPECT_EQ(A.ArgCount(), 2);
+  EXPECT_EQ(A.Args(0), 0);
+  EXPECT_EQ(A.Args(1), -1);
+  const TLcfEventScriptLine& B = L.Lines(1);
+  EXPECT_EQ(B.Code, 10);
+  EXPECT_EQ(B.Text, "Hi");
+  EXPECT_EQ(B.Args(0), 128);
+
+  TLcfEventScriptList Built;
+  TLcfEventScriptLine& Line = Built.Add();
+  Line.Code = 10110;
+  Line.Indent = 1;
+  Line.SetArgCount(2);
+  Line.SetArgs(1, -1);
+  TByteWriter W;
+  Built.Encode(W);
+  EXPECT_EQ(W.Bytes(), GoldenLine);
+}
+
+TEST(LcfEventScriptList, ArgumentsOutsideTheCount) {
+  TLcfEventScriptLine Line;
+  Line.SetArgCount(3);
+  Line.SetArgs(2, 7);
+  Line.SetArgs(3, 9);
+  Line.SetArgs(-1, 9);
+  EXPECT_EQ(Line.Args(2), 7);
+  EXPECT_EQ(Line.Args(5), 0);
+  EXPECT_EQ(Line.Args(-1), 0);
+  EXPECT_EQ(Line.ArgCount(), 3);
+}
+
+TEST(LcfEventScriptList, BlocksEndingInsideALineAreTheReadError) {
+  const Bytes Cases[] = {
+      Bytes(GoldenLine.begin(), GoldenLine.end() - 1),      // inside the last argument
+      Bytes(GoldenLine.begin(), GoldenLine.begin() + 4),    // before the argument count
+      {0x01, 0x00, 0x05, 'a', 'b'},                         // text longer than the block
+      {0x01, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0},  // an argument count far beyond the block
+  };
+  for (const Bytes& B : Cases) {
+    TLcfEventScriptList L = Decoded(GoldenLine);
+    TByteReader R(B);
+    EXPECT_THROW(L.Decode(R), EReadError);
+    EXPECT_EQ(L.Count(), 0);
+  }
+}
+
+TEST(LcfEventScriptList, AssignCopiesTheLines) {
+  const TLcfEventScriptList Source = Decoded(GoldenLine + GoldenLine);
+  TLcfEventScriptList Copy;
+  Copy.Assign(Source);
+  ASSERT_EQ(Copy.Count(), 2);
+  EXPECT_EQ(Copy.Lines(1).Args(1), -1);
+}
+
+TEST(LcfMoveRoute, DecodesCommandsWithAndWithoutArguments) {
+  const Bytes Block = Bytes{12} + Bytes{32, 0x81, 0x00} + Bytes{34, 3, 'H', 'e', 'r', 5} +
+                      Bytes{35, 4, 'D', 'o', 'o', 'r', 90, 0x81, 0x00, 50} + Bytes{33, 7};
+  auto R = Loaded<TLcfMoveRoute>(Int(11, 99) + Blk(12, Block) + Bool(21, false) + Bool(22, true) + End);
+  EXPECT_FALSE(R->Repeat);
+  EXPECT_TRUE(R->Skip);
+  EXPECT_EQ(R->RouteLength, static_cast<int32_t>(Block.size()));
+  ASSERT_EQ(R->Count(), 5);
+  EXPECT_EQ(R->Commands(0).Code, 12);
+  EXPECT_EQ(R->Commands(0).SwitchId, 0);
+  EXPECT_EQ(R->Commands(1).Code, 32);
+  EXPECT_EQ(R->Commands(1).SwitchId, 128);
+  EXPECT_EQ(R->Commands(2).GraphicName, "Her");
+  EXPECT_EQ(R->Commands(2).GraphicIndex, 5);
+  const TLcfMoveRouteItem& Sound = R->Commands(3);
+  EXPECT_EQ(Sound.SoundName, "Door");
+  EXPECT_EQ(Sound.Volume, 90);
+  EXPECT_EQ(Sound.Tempo, 128);
+  EXPECT_EQ(Sound.Balance, 50);
+  EXPECT_EQ(R->Commands(4).SwitchId, 7);
+  // Saved again, the block and its true length come out as read.
+  EXPECT_EQ(Save(*R), Int(11, static_cast<int32_t>(Block.size())) + Blk(12, Block) + Bool(21, false) +
+                          Bool(22, true) + End);
+}
+
+TEST(LcfMoveRoute, DefaultsTruncationAndSameCommands) {
+  EXPECT_EQ(ClearedBytes<TLcfMoveRoute>(), ClearedRoute);
+  CheckDefaults<TLcfMoveRoute>({{}, {{21, true}, {22, false}}});
+  TLcfMoveRoute R;
+  EXPECT_THROW(Load(R, Blk(12, {35, 4, 'D'}) + End), EReadError);
+  EXPECT_EQ(R.Count(), 0);
+
+  const uint8_t A[] = {32, 1, 12, 13};
+  const uint8_t B[] = {32, 9, 12, 13};
+  const uint8_t C[] = {32, 9, 12, 14};
+  TLcfMoveRoute Ra, Rb, Rc;
+  Ra.SetRaw(A, 4);
+  Rb.SetRaw(B, 4);
+  Rc.SetRaw(C, 4);
+  EXPECT_TRUE(Ra.SameCommands(Rb));
+  EXPECT_FALSE(Ra.SameCommands(Rc));
+  Rc.SetRaw(C, 2);
+  EXPECT_FALSE(Ra.SameCommands(Rc));
+}
+
+TEST(LcfEventCondition, Defaults) {
+  EXPECT_EQ(ClearedBytes<TLcfEventCondition>(), ClearedCondition);
+  CheckDefaults<TLcfEventCondition>(
+      {{{2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 0}, {9, 0}, {10, 1}}, {}});
+  // Only an actor id of 0 is left out.
+  auto C = Loaded<TLcfEventCondition>(Int(7, 0) + End);
+  EXPECT_EQ(C->ActorId, 0);
+  EXPECT_EQ(Save(*C), Byte(1, 0) + End);
+}
+
+TEST(LcfEventPage, LoadsHandWrittenPage) {
+  const Bytes Condition = Byte(1, 0x15) + Int(2, 3) + Int(3, 4) + Int(4, 5) + Int(5, -2) + Int(6, 6) +
+                          Int(7, 7) + Int(8, 8) + Int(9, 9) + Int(10, 4) + End;
+  const Bytes Page = Blk(2, Condition) + Str(21, "People") + Int(22, 3) + Byte(23, 1) + Int(24, 0) +
+                     Byte(25, 1) + Byte(31, 6) + Int(32, 5) + Byte(33, 3) + Byte(34, 1) + Byte(35, 1) +
+                     Byte(36, 4) + Int(37, 4) + Blk(41, Blk(12, {12, 13}) + Bool(21, false) + End) +
+                     Int(51, 1000) + Blk(52, GoldenLine) + End;
+  auto P = Loaded<TLcfEventPageItem>(Page);
+  EXPECT_EQ(P->Condition.Flags, 0x15);
+  EXPECT_EQ(P->Condition.SwitchAId, 3);
+  EXPECT_EQ(P->Condition.SwitchBId, 4);
+  EXPECT_EQ(P->Condition.VariableId, 5);
+  EXPECT_EQ(P->Condition.VariableValue, -2);
+  EXPECT_EQ(P->Condition.ItemId, 6);
+  EXPECT_EQ(P->Condition.ActorId, 7);
+  EXPECT_EQ(P->Condition.TimerSeconds, 8);
+  EXPECT_EQ(P->Condition.Timer2Seconds, 9);
+  EXPECT_EQ(P->Condition.Compare, 4);
+  EXPECT_EQ(P->CharSetName, "People");
+  EXPECT_EQ(P->CharSetIndex, 3);
+  EXPECT_EQ(P->Direction, 1);
+  EXPECT_EQ(P->Pattern, 0);
+  EXPECT_EQ(P->Transparent, 1);
+  EXPECT_EQ(P->MoveType, 6);
+  EXPECT_EQ(P->MoveFrequency, 5);
+  EXPECT_EQ(P->Trigger, 3);
+  EXPECT_EQ(P->Layer, 1);
+  EXPECT_EQ(P->BlockAll, 1);
+  EXPECT_EQ(P->AnimationType, 4);
+  EXPECT_EQ(P->MoveSpeed, 4);
+  EXPECT_EQ(P->MoveRoute.Count(), 2);
+  EXPECT_FALSE(P->MoveRoute.Repeat);
+  // The length chunk is not trusted: the block decides.
+  EXPECT_EQ(P->ScriptLength, static_cast<int32_t>(GoldenLine.size()));
+  ASSERT_EQ(P->Script.Count(), 1);
+  EXPECT_EQ(P->Script.Lines(0).Code, 10110);
+}
+
+TEST(LcfEventPage, DefaultsAndTheDefaultCommandBlock) {
+  EXPECT_EQ(ClearedBytes<TLcfEventPageItem>(), ClearedPage);
+  CheckDefaults<TLcfEventPageItem>({{{22, 0}, {24, 1}, {32, 3}, {37, 3}}, {}});
+  auto P = Loaded<TLcfEventPageItem>(Str(21, "X") + End);
+  ASSERT_EQ(P->Script.Count(), 1);
+  EXPECT_EQ(P->Script.Lines(0).Code, 0);
+  EXPECT_EQ(P->Script.Lines(0).ArgCount(), 0);
+  // A truncated block is the read error.
+  TLcfEventPageItem Page(1);
+  EXPECT_THROW(Load(Page, Blk(52, {0xCE, 0x7E, 0x01}) + End), EReadError);
+  // Lines changed in memory are what is saved.
+  P->Script.Lines(0).Code = 10;
+  EXPECT_TRUE(Contains(Save(*P), Blk(52, {10, 0, 0, 0})));
+}
+
+TEST(LcfEvent, PagesAndDefaults) {
+  EXPECT_EQ(ClearedBytes<TLcfEventItem>(), Blk(5, List({{1, ClearedPage}})) + End);
+  CheckDefaults<TLcfEventItem>({{{2, 0}, {3, 0}}, {}});
+  auto E = Loaded<TLcfEventItem>(Str(1, "Chest") + Int(2, 14) + Int(3, 9) + End);
+  EXPECT_EQ(E->Name, "Chest");
+  EXPECT_EQ(E->X, 14);
+  EXPECT_EQ(E->Y, 9);
+  ASSERT_EQ(E->Pages.Count(), 1);
+  EXPECT_EQ(E->Pages.ItemAt(0)->MoveFrequency, 3);
+
+  E = Loaded<TLcfEventItem>(Blk(5, List({{1, Int(32, 8) + End}, {2, Str(21, "B") + End}})) + End);
+  ASSERT_EQ(E->Pages.Count(), 2);
+  EXPECT_EQ(E->Pages.ItemById(1)->MoveFrequency, 8);
+  EXPECT_EQ(E->Pages.ItemById(2)->CharSetName, "B");
+  EXPECT_THROW(E->Pages.ItemById(3), ELcfTableError);
+}
+
+TEST(LcfCommonEvent, LoadsHandWrittenRecordAndDefaults) {
+  EXPECT_EQ(ClearedBytes<TLcfCommonEventItem>(), Byte(11, 5) + Blk(22, DefaultBlock) + End);
+  CheckDefaults<TLcfCommonEventItem>({{{13, 1}}, {{12, false}}});
+  auto C = Loaded<TLcfCommonEventItem>(Str(1, "Clock") + Byte(11, 4) + Bool(12, true) + Int(13, 12) +
+                                       Int(21, 4) + Blk(22, GoldenLine + GoldenLine) + End);
+  EXPECT_EQ(C->Name, "Clock");
+  EXPECT_EQ(C->Trigger, 4);
+  EXPECT_TRUE(C->UseSwitch);
+  EXPECT_EQ(C->SwitchId, 12);
+  EXPECT_EQ(C->Script.Count(), 2);
+  EXPECT_EQ(C->ScriptLength, 22);
+  // The length written is the block's.
+  EXPECT_TRUE(Contains(Save(*C), Int(21, 22) + Blk(22, GoldenLine + GoldenLine)));
+}
