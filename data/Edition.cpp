@@ -13,6 +13,8 @@ const TEditionInfo NovaInfo = {
     "Daten ungültig.",
     "Runtimepackage (RTP) nicht gefunden.",
     "Gegnerteam ungültig.",
+    "Chipset ungültig.",
+    "Map ungültig.",
 };
 
 // The older edition's messages and magics; its own issue fills in what is still the newer one's.
@@ -27,6 +29,8 @@ const TEditionInfo PrimeInfo = {
     "Stream read error",
     "RunTime Package not found. Install Zabrin.exe",
     "Gegnerteam ungültig.",
+    "Invalid ChipSet Name",
+    "Invalid Map",
 };
 
 TEdition Current = TEdition::Nova;

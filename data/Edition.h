@@ -16,6 +16,8 @@ struct TEditionInfo {
   const char* ReadError;       // a data file whose header or contents are bad
   const char* RtpMissing;      // no runtime package folder and no FullPackageFlag
   const char* BadTroop;        // a battle-test argument that is not a number
+  const char* BadChipSet;      // a tile set id that the database does not hold
+  const char* BadMap;          // a map tree entry that does not exist
 };
 
 void SetEdition(TEdition E);

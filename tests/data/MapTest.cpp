@@ -1,0 +1,197 @@
+#include "data/LD_Map.h"
+
+#include <gtest/gtest.h>
+
+#include "data/LD_ChipSet.h"
+#include "data/LD_DataFile.h"
+#include "data/LD_Folder.h"
+#include "tests/data/MapBytes.h"
+#include "tests/testkit/TestKit.h"
+
+using namespace mapbytes;
+
+namespace {
+
+Bytes Unit(const Bytes& Chunks) { return Cat({Str("XOFEKJJRVL"), Chunks, {0x00}}); }
+
+void ReadUnit(TLcfMap& Map, const Bytes& B) {
+  TByteReader R(B);
+  Map.ReadUnit(R);
+}
+
+std::string MessageOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(MapLayer, GetTileWrapsOnlyLoopingAxes) {
+  TLcfMapLayer L(0, nullptr);
+  L.SetTile(19, 0, 5001);
+  L.SetTile(0, 14, 5002);
+  EXPECT_EQ(L.GetTile(-1, 0), -1);
+  EXPECT_EQ(L.GetTile(20, 0), -1);
+  L.HorizontalLoop = 1;
+  EXPECT_EQ(L.GetTile(-1, 0), 5001);
+  EXPECT_EQ(L.GetTile(-21, 0), 5001);
+  EXPECT_EQ(L.GetTile(39, 0), 5001);
+  EXPECT_EQ(L.GetTile(0, -1), -1);
+  L.VerticalLoop = 1;
+  EXPECT_EQ(L.GetTile(0, -1), 5002);
+  EXPECT_EQ(L.GetTile(-2147483647 - 1, 2147483647), L.GetTile(12, 7));  // -2^31 mod 20, 2^31-1 mod 15
+  L.SetTile(20, 0, 1);  // outside: ignored, no wrapping when writing
+  EXPECT_EQ(L.GetTile(0, 0), 0);
+  // An empty looping layer ends at once.
+  L.Resize(0, 0);
+  EXPECT_EQ(L.GetTile(-5, 3), -1);
+}
+
+TEST(MapLayer, ResizeKeepsTheCommonCells) {
+  TLcfMapLayer L(10000, nullptr);
+  for (int32_t Y = 0; Y < 15; ++Y)
+    for (int32_t X = 0; X < 20; ++X) L.SetTile(X, Y, 10000 + X + Y * 20 % 100);
+  L.Resize(30, 10);
+  ASSERT_EQ(L.Tiles.size(), 300u);
+  for (int32_t Y = 0; Y < 10; ++Y)
+    for (int32_t X = 0; X < 30; ++X)
+      EXPECT_EQ(L.GetTile(X, Y), X < 20 ? 10000 + X + Y * 20 % 100 : 10000) << X << "," << Y;
+  L.Resize(-3, 4);
+  EXPECT_EQ(L.Width, 0);
+  EXPECT_TRUE(L.Tiles.empty());
+  L.Clear();
+  EXPECT_EQ(L.Width, 20);
+  EXPECT_EQ(L.Height, 15);
+  EXPECT_EQ(L.GetTile(19, 14), 10000);
+}
+
+TEST(MapUnit, ReadsHandWrittenUnit) {
+  Bytes Lower = Cells(25 * 18, 5000);
+  Lower[2 * (3 + 2 * 25)] = 0x10;                             // (3, 2) holds 0x1310 = 4880
+  const Bytes Events = {0x01, 0x03, 0x01, 0x01, 0x09, 0x00};  // event 3: chunk 1 = 9
+  TLcfMap Map;
+  ReadUnit(Map, Unit(Cat({Int(1, 2), Int(2, 25), Int(3, 18), Chunk(11, {2}), Int(41, 3), Int(50, 1),
+                          Chunk(51, {0}), Chunk(62, Cells(18, 4003)), Chunk(71, Lower),
+                          Chunk(72, Cells(10, 10001)), Chunk(81, Events), Int(91, 6)})));
+  EXPECT_EQ(Map.ChipSetId, 2);
+  EXPECT_EQ(Map.Width, 25);
+  EXPECT_EQ(Map.Height, 18);
+  EXPECT_TRUE(Map.HorizontalLoop());
+  EXPECT_FALSE(Map.VerticalLoop());
+  EXPECT_EQ(Map.LowerLayer.HorizontalLoop, 1);
+  EXPECT_EQ(Map.UpperLayer.VerticalLoop, 0);
+  EXPECT_EQ(Map.GeneratorMode, 3);
+  EXPECT_EQ(Map.RoomHeight, 1);
+  EXPECT_EQ(Map.RoomWidth, 4);
+  EXPECT_FALSE(Map.WallBorder);
+  EXPECT_TRUE(Map.TallWalls);
+  EXPECT_EQ(Map.GeneratorTile(17), 4003);
+  EXPECT_EQ(Map.GeneratorTile(18), 0);
+  EXPECT_EQ(Map.LowerLayer.GetTile(3, 2), 4880);
+  EXPECT_EQ(Map.LowerLayer.GetTile(24, 17), 5000);
+  // The upper layer's chunk had the wrong size: the layer has the map's size and its fill.
+  EXPECT_EQ(Map.UpperLayer.Width, 25);
+  EXPECT_EQ(Map.UpperLayer.Height, 18);
+  EXPECT_EQ(Map.UpperLayer.GetTile(0, 0), 10000);
+  EXPECT_EQ(Map.UpperLayer.GetTile(24, 17), 10000);
+  EXPECT_EQ(Map.Events.Count(), 1);
+  EXPECT_EQ(Map.Events.Items(0)->Id(), 3);
+  EXPECT_EQ(Map.SaveCount, 6);
+
+  // Written back, the events keep their bytes and the room height its 1.
+  TByteWriter W;
+  Map.WriteUnit(W);
+  TLcfMap Again;
+  ReadUnit(Again, W.Bytes());
+  EXPECT_EQ(Again.RoomHeight, 1);
+  EXPECT_EQ(Again.LowerLayer.Tiles, Map.LowerLayer.Tiles);
+  TByteWriter W2;
+  Again.WriteUnit(W2);
+  EXPECT_EQ(W.Bytes(), W2.Bytes());
+}
+
+TEST(MapUnit, RoomHeightIsLeftOutOnlyAtItsDefault) {
+  TLcfMap Map;
+  EXPECT_EQ(Map.RoomHeight, 2);
+  for (int32_t H : {1, 2, 3}) {
+    Map.RoomHeight = H;
+    TByteWriter W;
+    Map.WriteUnit(W);
+    TLcfMap Again;
+    Again.RoomHeight = 9;
+    ReadUnit(Again, W.Bytes());
+    EXPECT_EQ(Again.RoomHeight, H);
+  }
+}
+
+TEST(MapUnit, LayersTakeTheMapSizeWithoutTheirChunks) {
+  TLcfMap Map;
+  ReadUnit(Map, Unit(Cat({Int(2, 30), Int(3, 10), Chunk(11, {3})})));
+  for (const TLcfMapLayer* L : {&Map.LowerLayer, &Map.UpperLayer}) {
+    EXPECT_EQ(L->Width, 30);
+    EXPECT_EQ(L->Height, 10);
+    EXPECT_EQ(L->Tiles.size(), 300u);
+    EXPECT_EQ(L->HorizontalLoop, 1);
+    EXPECT_EQ(L->VerticalLoop, 1);
+  }
+  EXPECT_EQ(Map.UpperLayer.GetTile(29, 9), 10000);
+  EXPECT_EQ(Map.LowerLayer.GetTile(29, 9), 0);
+}
+
+TEST(MapUnit, BadSizesAndHeadersAreReadErrors) {
+  const Bytes Bad[] = {
+      Unit(Int(2, 0)), Unit(Int(3, -1)), Unit(Int(2, MaxMapSide + 1)),
+      // A size whose cell count overflows 32 bits, with a layer chunk claiming it.
+      Unit(Cat({Int(2, 65536), Int(3, 65536), Chunk(71, Bytes(4, 0))})), Cat({Str("XOFEKJJRVLL"), {0x00}}),
+      Str("XOFEKJJRVL"),  // the record is missing
+  };
+  for (const auto& B : Bad) {
+    TLcfMap Map;
+    EXPECT_EQ(MessageOf([&] { ReadUnit(Map, B); }), "Daten ungültig.");
+  }
+  TLcfMap Map;
+  ReadUnit(Map, Unit(Cat({Int(2, MaxMapSide), Int(3, 1)})));
+  EXPECT_EQ(Map.LowerLayer.Tiles.size(), static_cast<size_t>(MaxMapSide));
+}
+
+TEST(MapUnit, FilesByIdHooksAndSaveCount) {
+  testkit::TempDir Dir;
+  SetGameFolder(Dir.Path().string());
+  EXPECT_EQ(MapUnitFileName(7), "Map0007.lmu");
+  EXPECT_EQ(MapUnitFileName(12345), "Map12345.lmu");
+  Dir.Write("Map0007.lmu", Unit(Cat({Int(1, 2), Int(2, 21)})));
+
+  TLcfChipSet ChipSets;
+  ChipSets.SetCount(2);
+  ChipSets.ItemById(2)->ChipSetFile = "Cave";
+  std::string Loaded;
+  int Preloads = 0;
+  TLcfMap Map;
+  Map.Hooks.ChipSets = &ChipSets;
+  Map.Hooks.SetChipSet = [&](TLcfMap& M, const TLcfChipSetItem& C) {
+    Loaded = C.ChipSetFile;
+    EXPECT_EQ(M.Width, 21);
+  };
+  Map.Hooks.PreloadCharSets = [&](TLcfMap&) { ++Preloads; };
+  Map.LoadById(7);
+  EXPECT_EQ(Map.Id(), 7);
+  EXPECT_EQ(Loaded, "Cave");
+  EXPECT_EQ(Preloads, 1);
+
+  Map.Modified = true;
+  Map.SaveToFile((Dir.Path() / "Map0008.lmu").string());
+  EXPECT_FALSE(Map.Modified);
+  Map.LoadById(8);
+  EXPECT_EQ(Map.SaveCount, 1);
+  EXPECT_EQ(Map.Width, 21);
+
+  Map.ChipSetId = 3;
+  Map.SaveToFile((Dir.Path() / "Map0009.lmu").string());
+  EXPECT_EQ(MessageOf([&] { Map.LoadById(9); }), "Chipset ungültig.");
+  EXPECT_THROW(Map.LoadById(10), EFileOpenError);
+  SetGameFolder("");
+}
