@@ -127,7 +127,7 @@ void TLcfAnimationGraphic::DrawCell(TAuroraBoard& Board, int X, bool LargeCells,
   const int Size = LargeCells ? LargeCell : SmallCell;
   const int64_t Left = int64_t(C.Pattern % CellsAcross) * Size, Top = int64_t(C.Pattern / CellsAcross) * Size;
   const platform::Rect Source{To32(Left), To32(Top), To32(Left + Size), To32(Top + Size)};
-  Board.DrawSheetZoomed(double(CX), double(CY), C.Zoom / 100.0, Size / 2, Size / 2, Source, Sheet);
+  Board.DrawSheetZoomed(double(CX), double(CY), C.Zoom / 100.0, Size / 2.0, Size / 2.0, Source, Sheet);
 }
 
 void TLcfAnimationGraphic::DrawFrame(TAuroraBoard& Board, int X, bool LargeCells, int Frame, int Y) {

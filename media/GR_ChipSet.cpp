@@ -161,6 +161,9 @@ constexpr std::array<uint16_t, 12> AutoTileOrigins = {
     Cell(12, 8), Cell(18, 8), Cell(12, 16), Cell(18, 16), Cell(12, 24), Cell(18, 24),
 };
 
+// Table index of a position worked out in int; positions here are never negative.
+constexpr size_t At(int I) { return static_cast<size_t>(I); }
+
 constexpr int WaterEntries = 3;
 constexpr int FirstAnimated = 3;
 constexpr int FirstAutoTile = 6;
@@ -189,10 +192,9 @@ TLcfChipSetGraphic::TLcfChipSetGraphic()
       FCellSolid(FCellGeneration.size()) {
   FSheet.SetSize(SheetWidth, SheetHeight);
   // Until an image is loaded the entries know their places but nothing of their pixels.
-  for (int I = 0; I < 3; ++I) FLower[size_t(FirstAnimated + I)].Origin = AnimatedOrigins[size_t(I)];
-  for (int I = 0; I < 12; ++I) FLower[size_t(FirstAutoTile + I)].Origin = AutoTileOrigins[size_t(I)];
-  for (int K = 0; K < LowerEntries - FirstPlain; ++K)
-    FLower[size_t(FirstPlain + K)].Origin = LowerTileOrigin(K);
+  for (int I = 0; I < 3; ++I) FLower[At(FirstAnimated + I)].Origin = AnimatedOrigins[size_t(I)];
+  for (int I = 0; I < 12; ++I) FLower[At(FirstAutoTile + I)].Origin = AutoTileOrigins[size_t(I)];
+  for (int K = 0; K < LowerEntries - FirstPlain; ++K) FLower[At(FirstPlain + K)].Origin = LowerTileOrigin(K);
   for (int U = 0; U < UpperEntries; ++U) FUpper[size_t(U)].Origin = UpperTileOrigin(U);
 }
 
@@ -226,8 +228,8 @@ void TLcfChipSetGraphic::Analyse() {
 
   for (int I = 0; I < 3; ++I) {
     const uint16_t O = AnimatedOrigins[size_t(I)];
-    FLower[size_t(FirstAnimated + I)] = {O, -1, false,
-                                         FSheet.IsRectSolid(Area(CellX(O) * 8, CellY(O) * 8, 16, 64))};
+    FLower[At(FirstAnimated + I)] = {O, -1, false,
+                                     FSheet.IsRectSolid(Area(CellX(O) * 8, CellY(O) * 8, 16, 64))};
   }
 
   for (int I = 0; I < 12; ++I) {
@@ -238,14 +240,13 @@ void TLcfChipSetGraphic::Analyse() {
     int32_t Matching = -1;
     for (int J = 0; J < 12 && Matching < 0; ++J)
       if (FSheet.RectsEqual(TileArea(AutoTileOrigins[size_t(J)]), Edge)) Matching = FirstAutoTile + J;
-    FLower[size_t(FirstAutoTile + I)] = {O, Matching, false,
-                                         FSheet.IsRectSolid(Area(CellX(O) * 8, CellY(O) * 8, 48, 64))};
+    FLower[At(FirstAutoTile + I)] = {O, Matching, false,
+                                     FSheet.IsRectSolid(Area(CellX(O) * 8, CellY(O) * 8, 48, 64))};
   }
 
   for (int K = 0; K < LowerEntries - FirstPlain; ++K) {
     const uint16_t O = LowerTileOrigin(K);
-    FLower[size_t(FirstPlain + K)] = {O, -1, FSheet.IsRectClear(TileArea(O)),
-                                      FSheet.IsRectSolid(TileArea(O))};
+    FLower[At(FirstPlain + K)] = {O, -1, FSheet.IsRectClear(TileArea(O)), FSheet.IsRectSolid(TileArea(O))};
   }
   for (int U = 0; U < UpperEntries; ++U) {
     const uint16_t O = UpperTileOrigin(U);
@@ -392,10 +393,10 @@ bool TLcfChipSetGraphic::BlitKept(TAuroraBoard& Board, int X, int Y, int Left, i
   const bool Transparent = FSheet.Transparent();
   for (int CY = Top / 8; CY < (Top + H) / 8; ++CY)
     for (int CX = Left / 8; CX < (Left + W) / 8; ++CX) {
-      const size_t Cell = size_t(CY * CellsAcross + CX);
+      const size_t Cell = At(CY * CellsAcross + CX);
       if (FCellGeneration[Cell] != FGeneration) KeepCell(CX, CY);
       uint16_t* Dst = Board.ScanLine(Y + CY * 8 - Top) + X + CX * 8 - Left;
-      const uint16_t* Colours = &FColours[size_t(CY * 8 * SheetWidth + CX * 8)];
+      const uint16_t* Colours = &FColours[At(CY * 8 * SheetWidth + CX * 8)];
       const int Pitch = Board.Width();
       if (!Transparent || FCellSolid[Cell]) {
         for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * SheetWidth, 16);
@@ -408,12 +409,12 @@ bool TLcfChipSetGraphic::BlitKept(TAuroraBoard& Board, int X, int Y, int Left, i
 }
 
 void TLcfChipSetGraphic::KeepCell(int CX, int CY) {
-  const size_t Cell = size_t(CY * CellsAcross + CX);
+  const size_t Cell = At(CY * CellsAcross + CX);
   FCellGeneration[Cell] = FGeneration;
   bool Solid = true;
   for (int J = 0; J < 8; ++J) {
     const uint8_t* In = FSheet.ScanLine(CY * 8 + J) + CX * 8;
-    uint16_t* Out = &FColours[size_t((CY * 8 + J) * SheetWidth + CX * 8)];
+    uint16_t* Out = &FColours[At((CY * 8 + J) * SheetWidth + CX * 8)];
     for (int I = 0; I < 8; ++I) {
       Out[I] = FKeptTable[In[I]];
       Solid &= In[I] != 0;
