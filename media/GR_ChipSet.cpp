@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Resource.h"
@@ -164,6 +165,11 @@ constexpr std::array<uint16_t, 12> AutoTileOrigins = {
 // Table index of a position worked out in int; positions here are never negative.
 constexpr size_t At(int I) { return static_cast<size_t>(I); }
 
+// The four quarters of the tile whose top-left cell is C, in order.
+constexpr Shape WholeTile(uint16_t C) {
+  return {C, uint16_t(C + 1), uint16_t(C + 0x100), uint16_t(C + 0x101)};
+}
+
 constexpr int WaterEntries = 3;
 constexpr int FirstAnimated = 3;
 constexpr int FirstAutoTile = 6;
@@ -282,7 +288,7 @@ void TLcfChipSetGraphic::DrawTile(TAuroraBoard& Board, int X, int Counter, int32
     const int Index = (TileId - 3000) / 50 + FirstAnimated;
     if (Index >= FirstAutoTile) return;
     const uint16_t O = FLower[size_t(Index)].Origin;
-    Blit(Board, X, Y, Size, CellX(O) * 8, CellY(O) * 8 + Mod(Counter / 6, 4) * 16, 16, 16);
+    Compose(Board, X, WholeTile(Cell(CellX(O), CellY(O) + Mod(Counter / 6, 4) * 2)), Size, Y);
   } else if (TileId < 5000) {
     // Autotile ids past the twelve blocks would reach into the plain tiles: nothing.
     const int Index = (TileId - 4000) / 50 + FirstAutoTile;
@@ -296,11 +302,11 @@ void TLcfChipSetGraphic::DrawTile(TAuroraBoard& Board, int X, int Counter, int32
     if (Index >= LowerEntries) throw EChipSetAssertion();
     const TLowerChip& E = FLower[size_t(Index)];
     if (E.Clear && FSheet.Transparent()) return;
-    Blit(Board, X, Y, Size, CellX(E.Origin) * 8, CellY(E.Origin) * 8, 16, 16);
+    Compose(Board, X, WholeTile(E.Origin), Size, Y);
   } else if (TileId < 20000) {
     const TUpperChip& E = FUpper[size_t(UpperChipBlock(TileId))];
     if (E.Clear && FSheet.Transparent()) return;
-    Blit(Board, X, Y, Size, CellX(E.Origin) * 8, CellY(E.Origin) * 8, 16, 16);
+    Compose(Board, X, WholeTile(E.Origin), Size, Y);
   }
 }
 
@@ -325,7 +331,11 @@ void TLcfChipSetGraphic::DrawWater(TAuroraBoard& Board, int X, int Counter, int3
 void TLcfChipSetGraphic::Compose(TAuroraBoard& Board, int X, const Shape& Q, int Size, int Y) {
   const int H = Size / 2;
   const int L = CellX(Q[0]), T = CellY(Q[0]);
-  const bool Whole = Q[1] == Cell(L + 1, T) && Q[2] == Cell(L, T + 1) && Q[3] == Cell(L + 1, T + 1);
+  const bool Whole = Q == WholeTile(Q[0]);
+  if (Size == 16 && PutKept(Board, X, Y, Q)) {
+    FBlitCount += Whole ? 1 : 4;
+    return;
+  }
   if (Whole) {
     Blit(Board, X, Y, 2 * H, L * 8, T * 8, 16, 16);
     return;
@@ -339,17 +349,27 @@ void TLcfChipSetGraphic::Compose(TAuroraBoard& Board, int X, const Shape& Q, int
 void TLcfChipSetGraphic::Blit(TAuroraBoard& Board, int X, int Y, int Size, int Left, int Top, int W, int H) {
   ++FBlitCount;
   if (Size == W && Size == H) {
-    if (!BlitKept(Board, X, Y, Left, Top, W, H)) Board.DrawSheet(X, Y, Area(Left, Top, W, H), FSheet);
+    Board.DrawSheet(X, Y, Area(Left, Top, W, H), FSheet);
     return;
   }
   Board.DrawSheetScaled(Area(X, Y, Size, Size), FSheet, Area(Left, Top, W, H));
 }
 
 void TLcfChipSetGraphic::NewColourGeneration() {
+  FKeptInputsValid = false;
   if (++FGeneration != 0) return;
   // After a wrap no cell may look current by accident.
   std::fill(FCellGeneration.begin(), FCellGeneration.end(), 0);
   FGeneration = 1;
+}
+
+TLcfChipSetGraphic::TColourInputs TLcfChipSetGraphic::CurrentColourInputs() {
+  const TAuroraColorControl& A = FSheet.ColorControl1();
+  const TAuroraColorControl& B = FSheet.ColorControl2();
+  return {{FSheet.Brightness(), FSheet.ColorTableStale() ? 1 : 0, A.ToneRed(), A.ToneGreen(), A.ToneBlue(),
+           A.Saturation(), A.FlashRed(), A.FlashGreen(), A.FlashBlue(), A.FlashStrength(), B.ToneRed(),
+           B.ToneGreen(), B.ToneBlue(), B.Saturation(), B.FlashRed(), B.FlashGreen(), B.FlashBlue(),
+           B.FlashStrength()}};
 }
 
 void TLcfChipSetGraphic::SyncColours(const TAuroraBoard& Board) {
@@ -358,9 +378,17 @@ void TLcfChipSetGraphic::SyncColours(const TAuroraBoard& Board) {
     FSheet.SetBrightness(Board.Brightness());
     FSheet.RebuildColorTable();
   }
+  const TColourInputs Inputs = CurrentColourInputs();
+  // Summed differences rather than an early exit: one pass of straight-line code per tile.
+  int Differ = 0;
+  for (size_t I = 0; I < std::size(Inputs.Values); ++I) Differ |= Inputs.Values[I] ^ FKeptInputs.Values[I];
+  if (FKeptInputsValid && Differ == 0) return;
+  FKeptInputs = Inputs;
+  FKeptInputsValid = true;
   if (std::memcmp(FKeptTable.data(), FSheet.ColorTable().data(), sizeof FKeptTable) == 0) return;
   FKeptTable = FSheet.ColorTable();
   NewColourGeneration();
+  FKeptInputsValid = true;
 }
 
 namespace {
@@ -382,29 +410,29 @@ inline void PutTransparent8(uint16_t* Dst, const uint8_t* Indices, const uint16_
 
 }  // namespace
 
-bool TLcfChipSetGraphic::BlitKept(TAuroraBoard& Board, int X, int Y, int Left, int Top, int W, int H) {
-  // Anything blended, clipped or off the cell grid goes the general way.
+bool TLcfChipSetGraphic::PutKept(TAuroraBoard& Board, int X, int Y, const Shape& Q) {
+  // Anything blended or clipped goes the general way. The cells always lie inside the sheet:
+  // the tables and the animation offsets stay within its 60 x 32 cells.
   if (FSheet.Opacity() < 255 || FSheet.Width() != SheetWidth || FSheet.Height() != SheetHeight) return false;
-  if (X < 0 || Y < 0 || X > Board.Width() - W || Y > Board.Height() - H) return false;
-  if (Left < 0 || Top < 0 || Left > SheetWidth - W || Top > SheetHeight - H) return false;
-  if (Left % 8 != 0 || Top % 8 != 0 || W % 8 != 0 || H % 8 != 0) return false;
+  if (X < 0 || Y < 0 || X > Board.Width() - 16 || Y > Board.Height() - 16) return false;
   if (!FColoursSynced) SyncColours(Board);
 
   const bool Transparent = FSheet.Transparent();
-  for (int CY = Top / 8; CY < (Top + H) / 8; ++CY)
-    for (int CX = Left / 8; CX < (Left + W) / 8; ++CX) {
-      const size_t Cell = At(CY * CellsAcross + CX);
-      if (FCellGeneration[Cell] != FGeneration) KeepCell(CX, CY);
-      uint16_t* Dst = Board.ScanLine(Y + CY * 8 - Top) + X + CX * 8 - Left;
-      const uint16_t* Colours = &FColours[At(CY * 8 * SheetWidth + CX * 8)];
-      const int Pitch = Board.Width();
-      if (!Transparent || FCellSolid[Cell]) {
-        for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * SheetWidth, 16);
-        continue;
-      }
-      for (int J = 0; J < 8; ++J)
-        PutTransparent8(Dst + J * Pitch, FSheet.ScanLine(CY * 8 + J) + CX * 8, Colours + J * SheetWidth);
+  const int Pitch = Board.Width();
+  for (int N = 0; N < 4; ++N) {
+    const int CX = CellX(Q[size_t(N)]), CY = CellY(Q[size_t(N)]);
+    const size_t Cell = At(CY * CellsAcross + CX);
+    if (FCellGeneration[Cell] != FGeneration) KeepCell(CX, CY);
+    uint16_t* Dst = Board.ScanLine(Y + N / 2 * 8) + X + N % 2 * 8;
+    const uint16_t* Colours = &FColours[At(CY * 8 * SheetWidth + CX * 8)];
+    if (!Transparent || FCellSolid[Cell]) {
+      for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * SheetWidth, 16);
+      continue;
     }
+    const uint8_t* Indices = FSheet.ScanLine(CY * 8) + CX * 8;
+    for (int J = 0; J < 8; ++J)
+      PutTransparent8(Dst + J * Pitch, Indices + J * SheetWidth, Colours + J * SheetWidth);
+  }
   return true;
 }
 

@@ -75,7 +75,9 @@ class TLcfChipSetGraphic {
   // negative ones and lower tiles past the table, which raise EChipSetAssertion.
   void DrawTile(TAuroraBoard& Board, int X, int Counter, int32_t TileId, int Size, int Y);
 
-  // Whoever takes the sheet may change its pixels, so the colours kept for drawing start afresh.
+  // Its colour controls, transparency and opacity are free to change at any time. Whoever takes
+  // the sheet may also change its pixels or palette, so the colours kept for drawing start
+  // afresh; such changes must be made through a reference taken after the last DrawTile.
   TAuroraSheet& Sheet() {
     NewColourGeneration();
     return FSheet;
@@ -94,9 +96,9 @@ class TLcfChipSetGraphic {
   void Compose(TAuroraBoard& Board, int X, const std::array<uint16_t, 4>& Quarters, int Size, int Y);
   // The W x H pixel area at pixel (Left, Top) of the sheet, drawn as a Size x Size square.
   void Blit(TAuroraBoard& Board, int X, int Y, int Size, int Left, int Top, int W, int H);
-  // The common case of a map view, an opaque-opacity cell-aligned tile or quarter at natural
-  // size wholly on the board, drawn from the kept colours; false when it is not that case.
-  bool BlitKept(TAuroraBoard& Board, int X, int Y, int Left, int Top, int W, int H);
+  // The common case of a map view, four quarters at natural size, wholly on the board, with
+  // the sheet not blended, drawn from the kept colours; false when it is not that case.
+  bool PutKept(TAuroraBoard& Board, int X, int Y, const std::array<uint16_t, 4>& Quarters);
   // The board's brightness onto the sheet, as every sheet drawing does first, and a new
   // generation of kept colours when the colour table is no longer the one they came from.
   void SyncColours(const TAuroraBoard& Board);
@@ -119,6 +121,15 @@ class TLcfChipSetGraphic {
   std::vector<uint32_t> FCellGeneration;  // the generation each cell's colours belong to
   std::vector<uint8_t> FCellSolid;        // no index 0 in the cell
   std::array<uint16_t, 256> FKeptTable{};
+  // What the colour table was last compared under: the brightness, both controls and whether
+  // the table was stale. While they stay the same, so does the table (the palette changes only
+  // with the generation), which spares comparing the whole table for every tile.
+  struct TColourInputs {
+    int Values[18] = {};
+  };
+  TColourInputs CurrentColourInputs();
+  TColourInputs FKeptInputs;
+  bool FKeptInputsValid = false;
   uint32_t FGeneration = 1;
   bool FColoursSynced = false;  // within one DrawTile
 };

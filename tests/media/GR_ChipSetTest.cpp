@@ -445,9 +445,13 @@ TEST_F(ChipSetGraphicTest, DrawnPixelsMatchTheBoardsOwnSheetDrawing) {
   Check("brighter board", 4, 4);
   Graphic.Sheet().ScanLine(3)[243] = 77;
   Check("pixel written", 4, 4);
-  S.SetPaletteEntry(77, 1, 2, 3);
+  Graphic.Sheet().SetPaletteEntry(77, 1, 2, 3);
   S.RebuildColorTable();
   Check("palette entry", 4, 4);
+  S.ColorControl1().SetTone(100, 100, 100, 100, false);
+  Check("tone stored without rebuilding", 4, 4);
+  S.RebuildColorTable();
+  Check("rebuilt later", 4, 4);
   Graphic.SetTransparencyLevel(3);
   Check("blended", 4, 4);
   Graphic.SetTransparencyLevel(0);
