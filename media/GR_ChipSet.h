@@ -85,8 +85,8 @@ class TLcfChipSetGraphic {
   const TAuroraSheet& Sheet() const { return FSheet; }
   const TLowerChip& LowerChip(int Index) const { return FLower.at(size_t(Index)); }
   const TUpperChip& UpperChip(int Index) const { return FUpper.at(size_t(Index)); }
-  // Sheet drawing calls made by DrawTile so far: a whole tile is one, a tile of four unrelated
-  // quarters four.
+  // Blits made by DrawTile so far, counted as the sheet drawing calls they stand for: a whole
+  // tile is one, a tile of four unrelated quarters four.
   uint64_t BlitCount() const { return FBlitCount; }
 
  private:
