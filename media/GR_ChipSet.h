@@ -1,0 +1,140 @@
+// The tile set graphic: the 480 x 256 tile sheet of the current tile set, analysed once per
+// load, and the drawing of any map tile id: animated water with shores, animated tiles,
+// autotiles built from 8 x 8 quarters, and plain lower and upper tiles.
+//
+// Positions in the sheet are counted in 8-pixel cells and packed as x in the low byte and y in
+// the high byte; a tile is 2 x 2 cells.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/LD_Map.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+
+class TLcfChipSet;
+class TLcfChipSetItem;
+
+// Raised for ids and indices the tables cannot hold and for drawing without a tile set: our own
+// callers' mistakes or a corrupt map, never silently read past a table.
+class EChipSetAssertion : public std::logic_error {
+ public:
+  EChipSetAssertion() : std::logic_error("Assertion failure (GR_ChipSet)") {}
+};
+
+class TLcfChipSetGraphic {
+ public:
+  static constexpr int SheetWidth = 480;
+  static constexpr int SheetHeight = 256;
+  static constexpr int LowerEntries = 162;  // 3 water, 3 animated, 12 autotile, 144 plain
+  static constexpr int UpperEntries = 144;
+
+  // One entry of the lower-layer analysis.
+  struct TLowerChip {
+    uint16_t Origin = 0;         // packed cell
+    int32_t MatchingBlock = -1;  // autotile entries only; -1 none
+    bool Clear = false;          // every pixel index 0
+    bool Solid = false;          // no pixel index 0
+  };
+  struct TUpperChip {
+    uint16_t Origin = 0;
+    bool Clear = false;
+  };
+
+  TLcfChipSetGraphic();
+  TLcfChipSetGraphic(const TLcfChipSetGraphic&) = delete;
+  TLcfChipSetGraphic& operator=(const TLcfChipSetGraphic&) = delete;
+
+  // The record is not owned and must outlive its use here; null stands for none (an empty
+  // image name).
+  void SetChipSet(const TLcfChipSetItem* ChipSet);
+  const TLcfChipSetItem* ChipSet() const { return FChipSet; }
+  // Nothing when Name is the image loaded last; otherwise the sheet is cleared, the image looked
+  // up in "ChipSet" and loaded (its errors reach the caller, and the graphic is then left as
+  // for an empty name) and analysed.
+  void LoadChipSetImage(const std::string& Name);
+  const std::string& ImageName() const { return FImageName; }
+
+  void SetTransparent(bool Transparent) { FSheet.SetTransparent(Transparent); }
+  // Opacity 255 - 30 N.
+  void SetTransparencyLevel(int N) { FSheet.SetOpacity(255 - 30 * N); }
+
+  // Solid flag of a lower-layer id's entry; false for negative ids and ids above 99999.
+  // EChipSetAssertion when the id's entry lies outside the table.
+  bool IsTileOpaque(int32_t TileId) const;
+  // Matching block of entries 0..17; -1 outside.
+  int32_t GetMatchingBlock(int32_t Index) const;
+  // All eighteen, as autotile fitting takes them.
+  TMatchingBlocks MatchingBlocks() const;
+
+  // Draws TileId at (X, Y) as a Size x Size square (16 natural); Counter is the frame counter
+  // that animates water and animated tiles. Ids the tables do not cover draw nothing, except
+  // negative ones and lower tiles past the table, which raise EChipSetAssertion.
+  void DrawTile(TAuroraBoard& Board, int X, int Counter, int32_t TileId, int Size, int Y);
+
+  // Its colour controls, transparency and opacity are free to change at any time. Whoever takes
+  // the sheet may also change its pixels or palette, so the colours kept for drawing start
+  // afresh; such changes must be made through a reference taken after the last DrawTile.
+  TAuroraSheet& Sheet() {
+    NewColourGeneration();
+    return FSheet;
+  }
+  const TAuroraSheet& Sheet() const { return FSheet; }
+  const TLowerChip& LowerChip(int Index) const { return FLower.at(size_t(Index)); }
+  const TUpperChip& UpperChip(int Index) const { return FUpper.at(size_t(Index)); }
+  // Blits made by DrawTile so far, counted as the sheet drawing calls they stand for: a whole
+  // tile is one, a tile of four unrelated quarters four.
+  uint64_t BlitCount() const { return FBlitCount; }
+
+ private:
+  void Analyse();
+  void DrawWater(TAuroraBoard& Board, int X, int Counter, int32_t TileId, int Size, int Y);
+  // Four quarters: one blit when they form one tile in order, four otherwise.
+  void Compose(TAuroraBoard& Board, int X, const std::array<uint16_t, 4>& Quarters, int Size, int Y);
+  // The W x H pixel area at pixel (Left, Top) of the sheet, drawn as a Size x Size square.
+  void Blit(TAuroraBoard& Board, int X, int Y, int Size, int Left, int Top, int W, int H);
+  // The common case of a map view, four quarters at natural size, wholly on the board, with
+  // the sheet not blended, drawn from the kept colours; false when it is not that case.
+  bool PutKept(TAuroraBoard& Board, int X, int Y, const std::array<uint16_t, 4>& Quarters);
+  // The board's brightness onto the sheet, as every sheet drawing does first, and a new
+  // generation of kept colours when the colour table is no longer the one they came from.
+  void SyncColours(const TAuroraBoard& Board);
+  void NewColourGeneration();
+  // Converts one 8 x 8 cell into the kept colours.
+  void KeepCell(int CX, int CY);
+
+  const TLcfChipSetItem* FChipSet = nullptr;
+  std::string FImageName;
+  TAuroraSheet FSheet;
+  std::array<TLowerChip, LowerEntries> FLower;
+  std::array<TUpperChip, UpperEntries> FUpper;
+  uint64_t FBlitCount = 0;
+
+  // The sheet's pixels as board colours, converted an 8 x 8 cell at a time when first drawn
+  // after the colour table or the pixels changed, so that tiles are row copies instead of one
+  // table lookup per pixel.
+  std::vector<uint16_t> FColours;
+  static constexpr int CellsAcross = SheetWidth / 8;
+  std::vector<uint32_t> FCellGeneration;  // the generation each cell's colours belong to
+  std::vector<uint8_t> FCellSolid;        // no index 0 in the cell
+  std::array<uint16_t, 256> FKeptTable{};
+  // What the colour table was last compared under: the brightness, both controls and whether
+  // the table was stale. While they stay the same, so does the table (the palette changes only
+  // with the generation), which spares comparing the whole table for every tile.
+  struct TColourInputs {
+    int Values[18] = {};
+  };
+  TColourInputs CurrentColourInputs();
+  TColourInputs FKeptInputs;
+  bool FKeptInputsValid = false;
+  uint32_t FGeneration = 1;
+  bool FColoursSynced = false;  // within one DrawTile
+};
+
+// Fills the map unit's tile set hook: loading a map looks its tile set up in ChipSets, hands it
+// to Graphic and gives the lower layer the matching blocks for autotile fitting. Both must
+// outlive the map's loads.
+void AttachChipSetGraphic(TLcfMap& Map, const TLcfChipSet& ChipSets, TLcfChipSetGraphic& Graphic);
