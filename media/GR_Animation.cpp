@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/LD_Animation.h"
 #include "data/LD_Resource.h"
 #include "media/Chorale.h"
 
@@ -181,4 +182,42 @@ int TLcfAnimationGraphic::GetLastTimingFrame() const {
   TLcfAnimationTimingView T;
   FAnimation->GetTiming(FAnimation->TimingCount() - 1, T);
   return std::min(20, T.Frame);
+}
+
+const std::string& TLcfAnimationRecordSource::SheetFile() const { return FRecord.SheetName; }
+bool TLcfAnimationRecordSource::LargeCells() const { return FRecord.Flag3; }
+int32_t TLcfAnimationRecordSource::FrameCount() const { return FRecord.Patterns.Count(); }
+int32_t TLcfAnimationRecordSource::TimingCount() const { return FRecord.Timings.Count(); }
+
+void TLcfAnimationRecordSource::GetTiming(int32_t Index, TLcfAnimationTimingView& Timing) const {
+  const TLcfAnimationTimingItem& T = *FRecord.Timings.ItemAt(Index);
+  Timing.Frame = T.Frame;
+  Timing.SoundName = T.Sound.FileName;
+  Timing.SoundVolume = T.Sound.Volume;
+  Timing.SoundTempo = T.Sound.Tempo;
+  Timing.SoundBalance = T.Sound.Balance;
+  Timing.FlashScope = T.FlashScope;
+  Timing.FlashRed = T.Flash[0];
+  Timing.FlashGreen = T.Flash[1];
+  Timing.FlashBlue = T.Flash[2];
+  Timing.FlashStrength = T.Flash[3];
+  Timing.Shake = T.Shake;
+}
+
+int32_t TLcfAnimationRecordSource::CellCount(int32_t Frame) const {
+  return FRecord.Patterns.ItemAt(Frame)->Cells.Count();
+}
+
+void TLcfAnimationRecordSource::GetCell(int32_t Frame, int32_t Index, TLcfAnimationCellView& Cell) const {
+  const TLcfAnimationCellItem& C = *FRecord.Patterns.ItemAt(Frame)->Cells.ItemAt(Index);
+  Cell.Visible = C.Visible;
+  Cell.Pattern = C.Cell;
+  Cell.X = C.X;
+  Cell.Y = C.Y;
+  Cell.Zoom = C.Zoom;
+  Cell.ToneRed = C.Tone[0];
+  Cell.ToneGreen = C.Tone[1];
+  Cell.ToneBlue = C.Tone[2];
+  Cell.Saturation = C.Tone[3];
+  Cell.Transparency = C.Transparency;
 }

@@ -120,3 +120,22 @@ class TLcfAnimationGraphic {
   bool FMirrored = false;
   TPlaySound FPlaySound;
 };
+
+class TLcfAnimationItem;
+
+// The database's battle animation record as the graphic reads it.
+class TLcfAnimationRecordSource final : public TLcfAnimationSource {
+ public:
+  // The record is not owned and must outlive this.
+  explicit TLcfAnimationRecordSource(const TLcfAnimationItem& Record) : FRecord(Record) {}
+  const std::string& SheetFile() const override;
+  bool LargeCells() const override;
+  int32_t FrameCount() const override;
+  int32_t TimingCount() const override;
+  void GetTiming(int32_t Index, TLcfAnimationTimingView& Timing) const override;
+  int32_t CellCount(int32_t Frame) const override;
+  void GetCell(int32_t Frame, int32_t Index, TLcfAnimationCellView& Cell) const override;
+
+ private:
+  const TLcfAnimationItem& FRecord;
+};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Animation.h"
 #include "tests/media/GraphicTestKit.h"
 
 using namespace graphictest;
@@ -329,4 +330,52 @@ TEST_F(AnimationGraphicTest, FramesFlashesAndOutOfRangeCells) {
   for (int CellIndex : {-1, 3, 1 << 30}) Graphic.DrawCell(Board, 160, false, true, CellIndex, 2, 120);
   for (int Y = 0; Y < 240; ++Y)
     for (int X = 0; X < 320; ++X) ASSERT_EQ(Board.ScanLine(Y)[X], 0);
+}
+
+// The database's record reaches the graphic field by field.
+TEST(AnimationRecordSource, ReadsTheDatabaseRecord) {
+  auto Record = MakeRecord<TLcfAnimationItem>(1);
+  Record->SheetName = "Burst";
+  Record->Flag3 = true;
+  Record->Timings.SetCount(1);
+  TLcfAnimationTimingItem& T = *Record->Timings.ItemAt(0);
+  T.Frame = 7;
+  T.Sound.FileName = "Boom";
+  T.Sound.Volume = 80;
+  T.Sound.Tempo = 120;
+  T.Sound.Balance = 30;
+  T.FlashScope = 2;
+  T.Flash = {1, 2, 3, 4};
+  T.Shake = 1;
+  Record->Patterns.SetCount(2);
+  Record->Patterns.ItemAt(1)->Cells.SetCount(1);
+  TLcfAnimationCellItem& C = *Record->Patterns.ItemAt(1)->Cells.ItemAt(0);
+  C.Visible = false;
+  C.Cell = 6;
+  C.X = -5;
+  C.Y = 9;
+  C.Zoom = 150;
+  C.Tone = {10, 20, 30, 40};
+  C.Transparency = 25;
+
+  const TLcfAnimationRecordSource Source(*Record);
+  EXPECT_EQ(Source.SheetFile(), "Burst");
+  EXPECT_TRUE(Source.LargeCells());
+  EXPECT_EQ(Source.FrameCount(), 2);
+  ASSERT_EQ(Source.TimingCount(), 1);
+  TLcfAnimationTimingView Tv;
+  Source.GetTiming(0, Tv);
+  EXPECT_EQ(Tv.Frame, 7);
+  EXPECT_EQ(Tv.SoundName, "Boom");
+  EXPECT_EQ(std::vector<int32_t>({Tv.SoundVolume, Tv.SoundTempo, Tv.SoundBalance, Tv.FlashScope, Tv.FlashRed,
+                                  Tv.FlashGreen, Tv.FlashBlue, Tv.FlashStrength, Tv.Shake}),
+            std::vector<int32_t>({80, 120, 30, 2, 1, 2, 3, 4, 1}));
+  EXPECT_EQ(Source.CellCount(0), Record->Patterns.ItemAt(0)->Cells.Count());
+  ASSERT_EQ(Source.CellCount(1), 1);
+  TLcfAnimationCellView Cv;
+  Source.GetCell(1, 0, Cv);
+  EXPECT_FALSE(Cv.Visible);
+  EXPECT_EQ(std::vector<int32_t>({Cv.Pattern, Cv.X, Cv.Y, Cv.Zoom, Cv.ToneRed, Cv.ToneGreen, Cv.ToneBlue,
+                                  Cv.Saturation, Cv.Transparency}),
+            std::vector<int32_t>({6, -5, 9, 150, 10, 20, 30, 40, 25}));
 }
