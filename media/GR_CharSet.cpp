@@ -1,5 +1,7 @@
 #include "media/GR_CharSet.h"
 
+#include "data/LD_Event.h"
+
 #include <algorithm>
 
 #include "data/LD_Map.h"
@@ -112,6 +114,13 @@ void PreloadCharSets(TLcfCharSetGraphic& Graphic, const std::vector<std::string>
   for (const std::string& Name : Names)
     if (!Name.empty()) Graphic.Acquire(Name);
   Graphic.TrimCache();
+}
+
+void ListMapPageGraphics(const TLcfMap& Map, std::vector<std::string>& Names) {
+  for (int32_t E = 0; E < Map.Events.Count(); ++E) {
+    const TLcfEventItem& Event = *Map.Events.Items(E);
+    for (int32_t P = 0; P < Event.Pages.Count(); ++P) Names.push_back(Event.Pages.Items(P)->CharSetName);
+  }
 }
 
 void AttachCharSetGraphic(TLcfMap& Map, TLcfCharSetGraphic& Graphic, TPageGraphics ListPages) {

@@ -74,6 +74,10 @@ void PreloadCharSets(TLcfCharSetGraphic& Graphic, const std::vector<std::string>
 // (tile graphics) may be left in.
 using TPageGraphics = std::function<void(const TLcfMap& Map, std::vector<std::string>& Names)>;
 
+// The map's own events and pages, in that order.
+void ListMapPageGraphics(const TLcfMap& Map, std::vector<std::string>& Names);
+
 // Fills the map unit's character sheet hook: each map load preloads the sheets that ListPages
 // names. The graphic must outlive the map's loads.
-void AttachCharSetGraphic(TLcfMap& Map, TLcfCharSetGraphic& Graphic, TPageGraphics ListPages);
+void AttachCharSetGraphic(TLcfMap& Map, TLcfCharSetGraphic& Graphic,
+                          TPageGraphics ListPages = ListMapPageGraphics);

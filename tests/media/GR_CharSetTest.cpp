@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "tests/media/GraphicTestKit.h"
 
@@ -198,4 +199,18 @@ TEST_F(CharSetGraphicTest, LoadingAMapPreloadsItsPageGraphics) {
   EXPECT_EQ(Graphic.IndexOf("a"), 1);
   EXPECT_TRUE(Graphic.InUse(0));
   EXPECT_TRUE(Graphic.InUse(1));
+}
+
+TEST(MapPageGraphics, ListsEveryPageOfEveryEventInOrder) {
+  TLcfMap Map;
+  Map.Clear();
+  Map.Events.SetCount(2);
+  Map.Events.Items(0)->Pages.SetCount(2);
+  Map.Events.Items(0)->Pages.Items(0)->CharSetName = "People";
+  Map.Events.Items(0)->Pages.Items(1)->CharSetName = "";
+  Map.Events.Items(1)->Pages.SetCount(1);
+  Map.Events.Items(1)->Pages.Items(0)->CharSetName = "Objects";
+  std::vector<std::string> Names;
+  ListMapPageGraphics(Map, Names);
+  EXPECT_EQ(Names, (std::vector<std::string>{"People", "", "Objects"}));
 }
