@@ -368,9 +368,10 @@ void WriteChipSet() {
   for (int32_t Water = 0; Water < 3; ++Water) Lower[size_t(Water)] = Blocked;
   Lower[3] = Blocked;  // whirlpool
   Lower[4] = Blocked;  // lava
-  for (TAutotileBlock B : {BlockLava, BlockRoof, BlockWallTop}) Lower[size_t(6 + B)] = Blocked;
+  for (TAutotileBlock B : {BlockLava, BlockRoof, BlockWallTop})
+    Lower[static_cast<size_t>(LowerChipBlock(4000 + 50 * B))] = Blocked;
   for (TLowerTile T : {LowerBrickWall, LowerStoneWall, LowerDoorWall, LowerDarkness})
-    Lower[size_t(18 + T)] = Blocked;
+    Lower[static_cast<size_t>(LowerChipBlock(5000 + T))] = Blocked;
   // Every upper tile but the empty one is a thing standing in the way.
   World->UpperFlags.fill(Blocked);
   World->UpperFlags[UpperEmpty] = UpperClear;
