@@ -239,7 +239,7 @@ void PaintField(TLcfMap& Map) {
   TLcfMapLayer& L = Map.LowerLayer;
   PaintEllipse(L, 8, 5, 4, 2, Autotile(BlockMeadow));
   PaintEllipse(L, 12, 24, 5, 3, Autotile(BlockMeadow));
-  PaintEllipse(L, 30, 8, 8, 6, Autotile(BlockSand));
+  PaintEllipse(L, 30, 8, 8, 5.9, Autotile(BlockSand));
   PaintEllipse(L, 30, 8, 6.5, 4.5, ShallowWater);
   PaintEllipse(L, 30, 8, 3.5, 2.2, DeepWater);
   L.SetTile(30, 8, Whirlpool);
@@ -261,10 +261,11 @@ void PaintField(TLcfMap& Map) {
   for (int32_t Y = 2; Y < Map.Height - 2; ++Y)
     for (int32_t X = 2; X < Map.Width - 2; ++X) {
       if (std::abs(Y - 15) < 2 || L.GetTile(X, Y) != Autotile(BlockGrass)) continue;
-      const int32_t K = (X * 7 + Y * 13) % 23;
-      if (K == 0) U.SetTile(X, Y, Upper(UpperTreeTop));
-      if (K == 11) U.SetTile(X, Y, Upper(UpperBush));
-      if (K == 17) U.SetTile(X, Y, Upper(8 + (X + Y) % 6));
+      // A scrambled cell number, so that the trees do not line up.
+      const uint32_t K = ((uint32_t(X) * 73856093u) ^ (uint32_t(Y) * 19349663u)) % 23u;
+      if (K == 0u) U.SetTile(X, Y, Upper(UpperTreeTop));
+      if (K == 11u) U.SetTile(X, Y, Upper(UpperBush));
+      if (K == 17u) U.SetTile(X, Y, Upper(8 + (X + Y) % 6));
     }
 }
 
