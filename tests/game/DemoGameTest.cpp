@@ -573,10 +573,12 @@ TEST_F(DemoGame, DataFilesStartWithTheNewerEditionsHeaders) {
 
 TEST(DemoGameBuilder, WritesTheNewerEditionsFilesWhicheverEditionRunsAndKeepsIt) {
   testkit::TempDir Dir;
+  struct TBackToNova {
+    ~TBackToNova() { SetEdition(TEdition::Nova); }
+  } Guard;
   SetEdition(TEdition::Prime);
   demo::MakeDemoGame(Dir.Path() / "game");
   EXPECT_EQ(Edition(), TEdition::Prime);
-  SetEdition(TEdition::Nova);
   const auto Bytes = testkit::ReadFile(Dir.Path() / "game" / "Map0001.lmu");
   EXPECT_EQ(std::string(Bytes.begin() + 1, Bytes.begin() + 11), "XOFEKJJRVL");
 }
