@@ -29,6 +29,7 @@
 #include "data/LD_Switch.h"
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
+#include "data/LD_Vocabulary.h"
 #include "media/AuroraImage.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
@@ -623,6 +624,10 @@ TEST_F(DemoGame, DatabaseMapTreeAndMapsLoadWithTheRuntimeLoaders) {
   ASSERT_GT(Burst.Timings.Count(), 0);
   EXPECT_LE(Burst.Timings.ItemAt(0)->Frame, Burst.FrameCount());
   EXPECT_NE(Burst.Timings.ItemAt(0)->Sound.FileName, "(OFF)");
+  // The texts the title, the shop and the inn of the events show.
+  for (int32_t Term : {114, 115, 117, 95}) EXPECT_NE(LcfVocabulary->Term(Term), "") << Term;
+  for (const std::string& Text : LcfVocabulary->ShopTexts(0).Texts) EXPECT_NE(Text, "");
+  for (const std::string& Text : LcfVocabulary->InnTexts(0).Texts) EXPECT_NE(Text, "");
   // One healing item, one weapon, one armour.
   EXPECT_EQ(LcfItem->ItemById(demo::PotionItem)->ItemType, 6);
   EXPECT_TRUE(LcfItem->ItemById(demo::SwordItem)->IsWeapon());
@@ -649,6 +654,20 @@ TEST_F(DemoGame, EveryMediaNameTheDataUsesIsAFileTheBuilderWrote) {
     EXPECT_TRUE(Refs.count({"Sound", Sound, nullptr})) << Sound;
   for (const char* Sheet : {demo::HeroSheetName, demo::PeopleSheetName, demo::ObjectSheetName})
     EXPECT_TRUE(Refs.count({"CharSet", Sheet, nullptr})) << Sheet;
+  // Indices stay on their sheets: eight characters a character sheet, sixteen faces a face set.
+  for (int32_t I = 0; I < LcfPlayer->Count(); ++I) {
+    EXPECT_LT(LcfPlayer->Items(I)->CharSetIndex, 8);
+    EXPECT_LT(LcfPlayer->Items(I)->FaceIndex, 16);
+  }
+  for (const auto& M : G.Maps)
+    for (int32_t E = 0; E < M->Events.Count(); ++E)
+      for (int32_t P = 0; P < M->Events.Items(E)->Pages.Count(); ++P)
+        EXPECT_LT(M->Events.Items(E)->Pages.Items(P)->CharSetIndex, 8) << M->Events.Items(E)->Name;
+  for (const auto& [Where, Script] : G.Scripts())
+    for (int32_t L = 0; L < Script->Count(); ++L)
+      if (Script->Lines(L).Code == demo::CmdFace) {
+        EXPECT_LT(Script->Lines(L).Args(0), 16) << Where;
+      }
 }
 
 // A fitted layer stays as it is when fitted again; a water or autotile cell left at its
