@@ -3,8 +3,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "data/Edition.h"
 #include "media/AuroraPng.h"
 #include "media/AuroraXyz.h"
+#include "tools/DemoData.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoSounds.h"
 
@@ -140,16 +142,28 @@ void WriteMusic(TWriter& W) {
   for (const TTune& T : Tunes()) W.Music(T.Name, WriteMidi(T));
 }
 
+// The files carry the newer edition's headers whichever edition the process has chosen.
+void WriteDataFiles(const std::filesystem::path& Folder) {
+  const TEdition Previous = Edition();
+  SetEdition(TEdition::Nova);
+  try {
+    WriteDataBase(Folder);
+    WriteMapTree(Folder);
+    WriteStartMap(Folder);
+    WriteFieldMap(Folder);
+  } catch (...) {
+    SetEdition(Previous);
+    throw;
+  }
+  SetEdition(Previous);
+}
+
 }  // namespace
 
 std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder) {
   TWriter W(Folder);
   WriteSettings(W);
-  // The data files come here, each written by its record classes' own SaveToStream:
-  // "KAVREN.ldb" (the database), "KAVREN.lmt" (the map tree with its start position) and the
-  // two map units "Map0001.lmu" (the StartMapWidth x StartMapHeight start map) and
-  // "Map0002.lmu" (the FieldMapWidth x FieldMapHeight scrolling one). They name the media below by the names
-  // in DemoGame.h.
+  WriteDataFiles(Folder);
   WriteImages(W);
   WriteSounds(W);
   WriteMusic(W);

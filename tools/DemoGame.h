@@ -48,8 +48,10 @@ struct TAsset {
 };
 
 // Writes the demo game into Folder (created when missing; files already there are overwritten,
-// others left alone) and returns every media file written, in the order written. Throws
-// std::runtime_error naming the file that cannot be written.
+// others left alone): the settings, the data files of DemoData.h and the media, and returns
+// every media file written, in the order written. Throws std::runtime_error naming the file that
+// cannot be written. The database is written through a database object of its own, so no other
+// may exist during the call.
 std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder);
 
 }  // namespace demo

@@ -6,10 +6,30 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
+#include <tuple>
 
+#include "data/Edition.h"
+#include "data/LD_Animation.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
 #include "data/LD_Resource.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Switch.h"
+#include "data/LD_System.h"
+#include "data/LD_Variable.h"
+#include "data/LD_Vocabulary.h"
 #include "media/AuroraImage.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
@@ -19,6 +39,9 @@
 #include "platform/headless/Headless.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoCanvas.h"
+#include "tools/DemoData.h"
+#include "tools/DemoImages.h"
+#include "tools/DemoScript.h"
 
 namespace fs = std::filesystem;
 
@@ -136,8 +159,8 @@ TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
   }
 }
 
-TEST_F(DemoGame, HoldsNothingButItsSettingsAndTheListedMedia) {
-  std::set<fs::path> Listed = {"KAVREN.ini"};
+TEST_F(DemoGame, HoldsNothingButItsSettingsDataFilesAndTheListedMedia) {
+  std::set<fs::path> Listed = {"KAVREN.ini", "KAVREN.ldb", "KAVREN.lmt", "Map0001.lmu", "Map0002.lmu"};
   for (const demo::TAsset& A : *Assets) Listed.insert(A.File);
   std::set<fs::path> Found;
   for (const auto& E : fs::recursive_directory_iterator(Game()))
@@ -376,6 +399,428 @@ TEST_F(DemoGame, BuildTreeHoldsTheSameGameAndTheProgram) {
   EXPECT_EQ(testkit::ReadFile(Built / "KAVREN.ini"), testkit::ReadFile(Game() / "KAVREN.ini"));
   for (const demo::TAsset& A : *Assets)
     EXPECT_EQ(testkit::ReadFile(Built / A.File), testkit::ReadFile(Game() / A.File)) << A.File;
+  for (const char* Data : {"KAVREN.ldb", "KAVREN.lmt", "Map0001.lmu", "Map0002.lmu"})
+    EXPECT_EQ(testkit::ReadFile(Built / Data), testkit::ReadFile(Game() / Data)) << Data;
   ASSERT_TRUE(fs::is_symlink(Built / "KAVREN"));
   EXPECT_TRUE(fs::equivalent(Built / "KAVREN", fs::path(KAVREN_BUILD) / "app" / "kavren-nova"));
+}
+
+// ---- The data files, read by the runtime's own loaders.
+
+namespace {
+
+// The database, the map tree and every map unit of the tree, loaded as the game loads them.
+struct TLoadedGame {
+  TLcfDataBase DataBase;
+  TLcfMapTree Tree;
+  std::vector<std::unique_ptr<TLcfMap>> Maps;
+
+  explicit TLoadedGame(const fs::path& Game) {
+    DataBase.LoadFromFile((Game / "KAVREN.ldb").string());
+    Tree.LoadFromFile((Game / "KAVREN.lmt").string());
+    for (const TLcfMapTreeItem* Entry : Tree.TreeOrder) {
+      if (Entry->Id() == 0) continue;  // the root: the game itself
+      auto Map = std::make_unique<TLcfMap>();
+      Map->Hooks.ChipSets = LcfChipSet;
+      Map->LoadFromFile((Game / MapUnitFileName(Entry->Id())).string());
+      Map->SetId(Entry->Id());
+      Maps.push_back(std::move(Map));
+    }
+  }
+  const TLcfMap& Map(int32_t Id) const {
+    for (const auto& M : Maps)
+      if (M->Id() == Id) return *M;
+    throw std::runtime_error("no map " + std::to_string(Id));
+  }
+  // Every command list of the game: map event pages and common events, with where it is.
+  std::vector<std::pair<std::string, const TLcfEventScriptList*>> Scripts() const {
+    std::vector<std::pair<std::string, const TLcfEventScriptList*>> Out;
+    for (int32_t I = 0; I < LcfCommonEvent->Count(); ++I)
+      Out.push_back({"common event " + std::to_string(I + 1), &LcfCommonEvent->Items(I)->Script});
+    for (const auto& M : Maps)
+      for (int32_t E = 0; E < M->Events.Count(); ++E)
+        for (int32_t P = 0; P < M->Events.Items(E)->Pages.Count(); ++P)
+          Out.push_back({"map " + std::to_string(M->Id()) + " " + M->Events.Items(E)->Name + " page " +
+                             std::to_string(P + 1),
+                         &M->Events.Items(E)->Pages.Items(P)->Script});
+    return Out;
+  }
+};
+
+// A media name as the data uses it: the folder, the base name and the extensions of its kind.
+struct TMediaRef {
+  std::string Folder, Name;
+  const std::vector<std::string>* Extensions;
+  bool operator<(const TMediaRef& O) const { return std::tie(Folder, Name) < std::tie(O.Folder, O.Name); }
+};
+
+std::set<TMediaRef> MediaNamesOf(const TLoadedGame& G) {
+  std::set<TMediaRef> Refs;
+  const auto Image = [&](const char* Folder, const std::string& Name) {
+    if (!Name.empty()) Refs.insert({Folder, Name, &ImageExtensions});
+  };
+  const auto Music = [&](const TLcfMusic& M) {
+    if (M.FileName != "(OFF)") Refs.insert({"Music", M.FileName, &MusicExtensions});
+  };
+  const auto Sound = [&](const std::string& Name) {
+    if (Name != "(OFF)") Refs.insert({"Sound", Name, &SoundExtensions});
+  };
+  const TLcfSystem& S = *LcfSystem;
+  Image("System", S.SystemGraphic);
+  Image("System2", S.SystemGraphic2);
+  Image("Title", S.TitlePicture);
+  Image("GameOver", S.GameOverPicture);
+  Image("Backdrop", S.BattleTestBackdrop);
+  for (const TLcfMusic& M : S.Music) Music(M);
+  for (const TLcfSound& Snd : S.Sounds) Sound(Snd.FileName);
+  for (int32_t I = 0; I < LcfPlayer->Count(); ++I) {
+    Image("CharSet", LcfPlayer->Items(I)->CharSetName);
+    Image("FaceSet", LcfPlayer->Items(I)->FaceName);
+  }
+  for (int32_t I = 0; I < LcfSkill->Count(); ++I) Sound(LcfSkill->Items(I)->Sound.FileName);
+  for (int32_t I = 0; I < LcfMonster->Count(); ++I) Image("Monster", LcfMonster->Items(I)->GraphicName);
+  for (int32_t I = 0; I < LcfGround->Count(); ++I) Image("Backdrop", LcfGround->Items(I)->Backdrop);
+  for (int32_t I = 0; I < LcfChipSet->Count(); ++I) Image("ChipSet", LcfChipSet->Items(I)->ChipSetFile);
+  for (int32_t I = 0; I < LcfAnimation->Count(); ++I) {
+    const TLcfAnimationItem& A = *LcfAnimation->Items(I);
+    Image("Battle", A.SheetName);
+    for (int32_t T = 0; T < A.Timings.Count(); ++T) Sound(A.Timings.Items(T)->Sound.FileName);
+  }
+  for (int32_t I = 0; I < G.Tree.Count(); ++I) {
+    const TLcfMapTreeItem& E = *G.Tree.Items(I);
+    if (E.MusicKind == 2) Music(E.Music);
+    if (E.BackdropKind == 2) Image("Backdrop", E.Backdrop);
+  }
+  for (const auto& M : G.Maps)
+    for (int32_t E = 0; E < M->Events.Count(); ++E)
+      for (int32_t P = 0; P < M->Events.Items(E)->Pages.Count(); ++P)
+        Image("CharSet", M->Events.Items(E)->Pages.Items(P)->CharSetName);
+  for (const auto& [Where, Script] : G.Scripts())
+    for (int32_t L = 0; L < Script->Count(); ++L) {
+      const TLcfEventScriptLine& Line = Script->Lines(L);
+      if (Line.Code == demo::CmdFace) Image("FaceSet", Line.Text);
+      if (Line.Code == demo::CmdPlaySound) Sound(Line.Text);
+    }
+  return Refs;
+}
+
+// Whether a character may cross the side D (0 down, 1 left, 2 right, 3 up) of the tile at
+// (X, Y), by the tile set's flags: the upper tile must allow the side; an upper tile drawn
+// above the characters (0x10) leaves it to the lower tile.
+bool Crosses(const TLcfMap& Map, const TLcfChipSetItem& C, int32_t X, int32_t Y, int D) {
+  const int32_t U = C.UpperPassability(Map.UpperLayer.GetTile(X, Y));
+  const int32_t L = C.LowerPassability(Map.LowerLayer.GetTile(X, Y));
+  if (!(U & (1 << D))) return false;
+  return !(U & 0x10) || (L & (1 << D));
+}
+
+// Tiles the hero can walk to from (X, Y) by the tile set's passability, around every event on
+// the hero's layer.
+std::set<std::pair<int32_t, int32_t>> Reachable(const TLcfMap& Map, int32_t X, int32_t Y) {
+  const TLcfChipSetItem& C = *LcfChipSet->ItemById(Map.ChipSetId);
+  std::set<std::pair<int32_t, int32_t>> Blocked;
+  for (int32_t E = 0; E < Map.Events.Count(); ++E)
+    if (Map.Events.Items(E)->Pages.Items(0)->Layer == 1)
+      Blocked.insert({Map.Events.Items(E)->X, Map.Events.Items(E)->Y});
+  // Step, the side left and the side entered.
+  const struct {
+    int Dx, Dy, Leave, Enter;
+  } Steps[] = {{0, 1, 0, 3}, {-1, 0, 1, 2}, {1, 0, 2, 1}, {0, -1, 3, 0}};
+  std::set<std::pair<int32_t, int32_t>> Seen = {{X, Y}};
+  std::vector<std::pair<int32_t, int32_t>> Open = {{X, Y}};
+  while (!Open.empty()) {
+    const auto [PX, PY] = Open.back();
+    Open.pop_back();
+    for (const auto& S : Steps) {
+      const int32_t NX = PX + S.Dx, NY = PY + S.Dy;
+      if (!Map.LowerLayer.Contains(NX, NY) || Seen.count({NX, NY}) || Blocked.count({NX, NY})) continue;
+      if (!Crosses(Map, C, PX, PY, S.Leave) || !Crosses(Map, C, NX, NY, S.Enter)) continue;
+      Seen.insert({NX, NY});
+      Open.push_back({NX, NY});
+    }
+  }
+  return Seen;
+}
+
+bool NextTo(const std::set<std::pair<int32_t, int32_t>>& Tiles, int32_t X, int32_t Y) {
+  return Tiles.count({X - 1, Y}) || Tiles.count({X + 1, Y}) || Tiles.count({X, Y - 1}) ||
+         Tiles.count({X, Y + 1});
+}
+
+const TLcfEventItem* EventNamed(const TLcfMap& Map, const std::string& Name) {
+  for (int32_t E = 0; E < Map.Events.Count(); ++E)
+    if (Map.Events.Items(E)->Name == Name) return Map.Events.Items(E);
+  return nullptr;
+}
+
+}  // namespace
+
+// The header strings of the newer edition, byte for byte: a length, then the text.
+TEST_F(DemoGame, DataFilesStartWithTheNewerEditionsHeaders) {
+  const struct {
+    const char* File;
+    std::string Header;
+  } Cases[] = {{"KAVREN.ldb", "\x0bXOFEKJJRVLL"},
+               {"KAVREN.lmt", "\x0aXOFEKJJRVL"},
+               {"Map0001.lmu", "\x0aXOFEKJJRVL"},
+               {"Map0002.lmu", "\x0aXOFEKJJRVL"}};
+  for (const auto& C : Cases) {
+    const auto Bytes = testkit::ReadFile(Game() / C.File);
+    ASSERT_GT(Bytes.size(), C.Header.size()) << C.File;
+    EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(C.Header.size())), C.Header)
+        << C.File;
+  }
+}
+
+TEST(DemoGameBuilder, WritesTheNewerEditionsFilesWhicheverEditionRunsAndKeepsIt) {
+  testkit::TempDir Dir;
+  struct TBackToNova {
+    ~TBackToNova() { SetEdition(TEdition::Nova); }
+  } Guard;
+  SetEdition(TEdition::Prime);
+  demo::MakeDemoGame(Dir.Path() / "game");
+  EXPECT_EQ(Edition(), TEdition::Prime);
+  const auto Bytes = testkit::ReadFile(Dir.Path() / "game" / "Map0001.lmu");
+  EXPECT_EQ(std::string(Bytes.begin() + 1, Bytes.begin() + 11), "XOFEKJJRVL");
+}
+
+TEST_F(DemoGame, DatabaseMapTreeAndMapsLoadWithTheRuntimeLoaders) {
+  const TLoadedGame G(Game());
+  ASSERT_EQ(G.Maps.size(), 2u);
+  const TLcfMap& Village = G.Map(demo::StartMapId);
+  const TLcfMap& Field = G.Map(demo::FieldMapId);
+  EXPECT_EQ(std::pair(Village.Width, Village.Height), std::pair(demo::StartMapWidth, demo::StartMapHeight));
+  EXPECT_EQ(std::pair(Field.Width, Field.Height), std::pair(demo::FieldMapWidth, demo::FieldMapHeight));
+  EXPECT_EQ(LcfChipSet->ItemById(Village.ChipSetId)->Name, demo::ChipSetName);
+
+  // The party starts in the village, with members the database holds.
+  const TLcfMapStartPosition& Start = G.Tree.StartPositions;
+  EXPECT_EQ(Start.PartyMap, demo::StartMapId);
+  EXPECT_TRUE(Village.LowerLayer.Contains(Start.PartyX, Start.PartyY));
+  ASSERT_GE(LcfSystem->PartyCount(), 1);
+  for (int32_t I = 0; I < LcfSystem->PartyCount(); ++I)
+    EXPECT_NO_THROW(LcfPlayer->ItemById(LcfSystem->PartyMember(I)));
+
+  // The field plays its own music and has the troop as its encounter; the village has none.
+  const TLcfMapTreeItem& FieldEntry = *G.Tree.ItemById(demo::FieldMapId);
+  EXPECT_EQ(FieldEntry.MusicKind, 2);
+  EXPECT_EQ(FieldEntry.Music.FileName, demo::FieldMusicName);
+  EXPECT_GT(FieldEntry.EncounterRate, 0);
+  ASSERT_EQ(FieldEntry.Encounters.Count(), 1);
+  const TLcfMonGroupItem& Troop = *LcfMonGroup->ItemById(FieldEntry.Encounters.ItemAt(0)->TroopId);
+  ASSERT_GT(Troop.Members.Count(), 0);
+  EXPECT_EQ(LcfMonster->ItemById(Troop.Members.ItemAt(0)->MonsterId)->Name, demo::MonsterName);
+  EXPECT_EQ(G.Tree.ItemById(demo::StartMapId)->EncounterRate, 0);
+  // Each map decides music, backdrop and permissions itself, so no walk reaches the root.
+  for (int32_t Id : {demo::StartMapId, demo::FieldMapId}) {
+    const TLcfMapTreeItem& E = *G.Tree.ItemById(Id);
+    EXPECT_NE(E.MusicKind, 0);
+    EXPECT_NE(E.BackdropKind, 0);
+    EXPECT_TRUE(E.TeleportPermission && E.EscapePermission && E.SavePermission);
+  }
+
+  // The battle animation's sound is timed within its frames.
+  const TLcfAnimationItem& Burst = *LcfAnimation->ItemById(1);
+  ASSERT_GT(Burst.Timings.Count(), 0);
+  EXPECT_LE(Burst.Timings.ItemAt(0)->Frame, Burst.FrameCount());
+  EXPECT_NE(Burst.Timings.ItemAt(0)->Sound.FileName, "(OFF)");
+  // The texts the title, the shop and the inn of the events show.
+  for (int32_t Term : {114, 115, 117, 95}) EXPECT_NE(LcfVocabulary->Term(Term), "") << Term;
+  for (const std::string& Text : LcfVocabulary->ShopTexts(0).Texts) EXPECT_NE(Text, "");
+  for (const std::string& Text : LcfVocabulary->InnTexts(0).Texts) EXPECT_NE(Text, "");
+  // One healing item, one weapon, one armour.
+  EXPECT_EQ(LcfItem->ItemById(demo::PotionItem)->ItemType, 6);
+  EXPECT_TRUE(LcfItem->ItemById(demo::SwordItem)->IsWeapon());
+  EXPECT_TRUE(LcfItem->ItemById(demo::ArmourItem)->IsArmor());
+}
+
+TEST_F(DemoGame, EveryMediaNameTheDataUsesIsAFileTheBuilderWrote) {
+  const TLoadedGame G(Game());
+  const std::set<TMediaRef> Refs = MediaNamesOf(G);
+  std::set<std::string> Folders;
+  for (const TMediaRef& R : Refs) {
+    SCOPED_TRACE(R.Folder + "/" + R.Name);
+    Folders.insert(R.Folder);
+    std::string Path;
+    FindResourceFile(R.Name, R.Folder, *R.Extensions, Path);
+    ASSERT_TRUE(fs::exists(Path));
+    EXPECT_TRUE(std::any_of(Assets->begin(), Assets->end(),
+                            [&](const demo::TAsset& A) { return fs::equivalent(Path, Game() / A.File); }));
+  }
+  // Every kind of media the game shows or plays is named somewhere.
+  EXPECT_EQ(Folders, (std::set<std::string>{"Backdrop", "Battle", "CharSet", "ChipSet", "FaceSet", "GameOver",
+                                            "Monster", "Music", "Sound", "System", "System2", "Title"}));
+  for (const char* Sound : demo::SystemSoundNames)
+    EXPECT_TRUE(Refs.count({"Sound", Sound, nullptr})) << Sound;
+  for (const char* Sheet : {demo::HeroSheetName, demo::PeopleSheetName, demo::ObjectSheetName})
+    EXPECT_TRUE(Refs.count({"CharSet", Sheet, nullptr})) << Sheet;
+  // Indices stay on their sheets: eight characters a character sheet, sixteen faces a face set.
+  for (int32_t I = 0; I < LcfPlayer->Count(); ++I) {
+    EXPECT_LT(LcfPlayer->Items(I)->CharSetIndex, 8);
+    EXPECT_LT(LcfPlayer->Items(I)->FaceIndex, 16);
+  }
+  for (const auto& M : G.Maps)
+    for (int32_t E = 0; E < M->Events.Count(); ++E)
+      for (int32_t P = 0; P < M->Events.Items(E)->Pages.Count(); ++P)
+        EXPECT_LT(M->Events.Items(E)->Pages.Items(P)->CharSetIndex, 8) << M->Events.Items(E)->Name;
+  for (const auto& [Where, Script] : G.Scripts())
+    for (int32_t L = 0; L < Script->Count(); ++L)
+      if (Script->Lines(L).Code == demo::CmdFace) {
+        EXPECT_LT(Script->Lines(L).Args(0), 16) << Where;
+      }
+}
+
+// A fitted layer stays as it is when fitted again; a water or autotile cell left at its
+// block's plain form next to another kind would change.
+TEST_F(DemoGame, WaterAndAutotilesAreFittedToTheirNeighbours) {
+  const TLoadedGame G(Game());
+  for (const auto& M : G.Maps) {
+    SCOPED_TRACE(M->Id());
+    TLcfMapLayer Refit = M->LowerLayer;
+    int32_t Water = 0, Shore = 0;
+    for (int32_t Y = 0; Y < Refit.Height; ++Y)
+      for (int32_t X = 0; X < Refit.Width; ++X) {
+        const int32_t Id = Refit.GetTile(X, Y);
+        const int32_t Block = LowerChipBlock(Id);
+        ASSERT_TRUE(Block >= 0 && Block < ChipLowerBlocks) << X << "," << Y << ": " << Id;
+        if (Block >= 3 && Block < 6) {
+          EXPECT_EQ((Id - 3000) % 50, 0) << "animated tiles have no variants";
+        }
+        if (Block < 3) ++Water, Shore += Id % 1000 != 0;
+        if (Block < 3 || (Block >= 6 && Block < 18)) Refit.FitTile(X, Y, true, 0xFF, Id);
+      }
+    EXPECT_EQ(Refit.Tiles, M->LowerLayer.Tiles);
+    EXPECT_GT(Water, 0) << "the map has water";
+    EXPECT_GT(Shore, 0) << "and its water has shores";
+    for (int16_t Id : M->UpperLayer.Tiles) EXPECT_TRUE(Id >= 10000 && Id < 10000 + ChipUpperBlocks) << Id;
+  }
+}
+
+// The tile set's passability as its painter meant it: water and walls stop the party, ground
+// does not; an upper tile blocks unless it is the empty one, which leaves it to the lower tile.
+TEST_F(DemoGame, TileSetBlocksWaterAndWallsAndLetsThePartyOverGround) {
+  const TLoadedGame G(Game());
+  const TLcfChipSetItem& World = *LcfChipSet->ItemById(1);
+  const struct {
+    int32_t Id;
+    bool Walkable;
+  } Lower[] = {{0, false},
+               {1000, false},
+               {2000, false},
+               {3000, false},
+               {3050, false},
+               {3100, true},
+               {4000, true},
+               {4050, true},
+               {4100, true},
+               {4300, false},
+               {4450, false},
+               {4500, false},
+               {5000 + demo::LowerGrass, true},
+               {5000 + demo::LowerStoneFloor, true},
+               {5000 + demo::LowerWoodFloor, true},
+               {5000 + demo::LowerBrickWall, false},
+               {5000 + demo::LowerStoneWall, false},
+               {5000 + demo::LowerDarkness, false}};
+  for (const auto& C : Lower) EXPECT_EQ(World.LowerPassability(C.Id) == 0x0F, C.Walkable) << C.Id;
+  for (const auto& C : Lower)
+    EXPECT_TRUE(World.LowerPassability(C.Id) == 0x0F || World.LowerPassability(C.Id) == 0) << C.Id;
+  EXPECT_EQ(World.UpperPassability(10000), 0x1F);
+  for (int32_t U = 1; U < ChipUpperBlocks; ++U) EXPECT_EQ(World.UpperPassability(10000 + U), 0) << U;
+}
+
+// The hero can walk from the start to everyone and everything the events offer, and over the
+// teleports both ways; no teleport lands on a tile the hero cannot stand on.
+TEST_F(DemoGame, HeroReachesEveryEventFromTheStartAndOverTheTeleports) {
+  const TLoadedGame G(Game());
+  const TLcfMap& Village = G.Map(demo::StartMapId);
+  const TLcfMap& Field = G.Map(demo::FieldMapId);
+  const auto InVillage = Reachable(Village, G.Tree.StartPositions.PartyX, G.Tree.StartPositions.PartyY);
+  for (const char* Name : {"Aeltester", "Wirt", "Haendler", "Truhe"}) {
+    const TLcfEventItem* E = EventNamed(Village, Name);
+    ASSERT_TRUE(E) << Name;
+    EXPECT_TRUE(NextTo(InVillage, E->X, E->Y)) << Name;
+  }
+  // Each teleport is walked onto and lands next to the teleport back, on a tile walkable from.
+  for (const auto& [From, To] : {std::pair{&Village, &Field}, {&Field, &Village}}) {
+    const TLcfEventItem* Way = EventNamed(*From, "Weg");
+    ASSERT_TRUE(Way);
+    const TLcfEventScriptLine& Jump = Way->Pages.Items(0)->Script.Lines(0);
+    ASSERT_EQ(Jump.Code, demo::CmdTeleport);
+    EXPECT_EQ(Jump.Args(0), To->Id());
+    const auto Landed = Reachable(*To, Jump.Args(1), Jump.Args(2));
+    const TLcfEventItem* Back = EventNamed(*To, "Weg");
+    ASSERT_TRUE(Back);
+    EXPECT_TRUE(Landed.count({Back->X, Back->Y})) << "the way back from map " << To->Id();
+    EXPECT_FALSE(Jump.Args(1) == Back->X && Jump.Args(2) == Back->Y) << "landing on the way back";
+    if (From == &Village) {
+      EXPECT_TRUE(InVillage.count({Way->X, Way->Y}));
+    }
+  }
+  const auto InField = Reachable(Field, 1, 15);
+  for (const char* Name : {"Schild", "Kristall"}) {
+    const TLcfEventItem* E = EventNamed(Field, Name);
+    ASSERT_TRUE(E) << Name;
+    EXPECT_TRUE(NextTo(InField, E->X, E->Y)) << Name;
+  }
+}
+
+// Every command list ends with its one end command; each case and end marker follows its
+// opener at the same indent; what the commands name exists in the database and the tree.
+TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
+  const TLoadedGame G(Game());
+  std::set<int32_t> Codes;
+  const std::map<int32_t, int32_t> OpenerOf = {
+      {demo::CmdElse, demo::CmdBranch},          {demo::CmdBranchEnd, demo::CmdBranch},
+      {demo::CmdShopTraded, demo::CmdShop},      {demo::CmdShopNothing, demo::CmdShop},
+      {demo::CmdShopEnd, demo::CmdShop},         {demo::CmdInnStayed, demo::CmdInn},
+      {demo::CmdInnDeclined, demo::CmdInn},      {demo::CmdInnEnd, demo::CmdInn},
+      {demo::CmdBattleVictory, demo::CmdBattle}, {demo::CmdBattleEscape, demo::CmdBattle},
+      {demo::CmdBattleDefeat, demo::CmdBattle},  {demo::CmdBattleEnd, demo::CmdBattle}};
+  for (const auto& [Where, Script] : G.Scripts()) {
+    SCOPED_TRACE(Where);
+    ASSERT_GT(Script->Count(), 0);
+    std::map<int32_t, int32_t> LastOpener;  // by indent
+    for (int32_t I = 0; I < Script->Count(); ++I) {
+      const TLcfEventScriptLine& L = Script->Lines(I);
+      Codes.insert(L.Code);
+      EXPECT_EQ(L.Code == 0, I == Script->Count() - 1) << "line " << I;
+      if (I > 0) {
+        EXPECT_LE(L.Indent, Script->Lines(I - 1).Indent + 1) << "line " << I;
+      }
+      if (OpenerOf.count(L.Code)) {
+        EXPECT_EQ(LastOpener[L.Indent], OpenerOf.at(L.Code)) << "line " << I;
+      } else if (L.Code / 10000 == 1 || L.Code < 10000) {
+        LastOpener[L.Indent] = L.Code;
+      }
+      switch (L.Code) {
+        case demo::CmdCallCommonEvent:
+          EXPECT_NO_THROW(LcfCommonEvent->ItemById(L.Args(0)));
+          break;
+        case demo::CmdTeleport:
+          EXPECT_TRUE(G.Map(L.Args(0)).LowerLayer.Contains(L.Args(1), L.Args(2)));
+          break;
+        case demo::CmdBattle:
+          EXPECT_NO_THROW(LcfMonGroup->ItemById(L.Args(1)));
+          break;
+        case demo::CmdShop:
+          ASSERT_GT(L.ArgCount(), 4);
+          for (int32_t A = 4; A < L.ArgCount(); ++A) EXPECT_NO_THROW(LcfItem->ItemById(L.Args(A)));
+          break;
+        case demo::CmdChangeSwitch:
+          EXPECT_NO_THROW(LcfSwitch->ItemById(L.Args(1)));
+          break;
+        case demo::CmdChangeVariable:
+          EXPECT_NO_THROW(LcfVariable->ItemById(L.Args(1)));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  // The demo shows each kind of event the scenes are to run.
+  for (int32_t Code :
+       {demo::CmdShowMessage, demo::CmdChangeSwitch, demo::CmdChangeVariable, demo::CmdTeleport,
+        demo::CmdShop, demo::CmdInn, demo::CmdBattle, demo::CmdCallCommonEvent})
+    EXPECT_TRUE(Codes.count(Code)) << Code;
 }
