@@ -6,6 +6,7 @@
 
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
+#include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr double FrameNs = 1e9 / 60;
 
 void BM_FrameLoopEmptyScene(benchmark::State& State) {
   testkit::TempDir Game;
-  Game.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\n"));
+  testkit::WriteMinimalGame(Game.Path());
   auto& B = platform::headless::InstallHeadless();
   TProgramHooks Hooks;
   Hooks.Seed = 1;

@@ -10,6 +10,8 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 
+TLcfMap* LcfMap = nullptr;
+
 namespace {
 
 bool ValidMapSize(int32_t Width, int32_t Height) {

@@ -152,3 +152,6 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
     return Index >= 0 && Index < 18 ? GeneratorTiles[static_cast<size_t>(Index)] : 0;
   }
 };
+
+// The game's one current map unit, owned by the main form; null before it is made.
+extern TLcfMap* LcfMap;

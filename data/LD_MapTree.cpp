@@ -7,6 +7,8 @@
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 
+TLcfMapTree* LcfMapTree = nullptr;
+
 const TFieldTable<TLcfEncountItem>& TLcfEncountItem::Fields() {
   static const TFieldTable<TLcfEncountItem> Table = {
       // Left out when 1, the value an absent chunk reads as, so that troop 0 reads back as 0.

@@ -99,3 +99,6 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
     return nullptr;
   }
 };
+
+// The game's one map tree, owned by the main form; null before it is made.
+extern TLcfMapTree* LcfMapTree;

@@ -8,7 +8,11 @@
 #include <stdexcept>
 
 #include "data/Edition.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/Random.h"
 #include "media/Chorale.h"
 #include "platform/Backend.h"
@@ -106,6 +110,14 @@ void TFormLcfGameMain::FormShow() {
   InputUpdate = [Input = FInput.get()] { Input->Update(); };
   // Opened here so that missing font files stop the start with their message.
   platform::Font::Shared();
+  FMapTree = std::make_unique<TLcfMapTree>();
+  LcfMapTree = FMapTree.get();
+  FMap = std::make_unique<TLcfMap>(0);
+  LcfMap = FMap.get();
+  FMapTree->Load();
+  FDataBase = std::make_unique<TLcfDataBase>();
+  FDataBase->Load();
+  FMap->Hooks.ChipSets = LcfChipSet;
   FSystem = std::make_unique<TLcfgSystem>();
   LcfgSystem = FSystem.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
@@ -135,6 +147,11 @@ void TFormLcfGameMain::FormDestroy() {
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
+  if (LcfMap == FMap.get()) LcfMap = nullptr;
+  FMap.reset();
+  if (LcfMapTree == FMapTree.get()) LcfMapTree = nullptr;
+  FMapTree.reset();
+  FDataBase.reset();
   if (FAuroraDraw) FAuroraDraw->Close();
   if (::AuroraDraw == FAuroraDraw.get()) ::AuroraDraw = nullptr;
   FAuroraDraw.reset();

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_DataBase.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
@@ -70,6 +73,9 @@ class TFormLcfGameMain {
   std::string FCaption = "Untitled";
   std::unique_ptr<TAuroraDraw> FAuroraDraw;
   std::unique_ptr<TMultiInput> FInput;
+  std::unique_ptr<TLcfMapTree> FMapTree;
+  std::unique_ptr<TLcfMap> FMap;
+  std::unique_ptr<TLcfDataBase> FDataBase;
   std::unique_ptr<TLcfgSystem> FSystem;
   std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
 };

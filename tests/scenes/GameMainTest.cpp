@@ -9,6 +9,7 @@
 #include "data/LD_Folder.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
 
 using platform::headless::HeadlessBackend;
@@ -28,7 +29,7 @@ struct GameRig {
 
   explicit GameRig(bool FullPackage = true) {
     platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
-    if (FullPackage) Dir.Write("KAVREN.ini", std::string("[KAVREN]\r\nFullPackageFlag=1\r\n"));
+    if (FullPackage) testkit::WriteMinimalGame(Dir.Path());
     Hooks.Seed = 1;
     Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
       Draw.OnFrameWaited = [this] {
@@ -220,6 +221,14 @@ TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFile) {
   R.Run();
   EXPECT_EQ(R.B.Video().Title, "Quest of Tests");
   EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+}
+
+TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
+  GameRig R;
+  std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");
+  EXPECT_NE(R.Run({"", "", "Window"}), 0);
+  ASSERT_EQ(R.B.App().Messages.size(), 1u);
+  EXPECT_NE(R.B.App().Messages[0].second.find("KAVREN.ldb"), std::string::npos);
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {

@@ -11,6 +11,7 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 #include "tests/scenes/SceneRig.h"
+#include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace scenetest;
@@ -30,7 +31,7 @@ struct LoopRig {
   std::function<void(TFormLcfGameMain&)> OnShown;
 
   explicit LoopRig(uint32_t Seed = 1) {
-    Dir.Write("KAVREN.ini", std::string("[KAVREN]\r\nFullPackageFlag=1\r\n"));
+    testkit::WriteMinimalGame(Dir.Path());
     Hooks.Seed = Seed;
     Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
       Draw.OnFrameWaited = [this] {

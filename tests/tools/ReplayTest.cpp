@@ -4,6 +4,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/Registry.h"
+#include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
 
 TEST(ReplayScript, KeyNames) {
@@ -57,7 +58,8 @@ TEST(ReplayScript, RefusesBadLines) {
 
 TEST(Replay, RunsTheFramesAndWritesCaptures) {
   testkit::TempDir Game;
-  Game.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\n"));
+  platform::Registry::SetStoreFolder((Game.Path() / "registry").string());
+  testkit::WriteMinimalGame(Game.Path());
   TReplayOptions O;
   O.GameFolder = Game.Path().string();
   O.Frames = 40;
@@ -79,7 +81,7 @@ TEST(Replay, AnErrorEndsTheRunWithAFailureStatus) {
   TReplayOptions O;
   O.GameFolder = Game.Path().string();  // no settings file: no runtime package either
   EXPECT_NE(RunReplay(O), 0);
-  Game.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\n"));
+  testkit::WriteMinimalGame(Game.Path());
   O.Arguments = {"BattleTest"};
   EXPECT_NE(RunReplay(O), 0);
 }
