@@ -2,6 +2,30 @@
 
 namespace {
 
+// The attribute, battle animation and battler animation set texts are worded after the others.
+const TTableMessages NovaTables = {
+    .Player = "Held ungültig.",
+    .Skill = "Süez. Technik ungültig.",
+    .Item = "Item ungültig.",
+    .Monster = "Gegner ungültig.",
+    .MonGroup = "Gegnerteam ungültig.",
+    .Ground = "Topographie ungültig.",
+    .Attrib = "Attribut ungültig.",
+    .Status = "Status ungültig.",
+    .Animation = "Animation ungültig.",
+    .Switch = "Switch ungültig.",
+    .Variable = "Variable ungültig.",
+    .CommonEvent = "Common Event ungültig.",
+    .Job = "Klassifikation ungültig.",
+    .BattleCMD = "Kampfkommando ungültig.",
+    .CBAData = "Kampfdaten ungültig.",
+    .CBAWeapon = "Waffe ungültig",
+    .BattleMyCharacter = "Kampfanimation ungültig.",
+    .Animation2 = "Grafik ungültig.",
+    .Event = "Event ungültig.",
+    .EventPage = "Event Seite ungültig",
+};
+
 const TEditionInfo NovaInfo = {
     "Fablewright Nova",
     "YCYXHQQW",
@@ -15,29 +39,7 @@ const TEditionInfo NovaInfo = {
     "Gegnerteam ungültig.",
     "Chipset ungültig.",
     "Map ungültig.",
-    // The attribute, battle animation and battler animation set texts are worded after the others.
-    {
-        .Player = "Held ungültig.",
-        .Skill = "Süez. Technik ungültig.",
-        .Item = "Item ungültig.",
-        .Monster = "Gegner ungültig.",
-        .MonGroup = "Gegnerteam ungültig.",
-        .Ground = "Topographie ungültig.",
-        .Attrib = "Attribut ungültig.",
-        .Status = "Status ungültig.",
-        .Animation = "Animation ungültig.",
-        .Switch = "Switch ungültig.",
-        .Variable = "Variable ungültig.",
-        .CommonEvent = "Common Event ungültig.",
-        .Job = "Klassifikation ungültig.",
-        .BattleCMD = "Kampfkommando ungültig.",
-        .CBAData = "Kampfdaten ungültig.",
-        .CBAWeapon = "Waffe ungültig",
-        .BattleMyCharacter = "Kampfanimation ungültig.",
-        .Animation2 = "Grafik ungültig.",
-        .Event = "Event ungültig.",
-        .EventPage = "Event Seite ungültig",
-    },
+    NovaTables,
 };
 
 // The older edition's messages and magics; its own issue fills in what is still the newer one's.
@@ -55,28 +57,7 @@ const TEditionInfo PrimeInfo = {
     "Invalid ChipSet Name",
     "Invalid Map",
     // The older edition's English table messages come with its own issue.
-    {
-        .Player = "Held ungültig.",
-        .Skill = "Süez. Technik ungültig.",
-        .Item = "Item ungültig.",
-        .Monster = "Gegner ungültig.",
-        .MonGroup = "Gegnerteam ungültig.",
-        .Ground = "Topographie ungültig.",
-        .Attrib = "Attribut ungültig.",
-        .Status = "Status ungültig.",
-        .Animation = "Animation ungültig.",
-        .Switch = "Switch ungültig.",
-        .Variable = "Variable ungültig.",
-        .CommonEvent = "Common Event ungültig.",
-        .Job = "Klassifikation ungültig.",
-        .BattleCMD = "Kampfkommando ungültig.",
-        .CBAData = "Kampfdaten ungültig.",
-        .CBAWeapon = "Waffe ungültig",
-        .BattleMyCharacter = "Kampfanimation ungültig.",
-        .Animation2 = "Grafik ungültig.",
-        .Event = "Event ungültig.",
-        .EventPage = "Event Seite ungültig",
-    },
+    NovaTables,
 };
 
 TEdition Current = TEdition::Nova;
