@@ -56,7 +56,8 @@ void TAuroraDraw::ApplyScreenMode() {
     FDest = FScreenZoom ? platform::Rect{0, 0, 640, 480} : platform::Rect{0, 0, 320, 240};
     Video.SetWindowed(FDest.Width(), FDest.Height());
   }
-  Video.ShowCursor(true);
+  // The pointer stays hidden over the picture while the game is active; outside the window
+  // the system shows its own.
   if (OnModeChange) OnModeChange();
 }
 
@@ -129,9 +130,10 @@ void TAuroraDraw::WaitFrame() {
     Clock.Sleep(1);
     if (FramesBehind() > FMaxLag) ResetTiming();
     const uint32_t T0 = ElapsedTime();
-    const double Slot = FFrameBase + FFrameCount * FFramePeriod;
+    // The slot is read afresh after every pump: a hot key in there may restart the schedule.
     for (;;) {
       ProcessMessages();
+      const double Slot = FFrameBase + FFrameCount * FFramePeriod;
       if (double(ElapsedTime()) > Slot) break;
       App.WaitUntil(double(FStartTime) + Slot);
     }

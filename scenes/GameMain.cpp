@@ -226,8 +226,17 @@ int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& A
   try {
     Form.FormCreate();
     Form.FormShow();
-  } catch (const std::exception& E) {
-    App.ShowMessage(Form.Caption(), E.what(), true);
+  } catch (...) {
+    // Once the display exists its handler leaves full screen before the message shows.
+    if (Form.HasAuroraDraw()) {
+      Form.AuroraDraw().HandleException(std::current_exception(), Form.Caption());
+    } else {
+      try {
+        throw;
+      } catch (const std::exception& E) {
+        App.ShowMessage(Form.Caption(), E.what(), true);
+      }
+    }
     return 1;
   }
   TAuroraDraw& Draw = Form.AuroraDraw();
@@ -236,6 +245,8 @@ int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& A
       App.ProcessMessages();
       Draw.Idle();
     } catch (const EAuroraDrawAbort&) {
+    } catch (const EAuroraDrawReset&) {
+      // Only the idle handler's frame loop resets; one that escapes it changes nothing here.
     } catch (...) {
       Draw.HandleException(std::current_exception(), Form.Caption());
       Status = 1;

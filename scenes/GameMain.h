@@ -53,6 +53,7 @@ class TFormLcfGameMain {
   void SetUpBattleTest();
 
   TAuroraDraw& AuroraDraw() { return *FAuroraDraw; }
+  bool HasAuroraDraw() const { return FAuroraDraw != nullptr; }
   const std::string& Caption() const { return FCaption; }
   TLcfScene* Scene(int Id) { return Id >= 0 && Id < 9 ? FScenes[size_t(Id)].get() : nullptr; }
   // Puts another object in a scene's place (tests drive the frame loop with their own scenes).

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -124,7 +125,7 @@ class RealTimers final : public Timers {
   int FNextId = 1;
 };
 
-int VirtualKeyOf(SDL_Scancode S) {
+int VirtualKeyOfScancode(SDL_Scancode S) {
   using namespace vk;
   if (S >= SDL_SCANCODE_A && S <= SDL_SCANCODE_Z) return KeyA + (S - SDL_SCANCODE_A);
   if (S >= SDL_SCANCODE_1 && S <= SDL_SCANCODE_9) return Key0 + 1 + (S - SDL_SCANCODE_1);
@@ -190,6 +191,14 @@ int VirtualKeyOf(SDL_Scancode S) {
   }
 }
 
+// Letters and digits follow the keyboard layout, as virtual keys do; every other key goes by
+// its position.
+int VirtualKeyOf(const SDL_Keysym& Key) {
+  if (Key.sym >= SDLK_a && Key.sym <= SDLK_z) return vk::KeyA + (Key.sym - SDLK_a);
+  if (Key.sym >= SDLK_0 && Key.sym <= SDLK_9) return vk::Key0 + (Key.sym - SDLK_0);
+  return VirtualKeyOfScancode(Key.scancode);
+}
+
 int VirtualKeyOfMouse(uint8_t Button) {
   switch (Button) {
     case SDL_BUTTON_LEFT:
@@ -214,6 +223,7 @@ class RealVideo final : public VideoOut {
   void SetWindowed(int W, int H) override {
     Ensure(W, H);
     SDL_SetWindowFullscreen(FWindow, 0);
+    FFullScreen = false;
     SDL_RenderSetLogicalSize(FRenderer, 0, 0);
     SDL_SetWindowSize(FWindow, W, H);
     SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -225,6 +235,7 @@ class RealVideo final : public VideoOut {
     // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
     if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     SDL_RenderSetLogicalSize(FRenderer, W, H);
+    FFullScreen = true;
     SDL_ShowWindow(FWindow);
     return true;
   }
@@ -255,7 +266,8 @@ class RealVideo final : public VideoOut {
 
   int ColorDepth() const override {
     SDL_DisplayMode Mode;
-    if (SDL_GetDesktopDisplayMode(0, &Mode) != 0) return 32;
+    // A desktop whose format SDL cannot name is taken as a true-colour one.
+    if (SDL_GetDesktopDisplayMode(0, &Mode) != 0 || SDL_BITSPERPIXEL(Mode.format) == 0) return 32;
     return int(SDL_BITSPERPIXEL(Mode.format));
   }
 
@@ -266,9 +278,22 @@ class RealVideo final : public VideoOut {
 
   void ShowCursor(bool Show) override { SDL_ShowCursor(Show ? SDL_ENABLE : SDL_DISABLE); }
 
-  void GetMousePos(int& X, int& Y) const override { SDL_GetMouseState(&X, &Y); }
+  // In full screen the display is scaled onto the desktop: positions are in display pixels.
+  void GetMousePos(int& X, int& Y) const override {
+    SDL_GetMouseState(&X, &Y);
+    if (!FFullScreen || !FRenderer) return;
+    float Lx = 0, Ly = 0;
+    SDL_RenderWindowToLogical(FRenderer, X, Y, &Lx, &Ly);
+    X = int(Lx), Y = int(Ly);
+  }
   void SetMousePos(int X, int Y) override {
-    if (FWindow) SDL_WarpMouseInWindow(FWindow, X, Y);
+    if (!FWindow) return;
+    if (FFullScreen && FRenderer) {
+      int Wx = 0, Wy = 0;
+      SDL_RenderLogicalToWindow(FRenderer, float(X), float(Y), &Wx, &Wy);
+      X = Wx, Y = Wy;
+    }
+    SDL_WarpMouseInWindow(FWindow, X, Y);
   }
 
   SDL_Window* Window() const { return FWindow; }
@@ -307,6 +332,7 @@ class RealVideo final : public VideoOut {
   SDL_Renderer* FRenderer = nullptr;
   SDL_Texture* FTexture = nullptr;
   int FTexW = 0, FTexH = 0;
+  bool FFullScreen = false;
   Rect FLastDest;
   std::string FTitle = "KAVREN";
 };
@@ -351,17 +377,28 @@ class RealApp final : public App {
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           FActive = false;
           FKeys.ReleaseAll();
+          FScanVk.fill(0);
+          FHeld.fill(0);
         }
         break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const int Vk = VirtualKeyOf(E.key.keysym.scancode);
-        if (Vk == 0) break;
-        const bool Down = E.type == SDL_KEYDOWN;
+      case SDL_KEYDOWN: {
         // The system's own key repeat is ignored; the game makes its own.
-        if (Down && E.key.repeat) break;
-        FKeys.Set(Vk, Down);
-        if (Down && OnKeyDown) OnKeyDown(Vk, (E.key.keysym.mod & KMOD_ALT) != 0);
+        const SDL_Scancode S = E.key.keysym.scancode;
+        if (E.key.repeat || S >= SDL_NUM_SCANCODES || FScanVk[S] != 0) break;
+        const int Vk = VirtualKeyOf(E.key.keysym);
+        if (Vk == 0) break;
+        FScanVk[S] = uint8_t(Vk);
+        ++FHeld[size_t(Vk)];
+        FKeys.Set(Vk, true);
+        if (OnKeyDown) OnKeyDown(Vk, (E.key.keysym.mod & KMOD_ALT) != 0);
+        break;
+      }
+      case SDL_KEYUP: {
+        const SDL_Scancode S = E.key.keysym.scancode;
+        if (S >= SDL_NUM_SCANCODES || FScanVk[S] == 0) break;
+        const int Vk = FScanVk[S];
+        FScanVk[S] = 0;
+        if (--FHeld[size_t(Vk)] == 0) FKeys.Set(Vk, false);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -376,6 +413,11 @@ class RealApp final : public App {
   KeyState& FKeys;
   Timers& FTimers;
   RealVideo& FVideo;
+  // The virtual key each held physical key went down as, so that its release matches even when
+  // the layout changed meanwhile; a virtual key of two physical keys (both Shifts, both Enters)
+  // stays down while either is held.
+  std::array<uint8_t, SDL_NUM_SCANCODES> FScanVk{};
+  std::array<uint8_t, 256> FHeld{};
   // Read by the input poll on its timer thread.
   std::atomic<bool> FActive{true};
   bool FTerminating = false;

@@ -2,6 +2,8 @@
 // shows a frame that reads back as drawn.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "media/AuroraDraw.h"
@@ -31,5 +33,45 @@ TEST(SdlWindow, PresentsAFrameThatReadsBackAsDrawn) {
     EXPECT_EQ(Rgb & 0xF8F8F8, 0x0000F8u);
     Draw.Close();
   }
+  platform::Install(nullptr);
+}
+
+namespace {
+
+void PushKey(bool Down, SDL_Scancode Scan, SDL_Keycode Sym) {
+  SDL_Event E{};
+  E.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
+  E.key.state = Down ? SDL_PRESSED : SDL_RELEASED;
+  E.key.keysym.scancode = Scan;
+  E.key.keysym.sym = Sym;
+  SDL_PushEvent(&E);
+}
+
+}  // namespace
+
+TEST(SdlKeys, SharedKeysStayDownWhileEitherIsHeldAndLettersFollowTheLayout) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  platform::sdl::InstallSdl();
+  auto& App = platform::Current().GetApp();
+  const auto& Keys = platform::Current().Keys();
+  using namespace platform::vk;
+
+  PushKey(true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+  PushKey(true, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT);
+  PushKey(false, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+  App.ProcessMessages();
+  EXPECT_TRUE(Keys.IsDown(Shift));
+  PushKey(false, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT);
+  App.ProcessMessages();
+  EXPECT_FALSE(Keys.IsDown(Shift));
+
+  // On a German layout the key in the place of the US "Y" gives "Z".
+  PushKey(true, SDL_SCANCODE_Y, SDLK_z);
+  App.ProcessMessages();
+  EXPECT_TRUE(Keys.IsDown(KeyA + ('Z' - 'A')));
+  EXPECT_FALSE(Keys.IsDown(KeyA + ('Y' - 'A')));
+  PushKey(false, SDL_SCANCODE_Y, SDLK_y);  // released as whatever it now says
+  App.ProcessMessages();
+  EXPECT_FALSE(Keys.IsDown(KeyA + ('Z' - 'A')));
   platform::Install(nullptr);
 }

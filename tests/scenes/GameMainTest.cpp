@@ -226,9 +226,11 @@ TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFile) {
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
   GameRig R;
   std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");
-  EXPECT_NE(R.Run({"", "", "Window"}), 0);
+  EXPECT_NE(R.Run(), 0);
   ASSERT_EQ(R.B.App().Messages.size(), 1u);
   EXPECT_NE(R.B.App().Messages[0].second.find("KAVREN.ldb"), std::string::npos);
+  // Full screen is left before the message shows.
+  EXPECT_FALSE(R.B.Video().FullScreen);
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {
