@@ -30,13 +30,29 @@ bool IsChunkId(const uint8_t* P) {
   return std::all_of(P, P + 4, [](uint8_t C) { return C >= 0x20 && C <= 0x7E; });
 }
 
+// Chunk ids that wave files carry; a position where one of them starts is certainly a chunk.
+bool IsKnownChunkId(const uint8_t* P) {
+  static const char* const Known[] = {"fmt ", "data", "fact", "LIST", "JUNK", "PAD ", "cue ", "plst",
+                                      "smpl", "inst", "bext", "id3 ", "ID3 ", "DISP", "labl", "note"};
+  return std::any_of(std::begin(Known), std::end(Known),
+                     [P](const char* K) { return std::memcmp(P, K, 4) == 0; });
+}
+
+// After a chunk of odd size at Plain (its unpadded end, with at least 5 bytes after it): RIFF's
+// padded position first, unless only the unpadded one starts a chunk id we know.
+bool TakePadded(const uint8_t* Plain) {
+  if (IsKnownChunkId(Plain + 1)) return true;
+  if (IsKnownChunkId(Plain)) return false;
+  return IsChunkId(Plain + 1);
+}
+
 struct TChunk {
   const uint8_t* Data = nullptr;
   uint32_t Size = 0;
 };
 
 // Walks RIFF chunks. RIFF pads a chunk of odd size to an even length, but some writers leave
-// the pad byte out: the padded position is taken when a chunk id starts there.
+// the pad byte out: see TakePadded.
 class TChunkWalker {
  public:
   explicit TChunkWalker(const std::vector<uint8_t>& B) : FBytes(B), FPos(12) {}
@@ -50,7 +66,7 @@ class TChunkWalker {
     if (Size > Total - FPos - 8) throw EInvalidWaveFile();
     const size_t Plain = FPos + 8 + Size;
     FPos = Plain;
-    if ((Size & 1) && Total - Plain >= 5 && IsChunkId(FBytes.data() + Plain + 1)) FPos = Plain + 1;
+    if ((Size & 1) && Total - Plain >= 5 && TakePadded(FBytes.data() + Plain)) FPos = Plain + 1;
     return TChunk{P + 8, Size};
   }
 

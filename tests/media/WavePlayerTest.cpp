@@ -64,6 +64,16 @@ TEST(WaveFile, CompressedFilesDecodeSampleForSampleLikeTheToolThatMadeThem) {
   }
 }
 
+std::vector<uint8_t> UnpaddedBeforeData() {
+  std::vector<uint8_t> C;
+  PutChunk(C, "fmt ", FmtChunk(1, 1, 11025, 16));
+  PutChunk(C, "LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A'}, false);
+  std::vector<uint8_t> Data;
+  for (int I = 0; I < 32; ++I) Data.insert(Data.end(), {7, 0});
+  PutChunk(C, "data", Data);
+  return Riff(C);
+}
+
 TEST(WaveFile, ReadsPcmAfterOtherChunksWithOrWithoutPadding) {
   std::vector<uint8_t> Eight = {0x80, 0xFF, 0x00, 0x40};
   struct TCase {
@@ -85,6 +95,8 @@ TEST(WaveFile, ReadsPcmAfterOtherChunksWithOrWithoutPadding) {
        {0, 32767, -32768, -1}},
       {"16-bit, unpadded", With(false, FmtChunk(1, 1, 11025, 16), Bytes16({5, -5})), {5, -5}},
       {"8-bit", With(true, FmtChunk(1, 2, 22050, 8), Eight), {0, 32512, -32768, -16384}},
+      // One byte past the unpadded end reads "ata@": printable, but no chunk.
+      {"unpadded right before data of 64 bytes", UnpaddedBeforeData(), std::vector<int16_t>(32, 7)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
