@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "data/LD_Attrib.h"
+#include "data/LD_Status.h"
+
 int32_t TLcfByteArray::WrittenCount(int32_t Limit) const {
   int32_t N = Count();
   if (FTrim)
@@ -22,4 +25,24 @@ void TLcfByteArray::DefineBlock(TCatalogVarData& D, bool Reading, int32_t Limit)
   const int32_t N = WrittenCount(Limit);
   FWritten.assign(Values.begin(), Values.begin() + N);
   D.SetSizedBlock(&FWritten);
+}
+
+bool DefineRankChunks(int32_t Id, int32_t First, TCatalogVarData& D, bool Reading,
+                      TLcfByteArray& ConditionRanks, TLcfByteArray& AttributeRanks) {
+  switch (Id - First) {
+    case 0:
+      ConditionRanks.DefineCount(D, Reading, StatusCount());
+      return true;
+    case 1:
+      ConditionRanks.DefineBlock(D, Reading, StatusCount());
+      return true;
+    case 2:
+      AttributeRanks.DefineCount(D, Reading, AttribCount());
+      return true;
+    case 3:
+      AttributeRanks.DefineBlock(D, Reading, AttribCount());
+      return true;
+    default:
+      return false;
+  }
 }

@@ -39,3 +39,8 @@ class TLcfByteArray {
   int32_t FCount = 0;
   std::vector<uint8_t> FWritten;
 };
+
+// The four rank chunks of actors, classes and enemies from First on: condition-rank count and
+// block, then attribute-rank count and block. False for any other id.
+bool DefineRankChunks(int32_t Id, int32_t First, TCatalogVarData& D, bool Reading,
+                      TLcfByteArray& ConditionRanks, TLcfByteArray& AttributeRanks);

@@ -35,18 +35,8 @@ const TFieldTable<TLcfJobItem>& TLcfJobItem::Fields() {
 }
 
 void TLcfJobItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
-  switch (Id) {
-    case 71:
-      return ConditionRanks.DefineCount(D, Reading, StatusCount());
-    case 72:
-      return ConditionRanks.DefineBlock(D, Reading, StatusCount());
-    case 73:
-      return AttributeRanks.DefineCount(D, Reading, AttribCount());
-    case 74:
-      return AttributeRanks.DefineBlock(D, Reading, AttribCount());
-    default:
-      return TCatalogRecord::DefineField(Id, D, Reading);
-  }
+  if (!DefineRankChunks(Id, 71, D, Reading, ConditionRanks, AttributeRanks))
+    TCatalogRecord::DefineField(Id, D, Reading);
 }
 
 void TLcfJobItem::Clear() {

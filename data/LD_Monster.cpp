@@ -54,18 +54,8 @@ const TFieldTable<TLcfMonsterItem>& TLcfMonsterItem::Fields() {
 }
 
 void TLcfMonsterItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
-  switch (Id) {
-    case 31:
-      return ConditionRanks.DefineCount(D, Reading, StatusCount());
-    case 32:
-      return ConditionRanks.DefineBlock(D, Reading, StatusCount());
-    case 33:
-      return AttributeRanks.DefineCount(D, Reading, AttribCount());
-    case 34:
-      return AttributeRanks.DefineBlock(D, Reading, AttribCount());
-    default:
-      return TCatalogRecord::DefineField(Id, D, Reading);
-  }
+  if (!DefineRankChunks(Id, 31, D, Reading, ConditionRanks, AttributeRanks))
+    TCatalogRecord::DefineField(Id, D, Reading);
 }
 
 void TLcfMonsterItem::Clear() {

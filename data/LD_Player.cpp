@@ -52,18 +52,8 @@ const TFieldTable<TLcfPlayerItem>& TLcfPlayerItem::Fields() {
 }
 
 void TLcfPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
-  switch (Id) {
-    case 71:
-      return ConditionRanks.DefineCount(D, Reading, StatusCount());
-    case 72:
-      return ConditionRanks.DefineBlock(D, Reading, StatusCount());
-    case 73:
-      return AttributeRanks.DefineCount(D, Reading, AttribCount());
-    case 74:
-      return AttributeRanks.DefineBlock(D, Reading, AttribCount());
-    default:
-      return TCatalogRecord::DefineField(Id, D, Reading);
-  }
+  if (!DefineRankChunks(Id, 71, D, Reading, ConditionRanks, AttributeRanks))
+    TCatalogRecord::DefineField(Id, D, Reading);
 }
 
 void TLcfPlayerItem::Clear() {
