@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
 #include "media/AuroraSpan.h"
@@ -16,24 +17,8 @@ namespace {
 
 constexpr int W = 320, H = 240;
 
-// Nanoseconds for one memcpy of W x H 16-bit pixels: the best of several timed batches, so a
-// busy machine inflates it as little as possible.
 double MemcpyNanoseconds() {
-  static const double Result = [] {
-    std::vector<uint16_t> From(size_t(W * H), 0x1234), To(size_t(W * H));
-    double Best = 1e18;
-    for (int Round = 0; Round < 20; ++Round) {
-      const auto Start = std::chrono::steady_clock::now();
-      for (int I = 0; I < 200; ++I) {
-        std::memcpy(To.data(), From.data(), From.size() * 2);
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-      Best = std::min(Best, Took.count() / 200);
-    }
-    return Best;
-  }();
+  static const double Result = benchkit::MemcpyNanoseconds(size_t(W * H));
   return Result;
 }
 

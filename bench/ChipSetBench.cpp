@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "data/LD_ChipSet.h"
 #include "media/AuroraBoard.h"
 #include "media/GR_ChipSet.h"
@@ -18,23 +19,8 @@ namespace {
 constexpr int W = 320, H = 240;
 constexpr int Columns = 20, Rows = 15;
 
-// Nanoseconds for one memcpy of 2 x W x H 16-bit pixels, the best of several timed batches.
 double MemcpyNanoseconds() {
-  static const double Result = [] {
-    std::vector<uint16_t> From(size_t(2 * W * H), 0x1234), To(size_t(2 * W * H));
-    double Best = 1e18;
-    for (int Round = 0; Round < 20; ++Round) {
-      const auto Start = std::chrono::steady_clock::now();
-      for (int I = 0; I < 200; ++I) {
-        std::memcpy(To.data(), From.data(), From.size() * 2);
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-      Best = std::min(Best, Took.count() / 200);
-    }
-    return Best;
-  }();
+  static const double Result = benchkit::MemcpyNanoseconds(size_t(2 * W * H));
   return Result;
 }
 
