@@ -10,6 +10,8 @@
 
 using namespace mapbytes;
 
+using testkit::MessageOf;
+
 namespace {
 
 Bytes Unit(const Bytes& Chunks) { return Cat({Str("XOFEKJJRVL"), Chunks, {0x00}}); }
@@ -17,15 +19,6 @@ Bytes Unit(const Bytes& Chunks) { return Cat({Str("XOFEKJJRVL"), Chunks, {0x00}}
 void ReadUnit(TLcfMap& Map, const Bytes& B) {
   TByteReader R(B);
   Map.ReadUnit(R);
-}
-
-std::string MessageOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 using namespace mapbytes;
 
+using testkit::MessageOf;
+
 namespace {
 
 // Entries 0 (the root) and 5 (sparse), tree order 0, 5, active entry 5, start positions.
@@ -46,15 +48,6 @@ Bytes TreeFile(const Bytes& Order) {
 void ReadTree(TLcfMapTree& Tree, const Bytes& B) {
   TByteReader R(B);
   Tree.ReadTree(R);
-}
-
-std::string MessageOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "";
 }
 
 }  // namespace

@@ -48,4 +48,13 @@ std::filesystem::path Fixture(const std::string& Relative) {
   return std::filesystem::path(KAVREN_FIXTURES_DIR) / Relative;
 }
 
+std::string MessageOf(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  return "";
+}
+
 }  // namespace testkit

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,8 @@ class TempDir {
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& P);
 std::filesystem::path Fixture(const std::string& Relative);
+
+// The message of the exception F raises; empty when it raises none.
+std::string MessageOf(const std::function<void()>& F);
 
 }  // namespace testkit
