@@ -118,7 +118,7 @@ void TFormLcfGameMain::FormShow() {
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
   FMap->Hooks.ChipSets = LcfChipSet;
-  FSystem = std::make_unique<TLcfgSystem>();
+  FSystem = std::make_unique<TLcfgSystem>(FAuroraDraw.get());
   LcfgSystem = FSystem.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
