@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "data/LD_Resource.h"
 #include "data/LD_System.h"
@@ -34,6 +35,7 @@ TFieldDef<TLcfgSystem> OverrideAt(int32_t Id, std::array<C, N> TLcfgSystem::*M, 
           }};
 }
 
+// Gives the memory back, not just the entries: a game may have grown its arrays far.
 void ReleaseArray(auto& Vector) { std::remove_reference_t<decltype(Vector)>().swap(Vector); }
 
 }  // namespace
