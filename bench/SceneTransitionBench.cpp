@@ -43,7 +43,7 @@ void Measure(benchmark::State& State, F&& Body, int PerIteration = 1) {
     Draw.SetFrameRate(60);
     Draw.SetMaxLag(20);
     AuroraDraw = &Draw;
-    TLcfTitleScene Scene;
+    TLcfDebugScene Scene;
     Fill(Scene.OldScreen(), 0);
     Fill(Scene.NewScreen(), 5);
     const auto Start = std::chrono::steady_clock::now();

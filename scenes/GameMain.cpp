@@ -19,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameTitle.h"
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;

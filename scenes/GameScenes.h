@@ -1,6 +1,7 @@
 // The scene base with the frame helpers that every nested loop goes through (waits, fades, the
-// battle-start flash and the screen transitions), and the nine scenes. Each scene builds itself
-// on its first update after a scene change and draws onto the screen board.
+// battle-start flash and the screen transitions), and the scenes that have no file of their own
+// yet. Each scene builds itself on its first update after a scene change and draws onto the
+// screen board.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -146,10 +147,6 @@ class TLcfNameScene : public TLcfScene {
   void Draw() override {}
 };
 class TLcfSaveFileScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfTitleScene : public TLcfScene {
  public:
   void Draw() override {}
 };

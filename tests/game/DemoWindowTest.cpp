@@ -1,6 +1,6 @@
 // A new user's path: the program that scripts/run-demo starts (build/demo-game/KAVREN "" ""
 // Window, the program reached through the game folder's symbolic link) opens its window on the
-// demo game under a virtual X display (see CMakeLists.txt), shows a frame, keeps running, and
+// demo game under a virtual X display (see CMakeLists.txt), shows the game, keeps running, and
 // ends when the window is closed. The window is found and read through Xlib, as any X client
 // sees it.
 #include <gtest/gtest.h>
@@ -122,14 +122,22 @@ TEST_F(DemoWindow, RunDemoProgramShowsTheGameInAWindowUntilItIsClosed) {
   }
   ASSERT_NE(W, 0u) << "no window within 5 seconds";
 
-  // A frame: the window's picture reads back whole at the game's size (320 x 240, or doubled).
+  // The window shows the game at its size (320 x 240, or doubled), and a frame that is not
+  // black (the program's logo) within 5 seconds of the start.
   XWindowAttributes A;
   ASSERT_TRUE(XGetWindowAttributes(Display_, W, &A));
   EXPECT_TRUE((A.width == 320 && A.height == 240) || (A.width == 640 && A.height == 480))
       << A.width << " x " << A.height;
-  XImage* Picture = XGetImage(Display_, W, 0, 0, unsigned(A.width), unsigned(A.height), AllPlanes, ZPixmap);
-  ASSERT_NE(Picture, nullptr);
-  XDestroyImage(Picture);
+  bool Shown = false;
+  while (!Shown && std::chrono::steady_clock::now() - Started < 5s) {
+    XImage* Picture = XGetImage(Display_, W, 0, 0, unsigned(A.width), unsigned(A.height), AllPlanes, ZPixmap);
+    ASSERT_NE(Picture, nullptr);
+    for (int Y = 0; Y < A.height && !Shown; Y += 4)
+      for (int X = 0; X < A.width && !Shown; X += 4) Shown = (XGetPixel(Picture, X, Y) & 0xFFFFFF) != 0;
+    XDestroyImage(Picture);
+    if (!Shown) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(Shown) << "the window stayed black for 5 seconds";
 
   // It keeps running its frames...
   EXPECT_EQ(WaitFor(Pid, 1000ms), -1) << "the program ended by itself";

@@ -1,0 +1,159 @@
+// The title as a player sees it from start-up: what each presented frame shows, in runs of
+// frames, on the headless backend.
+#include "scenes/GameTitle.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/Edition.h"
+#include "data/LD_DataBase.h"
+#include "data/LD_System.h"
+#include "media/AuroraPng.h"
+#include "platform/KeyState.h"
+#include "tests/scenes/GameRig.h"
+
+using gametest::GameRig;
+
+namespace {
+
+using TRuns = std::vector<std::pair<std::string, int>>;
+
+// The title picture of the test game: one colour that the logo never shows over a whole frame.
+constexpr TPaletteEntry TitleColour{255, 128, 0, 0};
+
+uint16_t To565(const TPaletteEntry& C) {
+  return uint16_t((C.Red >> 3) << 11 | (C.Green >> 2) << 5 | (C.Blue >> 3));
+}
+
+void WriteTitlePicture(const std::filesystem::path& Game) {
+  {
+    TLcfDataBase Db;
+    LcfSystem->TitlePicture = "Title1";
+    Db.SaveToFile((Game / "KAVREN.ldb").string());
+  }
+  TAuroraBitmap Picture;
+  Picture.Reset(8, 320, 240);
+  Picture.Palette()[1] = TitleColour;
+  for (int Y = 0; Y < 240; ++Y) std::fill_n(Picture.ScanLine(Y), 320, uint8_t(1));
+  std::filesystem::create_directories(Game / "Title");
+  const auto Bytes = WritePng(Picture);
+  std::ofstream(Game / "Title" / "Title1.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+}
+
+// The program's logo as it stands on the screen at full brightness.
+std::vector<uint16_t> LogoFrame() {
+  TAuroraSheet Logo;
+  Logo.SetSize(320, 240);
+  Logo.LoadFromXyzResource("LOGO1", true);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Logo);
+  std::vector<uint16_t> Pixels;
+  for (int Y = 0; Y < 240; ++Y) Pixels.insert(Pixels.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
+  return Pixels;
+}
+
+bool AllOf(const std::vector<uint16_t>& Picture, uint16_t Pixel) {
+  return !Picture.empty() &&
+         std::all_of(Picture.begin(), Picture.end(), [&](uint16_t P) { return P == Pixel; });
+}
+
+struct TitleCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  // Key changes: frame (1 = before the first frame's input poll), key, down.
+  std::vector<std::tuple<uint32_t, int, bool>> Keys;
+  // The runs of what the frames show; the last run lasts until the run ends, its count unchecked.
+  TRuns Want;
+};
+
+// A frame at brightness 0 is "black", at partial brightness "fade"; at full brightness it is the
+// logo, the title picture, all black, or "other".
+TRuns RunTitle(const TitleCase& C, uint32_t Frames) {
+  GameRig R;
+  R.MaxFrames = Frames;
+  WriteTitlePicture(R.Dir.Path());
+  const auto Logo = LogoFrame();
+  TRuns Runs;
+  const auto Record = [&] {
+    const auto& Shown = R.B.Video().Picture;
+    std::string What = "other";
+    const int Brightness = AuroraDraw->Board()->Brightness();
+    if (Brightness < 100)
+      What = Brightness == 0 ? "black" : "fade";
+    else if (AllOf(Shown, 0))
+      What = "black";
+    else if (Shown == Logo)
+      What = "logo";
+    else if (AllOf(Shown, To565(TitleColour)))
+      What = "title";
+    if (Runs.empty() || Runs.back().first != What)
+      Runs.emplace_back(What, 1);
+    else
+      ++Runs.back().second;
+  };
+  const auto ApplyKeys = [&] {
+    for (const auto& [Frame, Key, Down] : C.Keys)
+      if (Frame == R.Frame) R.B.App().KeyEvent(Key, Down);
+  };
+  R.OnShown = [&](TFormLcfGameMain&) { ApplyKeys(); };
+  R.OnFrame = [&] {
+    Record();
+    ApplyKeys();
+  };
+  EXPECT_EQ(R.Run(C.Args), 0);
+  return Runs;
+}
+
+}  // namespace
+
+TEST(TitleScene, WhatTheFramesShowFromStartUp) {
+  using platform::vk::Return;
+  const int F12 = platform::vk::F(12);
+  const TitleCase Cases[] = {
+      // 20 frames of reset and 10 more before the logo; the logo fades in over 10 frames, stays
+      // 20 + 60, fades out over 10; the title picture fades in over 34.
+      {"first start",
+       {},
+       {},
+       {{"black", 30}, {"fade", 9}, {"logo", 81}, {"fade", 9}, {"black", 1}, {"fade", 33}, {"title", 0}}},
+      // Decision held cuts the logo short after its first 20 frames.
+      {"decision held",
+       {},
+       {{1, Return, true}},
+       {{"black", 30}, {"fade", 9}, {"logo", 21}, {"fade", 9}, {"black", 1}, {"fade", 33}, {"title", 0}}},
+      // Test play has no logo.
+      {"test play", {EditionInfo().TestPlayWord}, {}, {{"black", 20}, {"fade", 33}, {"title", 0}}},
+      // Without the title the logo still shows; then the plain background fades in quickly.
+      {"hide title",
+       {"", "HideTitle"},
+       {},
+       {{"black", 30}, {"fade", 9}, {"logo", 81}, {"fade", 9}, {"black", 1}, {"fade", 4}, {"black", 0}}},
+      // A reset starts the title over: the logo only once per run, the slow fade-in again.
+      {"reset",
+       {},
+       {{200, F12, true}, {201, F12, false}},
+       {{"black", 30},
+        {"fade", 9},
+        {"logo", 81},
+        {"fade", 9},
+        {"black", 1},
+        {"fade", 33},
+        {"title", 36},
+        {"black", 21},
+        {"fade", 33},
+        {"title", 0}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRuns Got = RunTitle(C, 320);
+    ASSERT_EQ(Got.size(), C.Want.size());
+    Got.back().second = 0;
+    EXPECT_EQ(Got, C.Want);
+  }
+}
