@@ -2,6 +2,7 @@
 
 #include "data/LD_Resource.h"
 #include "data/LD_System.h"
+#include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
 #include "scenes/GameMain.h"
@@ -30,6 +31,7 @@ void TLcfTitleScene::Start() {
   std::string Path;
   FindResourceFile(LcfSystem ? LcfSystem->TitlePicture : std::string(), "Title", ImageExtensions, Path);
   FPicture.LoadFromFile(Path, true);
+  if (TitleShown && LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->GetMusic0(), false);
   if (TitleShown && FFirstEntry) FadeIn(3);
   FadeIn(20);
 }
@@ -55,6 +57,6 @@ void TLcfTitleScene::Update() {
 void TLcfTitleScene::Draw() {
   if (!FStarted) return;
   TAuroraBoard& S = Screen();
-  S.FillRect(FullScreen, 0);
+  S.FillRect(FullScreen, LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
   if (LogoPending || TitleShown) S.DrawSheet(0, 0, FullScreen, FPicture);
 }

@@ -1,4 +1,5 @@
-// The title: the program's logo once per run, then the game's title picture and music.
+// The title: the program's logo once per run, then the game's title picture and music over the
+// system graphic's background colour.
 #pragma once
 #include "media/AuroraSheet.h"
 #include "scenes/GameScenes.h"
