@@ -1,0 +1,79 @@
+// The demo game from start-up to its title, run in-process on the headless backend: what the
+// player sees and hears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/LD_Folder.h"
+#include "data/LD_Resource.h"
+#include "game/LGD_System.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+#include "media/Chorale.h"
+#include "platform/Audio.h"
+#include "tests/scenes/GameRig.h"
+#include "tools/DemoGame.h"
+
+namespace {
+
+std::vector<uint16_t> Pixels(TAuroraBoard& Board) {
+  std::vector<uint16_t> P;
+  for (int Y = 0; Y < Board.Height(); ++Y)
+    P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + Board.Width());
+  return P;
+}
+
+// A 320 x 240 picture of the game folder (or the program's logo) as it stands on the screen.
+std::vector<uint16_t> ScreenOf(const std::string& Folder, const std::string& Name) {
+  TAuroraSheet Sheet;
+  Sheet.SetSize(320, 240);
+  if (Folder.empty()) {
+    Sheet.LoadFromXyzResource(Name, true);
+  } else {
+    std::string Path;
+    FindResourceFile(Name, Folder, ImageExtensions, Path);
+    Sheet.LoadFromFile(Path, true);
+  }
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Sheet);
+  return Pixels(Board);
+}
+
+bool HasNoteOn(const platform::RecordingMidiOut* Out) {
+  if (!Out) return false;
+  const auto Records = Out->Records();
+  return std::any_of(Records.begin(), Records.end(), [](const auto& R) {
+    return R.Bytes.size() == 3 && (R.Bytes[0] & 0xF0) == 0x90 && R.Bytes[2] > 0;
+  });
+}
+
+}  // namespace
+
+TEST(DemoGameTitle, TheLogoThenTheTitlePictureWithTheTitleTune) {
+  gametest::GameRig R(false);
+  auto& Audio = platform::headless::InstallHeadlessAudio();
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 260;
+  std::vector<uint16_t> AtLogo, AtTitle;
+  bool TunePlaying = false, NotesSent = false;
+  R.OnFrame = [&] {
+    if (R.Frame == 100) AtLogo = R.B.Video().Picture;
+    if (R.Frame == 250) {
+      AtTitle = R.B.Video().Picture;
+      TunePlaying =
+          ChoraleGetMusicPlaying() != 0 && LcfgSystem->CurrentMusic.FileName == demo::TitleMusicName;
+      NotesSent = HasNoteOn(Audio.LastRecorder);
+    }
+  };
+  ASSERT_EQ(R.Run({"", "", "Window"}), 0);
+
+  SetGameFolder(R.Dir.Path().string() + "/");
+  EXPECT_TRUE(AtLogo == ScreenOf("", "LOGO1")) << "the program's logo at frame 100";
+  EXPECT_TRUE(AtTitle == ScreenOf("Title", demo::TitleName)) << "the game's title picture at frame 250";
+  SetGameFolder("");
+  EXPECT_TRUE(TunePlaying);
+  EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";
+}
