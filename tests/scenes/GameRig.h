@@ -27,6 +27,9 @@ struct GameRig {
   uint32_t MaxFrames = 200;
   std::function<void()> OnFrame;  // at the start of every frame after the first
   std::function<void(TFormLcfGameMain&)> OnShown;
+  // With RecordFrames, the picture on screen at every frame wait, the first frame's first.
+  bool RecordFrames = false;
+  std::vector<std::vector<uint16_t>> Frames;
 
   explicit GameRig(bool FullPackage = true) {
     platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
@@ -34,6 +37,7 @@ struct GameRig {
     Hooks.Seed = 1;
     Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
       Draw.OnFrameWaited = [this] {
+        if (RecordFrames) Frames.push_back(B.Video().Picture);
         if (++Frame > MaxFrames) {
           B.GetApp().Terminate();
           throw EAuroraDrawAbort();

@@ -8,47 +8,20 @@
 #include <vector>
 
 #include "platform/KeyState.h"
-#include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
+#include "tests/scenes/GameRig.h"
 #include "tests/scenes/SceneRig.h"
-#include "tests/testgame/TestGame.h"
-#include "tests/testkit/TestKit.h"
 
 using namespace scenetest;
 
 namespace {
 
-// Runs the program in a game folder that needs no runtime package, for at most MaxFrames frames;
-// Frame is the number of the frame under way (1 is the first).
-struct LoopRig {
-  testkit::TempDir Dir;
-  platform::headless::HeadlessBackend& B = platform::headless::InstallHeadless();
-  TProgramHooks Hooks;
-  uint32_t Frame = 1;
-  uint32_t MaxFrames = 200;
-  std::vector<std::vector<uint16_t>> Frames;
-  std::function<void()> OnFrame;
-  std::function<void(TFormLcfGameMain&)> OnShown;
-
+// The whole program with every frame's picture kept, its random generator seeded with Seed.
+struct LoopRig : gametest::GameRig {
   explicit LoopRig(uint32_t Seed = 1) {
-    testkit::WriteMinimalGame(Dir.Path());
     Hooks.Seed = Seed;
-    Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
-      Draw.OnFrameWaited = [this] {
-        Frames.push_back(B.Video().Picture);
-        if (++Frame > MaxFrames) {
-          B.GetApp().Terminate();
-          throw EAuroraDrawAbort();
-        }
-        if (OnFrame) OnFrame();
-      };
-    };
-    Hooks.OnShown = [this](TFormLcfGameMain& F) {
-      if (OnShown) OnShown(F);
-    };
+    RecordFrames = true;
   }
-  ~LoopRig() { platform::Install(nullptr); }
-  int Run() { return RunProgram((Dir.Path() / "KAVREN").string(), {}, &Hooks); }
 };
 
 // A title scene that draws the old picture, runs Action in the update of frame ActAt, and logs
