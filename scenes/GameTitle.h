@@ -17,9 +17,6 @@ class TLcfTitleScene : public TLcfScene {
   // after the first 20) and faded out.
   void ShowLogo();
 
-  bool Started() const { return FStarted; }
-  bool FirstEntry() const { return FFirstEntry; }
-
  private:
   TAuroraSheet FPicture;
   bool FStarted = false;
