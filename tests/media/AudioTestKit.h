@@ -10,6 +10,7 @@
 #include "media/Chorale.h"
 #include "platform/Audio.h"
 #include "platform/headless/Headless.h"
+#include "tests/testkit/AllocationCount.h"
 
 namespace audiotest {
 
@@ -102,8 +103,7 @@ inline std::vector<uint8_t> PcmWave(uint16_t Channels, uint32_t Rate, const std:
   return Riff(Chunks);
 }
 
-// Allocations through operator new so far in this process.
-uint64_t AllocationCount();
+using testkit::AllocationCount;
 
 // Root mean square of interleaved samples.
 double Rms(const std::vector<int16_t>& S);

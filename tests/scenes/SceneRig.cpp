@@ -1,9 +1,5 @@
 #include "tests/scenes/SceneRig.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace scenetest {
 
 uint16_t PictureAt(TPicture P, int X, int Y) {
@@ -67,18 +63,3 @@ void TScreenRig::ShowPicture(TPicture Picture) {
 }
 
 }  // namespace scenetest
-
-// Counts every allocation through operator new, so tests can prove a path allocates nothing.
-namespace {
-std::atomic<uint64_t> Allocations{0};
-}
-
-uint64_t scenetest::AllocationCount() { return Allocations.load(); }
-
-void* operator new(std::size_t Size) {
-  ++Allocations;
-  if (void* P = std::malloc(Size ? Size : 1)) return P;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }

@@ -7,6 +7,7 @@
 #include "media/AuroraDraw.h"
 #include "platform/headless/Headless.h"
 #include "scenes/GameScenes.h"
+#include "tests/testkit/AllocationCount.h"
 
 namespace scenetest {
 
@@ -49,7 +50,6 @@ uint16_t PictureAt(TPicture P, int X, int Y);
 // Every pixel of Frame equals Picture's.
 bool IsPicture(const std::vector<uint16_t>& Frame, TPicture P);
 
-// Allocations through operator new so far in this process.
-uint64_t AllocationCount();
+using testkit::AllocationCount;
 
 }  // namespace scenetest

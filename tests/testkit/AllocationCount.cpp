@@ -1,0 +1,19 @@
+#include "tests/testkit/AllocationCount.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<uint64_t> Allocations{0};
+}
+
+uint64_t testkit::AllocationCount() { return Allocations.load(); }
+
+void* operator new(std::size_t Size) {
+  ++Allocations;
+  if (void* P = std::malloc(Size ? Size : 1)) return P;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
