@@ -121,6 +121,10 @@ void TFormLcfGameMain::FormShow() {
   FMap->Hooks.ChipSets = LcfChipSet;
   FSystem = std::make_unique<TLcfgSystem>(FAuroraDraw.get());
   LcfgSystem = FSystem.get();
+  FMessagePool = std::make_unique<TLcfMessagePool>();
+  LcfMessagePool = FMessagePool.get();
+  FMessageWindow = std::make_unique<TLcfMessageWindow>();
+  LcfMessageWindow = FMessageWindow.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -145,6 +149,10 @@ void TFormLcfGameMain::FormDestroy() {
   for (auto& S : FScenes) S.reset();
   if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
   FSystem.reset();
+  if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
+  FMessagePool.reset();
+  if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
+  FMessageWindow.reset();
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
@@ -171,6 +179,8 @@ void TFormLcfGameMain::ResetGame() {
   FAuroraDraw->Present();
 
   FSystem->Clear();
+  FMessagePool->Clear();
+  FMessageWindow->Hide();
   for (int Id = 0; Id < 8; ++Id)
     if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
 
