@@ -166,9 +166,8 @@ void TLcfMessageWindow::ClearPageState() {
 void TLcfMessageWindow::AddLine(const std::string& Text) {
   if (FLineCount >= MaxLines) return;
   if (FLineCount == 0 && Text.compare(0, 2, "\\$") == 0) ShowGold();
-  const std::string Values = ExpandCode(Text, 'V', true, [](int32_t N) {
-    return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(N) : 0);
-  });
+  const std::string Values = ExpandCode(
+      Text, 'V', true, [](int32_t N) { return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(N) : 0); });
   FLines[size_t(FLineCount++)] = ExpandCode(Values, 'N', false, ActorName);
 }
 
@@ -459,7 +458,8 @@ void TLcfMessageWindow::Draw() {
     const bool Open = OpeningStep == 8 && ClosingStep == 0;
     TAuroraBoard* Board = AuroraDraw ? AuroraDraw->Board() : nullptr;
     if (Open && Board && FaceShown())
-      Board->DrawSheet(FX + (FaceOnLeft() ? 16 : 256), FY + 16, {0, 0, FaceSize, FaceSize}, LcfgSystem->FaceSheet());
+      Board->DrawSheet(FX + (FaceOnLeft() ? 16 : 256), FY + 16, {0, 0, FaceSize, FaceSize},
+                       LcfgSystem->FaceSheet());
     const bool NextPageSign = (WaitingForKey || AllTyped()) && !CloseWithoutKey;
     if (Open && !Active && NumberDigits == 0 && FrameCounter / 20 % 2 == 0 && NextPageSign && Graphic())
       Graphic()->DrawDownArrow(FX + FWidth / 2 - 8, FY + FHeight - 8);

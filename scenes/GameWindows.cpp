@@ -204,7 +204,8 @@ void TLcfWindow::ComposeScrolled() {
   const int E = std::min(Ring - C, Shown);
   CopyPixels(FSurface, FFrameSheet);
   FSurface.DrawSheet(0, TopMargin, {0, TopMargin + C, FWidth, TopMargin + C + E}, FContents);
-  if (Shown > E) FSurface.DrawSheet(0, TopMargin + E, {0, TopMargin, FWidth, TopMargin + Shown - E}, FContents);
+  if (Shown > E)
+    FSurface.DrawSheet(0, TopMargin + E, {0, TopMargin, FWidth, TopMargin + Shown - E}, FContents);
 }
 
 // ---- the cursor
