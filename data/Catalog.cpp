@@ -200,6 +200,7 @@ void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
     if (Id == 0) return;
     const uint32_t Length = ReadVarInt(Stream);
     TByteReader Payload = Stream.Sub(Length);
+    if (Lacks(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())))) continue;
     Field.Reset();
     DefineField(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())), Field,
                 true);
@@ -211,6 +212,7 @@ void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) {
   TCatalogVarData Field;
   TByteWriter Scratch;
   for (int32_t Id = 1; Id <= MaxFieldId; ++Id) {
+    if (Lacks(Id)) continue;
     Field.Reset();
     DefineField(Id, Field, false);
     SaveField(Id, Field, Stream, Scratch);
