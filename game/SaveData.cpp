@@ -12,6 +12,8 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
 #include "platform/FileSystem.h"
@@ -140,8 +142,8 @@ void TLcfgSaveData::Pending(int32_t ChunkId) {
 TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
   Own<TLcfgSaveHeader>(100, LcfgSaveHeader);
   Own<TLcfgSystem>(101, LcfgSystem, Display);
-  Pending(102);  // screen TLcfgScreen
-  Pending(103);  // pictures TLcfgPicture (list)
+  Own<TLcfgScreen>(102, LcfgScreen);
+  Own<TLcfgPicture>(103, LcfgPicture);
   Pending(104);  // hero TLcfgParty
   Pending(105);  // boat TLcfgShip (kind 1)
   Pending(106);  // ship TLcfgShip (kind 2)
@@ -229,7 +231,9 @@ bool TLcfgSaveData::DataBaseUnchanged() const { return true; }
 
 void TLcfgSaveData::AfterChunk(int32_t Id) {
   switch (Id) {
-    case 103:  // the screen re-applies the weather colours
+    case 103:
+      LcfgScreen->ApplyWeatherPalette();
+      break;
     case 104:  // the hero's map is loaded and prepared (TLcfgMap.SetupMap without reset)
     case 111:  // the panorama is set up from the loaded map state
     case 114:  // one common event entry per database common event
@@ -238,9 +242,7 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
   }
 }
 
-void TLcfgSaveData::AfterLoad() {
-  // The screen rebinds a map battle animation that was playing.
-}
+void TLcfgSaveData::AfterLoad() { LcfgScreen->RebindAnimation(); }
 
 void TLcfgSaveData::PrepareSave() {
   LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());

@@ -143,7 +143,7 @@ TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotB
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
   ASSERT_EQ(Chunks.size(), 15u);
   for (uint32_t I = 0; I < 15; ++I) EXPECT_EQ(Chunks[I].first, 100 + I);
-  for (uint32_t Id : {102, 103, 104, 105, 106, 107, 108, 109, 111, 112, 113, 114})
+  for (uint32_t Id : {104, 105, 106, 107, 108, 109, 111, 112, 113, 114})
     EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
   EXPECT_EQ(Chunks[0].second, Real(1, SaveTime) + End);
   EXPECT_EQ(Chunks[10].second,
