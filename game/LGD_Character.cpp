@@ -9,6 +9,7 @@
 #include "data/LD_Ground.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/GR_CharSet.h"
@@ -277,7 +278,7 @@ void TLcfgCharacter::SetSprite(const std::string& File, int32_t Index) {
   SpriteIndex = Index;
 }
 
-void TLcfgCharacter::StartFlash(int32_t Red, int32_t Green, int32_t Blue, int32_t Level, int32_t Frames) {
+void TLcfgCharacter::StartFlash(int Red, int Green, int Blue, double Level, int Frames) {
   FlashRed = Red;
   FlashGreen = Green;
   FlashBlue = Blue;
@@ -678,8 +679,8 @@ void TLcfgCharacter::Draw(TAuroraBoard& Board) {
 
 void TLcfgCharacter::DrawSprite(TAuroraBoard& Board, int32_t Lift, bool WithFlash) {
   if (!LcfgMap) return;
-  const int32_t SX = ScreenX() + world::ShakeX();
-  const int32_t SY = ScreenY() + world::ShakeY() - JumpHeight() - Lift;
+  const int32_t SX = ScreenX() + (LcfgScreen ? LcfgScreen->ShakeX : 0);
+  const int32_t SY = ScreenY() + (LcfgScreen ? LcfgScreen->ShakeY : 0) - JumpHeight() - Lift;
   DrawOnce(Board, SX, SY, WithFlash);
   const int32_t W = LcfgMap->Width(), H = LcfgMap->Height();
   const bool CopyH = LcfgMap->LoopsHorizontally() && W <= 21;
@@ -704,7 +705,9 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   TAuroraSheet& Sheet = Sheets.GetSheet(Index);
   const int Level = WithFlash ? int(std::lround(FlashLevel)) : 0;
   Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
-  if (WorldHooks().ApplyScreenTone) WorldHooks().ApplyScreenTone(Sheet);
+  if (LcfgScreen)
+    Sheet.ColorControl1().SetTone(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                                  LcfgScreen->ToneSaturation(), true);
   Sheets.SetTransparencyLevel(Transparency);
   Sheets.Draw(Board, SX, BushDepth(), Pattern, SpriteDirection, SpriteIndex, Index, SY);
 }

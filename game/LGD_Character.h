@@ -11,6 +11,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_MoveRoute.h"
+#include "game/LGD_Screen.h"
 
 class TAuroraBoard;
 
@@ -25,7 +26,8 @@ int32_t WalkUnits(int32_t Speed);  // movement units per frame
 int32_t JumpUnits(int32_t Speed);
 }  // namespace chartable
 
-class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem> {
+// A character is also what a battle animation on the map plays on.
+class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, public TLcfgScreenTarget {
  public:
   enum : uint8_t {
     Up = 0,
@@ -87,7 +89,7 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem> {
   virtual void Update();
   virtual void Draw(TAuroraBoard& Board);
 
-  void StartFlash(int32_t Red, int32_t Green, int32_t Blue, int32_t Level, int32_t Frames);
+  void StartFlash(int Red, int Green, int Blue, double Level, int Frames) override;
   void SetHidden(bool Flag);
   void SetForcedRoute(const TLcfMoveRoute& Route, bool Skippable, bool Repeat, int32_t NewFrequency);
   void EndForcedRoute();
@@ -105,8 +107,8 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem> {
   // True when the jump started.
   bool Jump(int32_t TX, int32_t TY);
 
-  int32_t ScreenX() const;
-  int32_t ScreenY() const;
+  int ScreenX() const override;
+  int ScreenY() const override;
   int32_t JumpHeight() const;
   int32_t TerrainId() const;
   int32_t BushDepth() const;

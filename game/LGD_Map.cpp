@@ -11,6 +11,8 @@
 #include "data/LD_MapTree.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
 
@@ -136,7 +138,8 @@ bool TLcfgMap::ScrollDown(int32_t N) {
   SetScrollY(Old + N);
   if (ScrollYValue == Old) return false;
   if (LcfgPanorama) LcfgPanorama->ScrollDown(N);
-  if (WorldHooks().MapScrolled) WorldHooks().MapScrolled(0, N);
+  if (LcfgPicture) LcfgPicture->ScrollDown(N);
+  if (LcfgScreen) LcfgScreen->ScrollDown(N);
   return true;
 }
 
@@ -145,7 +148,8 @@ bool TLcfgMap::ScrollUp(int32_t N) {
   SetScrollY(Old - N);
   if (ScrollYValue == Old) return false;
   if (LcfgPanorama) LcfgPanorama->ScrollUp(N);
-  if (WorldHooks().MapScrolled) WorldHooks().MapScrolled(0, -N);
+  if (LcfgPicture) LcfgPicture->ScrollUp(N);
+  if (LcfgScreen) LcfgScreen->ScrollUp(N);
   return true;
 }
 
@@ -154,7 +158,8 @@ bool TLcfgMap::ScrollLeft(int32_t N) {
   SetScrollX(Old - N);
   if (ScrollXValue == Old) return false;
   if (LcfgPanorama) LcfgPanorama->ScrollLeft(N);
-  if (WorldHooks().MapScrolled) WorldHooks().MapScrolled(-N, 0);
+  if (LcfgPicture) LcfgPicture->ScrollLeft(N);
+  if (LcfgScreen) LcfgScreen->ScrollLeft(N);
   return true;
 }
 
@@ -163,7 +168,8 @@ bool TLcfgMap::ScrollRight(int32_t N) {
   SetScrollX(Old + N);
   if (ScrollXValue == Old) return false;
   if (LcfgPanorama) LcfgPanorama->ScrollRight(N);
-  if (WorldHooks().MapScrolled) WorldHooks().MapScrolled(N, 0);
+  if (LcfgPicture) LcfgPicture->ScrollRight(N);
+  if (LcfgScreen) LcfgScreen->ScrollRight(N);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "data/LD_System.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
@@ -56,7 +57,9 @@ void TLcfgParty::Clear() {
 
 void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
-  if (LcfgMap) LcfgMap->SetupMap(false);
+  // A hero on no map (a save of a game not yet started, or of a program without a hero) has no
+  // map to prepare.
+  if (LcfgMap && MapId != 0) LcfgMap->SetupMap(false);
 }
 
 void TLcfgParty::SaveToStream(TByteWriter& Stream) {
@@ -182,7 +185,7 @@ void TLcfgParty::TerrainStep() {
       H.SetMemberHp(I, After);
       Hurt = true;
     }
-    if (H.ScreenFlash) H.ScreenFlash(31, 10, 10, 20, 6, 0);
+    if (LcfgScreen) LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
   } else if (Ground->Damage < 0) {
     for (int32_t I = 0; I < Members && H.MemberHp && H.SetMemberHp; ++I)
       if (H.MemberHp(I) > 0) H.SetMemberHp(I, H.MemberHp(I) - Ground->Damage);

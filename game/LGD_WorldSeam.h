@@ -1,13 +1,11 @@
 // What the map world asks of the parts of the game that sit around it: the event interpreter, the
-// message window, the map scene, the screen effects, the pictures and the party. Each hook is
+// message window, the map scene and the party. Each hook is
 // empty until its owner fills it; an empty hook answers as an idle, empty counterpart would
-// (no event running, no message shown, no party member, nothing to flash).
+// (no event running, no message shown, no party member).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class TAuroraSheet;
 
 // A battle the hero's encounter hands to the battle scene.
 struct TLcfgEncounterBattle {
@@ -29,15 +27,6 @@ struct TLcfgWorldHooks {
   std::function<bool()> MessageShown;                            // the message window is shown
   std::function<bool()> TestPlay;                                // the program runs a test play
   std::function<void(const TLcfgEncounterBattle&)> StartBattle;  // hands the battle over
-
-  // ---- screen effects and pictures
-  std::function<void(int Red, int Green, int Blue, int Strength, int Frames, int Mode)> ScreenFlash;
-  std::function<int()> ShakeX;
-  std::function<int()> ShakeY;
-  // Puts the screen's tone onto a sheet about to be drawn.
-  std::function<void(TAuroraSheet&)> ApplyScreenTone;
-  // The map scrolled by (DX, DY) in 1/16 pixel: pictures and weather follow.
-  std::function<void(int32_t DX, int32_t DY)> MapScrolled;
 
   // ---- the party (its members, their walking graphic, steps, terrain)
   std::function<int32_t()> MemberCount;
@@ -67,7 +56,5 @@ bool InterpreterRunning();
 bool CommonEventWaiting();
 bool MessageShown();
 bool TestPlay();
-int ShakeX();
-int ShakeY();
 int Rand(int N);
 }  // namespace world

@@ -202,18 +202,16 @@ TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPoint) {
   TWorld W;
   W.Lower(6, 5, wk::Damaging);  // 7 points a step
   std::vector<int32_t> Hp = {5, 20, 1, 0, 30};
-  std::vector<int> Flashes;
   WorldHooks().MemberCount = [&] { return int32_t(Hp.size()); };
   WorldHooks().MemberHp = [&](int32_t I) { return Hp[size_t(I)]; };
   WorldHooks().SetMemberHp = [&](int32_t I, int32_t V) { Hp[size_t(I)] = V; };
   WorldHooks().MemberImmuneToTerrain = [](int32_t I) { return I == 4; };
-  WorldHooks().ScreenFlash = [&](int R, int, int, int, int Frames, int) {
-    Flashes.push_back(R * 100 + Frames);
-  };
   W.Enter(5, 5);
   Tap(W, vk::Right);
   EXPECT_EQ(Hp, (std::vector<int32_t>{1, 13, 1, 0, 30}));
-  EXPECT_EQ(Flashes, std::vector<int>{3106});
+  EXPECT_EQ(W.Screen->FlashRed, 31);
+  EXPECT_EQ(W.Screen->FlashGreen, 10);
+  EXPECT_GT(W.Screen->FlashLevelNow, 0);
 }
 
 TEST(HeroArrival, TheMapTreeDecidesFromTheFirstEntryWithASettingAndACycleEndsTheWalk) {

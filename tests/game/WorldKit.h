@@ -16,6 +16,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
@@ -38,6 +39,7 @@ struct TWorld {
   TLcfMap Unit;    // the current map unit, as the game holds it
   TLcfMap Source;  // what the test paints and writes into the game folder
   std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfgScreen> Screen;
   std::unique_ptr<TLcfgMap> Map;
   std::unique_ptr<TLcfgPanorama> Panorama;
   std::unique_ptr<TLcfgParty> Hero;
@@ -89,6 +91,8 @@ struct TWorld {
       Draws.pop_front();
       return N > 0 ? V % N : 0;
     };
+    Screen = MakeRecord<TLcfgScreen>();
+    LcfgScreen = Screen.get();
     Map = std::make_unique<TLcfgMap>();
     LcfgMap = Map.get();
     Panorama = MakeRecord<TLcfgPanorama>();
@@ -108,6 +112,7 @@ struct TWorld {
     LcfgParty = nullptr;
     LcfgPanorama = nullptr;
     LcfgMap = nullptr;
+    LcfgScreen = nullptr;
     LcfMap = nullptr;
     LcfMonGroup = nullptr;
     LcfMapTree = nullptr;
