@@ -200,6 +200,7 @@ void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
     if (Id == 0) return;
     const uint32_t Length = ReadVarInt(Stream);
     TByteReader Payload = Stream.Sub(Length);
+    if (Lacks(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())))) continue;
     Field.Reset();
     DefineField(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())), Field,
                 true);
@@ -211,6 +212,7 @@ void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) {
   TCatalogVarData Field;
   TByteWriter Scratch;
   for (int32_t Id = 1; Id <= MaxFieldId; ++Id) {
+    if (Lacks(Id)) continue;
     Field.Reset();
     DefineField(Id, Field, false);
     SaveField(Id, Field, Stream, Scratch);
@@ -266,6 +268,14 @@ void TCatalog::Delete(int32_t Id) {
   if (I >= FItems.size() || FItems[I]->Id() != Id) return;
   FItems.erase(FItems.begin() + static_cast<ptrdiff_t>(I));
   for (size_t J = I; J < FItems.size(); ++J) FItems[J]->SetId(FItems[J]->Id() - 1);
+}
+
+void TCatalog::Remove(int32_t Id) {
+  for (auto It = FItems.begin(); It != FItems.end(); ++It)
+    if ((*It)->Id() == Id) {
+      FItems.erase(It);
+      return;
+    }
 }
 
 void TCatalog::Clear() { FItems.clear(); }

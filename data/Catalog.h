@@ -40,7 +40,9 @@
 // its own holds its defaults only once cleared (MakeRecord<T>() does it). Fields
 // that need code (a size taken from another field, a chunk read only in one edition) go into an
 // override of DefineField that calls the base's DefineField for the rest; an override of Clear
-// calls the base's Clear first.
+// calls the base's Clear first. A record whose older-edition form knows fewer chunks declares
+// `static std::span<const TChunkIdRun> PrimeLacks();`: the ids that edition neither reads nor
+// writes.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -54,6 +56,7 @@
 #include <vector>
 
 #include "data/CatalogStream.h"
+#include "data/Edition.h"
 
 class TCatalog;
 class TCatalogBaseItem;
@@ -147,6 +150,9 @@ class TCatalogBaseItem {
   // Fills Field for the chunk Id; leaves the kind None for ids the record does not know.
   // Reading is true while loading.
   virtual void DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) = 0;
+  // A chunk id the running edition's form of the record does not know: passed over by its
+  // length when read and never written, so the field keeps its default.
+  virtual bool Lacks(int32_t /*Id*/) const { return false; }
   // Every field to its default; nested lists and records are cleared in turn.
   virtual void Clear();
   // Copies exactly the fields that DefineField describes.
@@ -215,6 +221,8 @@ class TCatalog {
   TCatalogItem* Add();
   // Frees the item and numbers every item after it one lower.
   void Delete(int32_t Id);
+  // Frees the first item with that id; the others keep their ids.
+  void Remove(int32_t Id);
   void Clear();
   // Items 1 .. N, fresh.
   void SetCount(int32_t N);
@@ -287,6 +295,12 @@ class TCatalogRecord : public Base {
       F->Define(static_cast<Derived&>(*this), D);
     else
       Base::DefineField(Id, D, Reading);
+  }
+
+  bool Lacks(int32_t Id) const override {
+    if constexpr (requires { Derived::PrimeLacks(); })
+      if (Edition() == TEdition::Prime && ChunkIdIn(Derived::PrimeLacks(), Id)) return true;
+    return Base::Lacks(Id);
   }
 
   void Clear() override {

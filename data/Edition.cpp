@@ -42,7 +42,31 @@ const TEditionInfo NovaInfo = {
     NovaTables,
 };
 
-// The older edition's messages and magics; its own issue fills in what is still the newer one's.
+// The older edition has no classes, battle commands nor battler animation sets, so those
+// messages are never shown; the attribute table has no wording of its own and keeps the newer one.
+const TTableMessages PrimeTables = {
+    .Player = "Invalid Hero",
+    .Skill = "Invalid Skill",
+    .Item = "Invalid Item",
+    .Monster = "Invalid Monster Chara",
+    .MonGroup = "Invalid Monsters Group",
+    .Ground = "Invalid Terrain",
+    .Attrib = "Attribut ungültig.",
+    .Status = "Invalid Condition",
+    .Animation = "Invalid Name Of Battle Animations",
+    .Switch = "Invalid Switch",
+    .Variable = "Invalid Variable",
+    .CommonEvent = "Invalid Common Event",
+    .Job = "Klassifikation ungültig.",
+    .BattleCMD = "Kampfkommando ungültig.",
+    .CBAData = "Kampfdaten ungültig.",
+    .CBAWeapon = "Waffe ungültig",
+    .BattleMyCharacter = "Kampfanimation ungültig.",
+    .Animation2 = "Grafik ungültig.",
+    .Event = "Invalid Event Name",
+    .EventPage = "Invalid Event Page",
+};
+
 const TEditionInfo PrimeInfo = {
     "Fablewright Prime",
     "TestPlay",
@@ -53,11 +77,10 @@ const TEditionInfo PrimeInfo = {
     false,
     "Stream read error",
     "RunTime Package not found. Install Zabrin.exe",
-    "Gegnerteam ungültig.",
+    "Invalid Monsters Group",
     "Invalid ChipSet Name",
     "Invalid Map",
-    // The older edition's English table messages come with its own issue.
-    NovaTables,
+    PrimeTables,
 };
 
 TEdition Current = TEdition::Nova;

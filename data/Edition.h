@@ -1,6 +1,8 @@
 // The two editions built from this tree. The program's main picks one at start; everything
 // that differs by edition (file magics, registry key, message texts, limits) reads it here.
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 
 enum class TEdition { Nova, Prime };
@@ -44,6 +46,18 @@ struct TEditionInfo {
   const char* BadMap;          // a map tree entry that does not exist
   TTableMessages Tables;
 };
+
+// A closed run of chunk ids.
+struct TChunkIdRun {
+  int32_t First, Last;
+};
+
+// True when Id lies in one of Runs.
+inline bool ChunkIdIn(std::span<const TChunkIdRun> Runs, int32_t Id) {
+  for (const TChunkIdRun& R : Runs)
+    if (Id >= R.First && Id <= R.Last) return true;
+  return false;
+}
 
 void SetEdition(TEdition E);
 TEdition Edition();

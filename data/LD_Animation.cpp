@@ -70,3 +70,8 @@ void TLcfAnimation::LoadFromStream(TByteReader& Stream) {
     throw;
   }
 }
+
+std::span<const TChunkIdRun> TLcfAnimationItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{3, 3}};
+  return Runs;
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_Music.h"
@@ -56,6 +57,8 @@ class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
 
   int32_t FrameCount() const { return Patterns.Count(); }
   static const TFieldTable<TLcfAnimationItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 // Loading keeps the items that the stream loads again instead of making them afresh.

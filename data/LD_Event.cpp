@@ -51,3 +51,8 @@ const TFieldTable<TLcfEventItem>& TLcfEventItem::Fields() {
   };
   return Table;
 }
+
+std::span<const TChunkIdRun> TLcfEventCondition::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{9, 10}};
+  return Runs;
+}

@@ -1,6 +1,7 @@
 // Map events: their pages with conditions, graphic, movement and command list.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_EventScript.h"
@@ -25,6 +26,8 @@ class TLcfEventCondition : public TCatalogRecord<TLcfEventCondition, TCatalogBas
 
   TLcfEventCondition() { Clear(); }
   static const TFieldTable<TLcfEventCondition>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 class TLcfEventPageItem : public TCatalogRecord<TLcfEventPageItem, TLcfBaseEventPageItem> {

@@ -54,3 +54,8 @@ int32_t TLcfGroundItem::RollBattleCondition(const std::function<int(int)>& Rnd) 
 }
 
 int32_t TLcfGroundItem::RollBattleCondition() const { return RollBattleCondition(Random); }
+
+std::span<const TChunkIdRun> TLcfGroundItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{15, 17}, {21, 25}, {30, 35}, {40, 48}};
+  return Runs;
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "data/LD_Music.h"
@@ -41,6 +42,8 @@ class TLcfGroundItem : public TCatalogRecord<TLcfGroundItem> {
   int32_t RollBattleCondition(const std::function<int(int)>& Rnd) const;
   int32_t RollBattleCondition() const;
   static const TFieldTable<TLcfGroundItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 using TLcfGround = TLcfTable<TLcfGroundItem, &TTableMessages::Ground>;

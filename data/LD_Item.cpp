@@ -93,3 +93,8 @@ void TLcfItemItem::Clear() {
   AttributeFlags.Clear();
   ClassFlags.Clear();
 }
+
+std::span<const TChunkIdRun> TLcfItemItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{29, 29}, {68, 73}, {75, 76}};
+  return Runs;
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -61,6 +62,8 @@ class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
   bool IsArmor() const { return ItemType >= 2 && ItemType <= 5; }
   bool IsSpecialWeapon() const { return IsWeapon() && WeaponSetting == 1; }
   static const TFieldTable<TLcfItemItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 using TLcfItem = TLcfTable<TLcfItemItem, &TTableMessages::Item>;

@@ -205,3 +205,8 @@ void TLcfMap::SaveToFile(const std::string& Path) {
   ++SaveCount;
   TLcfBaseMapUnit::SaveToFile(Path);
 }
+
+std::span<const TChunkIdRun> TLcfMap::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{40, 56}, {60, 62}};
+  return Runs;
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   TLcfMapHooks Hooks;
 
   static const TFieldTable<TLcfMap>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
   void DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) override;
   void Clear() override;
   // After the chunks: width and height are checked (the read error when outside 1..MaxMapSide)

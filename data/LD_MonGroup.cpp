@@ -45,6 +45,18 @@ const TFieldTable<TLcfBattleEventTrigger>& TLcfBattleEventTrigger::Fields() {
   return Table;
 }
 
+void TLcfBattleEventTrigger::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  if (Id != 1 || Edition() != TEdition::Prime) return TCatalogRecord::DefineField(Id, D, Reading);
+  FPrimeFlags = static_cast<uint8_t>(Flags);
+  D.SetFixedBlock(&FPrimeFlags);
+}
+
+void TLcfBattleEventTrigger::LoadFromStream(TByteReader& Stream) {
+  FPrimeFlags = 0;
+  TCatalogRecord::LoadFromStream(Stream);
+  if (Edition() == TEdition::Prime) Flags = FPrimeFlags;
+}
+
 const TFieldTable<TLcfBattleEventPageItem>& TLcfBattleEventPageItem::Fields() {
   static const TFieldTable<TLcfBattleEventPageItem> Table = {
       RecordField(2, &TLcfBattleEventPageItem::Trigger)};
@@ -74,4 +86,14 @@ void TLcfMonGroupItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading)
 void TLcfMonGroupItem::Clear() {
   TCatalogRecord::Clear();
   TerrainFlags.Clear();
+}
+
+std::span<const TChunkIdRun> TLcfBattleEventTrigger::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{16, 23}};
+  return Runs;
+}
+
+std::span<const TChunkIdRun> TLcfMonGroupItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{3, 3}, {6, 6}};
+  return Runs;
 }

@@ -1,6 +1,7 @@
 // Troops: their members, the terrains they appear on and their battle events.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -37,7 +38,15 @@ class TLcfBattleEventTrigger : public TCatalogRecord<TLcfBattleEventTrigger, TCa
   int32_t CommandActorId, CommandId;
 
   TLcfBattleEventTrigger() { Clear(); }
+  // The older edition stores the flags in one byte, flags 0x01..0x40 only.
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  void LoadFromStream(TByteReader& Stream) override;
   static const TFieldTable<TLcfBattleEventTrigger>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
+
+ private:
+  uint8_t FPrimeFlags = 0;
 };
 
 class TLcfBattleEventPageItem : public TCatalogRecord<TLcfBattleEventPageItem, TLcfBaseEventPageItem> {
@@ -65,6 +74,8 @@ class TLcfMonGroupItem : public TCatalogRecord<TLcfMonGroupItem> {
   // 1-based; true outside the stored entries.
   bool AppearsOnTerrain(int32_t Terrain) const { return TerrainFlags.At(Terrain) != 0; }
   static const TFieldTable<TLcfMonGroupItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 using TLcfMonGroup = TLcfTable<TLcfMonGroupItem, &TTableMessages::MonGroup>;

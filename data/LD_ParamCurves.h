@@ -13,6 +13,18 @@ const TLcfParamCurves& DefaultParamCurves();
 // 0 for a parameter outside 0..5 or a level outside 1..99.
 int32_t ParamCurveAt(const TLcfParamCurves& Curves, int32_t Param, int32_t Level);
 
+// The older edition's curves: the same six parameters at levels 1..50, entry Param * 50 +
+// Level - 1.
+using TLcfPrimeParamCurves = std::array<uint16_t, 6 * 50>;
+
+// Max hit and skill points from the first growth table, attack and defence from the second,
+// spirit and agility from the third.
+const TLcfPrimeParamCurves& PrimeDefaultParamCurves();
+// 0 for a parameter outside 0..5 or a level outside 1..50.
+int32_t PrimeParamCurveAt(const TLcfPrimeParamCurves& Curves, int32_t Param, int32_t Level);
+// Nothing outside those ranges.
+void SetPrimeParamCurveAt(TLcfPrimeParamCurves& Curves, int32_t Param, int32_t Level, int32_t Value);
+
 // Seven battle command ids, -1 for an empty slot; only slots 0..5 are used.
 using TLcfBattleCommands = std::array<int32_t, 7>;
 

@@ -1,5 +1,7 @@
 #include "data/LD_Player.h"
 
+#include <algorithm>
+
 #include "data/LD_Attrib.h"
 #include "data/LD_Status.h"
 
@@ -51,7 +53,34 @@ const TFieldTable<TLcfPlayerItem>& TLcfPlayerItem::Fields() {
   return Table;
 }
 
+namespace {
+
+// The older edition's actor: 50 levels, and a slower experience curve.
+constexpr int32_t PrimeFinalLevel = 50, PrimeExpBase = 30, PrimeExpInflation = 30;
+
+}  // namespace
+
 void TLcfPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  if (Edition() == TEdition::Prime) {
+    switch (Id) {
+      case 8:
+        return D.SetInteger(&FinalLevel, PrimeFinalLevel);
+      case 31:
+        return D.SetFixedBlock(&PrimeParams);
+      case 41:
+        return D.SetInteger(&ExpBase, PrimeExpBase);
+      case 42:
+        return D.SetInteger(&ExpInflation, PrimeExpInflation);
+      case 71:
+        if (Reading) return D.SetInteger(&FConditionRankCount, 0);
+        break;
+      case 73:
+        if (Reading) return D.SetInteger(&FAttributeRankCount, 0);
+        break;
+      default:
+        break;
+    }
+  }
   if (!DefineRankChunks(Id, 71, D, Reading, ConditionRanks, AttributeRanks))
     TCatalogRecord::DefineField(Id, D, Reading);
 }
@@ -60,6 +89,33 @@ void TLcfPlayerItem::Clear() {
   TCatalogRecord::Clear();
   ConditionRanks.Clear();
   AttributeRanks.Clear();
+  PrimeParams = PrimeDefaultParamCurves();
+  FConditionRankCount = FAttributeRankCount = 0;
+  if (Edition() == TEdition::Prime) {
+    FinalLevel = PrimeFinalLevel;
+    ExpBase = PrimeExpBase;
+    ExpInflation = PrimeExpInflation;
+  }
+}
+
+void TLcfPlayerItem::LoadFromStream(TByteReader& Stream) {
+  TCatalogRecord::LoadFromStream(Stream);
+  if (Edition() != TEdition::Prime) return;
+  // The count chunk, not the block, sizes the older edition's arrays: entries past the block
+  // read rank 2, and no array grows past the table its ids index.
+  ConditionRanks.SetCount(std::min(FConditionRankCount, StatusCount()));
+  AttributeRanks.SetCount(std::min(FAttributeRankCount, AttribCount()));
+}
+
+int32_t TLcfPlayerItem::ParamAtLevel(int32_t Param, int32_t Level) const {
+  return Edition() == TEdition::Prime ? PrimeParamCurveAt(PrimeParams, Param, Level)
+                                      : ParamCurveAt(Params, Param, Level);
+}
+
+void TLcfPlayerItem::SetParamAtLevel(int32_t Param, int32_t Level, int32_t Value) {
+  if (Edition() == TEdition::Prime) return SetPrimeParamCurveAt(PrimeParams, Param, Level, Value);
+  if (Param < 0 || Param > 5 || Level < 1 || Level > 99) return;
+  Params[static_cast<size_t>(Param * 99 + Level - 1)] = static_cast<uint16_t>(Value);
 }
 
 int32_t TLcfPlayerItem::InitialEquipment(int32_t Slot) const {
@@ -68,4 +124,9 @@ int32_t TLcfPlayerItem::InitialEquipment(int32_t Slot) const {
 
 void TLcfPlayerItem::SetInitialEquipment(int32_t Slot, int32_t Id) {
   if (Slot >= 0 && Slot < 5) InitialEquip[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Id);
+}
+
+std::span<const TChunkIdRun> TLcfPlayerItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{57, 60}, {62, 62}, {64, 64}, {80, 80}};
+  return Runs;
 }

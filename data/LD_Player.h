@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -34,6 +35,7 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   int32_t FaceIndex;
   std::array<bool, 4> Flags21;  // chunks 21..24
   TLcfParamCurves Params;
+  TLcfPrimeParamCurves PrimeParams;  // the older edition's curves, in place of Params
   int32_t ExpBase, ExpInflation, ExpCorrection;
   std::array<uint16_t, 5> InitialEquip;  // weapon, shield, armour, helmet, accessory
   int32_t UnarmedAnimation;
@@ -45,15 +47,19 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   int32_t Setting64;
   bool Flag66;
   std::string Text67;
-  // Ranks 0..4 by condition and attribute id, 2 beyond the stored entries.
+  // Ranks 0..4 by condition and attribute id, 2 beyond the stored entries. The older edition
+  // sizes each array to its count chunk, at most the number of conditions or attributes.
   TLcfByteArray ConditionRanks{2, true};
   TLcfByteArray AttributeRanks{2, true};
   TLcfBattleCommands BattleCommands;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
   void Clear() override;
+  void LoadFromStream(TByteReader& Stream) override;
 
-  int32_t ParamAtLevel(int32_t Param, int32_t Level) const { return ParamCurveAt(Params, Param, Level); }
+  // The running edition's curves: levels 1..99, or 1..50 in the older edition.
+  int32_t ParamAtLevel(int32_t Param, int32_t Level) const;
+  void SetParamAtLevel(int32_t Param, int32_t Level, int32_t Value);
   // Slot 0..4; 0 outside.
   int32_t InitialEquipment(int32_t Slot) const;
   void SetInitialEquipment(int32_t Slot, int32_t Id);
@@ -63,6 +69,11 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   void SetAttributeRankCount(int32_t N) { AttributeRanks.SetCount(N); }
   int32_t BattleCommand(int32_t Slot) const { return BattleCommandAt(BattleCommands, Slot); }
   static const TFieldTable<TLcfPlayerItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
+
+ private:
+  int32_t FConditionRankCount = 0, FAttributeRankCount = 0;  // the older edition's count chunks
 };
 
 using TLcfPlayer = TLcfTable<TLcfPlayerItem, &TTableMessages::Player>;

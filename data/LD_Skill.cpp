@@ -75,3 +75,8 @@ int32_t TLcfSkillItem::SkillPointCost(int32_t MaxSp, bool Halved) const {
   }
   return Halved ? (Cost + 1) / 2 : Cost;
 }
+
+std::span<const TChunkIdRun> TLcfSkillItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{9, 10}, {20, 20}, {39, 39}, {49, 50}};
+  return Runs;
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -45,6 +46,8 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // half (a share rounds down, a fixed cost up).
   int32_t SkillPointCost(int32_t MaxSp, bool Halved = false) const;
   static const TFieldTable<TLcfSkillItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 using TLcfSkill = TLcfTable<TLcfSkillItem, &TTableMessages::Skill>;

@@ -72,3 +72,8 @@ void TLcfStatusItem::LoadFromStream(TByteReader& Stream) {
   Messages[2].clear();
   Messages[3].clear();
 }
+
+std::span<const TChunkIdRun> TLcfStatusItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{30, 30}, {36, 39}, {45, 46}};
+  return Runs;
+}

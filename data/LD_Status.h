@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_Table.h"
@@ -35,6 +36,8 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;
   }
   static const TFieldTable<TLcfStatusItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 };
 
 using TLcfStatus = TLcfTable<TLcfStatusItem, &TTableMessages::Status>;

@@ -114,3 +114,8 @@ int32_t TLcfSystem::PartyMember(int32_t Index) const {
 int32_t TLcfSystem::ListEntry(int32_t Index) const {
   return Index >= 0 && Index < ListCount() ? MenuCommands[static_cast<size_t>(Index)] : 0;
 }
+
+std::span<const TChunkIdRun> TLcfSystem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{10, 10}, {20, 20}, {26, 27}, {94, 101}};
+  return Runs;
+}

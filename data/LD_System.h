@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
   int32_t ListCount() const { return static_cast<int32_t>(MenuCommands.size()); }
 
   static const TFieldTable<TLcfSystem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
   int32_t FCount = 0;  // count chunk being read (ignored) or written

@@ -1,5 +1,7 @@
 #include "data/LD_Vocabulary.h"
 
+#include "data/Edition.h"
+
 TLcfVocabulary* LcfVocabulary = nullptr;
 
 namespace {
@@ -14,6 +16,12 @@ constexpr int32_t TermRuns[][2] = {
     {112, 112}, {114, 115}, {117, 140}, {146, 148}, {151, 153},
 };
 
+// The older edition's runs: two texts of its own (1, 3) and none of 38, 39 or 118..122.
+constexpr int32_t PrimeTermRuns[][2] = {
+    {1, 37},    {92, 93},   {95, 95},   {101, 108}, {110, 110}, {112, 112},
+    {114, 115}, {117, 117}, {123, 140}, {146, 148}, {151, 153},
+};
+
 const std::string EmptyTerm;
 const TLcfVocabularyShop EmptyShop;
 const TLcfVocabularyInn EmptyInn;
@@ -21,9 +29,12 @@ const TLcfVocabularyInn EmptyInn;
 }  // namespace
 
 bool TLcfVocabulary::IsTermId(int32_t Id) {
-  for (const auto& Run : TermRuns)
-    if (Id >= Run[0] && Id <= Run[1]) return true;
-  return false;
+  const auto Within = [Id](const auto& Runs) {
+    for (const auto& Run : Runs)
+      if (Id >= Run[0] && Id <= Run[1]) return true;
+    return false;
+  };
+  return Edition() == TEdition::Prime ? Within(PrimeTermRuns) : Within(TermRuns);
 }
 
 std::string* TLcfVocabulary::Slot(int32_t Id) {

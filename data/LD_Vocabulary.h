@@ -34,7 +34,7 @@ class TLcfVocabulary : public TCatalogBaseItem {
   const TLcfVocabularyShop& ShopTexts(int32_t Type) const;
   const TLcfVocabularyInn& InnTexts(int32_t Type) const;
 
-  // True for the chunk ids of plain terms (not shop or inn texts).
+  // True for the chunk ids of plain terms (not shop or inn texts) of the running edition.
   static bool IsTermId(int32_t Id);
 
  private:

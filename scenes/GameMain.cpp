@@ -25,7 +25,6 @@ bool BattleTestMode = false;
 bool TestPlayMode = false;
 bool LogoPending = false;
 bool TitleShown = false;
-bool ProgramFileReadOnly = false;
 
 namespace {
 
@@ -119,8 +118,8 @@ void TFormLcfGameMain::FormShow() {
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
   FMap->Hooks.ChipSets = LcfChipSet;
-  FSystem = std::make_unique<TLcfgSystem>(FAuroraDraw.get());
-  LcfgSystem = FSystem.get();
+  // Makes every game-state object and clears it for a new game.
+  FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -143,8 +142,7 @@ bool TFormLcfGameMain::FormCloseQuery() {
 void TFormLcfGameMain::FormDestroy() {
   ChoraleRelease();
   for (auto& S : FScenes) S.reset();
-  if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
-  FSystem.reset();
+  FSaveData.reset();
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
@@ -170,7 +168,7 @@ void TFormLcfGameMain::ResetGame() {
   Board.SetBrightness(0);
   FAuroraDraw->Present();
 
-  FSystem->Clear();
+  FSaveData->ResetAll();
   for (int Id = 0; Id < 8; ++Id)
     if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
 
@@ -181,11 +179,11 @@ void TFormLcfGameMain::ResetGame() {
   if (BattleTestMode)
     SetUpBattleTest();
   else
-    FSystem->SceneRequest = TitleSceneId;
+    LcfgSystem->SceneRequest = TitleSceneId;
 }
 
 void TFormLcfGameMain::SetUpBattleTest() {
-  FSystem->SceneRequest = BattleSceneId;
+  LcfgSystem->SceneRequest = BattleSceneId;
   BattleEscapeAllowed = true;
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
@@ -194,7 +192,7 @@ void TFormLcfGameMain::SetUpBattleTest() {
 
 void TFormLcfGameMain::AuroraDrawMain(bool&) {
   ResetGame();
-  TLcfgSystem& System = *FSystem;
+  TLcfgSystem& System = *LcfgSystem;
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;

@@ -24,6 +24,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
 #include "data/LD_Vocabulary.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/testkit/TestKit.h"
 
@@ -42,15 +43,6 @@ std::vector<TCatalog*> ListTables() {
   return {LcfPlayer, LcfJob,    LcfSkill,     LcfItem,   LcfMonster,  LcfMonGroup,    LcfGround,
           LcfAttrib, LcfStatus, LcfAnimation, LcfSwitch, LcfVariable, LcfCommonEvent, LcfAnimation2};
 }
-
-class EditionGuard {
- public:
-  explicit EditionGuard(TEdition E) : FSaved(Edition()) { SetEdition(E); }
-  ~EditionGuard() { SetEdition(FSaved); }
-
- private:
-  TEdition FSaved;
-};
 
 }  // namespace
 
