@@ -197,6 +197,8 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
   TLcfgPlayer();
   // A new game: every database actor, in id order, found or made and reset.
   void ResetAll();
+  // The save data's reset of the list: ResetAll.
+  void Reset() { ResetAll(); }
   // The list as saved; then every database actor that the save lacks is made, reset.
   void LoadFromStream(TByteReader& Stream) override;
   // The actor-lookup exception for an index or id that does not exist.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SaveData.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/testkit/TestKit.h"
@@ -426,6 +427,79 @@ TEST_F(ActorTest, ActorListLoadAddsDatabaseActorsTheSaveLacks) {
   EXPECT_EQ(testkit::MessageOf([&] { Actors->GetByIndex(3); }), EditionInfo().Tables.Player);
   Actors->ResetAll();
   EXPECT_EQ(A(1).Name, "\001");
+}
+
+// ---- the save file
+
+TEST_F(ActorTest, ActorsAndPartyGoThroughTheSaveFile) {
+  Curve(10, 0, 0);
+  Actor(1).Name = "Ria";
+  Actor(1).FaceName = "Faces";
+  Actor(1).FaceIndex = 2;
+  Actor(2);
+  Equipment(1, 1);
+  LcfSystem->Party = {2, 1};
+  // The save data makes its own system state, actors and party.
+  LcfgSystem = nullptr;
+  System.reset();
+  TLcfgSaveData Save;
+  ASSERT_NE(LcfgPlayer, nullptr);
+  ASSERT_NE(LcfgPartyInfo, nullptr);
+  EXPECT_EQ(LcfgPartyInfo->MemberCount(), 2) << "the starting party, with the actors made first";
+  TLcfgPlayerItem& Ria = *LcfgPlayer->GetById(1);
+  Ria.SetName("Kai");
+  Ria.LevelUp(3, false);
+  Ria.LearnSkill(4);
+  LcfgPartyInfo->AddItem(1, 2);
+  Ria.Equip(0, 1);
+  LcfgPartyInfo->GainGold(500);
+  LcfgPartyInfo->SetTimer(0, 30);
+  LcfgPartyInfo->StartTimer(0, true, false);
+
+  const std::vector<TSaveHeaderMember> Header = PartyHeaderMembers();
+  ASSERT_EQ(Header.size(), 2u);
+  EXPECT_EQ(Header[1].Name, "Kai");
+  EXPECT_EQ(Header[1].Level, 4);
+  EXPECT_EQ(Header[1].HitPoints, 100);
+  EXPECT_EQ(Header[1].FaceName, "Faces");
+  EXPECT_EQ(Header[1].FaceIndex, 2);
+
+  TByteWriter First;
+  Save.WriteStream(First);
+  Save.ResetAll();
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetName(), "Ria");
+  EXPECT_EQ(LcfgPartyInfo->Gold, 0);
+  TByteReader Reader(First.Bytes());
+  Save.ReadStream(Reader);
+  const TLcfgPlayerItem& Back = *LcfgPlayer->GetById(1);
+  EXPECT_EQ(Back.GetName(), "Kai");
+  EXPECT_EQ(Back.GetLevel(), 4);
+  EXPECT_EQ(Back.Skills, (Skills{4}));
+  EXPECT_EQ(Back.GetEquipment(0), 1);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 500);
+  EXPECT_EQ(LcfgPartyInfo->TimerFrames[0], 1859);
+  TByteWriter Again;
+  Save.WriteStream(Again);
+  EXPECT_EQ(Again.Bytes(), First.Bytes());
+
+  // A save written by hand, holding actor 1 only: actor 2 comes back at its reset values.
+  LcfgPlayer->GetById(2)->SetName("Changed");
+  const Bytes Hand = V(11) + Bytes{'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a'} +
+                     Blk(108, List({{1, Str(1, "Zed") + Int(31, 3) + Int(32, 20) + Int(71, 7) + End}})) +
+                     Blk(109, Int(1, 1) + Blk(2, U16({1})) + Int(11, 1) + Blk(12, U16({1})) + Blk(13, {3}) +
+                                  Blk(14, {0}) + Int(21, 77) + Int(42, 12) + End);
+  Save.ResetAll();
+  TByteReader HandReader(Hand);
+  Save.ReadStream(HandReader);
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetName(), "Zed");
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetLevel(), 3);
+  EXPECT_EQ(LcfgPlayer->GetById(1)->Hp, 7);
+  EXPECT_EQ(LcfgPlayer->GetById(2)->Name, "\001") << "reset, not left as it was";
+  EXPECT_EQ(LcfgPartyInfo->MemberCount(), 1);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 3);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 77);
+  EXPECT_EQ(LcfgPartyInfo->Steps, 12);
 }
 
 }  // namespace
