@@ -4,6 +4,7 @@
 #include "data/LD_Map.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
 
@@ -40,7 +41,7 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
 
 bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   const TLcfEventCondition& C = Page.Condition;
-  const TLcfgWorldHooks& H = WorldHooks();
+  const TLcfgPartyInfo* P = LcfgPartyInfo;
   const auto Switch = [](int32_t Id) { return LcfgSystem && LcfgSystem->GetSwitch(Id) != 0; };
   if ((C.Flags & 0x01) && !Switch(C.SwitchAId)) return false;
   if ((C.Flags & 0x02) && !Switch(C.SwitchBId)) return false;
@@ -73,10 +74,10 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
     }
     if (!Holds) return false;
   }
-  if ((C.Flags & 0x08) && !(H.HasItem && H.HasItem(C.ItemId))) return false;
-  if ((C.Flags & 0x10) && !(H.HasActor && H.HasActor(C.ActorId))) return false;
-  if ((C.Flags & 0x20) && !(H.Timer1Seconds && H.Timer1Seconds() <= C.TimerSeconds)) return false;
-  if ((C.Flags & 0x40) && !(H.Timer2Seconds && H.Timer2Seconds() <= C.Timer2Seconds)) return false;
+  if ((C.Flags & 0x08) && !(P && P->HasItem(C.ItemId))) return false;
+  if ((C.Flags & 0x10) && !(P && P->IsMember(C.ActorId))) return false;
+  if ((C.Flags & 0x20) && !(P && P->Timer1Seconds() <= C.TimerSeconds)) return false;
+  if ((C.Flags & 0x40) && !(P && P->Timer2Seconds() <= C.Timer2Seconds)) return false;
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include "data/LD_System.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -73,18 +75,16 @@ TLcfgShip* TLcfgParty::Vehicle() const { return VehicleOfKind(VehicleKind); }
 // ---- graphic and arrival
 
 void TLcfgParty::RefreshGraphic() {
-  const TLcfgWorldHooks& H = WorldHooks();
-  if (!H.MemberCount || H.MemberCount() == 0 || !H.LeaderGraphic) {
+  const TLcfgPlayerItem* Leader =
+      LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
+  if (!Leader) {
     SpriteFile.clear();
     SpriteIndex = 0;
     Transparency = 0;
     return;
   }
-  std::string File;
-  int32_t Index = 0, Level = 0;
-  H.LeaderGraphic(File, Index, Level);
-  TLcfgCharacter::SetSprite(File, Index);
-  Transparency = Level;
+  TLcfgCharacter::SetSprite(Leader->GetCharsetFile(), Leader->GetCharsetIndex());
+  Transparency = Leader->GetCharsetTransparency();
 }
 
 void TLcfgParty::ResetStepPose() {
@@ -173,22 +173,21 @@ void TLcfgParty::StepInDirection(int32_t D) {
 void TLcfgParty::TerrainStep() {
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
   if (!Ground) return;
-  const TLcfgWorldHooks& H = WorldHooks();
-  const int32_t Members = H.MemberCount ? H.MemberCount() : 0;
+  const int32_t Members = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
   bool Hurt = false;
   if (Ground->Damage > 0) {
-    for (int32_t I = 0; I < Members && H.MemberHp && H.SetMemberHp; ++I) {
-      if (H.MemberImmuneToTerrain && H.MemberImmuneToTerrain(I)) continue;
-      const int32_t Hp = H.MemberHp(I);
-      if (Hp <= 1) continue;  // never below 1; the fallen stay fallen
-      const int32_t After = std::max(1, Hp - Ground->Damage);
-      H.SetMemberHp(I, After);
+    for (int32_t I = 0; I < Members; ++I) {
+      TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I);
+      // Never below 1 hit point; the fallen stay fallen.
+      if (!Member || Member->NoTerrainDamage() || Member->Hp <= 1) continue;
+      Member->Hp = std::max(1, Member->Hp - Ground->Damage);
       Hurt = true;
     }
     if (LcfgScreen) LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
   } else if (Ground->Damage < 0) {
-    for (int32_t I = 0; I < Members && H.MemberHp && H.SetMemberHp; ++I)
-      if (H.MemberHp(I) > 0) H.SetMemberHp(I, H.MemberHp(I) - Ground->Damage);
+    for (int32_t I = 0; I < Members; ++I)
+      if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I); Member && Member->Hp > 0)
+        Member->Hp = int32_t(std::min<int64_t>(Member->GetMaxHp(), int64_t(Member->Hp) - Ground->Damage));
   }
   if (LcfgSystem && Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
     LcfgSystem->PlaySound(Ground->StepSound);
@@ -284,7 +283,11 @@ void TLcfgParty::DecideMove() {
   if (Step >= 0) StepInDirection(Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {
-    if (WorldHooks().CountStep) WorldHooks().CountStep();
+    if (LcfgPartyInfo) {
+      LcfgPartyInfo->IncStepCount();
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I)) Member->ApplyStepStateEffects();
+    }
     UpdateEncounter();
     return;
   }

@@ -14,14 +14,18 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "media/AuroraDraw.h"
 #include "platform/FileSystem.h"
 
 TLcfgSaveHeader* LcfgSaveHeader = nullptr;
@@ -124,6 +128,18 @@ void TLcfgSaveHeader::Fill(double Time, const std::vector<TSaveHeaderMember>& Me
   }
 }
 
+std::vector<TSaveHeaderMember> PartyHeaderMembers() {
+  std::vector<TSaveHeaderMember> Members;
+  if (!LcfgPartyInfo) return Members;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    const TLcfgPlayerItem* Actor = LcfgPartyInfo->GetMember(K);
+    if (!Actor) continue;
+    Members.push_back(
+        {Actor->GetName(), Actor->GetLevel(), Actor->Hp, Actor->GetFaceFile(), Actor->GetFaceIndex()});
+  }
+  return Members;
+}
+
 double LocalDateTime() {
   const std::time_t T = std::time(nullptr);
   std::tm Local{};
@@ -145,7 +161,7 @@ void TLcfgSaveData::Pending(int32_t ChunkId) {
   FObjects.push_back(std::make_unique<TPendingObject>(ChunkId));
 }
 
-TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
+TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderMembers(PartyHeaderMembers) {
   Own<TLcfgSaveHeader>(100, LcfgSaveHeader);
   Own<TLcfgSystem>(101, LcfgSystem, Display);
   Own<TLcfgScreen>(102, LcfgScreen);
@@ -154,8 +170,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
   Own<TLcfgShip>(105, LcfgBoat, int32_t(TLcfgShip::Boat));
   Own<TLcfgShip>(106, LcfgShip, int32_t(TLcfgShip::Ship));
   Own<TLcfgShip>(107, LcfgAirship, int32_t(TLcfgShip::Airship));
-  Pending(108);  // actors TLcfgPlayer (list)
-  Pending(109);  // party TLcfgPartyInfo
+  Own<TLcfgPlayer>(108, LcfgPlayer);
+  Own<TLcfgPartyInfo>(109, LcfgPartyInfo, Display ? Display->Board() : nullptr);
   Own<TLcfgTeleport>(110, LcfgTeleport);
   Own<TLcfgMap>(111, LcfgMap);
   Own<TLcfgPanorama>(112, LcfgPanorama);
@@ -168,6 +184,14 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
+  // What the party and the actors ask of the hero and the map.
+  LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
+  LcfgHooks.RefreshHeroGraphic = [] {
+    if (LcfgParty) LcfgParty->RefreshGraphic();
+  };
+  LcfgHooks.RefreshMapEvents = [] {
+    if (LcfgMap) LcfgMap->RefreshPages();
+  };
   LcfgSaveData = this;
   ResetAll();
 }

@@ -198,20 +198,36 @@ TEST(HeroVehicles, BoardingABoatRidingAndGoingAshore) {
   EXPECT_EQ(W.Boat->Facing, C::Left);
 }
 
-TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPoint) {
+TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPointAndHealingStopsAtTheMaximum) {
   TWorld W;
   W.Lower(6, 5, wk::Damaging);  // 7 points a step
-  std::vector<int32_t> Hp = {5, 20, 1, 0, 30};
-  WorldHooks().MemberCount = [&] { return int32_t(Hp.size()); };
-  WorldHooks().MemberHp = [&](int32_t I) { return Hp[size_t(I)]; };
-  WorldHooks().SetMemberHp = [&](int32_t I, int32_t V) { Hp[size_t(I)] = V; };
-  WorldHooks().MemberImmuneToTerrain = [](int32_t I) { return I == 4; };
+  W.Lower(7, 5, wk::Healing);   // 50 points a step
+  W.Actors->GetById(1)->Hp = 5;
   W.Enter(5, 5);
-  Tap(W, vk::Right);
-  EXPECT_EQ(Hp, (std::vector<int32_t>{1, 13, 1, 0, 30}));
+  W.Key(vk::Right, true);
+  W.Frame();
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 1);
   EXPECT_EQ(W.Screen->FlashRed, 31);
   EXPECT_EQ(W.Screen->FlashGreen, 10);
   EXPECT_GT(W.Screen->FlashLevelNow, 0);
+  EXPECT_EQ(W.Party->Steps, 1);
+  W.WalkOut();
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_EQ(W.Hero->X, 7);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 51);
+  W.WalkOut();
+  W.Actors->GetById(1)->Hp = 1;
+  W.Key(vk::Left, true);
+  W.Frame();
+  W.Key(vk::Left, false);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 1) << "already at 1: not hurt further";
+  W.WalkOut();
+  W.Actors->GetById(1)->Hp = 90;
+  W.Key(vk::Right, true);
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 100);
 }
 
 TEST(HeroArrival, TheMapTreeDecidesFromTheFirstEntryWithASettingAndACycleEndsTheWalk) {

@@ -1,23 +1,29 @@
-// A small map world for the map tests: a tile set whose passability each test paints, terrains,
-// a map tree, one map unit written into a game folder of its own and set up by the map state,
-// the hero and the three vehicles, and the headless keyboard read through the input object.
+// A small map world for the map tests: a fresh database whose tile set passability and terrains
+// each test paints, a map tree, one map unit written into a game folder of its own and set up by
+// the map state, the system state, one actor in the party, the hero and the three vehicles, and
+// the headless keyboard read through the input object.
 #pragma once
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "data/LD_ChipSet.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Event.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
+#include "data/LD_Player.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
+#include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 #include "platform/headless/Headless.h"
@@ -26,16 +32,20 @@
 namespace worldkit {
 
 // Lower tiles used by the tests: plain tiles 5000 + n, with the flags the test gives their blocks.
-constexpr int32_t Floor = 5000, Wall = 5001, Water = 5002, Damaging = 5003, Counter = 5004;
+constexpr int32_t Floor = 5000, Wall = 5001, Water = 5002, Damaging = 5003, Healing = 5004;
 constexpr int32_t OpenUpper = 10000, CounterUpper = 10001, RoofUpper = 10002, ClosedUpper = 10003;
 
 struct TWorld {
   testkit::TempDir Dir;
   platform::headless::HeadlessBackend& B = platform::headless::InstallHeadless();
-  TLcfChipSet ChipSets;
-  TLcfGround Grounds;
+  std::unique_ptr<TLcfDataBase> Db = std::make_unique<TLcfDataBase>();
+  TLcfChipSet& ChipSets = *LcfChipSet;
+  TLcfGround& Grounds = *LcfGround;
+  TLcfMonGroup& Troops = *LcfMonGroup;
   TLcfMapTree Tree;
-  TLcfMonGroup Troops;
+  std::unique_ptr<TLcfgSystem> System;
+  std::unique_ptr<TLcfgPlayer> Actors;
+  std::unique_ptr<TLcfgPartyInfo> Party;
   TLcfMap Unit;    // the current map unit, as the game holds it
   TLcfMap Source;  // what the test paints and writes into the game folder
   std::unique_ptr<TMultiInput> Input;
@@ -48,10 +58,7 @@ struct TWorld {
 
   TWorld(int32_t Width = 20, int32_t Height = 15, uint8_t Looping = 0) {
     SetGameFolder(Dir.Path().string() + "/");
-    LcfChipSet = &ChipSets;
-    LcfGround = &Grounds;
     LcfMapTree = &Tree;
-    LcfMonGroup = &Troops;
     LcfMap = &Unit;
     TLcfChipSetItem& C = *ChipSets.FindOrCreate(1);
     C.LowerFlags.fill(0x0F);
@@ -63,11 +70,13 @@ struct TWorld {
     C.UpperFlags[size_t(UpperChipBlock(ClosedUpper))] = 0x00;
     C.Terrain[size_t(LowerChipBlock(Water))] = 2;
     C.Terrain[size_t(LowerChipBlock(Damaging))] = 3;
+    C.Terrain[size_t(LowerChipBlock(Healing))] = 4;
     Grounds.FindOrCreate(1);
     TLcfGroundItem& Sea = *Grounds.FindOrCreate(2);
     Sea.Passage5 = Sea.Passage6 = true;
     Sea.AirshipLanding = false;
     Grounds.FindOrCreate(3)->Damage = 7;
+    Grounds.FindOrCreate(4)->Damage = -50;
     TLcfMapTreeItem& Entry = *Tree.FindOrCreate(1);
     Entry.EncounterRate = 0;
     Source.Clear();
@@ -91,6 +100,16 @@ struct TWorld {
       Draws.pop_front();
       return N > 0 ? V % N : 0;
     };
+    System = std::make_unique<TLcfgSystem>();
+    LcfgSystem = System.get();
+    TLcfPlayerItem& Actor = *LcfPlayer->Find(1);
+    for (int L = 0; L < 99; ++L) Actor.Params[size_t(L)] = 100;  // 100 hit points at every level
+    Actors = std::make_unique<TLcfgPlayer>();
+    LcfgPlayer = Actors.get();
+    Party = std::make_unique<TLcfgPartyInfo>();
+    LcfgPartyInfo = Party.get();
+    Party->Clear();
+    Party->AddMember(1);
     Screen = MakeRecord<TLcfgScreen>();
     LcfgScreen = Screen.get();
     Map = std::make_unique<TLcfgMap>();
@@ -114,13 +133,22 @@ struct TWorld {
     LcfgMap = nullptr;
     LcfgScreen = nullptr;
     LcfMap = nullptr;
-    LcfMonGroup = nullptr;
+    LcfgPartyInfo = nullptr;
+    LcfgPlayer = nullptr;
+    LcfgSystem = nullptr;
     LcfMapTree = nullptr;
-    LcfGround = nullptr;
-    LcfChipSet = nullptr;
     SetGameFolder("");
     MultiInput = nullptr;
     Input.reset();
+    Airship.reset();
+    Ship.reset();
+    Boat.reset();
+    Hero.reset();
+    Map.reset();
+    Party.reset();
+    Actors.reset();
+    System.reset();
+    Db.reset();
     platform::Install(nullptr);
   }
   TLcfChipSetItem& ChipSet() { return *ChipSets.Find(1); }
