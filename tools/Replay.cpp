@@ -10,6 +10,7 @@
 #include "media/AuroraPng.h"
 #include "platform/Audio.h"
 #include "platform/headless/Headless.h"
+#include "prime/PrimeProgram.h"
 #include "scenes/GameMain.h"
 
 namespace {
@@ -129,7 +130,7 @@ int RunReplay(const TReplayOptions& Options) {
   std::string Folder = Options.GameFolder;
   if (Folder.empty()) Folder = ".";
   const std::string Program = (std::filesystem::path(Folder) / "KAVREN").string();
-  const int Status = RunProgram(Program, Options.Arguments, &Hooks);
+  const int Status = RunEditionProgram(Program, Options.Arguments, &Hooks);
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;
