@@ -270,6 +270,14 @@ void TCatalog::Delete(int32_t Id) {
   for (size_t J = I; J < FItems.size(); ++J) FItems[J]->SetId(FItems[J]->Id() - 1);
 }
 
+void TCatalog::Remove(int32_t Id) {
+  for (auto It = FItems.begin(); It != FItems.end(); ++It)
+    if ((*It)->Id() == Id) {
+      FItems.erase(It);
+      return;
+    }
+}
+
 void TCatalog::Clear() { FItems.clear(); }
 
 void TCatalog::SetCount(int32_t N) {

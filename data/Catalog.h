@@ -221,6 +221,8 @@ class TCatalog {
   TCatalogItem* Add();
   // Frees the item and numbers every item after it one lower.
   void Delete(int32_t Id);
+  // Frees the first item with that id; the others keep their ids.
+  void Remove(int32_t Id);
   void Clear();
   // Items 1 .. N, fresh.
   void SetCount(int32_t N);

@@ -12,6 +12,7 @@
 
 std::string GameFolder;
 std::string GameFolderName;
+bool ProgramFileReadOnly = false;
 
 namespace {
 

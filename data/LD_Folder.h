@@ -11,6 +11,8 @@
 extern std::string GameFolder;
 // The game folder's last component ("C:\Games\Quest\" gives "Quest"); names the save folder.
 extern std::string GameFolderName;
+// The program file is read-only: saves then go to the documents folder. Set once at start.
+extern bool ProgramFileReadOnly;
 // Sets GameFolder (adding a trailing "\" when there is no delimiter at the end; empty stays
 // empty) and GameFolderName.
 void SetGameFolder(const std::string& Folder);

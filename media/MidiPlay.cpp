@@ -309,7 +309,7 @@ void TMidiPlayer::Play() {
   FPosition = 0, FRemainder = 0, FEventIndex = 0;
   FBalance = 50, FMasterVolume = 100, FSpeed = 100;
   FFadingIn = false, FFadingOut = false, FFadeDuration = 0, FFadeLevel = 100, FFadeStartLevel = 100;
-  FResetRequested = FResetSent = FBendSent = FVolumeSent = FPanSent = false;
+  FResetRequested = FResetSent = FBendSent = FVolumeSent = FPanSent = FStartUpDone = false;
   FTempo = DefaultTempo;
   for (int32_t I = 0; I < FEvents.Count(); ++I) {
     const TMidiEvent& E = *FEvents.Items(I);
@@ -395,10 +395,19 @@ void TMidiPlayer::TimerTick() {
     FPanSent = true;
     return;
   }
-  if (Elapsed <= 140) return;
+  // Past start-up the play start time is no longer read, so a piece may play for longer than
+  // the 32-bit millisecond clock takes to wrap.
+  if (!FStartUpDone) {
+    if (Elapsed <= 140) return;
+    FStartUpDone = true;
+  }
 
+  // A zero tempo or a division near 32767 moves millions of ticks a millisecond, and a piece
+  // that has fallen silent keeps counting: the position stops at the top of its range rather
+  // than wrap, where every event of the list is due and the loop can still go back.
   const uint64_t N = FStepNumerator + FRemainder;
-  FPosition += int32_t(N / FQuarterDuration);
+  const uint64_t Advance = std::min<uint64_t>(N / FQuarterDuration, INT32_MAX);
+  FPosition = int32_t(std::min<int64_t>(int64_t(FPosition) + int64_t(Advance), INT32_MAX));
   FRemainder = N % FQuarterDuration;
   if ((FFadingIn || FFadingOut) && int32_t(Now - FLastVolumeTime) >= 100) {
     ApplyVolume(Now);

@@ -132,6 +132,7 @@ class TMidiPlayer {
   int32_t FFadeDuration = 0, FFadeLevel = 100, FFadeStartLevel = 100;
   uint32_t FFadeStartTime = 0, FLastVolumeTime = 0;
   bool FResetRequested = false, FResetSent = false, FBendSent = false, FVolumeSent = false, FPanSent = false;
+  bool FStartUpDone = false;
   uint32_t FPlayStartTime = 0;
   bool FPlaying = false, FLooped = false;
   TMidiEventList FEvents;

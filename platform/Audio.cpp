@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include <algorithm>
+
 #include "platform/Backend.h"
 
 namespace platform {
@@ -20,34 +22,62 @@ Audio& CurrentAudio() {
 
 void InstallAudio(std::unique_ptr<Audio> A) { Slot() = std::move(A); }
 
+RecordingMidiOut::RecordingMidiOut(size_t Capacity) : FCapacity(Capacity == 0 ? 1 : Capacity) {}
+
+void RecordingMidiOut::Add(uint32_t TimeMs, const uint8_t* Bytes, size_t Length) {
+  std::lock_guard<std::mutex> G(FLock);
+  ++FTotal;
+  if (Length == 3 && (Bytes[0] & 0xF0) == 0x90 && Bytes[2] > 0) ++FNoteOns;
+  if (FRing.size() < FCapacity) {
+    TRecord R{TimeMs, {}};
+    R.Bytes.reserve(std::max<size_t>(3, Length));
+    R.Bytes.assign(Bytes, Bytes + Length);
+    FRing.push_back(std::move(R));
+    return;
+  }
+  TRecord& Slot = FRing[FNext];
+  Slot.TimeMs = TimeMs;
+  Slot.Bytes.assign(Bytes, Bytes + Length);  // reuses the slot's memory when it is big enough
+  FNext = (FNext + 1) % FCapacity;
+}
+
 void RecordingMidiOut::ShortMsg(uint32_t Msg) {
   const uint8_t Status = uint8_t(Msg);
   // Program change and channel pressure carry one data byte, other channel messages two.
   const size_t Length = (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 2 : 3;
-  std::vector<uint8_t> Bytes = {Status, uint8_t(Msg >> 8), uint8_t(Msg >> 16)};
-  Bytes.resize(Length);
-  std::lock_guard<std::mutex> G(FLock);
-  FRecords.push_back({NowMs(), std::move(Bytes)});
+  const uint8_t Bytes[3] = {Status, uint8_t(Msg >> 8), uint8_t(Msg >> 16)};
+  Add(NowMs(), Bytes, Length);
 }
 
-void RecordingMidiOut::LongMsg(const uint8_t* Data, size_t Length) {
-  std::lock_guard<std::mutex> G(FLock);
-  FRecords.push_back({NowMs(), std::vector<uint8_t>(Data, Data + Length)});
-}
+void RecordingMidiOut::LongMsg(const uint8_t* Data, size_t Length) { Add(NowMs(), Data, Length); }
 
 void RecordingMidiOut::Reset() {
-  std::lock_guard<std::mutex> G(FLock);
-  FRecords.push_back({NowMs(), {0xFF}});
+  const uint8_t Mark = 0xFF;
+  Add(NowMs(), &Mark, 1);
 }
 
 std::vector<RecordingMidiOut::TRecord> RecordingMidiOut::Records() const {
   std::lock_guard<std::mutex> G(FLock);
-  return FRecords;
+  std::vector<TRecord> R(FRing.begin() + long(FNext), FRing.end());
+  R.insert(R.end(), FRing.begin(), FRing.begin() + long(FNext));
+  return R;
+}
+
+uint64_t RecordingMidiOut::Total() const {
+  std::lock_guard<std::mutex> G(FLock);
+  return FTotal;
+}
+
+uint64_t RecordingMidiOut::NoteOns() const {
+  std::lock_guard<std::mutex> G(FLock);
+  return FNoteOns;
 }
 
 void RecordingMidiOut::Clear() {
   std::lock_guard<std::mutex> G(FLock);
-  FRecords.clear();
+  FRing.clear();
+  FNext = 0;
+  FTotal = FNoteOns = 0;
 }
 
 namespace headless {

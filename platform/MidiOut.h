@@ -20,7 +20,9 @@ class MidiOut {
   virtual void Reset() = 0;
 };
 
-// The headless output: keeps every message with the clock's time when it was sent.
+// The headless output: keeps the last Capacity messages with the clock's time when each was
+// sent, and counts every message, so a run of any length keeps a bounded record. Once the ring
+// has filled, its slots are reused and recording allocates nothing more for short messages.
 class RecordingMidiOut final : public MidiOut {
  public:
   struct TRecord {
@@ -28,15 +30,26 @@ class RecordingMidiOut final : public MidiOut {
     std::vector<uint8_t> Bytes;  // a short message as 2 or 3 bytes; a long one whole; {0xFF} for Reset
     bool operator==(const TRecord&) const = default;
   };
+  static constexpr size_t DefaultCapacity = 4096;
+  explicit RecordingMidiOut(size_t Capacity = DefaultCapacity);
   void ShortMsg(uint32_t Msg) override;
   void LongMsg(const uint8_t* Data, size_t Length) override;
   void Reset() override;
+  // The messages still kept, oldest first.
   std::vector<TRecord> Records() const;
+  // Every message since the start or the last Clear, kept or not.
+  uint64_t Total() const;
+  // Note-on messages with a velocity above 0 since the start or the last Clear.
+  uint64_t NoteOns() const;
   void Clear();
 
  private:
+  void Add(uint32_t TimeMs, const uint8_t* Bytes, size_t Length);
   mutable std::mutex FLock;
-  std::vector<TRecord> FRecords;
+  size_t FCapacity;
+  std::vector<TRecord> FRing;
+  size_t FNext = 0;  // the slot the next message goes to, once the ring is full
+  uint64_t FTotal = 0, FNoteOns = 0;
 };
 
 }  // namespace platform

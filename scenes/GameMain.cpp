@@ -26,7 +26,6 @@ bool BattleTestMode = false;
 bool TestPlayMode = false;
 bool LogoPending = false;
 bool TitleShown = false;
-bool ProgramFileReadOnly = false;
 
 namespace {
 
@@ -120,8 +119,12 @@ void TFormLcfGameMain::FormShow() {
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
   FMap->Hooks.ChipSets = LcfChipSet;
-  FSystem = std::make_unique<TLcfgSystem>(FAuroraDraw.get());
-  LcfgSystem = FSystem.get();
+  // Makes every game-state object and clears it for a new game.
+  FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
+  FMessagePool = std::make_unique<TLcfMessagePool>();
+  LcfMessagePool = FMessagePool.get();
+  FMessageWindow = std::make_unique<TLcfMessageWindow>();
+  LcfMessageWindow = FMessageWindow.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -144,8 +147,11 @@ bool TFormLcfGameMain::FormCloseQuery() {
 void TFormLcfGameMain::FormDestroy() {
   Chorale().Release();
   for (auto& S : FScenes) S.reset();
-  if (LcfgSystem == FSystem.get()) LcfgSystem = nullptr;
-  FSystem.reset();
+  FSaveData.reset();
+  if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
+  FMessagePool.reset();
+  if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
+  FMessageWindow.reset();
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
@@ -171,7 +177,9 @@ void TFormLcfGameMain::ResetGame() {
   Board.SetBrightness(0);
   FAuroraDraw->Present();
 
-  FSystem->Clear();
+  FSaveData->ResetAll();
+  FMessagePool->Clear();
+  FMessageWindow->Hide();
   for (int Id = 0; Id < 8; ++Id)
     if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
 
@@ -182,11 +190,11 @@ void TFormLcfGameMain::ResetGame() {
   if (BattleTestMode)
     SetUpBattleTest();
   else
-    FSystem->SceneRequest = TitleSceneId;
+    LcfgSystem->SceneRequest = TitleSceneId;
 }
 
 void TFormLcfGameMain::SetUpBattleTest() {
-  FSystem->SceneRequest = BattleSceneId;
+  LcfgSystem->SceneRequest = BattleSceneId;
   if (Edition() == TEdition::Prime) {
     // The older battle test has no layout, condition or terrain: the database's test backdrop,
     // and argument 4 alone.
@@ -203,7 +211,7 @@ void TFormLcfGameMain::SetUpBattleTest() {
 
 void TFormLcfGameMain::AuroraDrawMain(bool&) {
   ResetGame();
-  TLcfgSystem& System = *FSystem;
+  TLcfgSystem& System = *LcfgSystem;
   while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;

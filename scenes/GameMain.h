@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "data/LD_DataBase.h"
+#include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_System.h"
+#include "game/SaveData.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/GameScenes.h"
 
 // Start-up values, set once by the main form and read by the scenes.
@@ -22,7 +25,6 @@ extern bool BattleTestMode;
 extern bool TestPlayMode;
 extern bool LogoPending;
 extern bool TitleShown;
-extern bool ProgramFileReadOnly;
 
 // What the headless runner and the tests hook into.
 struct TProgramHooks {
@@ -78,7 +80,9 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMapTree> FMapTree;
   std::unique_ptr<TLcfMap> FMap;
   std::unique_ptr<TLcfDataBase> FDataBase;
-  std::unique_ptr<TLcfgSystem> FSystem;
+  std::unique_ptr<TLcfgSaveData> FSaveData;
+  std::unique_ptr<TLcfMessagePool> FMessagePool;
+  std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
 };
 

@@ -21,21 +21,32 @@ int VirtualTimers::Start(uint32_t PeriodMs, TimerThread, TimerCallback Callback)
   return Id;
 }
 
-void VirtualTimers::Stop(int Id) { FEntries.erase(Id); }
+void VirtualTimers::Stop(int Id) {
+  const auto It = FEntries.find(Id);
+  if (It == FEntries.end()) return;
+  // A callback that stops its own timer is still running: it goes when it returns.
+  if (It->second.Running > 0)
+    It->second.Stopped = true;
+  else
+    FEntries.erase(It);
+}
 
 bool VirtualTimers::RunNext(uint64_t Limit, uint32_t& Now) {
-  int Best = 0;
-  uint64_t BestDue = UINT64_MAX;
-  for (const auto& [Id, E] : FEntries)
-    if (E.Due < BestDue) Best = Id, BestDue = E.Due;
-  if (Best == 0 || BestDue > Limit) return false;
-  Now = uint32_t(BestDue);
+  // The map's nodes stay where they are while others are added or removed, so the entry is run
+  // in place: a copy of the callback would cost an allocation on every run.
+  TEntry* Best = nullptr;
+  int BestId = 0;
+  for (auto& [Id, E] : FEntries)
+    if (!E.Stopped && (!Best || E.Due < Best->Due)) Best = &E, BestId = Id;
+  if (!Best || Best->Due > Limit) return false;
+  Now = uint32_t(Best->Due);
   FNow = Now;
-  TEntry& E = FEntries[Best];
-  E.Due += E.Period;
-  // The callback may stop its own or another timer; copy it first.
-  TimerCallback Callback = E.Callback;
-  Callback();
+  Best->Due += Best->Period;
+  // A callback that sleeps runs the timers due meanwhile, its own included.
+  ++Best->Running;
+  Best->Callback();
+  --Best->Running;
+  if (Best->Stopped && Best->Running == 0) FEntries.erase(BestId);
   return true;
 }
 

@@ -42,6 +42,8 @@ class VirtualTimers final : public Timers {
     uint32_t Period;
     uint64_t Due;
     TimerCallback Callback;
+    int Running = 0;  // runs of its callback on the stack: while any is, Stop only marks it
+    bool Stopped = false;
   };
   std::map<int, TEntry> FEntries;
   int FNextId = 1;

@@ -341,6 +341,47 @@ TEST_F(MidiTest, FadeOutStepsTheVolumeDownEvery100MsToZero) {
   EXPECT_EQ(Steps[5].TimeMs - Steps[4].TimeMs, 100u);
 }
 
+TEST_F(MidiTest, TheFilesOwnVolumeEventsFollowARunningFade) {
+  // The fade starts 220 ms after Play and steps every 100 ms; the file's controller 7 on
+  // channel 2 comes at tick 120, 765 ms after Play (0.192 ticks a millisecond from 141 ms), so
+  // it meets the level of the step 500 or 501 ms into the fade.
+  struct TCase {
+    bool In;
+    int32_t Ms;
+    uint8_t Volume;  // the file's
+    uint8_t Sent;
+  };
+  const TCase Cases[] = {
+      {false, 1000, 100, 50},  // level 100 - 50: 100 x 50 / 100
+      {true, 1000, 100, 50},   // level 50
+      {false, 2000, 120, 90},  // level 100 - 25: 120 x 75 / 100
+      {true, 2000, 120, 30},   // level 25: 120 x 25 / 100
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << (C.In ? "in " : "out ") << C.Ms);
+    Load(Smf(0, 96,
+             {Cat({{0x00, 0x90, 60, 100},
+                   {0x78, 0xB2, 7, C.Volume},
+                   {0x83, 0x60, 0x80, 60, 0},  // tick 600: the piece goes on past the check
+                   EndOfTrack})}));
+    Player->Play();
+    const uint32_t Start = Backend->Clock().Millis();
+    Run(220);
+    if (C.In)
+      Player->FadeIn(C.Ms);
+    else
+      Player->FadeOut(C.Ms);
+    Run(580);
+    // Between the steps at 720 or 721 ms and 820 or 821 ms only the file's event goes out on
+    // channel 2.
+    const auto Cc7 = Sent(0xB2, 7, Start + 722);
+    ASSERT_EQ(Cc7.size(), 1u);
+    EXPECT_EQ(Cc7[0].TimeMs, Start + 765);
+    EXPECT_EQ(Cc7[0].Bytes[2], C.Sent);
+    Player->Stop();
+  }
+}
+
 TEST_F(MidiTest, StopSilencesEveryChannel) {
   Load(TwoBeats());
   Player->Play();
@@ -367,4 +408,97 @@ TEST_F(MidiTest, AFileFromAnotherToolSoundsThroughTheSynthesiser) {
   }
   EXPECT_GT(audiotest::Rms(std::vector<int16_t>(All.begin() + 44100, All.end())), 300.0);
   EXPECT_GT(Player->Position(), 0);
+}
+
+namespace {
+
+std::vector<uint8_t> VarLen(uint32_t V) {
+  std::vector<uint8_t> B = {uint8_t(V & 0x7F)};
+  while (V >>= 7) B.insert(B.begin(), uint8_t(0x80 | (V & 0x7F)));
+  return B;
+}
+
+// Tempo 0 (a quarter duration of 1), a note of 10 ticks, the loop point on the last tick.
+std::vector<uint8_t> ZeroTempoFallingSilent(uint16_t Division) {
+  return Smf(
+      0, Division,
+      {Cat({Tempo(0, 0), {0x00, 0x90, 60, 100}, {0x0A, 0x80, 60, 64}, {0x00, 0xB0, 111, 0}, EndOfTrack})});
+}
+
+}  // namespace
+
+TEST_F(MidiTest, ThePositionStaysInRangeAndThePieceKeepsItsLoopForAnyLengthOfPlay) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> File;
+    uint32_t Ms;  // well past the point where the position would have left its 32-bit range
+    bool Sounds;  // still sending notes at the end, or fallen silent
+  };
+  // Near the top of the tick range: the loop point 1000 ticks below it, the end on it.
+  const int32_t High = INT32_MAX - 1000;
+  std::vector<uint8_t> NearTop;
+  for (int32_t Left = High; Left > 0; Left -= 0x0FFFFFFF) {
+    const auto D = VarLen(uint32_t(std::min(Left, 0x0FFFFFFF)));
+    NearTop.insert(NearTop.end(), D.begin(), D.end());
+    NearTop.insert(NearTop.end(), {0xFF, 0x01, 0x00});  // an empty text event
+  }
+  NearTop = Cat({Tempo(0, 0),
+                 NearTop,
+                 {0x00, 0xB0, 111, 0},
+                 {0x00, 0x90, 60, 100},
+                 VarLen(500),
+                 {0x80, 60, 64},
+                 VarLen(500),
+                 {0xFF, 0x2F, 0x00}});
+  const TCase Cases[] = {
+      {"tempo 0, division 96, loop point on the last tick", ZeroTempoFallingSilent(96), 60000, false},
+      {"tempo 0, division 0x7FFF", ZeroTempoFallingSilent(0x7FFF), 5000, false},
+      {"looping at the top of the range", Smf(0, 0x7FFF, {NearTop}), 5000, true},
+      {"ordinary tempo, division 0x7FFF, near the top", Smf(0, 0x7FFF, {Cat({Tempo(0, 500000), NearTop})}),
+       5000, true},
+  };
+  ASSERT_EQ(Cases[0].File.size(), 45u);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(C.File);
+    Player->Play();
+    int32_t Last = Player->Position();
+    for (uint32_t Ms = 0; Ms < C.Ms; Ms += 100) {
+      Run(100);
+      const int32_t Now = Player->Position();
+      ASSERT_GE(Now, C.Sounds ? 0 : Last) << "at " << Ms << " ms";
+      Last = Now;
+    }
+    EXPECT_TRUE(Player->Playing());
+    EXPECT_TRUE(Player->Looped());
+    EXPECT_GE(Player->Position(), C.Sounds ? Player->LoopTick() : Player->EndTick());
+    const uint32_t Since = Backend->Clock().Millis();
+    Run(1000);
+    EXPECT_EQ(!Sent(0x90, 60, Since).empty(), C.Sounds);
+    Player->Stop();
+  }
+}
+
+TEST_F(MidiTest, LoopingMusicOnTheVirtualClockKeepsABoundedRecordAndAllocatesNothing) {
+  Audio->FollowClock(platform::PcmOut::OutputRate);
+  // Two beats at 10 ms a quarter: a pass takes 20 ms and sends three messages.
+  Load(Smf(0, 96,
+           {Cat({Tempo(0, 10000),
+                 {0x00, 0x90, 60, 100},
+                 {0x60, 0x80, 60, 0},
+                 {0x60, 0x90, 62, 100},
+                 EndOfTrack})}));
+  Player->Play();
+  Run(60000);  // the ring of messages fills and the mixer's capture reaches its length
+  const uint64_t NotesBefore = Out->NoteOns(), TotalBefore = Out->Total();
+  const uint64_t Before = audiotest::AllocationCount();
+  Run(60000);
+  EXPECT_EQ(audiotest::AllocationCount(), Before);
+  EXPECT_EQ(Out->NoteOns() - NotesBefore, 6000u);
+  EXPECT_EQ(Out->Total() - TotalBefore, 9000u);
+  const auto Kept = Out->Records();
+  ASSERT_EQ(Kept.size(), platform::RecordingMidiOut::DefaultCapacity);
+  EXPECT_EQ(Kept.back().Bytes, (std::vector<uint8_t>{0x90, 62, 100}));
+  EXPECT_LE(Kept.front().TimeMs, Kept.back().TimeMs);
+  EXPECT_GT(Kept.front().TimeMs, 60000u);
 }

@@ -38,3 +38,22 @@ TEST(HeadlessApp, WaitUntilPassesTheDeadlineStrictly) {
   B.GetApp().WaitUntil(10.0);  // already past: no move
   EXPECT_EQ(B.Clock().Millis(), 34u);
 }
+
+TEST(VirtualClock, ATimerThatStopsItselfFinishesItsRunAndRunsNoMore) {
+  HeadlessBackend B;
+  int Self = 0, Runs = 0, Started = 0, RunsOfStarted = 0;
+  std::vector<int> Seen;
+  Self = B.GetTimers().Start(5, TimerThread::Background, [&] {
+    ++Runs;
+    B.GetTimers().Stop(Self);
+    Seen.push_back(Runs);  // the callback's own state is still there after the stop
+    Started = B.GetTimers().Start(5, TimerThread::Background, [&] { ++RunsOfStarted; });
+  });
+  B.Clock().Sleep(20);
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Seen, std::vector<int>{1});
+  EXPECT_EQ(RunsOfStarted, 3);  // at 10, 15 and 20
+  B.GetTimers().Stop(Started);
+  B.Clock().Sleep(20);
+  EXPECT_EQ(RunsOfStarted, 3);
+}

@@ -205,17 +205,22 @@ TEST(PrimeStartUp, CallsTheLibraryAtStartResetMusicSoundAndClose) {
   ASSERT_FALSE(MusicFile.empty());
 
   const std::vector<std::string>& Calls = Beside.Calls();
-  // The audio object, the four system sounds kept loaded (cursor, decision, cancel, buzzer),
-  // then the reset before the first scene.
-  std::vector<std::string> Expected = {"Create", "InitMidi", "InitWave"};
+  // The audio object first; the four system sounds kept loaded (cursor, decision, cancel,
+  // buzzer, in that order); the reset stops music, then sounds.
+  ASSERT_GE(Calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 3),
+            (std::vector<std::string>{"Create", "InitMidi", "InitWave"}));
+  std::vector<std::string> Reserved, Expected;
+  for (const std::string& C : Calls)
+    if (C.rfind("ReserveSound ", 0) == 0 && Reserved.size() < 4) Reserved.push_back(C);
   for (size_t Slot = 0; Slot < 4; ++Slot)
     Expected.push_back(
         "ReserveSound " +
         (R.Dir.Path() / "Sound" / (std::string(demo::SystemSoundNames[Slot]) + ".wav")).string());
-  Expected.insert(Expected.end(), {"StopMusic", "StopSound"});
-  const std::vector<std::string> Start(Calls.begin(),
-                                       Calls.begin() + std::min(Calls.size(), Expected.size()));
-  EXPECT_EQ(Start, Expected);
+  EXPECT_EQ(Reserved, Expected);
+  const auto Stop = std::find(Calls.begin(), Calls.end(), "StopMusic");
+  ASSERT_LT(Stop + 1, Calls.end());
+  EXPECT_EQ(*(Stop + 1), "StopSound");
   const auto Play = std::find(Calls.begin(), Calls.end(), "PlayMusic " + MusicFile);
   ASSERT_NE(Play, Calls.end());
   ASSERT_GE(Calls.end() - Play, 5);

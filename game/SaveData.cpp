@@ -1,0 +1,324 @@
+#include "game/SaveData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <type_traits>
+
+#include "data/Edition.h"
+#include "data/LD_DataFile.h"
+#include "data/LD_Folder.h"
+#include "data/LD_MapTree.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
+#include "platform/FileSystem.h"
+
+TLcfgSaveHeader* LcfgSaveHeader = nullptr;
+TLcfgSaveData* LcfgSaveData = nullptr;
+
+namespace {
+
+// Days from 30 December 1899 to 1 January 1970.
+constexpr double UnixEpochDay = 25569.0;
+constexpr double SecondsPerDay = 86400.0;
+
+// A face name or index of member I, for the header's field table.
+TFieldDef<TLcfgSaveHeader> FaceNameAt(int32_t Id, size_t I) {
+  return {Id, [I](TLcfgSaveHeader& R, TCatalogVarData& D) { D.SetString(&R.FaceNames[I], true); },
+          [I](TLcfgSaveHeader& R) { R.FaceNames[I].clear(); }};
+}
+TFieldDef<TLcfgSaveHeader> FaceIndexAt(int32_t Id, size_t I) {
+  return {Id, [I](TLcfgSaveHeader& R, TCatalogVarData& D) { D.SetInteger(&R.FaceIndices[I], 0); },
+          [I](TLcfgSaveHeader& R) { R.FaceIndices[I] = 0; }};
+}
+
+// An object the save data owns, published through its global pointer while it lives.
+template <class T>
+class TOwnedObject final : public TSavedObject {
+ public:
+  template <class... A>
+  TOwnedObject(int32_t ChunkId, T*& Global, A&&... Args)
+      : TSavedObject(ChunkId), FObject(std::make_unique<T>(std::forward<A>(Args)...)), FGlobal(Global) {
+    FGlobal = FObject.get();
+  }
+  ~TOwnedObject() override {
+    if (FGlobal == FObject.get()) FGlobal = nullptr;
+  }
+  T& Object() { return *FObject; }
+  void Reset() override {
+    if constexpr (requires(T & O) { O.Reset(); })
+      FObject->Reset();
+    else
+      FObject->Clear();
+  }
+  void Load(TByteReader& Payload) override { FObject->LoadFromStream(Payload); }
+  void Save(TByteWriter& Payload) override { FObject->SaveToStream(Payload); }
+
+ private:
+  std::unique_ptr<T> FObject;
+  T*& FGlobal;
+};
+
+// The place of an object that is not built yet: the empty record (or empty list) it would save.
+class TPendingObject final : public TSavedObject {
+ public:
+  using TSavedObject::TSavedObject;
+  void Reset() override {}
+  void Load(TByteReader&) override {}
+  void Save(TByteWriter& Payload) override { Payload.WriteU8(0); }
+};
+
+}  // namespace
+
+// ---- the header
+
+const TFieldTable<TLcfgSaveHeader>& TLcfgSaveHeader::Fields() {
+  using R = TLcfgSaveHeader;
+  static const TFieldTable<R> Table = {
+      RealField(1, &R::SaveTime, 0),
+      StrField(11, &R::LeaderName, TEmpty::Skip),
+      IntField(12, &R::LeaderLevel, 0),
+      IntField(13, &R::LeaderHitPoints, 0),
+      FaceNameAt(21, 0),
+      FaceIndexAt(22, 0),
+      FaceNameAt(23, 1),
+      FaceIndexAt(24, 1),
+      FaceNameAt(25, 2),
+      FaceIndexAt(26, 2),
+      FaceNameAt(27, 3),
+      FaceIndexAt(28, 3),
+  };
+  return Table;
+}
+
+std::string TLcfgSaveHeader::FaceName(int Member) const {
+  return Member >= 0 && Member < MemberCount ? FaceNames[size_t(Member)] : std::string();
+}
+
+int32_t TLcfgSaveHeader::FaceIndex(int Member) const {
+  return Member >= 0 && Member < MemberCount ? FaceIndices[size_t(Member)] : 0;
+}
+
+void TLcfgSaveHeader::Fill(double Time, const std::vector<TSaveHeaderMember>& Members) {
+  Clear();
+  SaveTime = Time;
+  if (!Members.empty()) {
+    LeaderName = Members[0].Name;
+    LeaderLevel = Members[0].Level;
+    LeaderHitPoints = Members[0].HitPoints;
+  }
+  for (size_t I = 0; I < Members.size() && I < size_t(MemberCount); ++I) {
+    FaceNames[I] = Members[I].FaceName;
+    FaceIndices[I] = Members[I].FaceIndex;
+  }
+}
+
+double LocalDateTime() {
+  const std::time_t T = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&T, &Local);
+  return UnixEpochDay + (double(T) + double(Local.tm_gmtoff)) / SecondsPerDay;
+}
+
+// ---- the owner
+
+template <class T, class... A>
+T& TLcfgSaveData::Own(int32_t ChunkId, T*& Global, A&&... Args) {
+  auto Owned = std::make_unique<TOwnedObject<T>>(ChunkId, Global, std::forward<A>(Args)...);
+  T& Object = Owned->Object();
+  FObjects.push_back(std::move(Owned));
+  return Object;
+}
+
+void TLcfgSaveData::Pending(int32_t ChunkId) {
+  FObjects.push_back(std::make_unique<TPendingObject>(ChunkId));
+}
+
+TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
+  Own<TLcfgSaveHeader>(100, LcfgSaveHeader);
+  Own<TLcfgSystem>(101, LcfgSystem, Display);
+  Own<TLcfgScreen>(102, LcfgScreen);
+  Own<TLcfgPicture>(103, LcfgPicture);
+  Pending(104);  // hero TLcfgParty
+  Pending(105);  // boat TLcfgShip (kind 1)
+  Pending(106);  // ship TLcfgShip (kind 2)
+  Pending(107);  // airship TLcfgShip (kind 3)
+  Pending(108);  // actors TLcfgPlayer (list)
+  Pending(109);  // party TLcfgPartyInfo
+  Own<TLcfgTeleport>(110, LcfgTeleport);
+  Pending(111);  // map TLcfgMap
+  Pending(112);  // panorama TLcfgPanorama
+  Pending(113);  // map interpreter TLcfgScripter
+  Pending(114);  // common events TLcfgCommonEvent (list)
+  // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
+  LcfgSaveData = this;
+  ResetAll();
+}
+
+TLcfgSaveData::~TLcfgSaveData() {
+  if (LcfgSaveData == this) LcfgSaveData = nullptr;
+  while (!FObjects.empty()) FObjects.pop_back();
+}
+
+void TLcfgSaveData::ResetAll() {
+  for (auto& O : FObjects) O->Reset();
+}
+
+TSavedObject* TLcfgSaveData::ChunkObject(int32_t Id) const {
+  if (Id <= 0) return nullptr;
+  for (const auto& O : FObjects)
+    if (O->ChunkId() == Id) return O.get();
+  return nullptr;
+}
+
+// ---- the save file
+
+void TLcfgSaveData::WriteStream(TByteWriter& Stream) {
+  WriteVarString(Stream, Magic);
+  std::vector<TSavedObject*> Saved;
+  for (const auto& O : FObjects)
+    if (O->ChunkId() > 0) Saved.push_back(O.get());
+  std::stable_sort(Saved.begin(), Saved.end(),
+                   [](const TSavedObject* A, const TSavedObject* B) { return A->ChunkId() < B->ChunkId(); });
+  TByteWriter Scratch;
+  for (TSavedObject* O : Saved) {
+    Scratch.Clear();
+    O->Save(Scratch);
+    WriteVarInt(Stream, uint32_t(O->ChunkId()));
+    WriteVarInt(Stream, uint32_t(Scratch.Size()));
+    Stream.WriteBytes(Scratch.Bytes());
+  }
+}
+
+void TLcfgSaveData::ReadStream(TByteReader& Stream) {
+  std::string Header;
+  ReadVarString(Stream, Header);
+  if (Header != Magic) throw EReadError();
+  while (!Stream.AtEnd()) {
+    const auto Id = int32_t(ReadVarInt(Stream));
+    const uint32_t Length = ReadVarInt(Stream);
+    TByteReader Payload = Stream.Sub(Length);
+    Payload.SetEndClosesRecord(true);
+    if (HeaderOnly) {
+      // Only the header is read, wherever it stands; nothing else is touched.
+      if (Id != HeaderChunk) continue;
+      ChunkObject(Id)->Load(Payload);
+      return;
+    }
+    TSavedObject* Object = ChunkObject(Id);
+    if (!Object || !ReadsChunk(Id)) continue;
+    Object->Load(Payload);
+    AfterChunk(Id);
+  }
+  if (!HeaderOnly) AfterLoad();
+}
+
+bool TLcfgSaveData::ReadsChunk(int32_t Id) const {
+  constexpr int32_t MapChunk = 111, MapInterpreterChunk = 113, CommonEventsChunk = 114;
+  if (Id == MapChunk || Id == MapInterpreterChunk) return MapUnitUnchanged();
+  if (Id == CommonEventsChunk) return DataBaseUnchanged();
+  return true;
+}
+
+// The hero stores no save counters yet: the saved map and database count as unchanged.
+bool TLcfgSaveData::MapUnitUnchanged() const { return true; }
+bool TLcfgSaveData::DataBaseUnchanged() const { return true; }
+
+void TLcfgSaveData::AfterChunk(int32_t Id) {
+  switch (Id) {
+    case 103:
+      LcfgScreen->ApplyWeatherPalette();
+      break;
+    case 104:  // the hero's map is loaded and prepared (TLcfgMap.SetupMap without reset)
+    case 111:  // the panorama is set up from the loaded map state
+    case 114:  // one common event entry per database common event
+    default:
+      break;
+  }
+}
+
+void TLcfgSaveData::AfterLoad() { LcfgScreen->RebindAnimation(); }
+
+void TLcfgSaveData::PrepareSave() {
+  LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());
+  // The hero stores the map unit's and the database's save counters.
+}
+
+std::string TLcfgSaveData::SlotPath(int Slot) {
+  std::string Folder = GameFolder;
+  if (ProgramFileReadOnly) Folder = GetDocumentsFolder() + GameFolderName + "\\";
+  std::error_code Ec;
+  std::filesystem::create_directories(platform::FileSystem::ToNative(Folder), Ec);
+  char Name[32];
+  std::snprintf(Name, sizeof Name, "Save%.2d.lsd", Slot);
+  return Folder + Name;
+}
+
+void TLcfgSaveData::SaveSlot(int Slot) {
+  PrepareSave();
+  TByteWriter Stream;
+  WriteStream(Stream);
+  WriteDataFile(SlotPath(Slot), Stream.Bytes());
+}
+
+bool TLcfgSaveData::LoadSlot(int Slot) {
+  const std::string Path = SlotPath(Slot);
+  if (!platform::FileSystem::FileExists(Path)) return false;
+  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  // The game as it stands, to go back to when the save proves bad halfway.
+  TByteWriter Before;
+  WriteStream(Before);
+  HeaderOnly = false;
+  ResetAll();
+  try {
+    TByteReader Stream(Bytes);
+    ReadStream(Stream);
+  } catch (...) {
+    const std::exception_ptr Error = std::current_exception();
+    try {
+      ResetAll();
+      TByteReader Stream(Before.Bytes());
+      ReadStream(Stream);
+    } catch (...) {
+      // The bytes were written a moment ago by this object; only the media around them can fail.
+    }
+    std::rethrow_exception(Error);
+  }
+  return true;
+}
+
+bool TLcfgSaveData::ReadHeader(int Slot) {
+  LcfgSaveHeader->Clear();
+  const std::string Path = SlotPath(Slot);
+  if (!platform::FileSystem::FileExists(Path)) return false;
+  HeaderOnly = true;
+  try {
+    const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+    TByteReader Stream(Bytes);
+    ReadStream(Stream);
+  } catch (...) {
+    HeaderOnly = false;
+    LcfgSaveHeader->Clear();
+    return false;
+  }
+  HeaderOnly = false;
+  return true;
+}
+
+void TLcfgSaveData::NewGame() {
+  ResetAll();
+  int32_t MapId = 0, X = 0, Y = 0;
+  if (LcfMapTree) {
+    const TLcfMapStartPosition& Start = LcfMapTree->StartPositions;
+    MapId = Start.PartyMap;
+    X = Start.PartyX;
+    Y = Start.PartyY;
+  }
+  if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
+  if (StartTeleport) StartTeleport(MapId, X, Y, 0);
+}

@@ -1,0 +1,146 @@
+// The owner of every game-state object, and the save file that holds them.
+//
+// TLcfgSaveData makes the objects in one order, publishes each through its global pointer, clears
+// them all for a new game and before a load, and reads and writes them as the chunks 100 to 114
+// of a save file. An object that does not exist yet keeps its place: its chunk is written as the
+// empty record (or empty list, the same single byte 0) and skipped when read, so a save written
+// before the object existed loads after.
+//
+// Adding an object: replace its Pending(...) line in the constructor with
+// Own<TClass>(ChunkId, GlobalPointer, constructor arguments...). The object is then made,
+// published, cleared (its Reset() when it has one, else Clear()), loaded from its chunk and saved
+// into it. A step that must follow the load of a chunk goes into AfterChunk.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+
+class TAuroraDraw;
+
+// One party member as the save and load screens show it.
+struct TSaveHeaderMember {
+  std::string Name;
+  int32_t Level = 0;
+  int32_t HitPoints = 0;
+  std::string FaceName;
+  int32_t FaceIndex = 0;
+};
+
+// The small record at the head of a save, read alone by the save and load screens.
+class TLcfgSaveHeader : public TCatalogRecord<TLcfgSaveHeader, TCatalogBaseItem> {
+ public:
+  static constexpr int MemberCount = 4;
+
+  // Days since 30 December 1899, the time of day as the fraction.
+  double SaveTime;
+  std::string LeaderName;
+  int32_t LeaderLevel;
+  int32_t LeaderHitPoints;
+  std::array<std::string, MemberCount> FaceNames;
+  std::array<int32_t, MemberCount> FaceIndices;
+
+  // The stored face of member 0-3; empty and 0 for any other index.
+  std::string FaceName(int Member) const;
+  int32_t FaceIndex(int Member) const;
+  // Cleared, then the save time; with at least one member the leader's name, level and hit
+  // points; the faces of the first four members.
+  void Fill(double Time, const std::vector<TSaveHeaderMember>& Members);
+
+  static const TFieldTable<TLcfgSaveHeader>& Fields();
+};
+
+// One game-state object as the save data holds it.
+class TSavedObject {
+ public:
+  explicit TSavedObject(int32_t ChunkId) : FChunkId(ChunkId) {}
+  virtual ~TSavedObject() = default;
+  TSavedObject(const TSavedObject&) = delete;
+  TSavedObject& operator=(const TSavedObject&) = delete;
+
+  // The save file's chunk; 0 for an object that is not saved.
+  int32_t ChunkId() const { return FChunkId; }
+  virtual void Reset() = 0;
+  virtual void Load(TByteReader& Payload) = 0;
+  virtual void Save(TByteWriter& Payload) = 0;
+
+ private:
+  int32_t FChunkId;
+};
+
+class TLcfgSaveData {
+ public:
+  static constexpr int SlotCount = 15;
+  static constexpr int32_t HeaderChunk = 100;
+  static constexpr const char* Magic = "LcfSaveData";
+
+  // Makes every game-state object, publishes it and clears it. Display: the component the
+  // system graphic draws on; may be null.
+  explicit TLcfgSaveData(TAuroraDraw* Display = nullptr);
+  ~TLcfgSaveData();
+  TLcfgSaveData(const TLcfgSaveData&) = delete;
+  TLcfgSaveData& operator=(const TLcfgSaveData&) = delete;
+
+  // Clears every object in creation order.
+  void ResetAll();
+  // A fresh game at the map tree's party start position; none is "Event ungültig.".
+  void NewGame();
+  // False when the slot has no save, with nothing changed. A bad save raises its error and
+  // leaves the game as it was before the call.
+  bool LoadSlot(int Slot);
+  // Reads only the header of the slot into the header object; false when the slot has no save
+  // or it cannot be read. Touches no other object.
+  bool ReadHeader(int Slot);
+  // Writes the whole game to the slot. The old save stays whole until the new one is complete
+  // on the disk; a failure raises and leaves it in place.
+  void SaveSlot(int Slot);
+  // The save folder (the game folder; for a read-only program file a folder named after the
+  // game in the documents folder), made when missing, and "SaveNN.lsd".
+  static std::string SlotPath(int Slot);
+
+  // The save file's content: the magic, then each saved object's chunk in id order. Reading
+  // hands chunks 100 to 114 to their objects (in header-only mode only the header's) and skips
+  // the others. Neither clears nor fills anything first.
+  void ReadStream(TByteReader& Stream);
+  void WriteStream(TByteWriter& Stream);
+  bool HeaderOnly = false;
+
+  // Seams to the parts of the game built elsewhere. StartTeleport: the map scene's pending
+  // teleport, performed at once (map, x, y, direction). Now: the local date and time, in days
+  // since 30 December 1899. HeaderMembers: the party as the header shows it.
+  std::function<void(int32_t MapId, int32_t X, int32_t Y, int32_t Direction)> StartTeleport;
+  std::function<double()> Now;
+  std::function<std::vector<TSaveHeaderMember>()> HeaderMembers;
+
+ private:
+  // Makes T with Args, publishes it through Global (cleared again when the object goes) and keeps
+  // it in creation order.
+  template <class T, class... A>
+  T& Own(int32_t ChunkId, T*& Global, A&&... Args);
+  // The place of an object not built yet: written as the single byte 0, skipped when read.
+  void Pending(int32_t ChunkId);
+  TSavedObject* ChunkObject(int32_t Id) const;
+  // Whether a chunk read from a save is handed to its object: the map's events and interpreter
+  // only while the map unit is the one saved, the common events only while the database is.
+  bool ReadsChunk(int32_t Id) const;
+  // The hero's stored save counters equal the map unit's, the database's.
+  bool MapUnitUnchanged() const;
+  bool DataBaseUnchanged() const;
+  // What follows the load of one chunk, and of the whole save.
+  void AfterChunk(int32_t Id);
+  void AfterLoad();
+  // The header filled, the hero's stored save counters set.
+  void PrepareSave();
+
+  std::vector<std::unique_ptr<TSavedObject>> FObjects;
+};
+
+double LocalDateTime();
+
+// The save header, the save data; owned by the main form through the save data; null before.
+extern TLcfgSaveHeader* LcfgSaveHeader;
+extern TLcfgSaveData* LcfgSaveData;

@@ -1,0 +1,356 @@
+// The save data: the game-state objects it owns, the save file's chunks, slots and folders, the
+// header-only read, loads that fail halfway, and the teleport list.
+#include "game/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/LD_DataFile.h"
+#include "data/LD_Folder.h"
+#include "data/LD_MapTree.h"
+#include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
+#include "media/Chorale.h"
+#include "platform/Audio.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+#include "platform/headless/Headless.h"
+#include "tests/data/HandBytes.h"
+#include "tests/testkit/TestKit.h"
+
+using namespace hand;
+
+namespace {
+
+constexpr double SaveTime = 46000.25;
+
+Bytes Magic() { return V(11) + Bytes{'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a'}; }
+
+Bytes Real(uint32_t Id, double D) {
+  Bytes Payload(8);
+  std::memcpy(Payload.data(), &D, 8);
+  return Blk(Id, Payload);
+}
+
+// The chunks of a save file, as a reader of the format sees them.
+std::vector<std::pair<uint32_t, Bytes>> ChunksOf(const std::vector<uint8_t>& File) {
+  TByteReader R(File);
+  std::string Header;
+  ReadVarString(R, Header);
+  EXPECT_EQ(Header, "LcfSaveData");
+  std::vector<std::pair<uint32_t, Bytes>> Chunks;
+  while (!R.AtEnd()) {
+    const uint32_t Id = ReadVarInt(R);
+    const auto Span = R.ReadSpan(ReadVarInt(R));
+    Chunks.emplace_back(Id, Bytes(Span.begin(), Span.end()));
+  }
+  return Chunks;
+}
+
+// Everything but the header: what a header-only read must leave alone.
+Bytes GameBytes() {
+  TByteWriter W;
+  LcfgSaveData->WriteStream(W);
+  Bytes Out;
+  for (const auto& [Id, Payload] : ChunksOf(W.Bytes()))
+    if (Id != 100) Out = Out + V(Id) + Payload;
+  return Out;
+}
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::headless::InstallHeadless();
+    platform::headless::InstallHeadlessAudio();
+    platform::Registry::SetStoreFolder((Dir.Path() / "store").string());
+    SetGameFolder((Dir.Path() / "Game").string() + "/");
+    std::filesystem::create_directories(Dir.Path() / "Game");
+    ProgramFileReadOnly = false;
+    ASSERT_EQ(ChoraleCreate(), -1);
+    Save.emplace();
+    Save->Now = [] { return SaveTime; };
+  }
+  void TearDown() override {
+    Save.reset();
+    ChoraleRelease();
+    SetGameFolder("");
+    platform::Registry::SetStoreFolder("");
+  }
+
+  std::filesystem::path SlotFile(int Slot) {
+    return Dir.Path() / "Game" / ("Save" + std::string(Slot < 10 ? "0" : "") + std::to_string(Slot) + ".lsd");
+  }
+  void WriteSlot(int Slot, const Bytes& B) {
+    Dir.Write(SlotFile(Slot).filename().string().insert(0, "Game/"), B);
+  }
+
+  // A game with something in every object that exists.
+  void PlaySome() {
+    LcfgSystem->SetSwitch(5, 1);
+    LcfgSystem->SetVariable(3, 42);
+    LcfgSystem->SaveCount = 2;
+    LcfgTeleport->SetTarget(9, 4, 5, true, 17);
+    LcfgTeleport->EscapeTarget()->MapId = 2;
+  }
+
+  testkit::TempDir Dir;
+  std::optional<TLcfgSaveData> Save;
+};
+
+// ---- the owner
+
+TEST_F(SaveDataTest, PublishesItsObjectsAndTakesThemBackWhenItGoes) {
+  EXPECT_EQ(LcfgSaveData, &*Save);
+  ASSERT_NE(LcfgSaveHeader, nullptr);
+  ASSERT_NE(LcfgSystem, nullptr);
+  ASSERT_NE(LcfgTeleport, nullptr);
+  PlaySome();
+  Save.reset();
+  EXPECT_EQ(LcfgSaveData, nullptr);
+  EXPECT_EQ(LcfgSaveHeader, nullptr);
+  EXPECT_EQ(LcfgSystem, nullptr);
+  EXPECT_EQ(LcfgTeleport, nullptr);
+
+  // A new owner starts from nothing the old one held.
+  Save.emplace();
+  EXPECT_EQ(LcfgSystem->GetSwitch(5), 0);
+  EXPECT_EQ(LcfgTeleport->Count(), 1);
+}
+
+TEST_F(SaveDataTest, ResetAllClearsEveryObject) {
+  PlaySome();
+  LcfgSaveHeader->LeaderName = "Alex";
+  Save->ResetAll();
+  EXPECT_EQ(LcfgSystem->SwitchCount(), 0);
+  EXPECT_EQ(LcfgSystem->SaveCount, 0);
+  EXPECT_EQ(LcfgSaveHeader->LeaderName, "");
+  ASSERT_EQ(LcfgTeleport->Count(), 1);
+  EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 0);
+}
+
+// ---- the file
+
+TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotBuiltYet) {
+  PlaySome();
+  Save->SaveSlot(1);
+  const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
+  ASSERT_EQ(Chunks.size(), 15u);
+  for (uint32_t I = 0; I < 15; ++I) EXPECT_EQ(Chunks[I].first, 100 + I);
+  for (uint32_t Id : {104, 105, 106, 107, 108, 109, 111, 112, 113, 114})
+    EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  EXPECT_EQ(Chunks[0].second, Real(1, SaveTime) + End);
+  EXPECT_EQ(Chunks[10].second,
+            List({{0, Int(1, 2) + End},
+                  {9, Int(1, 9) + Int(2, 4) + Int(3, 5) + Bool(4, true) + Int(5, 17) + End}}));
+}
+
+TEST_F(SaveDataTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
+  PlaySome();
+  Save->SaveSlot(3);
+  const auto First = testkit::ReadFile(SlotFile(3));
+  Save->ResetAll();
+  ASSERT_TRUE(Save->LoadSlot(3));
+  EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+  Save->SaveSlot(4);
+  EXPECT_EQ(testkit::ReadFile(SlotFile(4)), First);
+}
+
+TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNotKnow) {
+  const Bytes Header = Real(1, 45000.5) + Str(11, "Alex") + Int(12, 7) + Int(13, 120) + Str(21, "Hero") +
+                       Int(22, 3) + Str(27, "Mage") + Int(28, 5) + End;
+  const Bytes System =
+      Int(31, 3) + Blk(32, {0, 1, 1}) + Int(33, 2) + Blk(34, S32({5, -9})) + Int(131, 4) + End;
+  const Bytes Teleport =
+      List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
+  // Chunk 104 belongs to an object not built yet, 120 to none: both are passed over.
+  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + Blk(104, {7, 7, 7}) + Blk(110, Teleport) +
+                   Blk(120, {1, 2, 3, 4}));
+  LcfgSystem->SetSwitch(9, 1);
+
+  ASSERT_TRUE(Save->LoadSlot(2));
+  EXPECT_EQ(LcfgSaveHeader->LeaderName, "Alex");
+  EXPECT_EQ(LcfgSaveHeader->LeaderLevel, 7);
+  EXPECT_EQ(LcfgSaveHeader->LeaderHitPoints, 120);
+  EXPECT_DOUBLE_EQ(LcfgSaveHeader->SaveTime, 45000.5);
+  EXPECT_EQ(LcfgSaveHeader->FaceName(0), "Hero");
+  EXPECT_EQ(LcfgSaveHeader->FaceIndex(0), 3);
+  EXPECT_EQ(LcfgSaveHeader->FaceName(3), "Mage");
+  EXPECT_EQ(LcfgSaveHeader->FaceIndex(3), 5);
+  EXPECT_EQ(LcfgSaveHeader->FaceName(4), "");
+  EXPECT_EQ(LcfgSaveHeader->FaceIndex(-1), 0);
+  EXPECT_EQ(LcfgSystem->SwitchCount(), 3);
+  EXPECT_EQ(LcfgSystem->GetSwitch(2), 1);
+  EXPECT_EQ(LcfgSystem->GetSwitch(9), 0);
+  EXPECT_EQ(LcfgSystem->GetVariable(2), -9);
+  EXPECT_EQ(LcfgSystem->SaveCount, 4);
+  ASSERT_EQ(LcfgTeleport->Count(), 2);
+  EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 3);
+  EXPECT_EQ(LcfgTeleport->Find(6)->Y, 2);
+}
+
+TEST_F(SaveDataTest, ATeleportListWithoutTheEscapeTargetGetsAFreshOne) {
+  WriteSlot(1, Magic() + Blk(110, List({{4, Int(1, 4) + End}})));
+  ASSERT_TRUE(Save->LoadSlot(1));
+  ASSERT_EQ(LcfgTeleport->Count(), 2);
+  EXPECT_EQ(LcfgTeleport->GetByIndex(0)->Id(), 0);
+  EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 0);
+}
+
+TEST_F(SaveDataTest, SlotsAreNumberedFilesInTheGameFolderOrTheDocumentsFolder) {
+  EXPECT_EQ(platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(7)), SlotFile(7).string());
+  EXPECT_EQ(std::filesystem::path(TLcfgSaveData::SlotPath(15)).filename(), "Save15.lsd");
+
+  // A read-only program file: a folder named after the game in the documents folder, made on
+  // the way.
+  const char* OldHome = std::getenv("HOME");
+  const std::string Home = OldHome ? OldHome : "";
+  setenv("HOME", (Dir.Path() / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Dir.Path() / "home" / "config").c_str(), 1);
+  ProgramFileReadOnly = true;
+  const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1));
+  ProgramFileReadOnly = false;
+  setenv("HOME", Home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(Path, (Dir.Path() / "home" / "Documents" / "Game" / "Save01.lsd").string());
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "home" / "Documents" / "Game"));
+}
+
+TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
+  PlaySome();
+  const Bytes Before = GameBytes();
+  EXPECT_FALSE(Save->LoadSlot(6));
+  EXPECT_FALSE(Save->ReadHeader(6));
+  EXPECT_EQ(GameBytes(), Before);
+}
+
+TEST_F(SaveDataTest, ABadSaveRaisesItsErrorAndLeavesTheGameAsItWas) {
+  const Bytes GoodSystem = Int(31, 1) + Blk(32, {1}) + End;
+  // HeaderFails: the damage is where a header-only read looks too.
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    bool HeaderFails;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"bad magic", V(11) + Bytes{'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'X'} + Blk(101, GoodSystem), true},
+      {"no magic at all", {}, true},
+      {"a chunk longer than the file", Magic() + Blk(101, GoodSystem) + V(110) + V(40) + Bytes{1, 0}, true},
+      {"a list whose count runs past its chunk", Magic() + Blk(101, GoodSystem) + Blk(110, V(3) + V(0) + End), false},
+      {"a record that runs out inside", Magic() + Blk(101, GoodSystem) + Blk(110, Bytes{1, 0, 1, 5}), false},
+  };
+  // clang-format on
+  PlaySome();
+  const Bytes Before = GameBytes();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteSlot(8, C.File);
+    EXPECT_EQ(testkit::MessageOf([&] { Save->LoadSlot(8); }), "Daten ungültig.");
+    EXPECT_EQ(GameBytes(), Before);
+    EXPECT_EQ(Save->ReadHeader(8), !C.HeaderFails);
+    EXPECT_EQ(GameBytes(), Before);
+  }
+}
+
+TEST_F(SaveDataTest, ReadingEveryHeaderLeavesTheRunningGameAlone) {
+  for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount; ++Slot) {
+    Save->HeaderMembers = [Slot] {
+      return std::vector<TSaveHeaderMember>{{"Hero" + std::to_string(Slot), Slot, 10, "", 0}};
+    };
+    LcfgSystem->SetVariable(1, Slot);
+    Save->SaveSlot(Slot);
+  }
+  // A save whose header comes after the other chunks.
+  WriteSlot(3, Magic() + Blk(101, Int(31, 1) + Blk(32, {1}) + End) + Blk(110, List({{5, End}})) +
+                   Blk(100, Str(11, "Late") + End));
+  PlaySome();
+  const Bytes Before = GameBytes();
+  for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount; ++Slot) {
+    SCOPED_TRACE(Slot);
+    ASSERT_TRUE(Save->ReadHeader(Slot));
+    EXPECT_EQ(LcfgSaveHeader->LeaderName, Slot == 3 ? "Late" : "Hero" + std::to_string(Slot));
+  }
+  EXPECT_EQ(GameBytes(), Before);
+}
+
+// ---- a new game
+
+TEST_F(SaveDataTest, ANewGameStartsAtThePartysStartPositionOrRaisesWithoutOne) {
+  TLcfMapTree Tree;
+  LcfMapTree = &Tree;
+  std::vector<std::vector<int32_t>> Teleports;
+  Save->StartTeleport = [&](int32_t M, int32_t X, int32_t Y, int32_t D) {
+    Teleports.push_back({M, X, Y, D});
+  };
+  PlaySome();
+  EXPECT_EQ(testkit::MessageOf([&] { Save->NewGame(); }), "Event ungültig.");
+  EXPECT_EQ(LcfgSystem->SwitchCount(), 0);
+  EXPECT_TRUE(Teleports.empty());
+
+  Tree.StartPositions.PartyMap = 4;
+  Tree.StartPositions.PartyX = 11;
+  Tree.StartPositions.PartyY = 12;
+  PlaySome();
+  Save->NewGame();
+  EXPECT_EQ(LcfgSystem->SwitchCount(), 0);
+  EXPECT_EQ(Teleports, (std::vector<std::vector<int32_t>>{{4, 11, 12, 0}}));
+  LcfMapTree = nullptr;
+}
+
+// ---- the teleport list
+
+TEST_F(SaveDataTest, TeleportTargetsAreFoundByMapAndMissingOnesGiveNothing) {
+  TLcfgTeleport& T = *LcfgTeleport;
+  T.SetTarget(7, 1, 2, false, 0);
+  T.SetTarget(3, 5, 6, true, 9);
+  T.SetTarget(7, 8, 9, false, 0);
+  ASSERT_EQ(T.Count(), 3);
+  EXPECT_EQ(T.GetByIndex(1)->Id(), 3);
+  EXPECT_EQ(T.Find(7)->X, 8);
+  EXPECT_EQ(T.GetByIndex(3), nullptr);
+  EXPECT_EQ(T.GetByIndex(-1), nullptr);
+  EXPECT_EQ(T.Find(5), nullptr);
+  EXPECT_EQ(T.Find(99), nullptr);
+
+  // Removing keeps the other entries' ids, unlike deleting from a table.
+  T.Remove(3);
+  ASSERT_EQ(T.Count(), 2);
+  EXPECT_EQ(T.Find(7)->X, 8);
+  EXPECT_EQ(T.Find(3), nullptr);
+  T.Remove(42);
+  EXPECT_EQ(T.Count(), 2);
+}
+
+TEST_F(SaveDataTest, ATeleportOntoAnAreaPlacesTheHeroOnItsParentMap) {
+  TLcfMapTree Tree;
+  Tree.FindOrCreate(4)->Kind = 1;
+  TLcfMapTreeItem* Area = Tree.FindOrCreate(5);
+  Area->Kind = TLcfMapTreeItem::KindArea;
+  Area->ParentId = 4;
+  LcfMapTree = &Tree;
+  std::vector<std::string> Steps;
+  TeleportActions.LeaveVehicle = [&] { Steps.push_back("leave"); };
+  TeleportActions.PlaceHero = [&](int32_t M, int32_t X, int32_t Y) {
+    Steps.push_back("place " + std::to_string(M) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  TeleportActions.FaceHero = [&](int32_t D) { Steps.push_back("face " + std::to_string(D)); };
+  TeleportActions.RefreshEventPages = [&] { Steps.push_back("refresh"); };
+
+  LcfgTeleport->SetTarget(5, 3, 4, true, 8)->Perform();
+  LcfgTeleport->SetTarget(4, 6, 7, false, 9)->Perform();
+  EXPECT_EQ(Steps, (std::vector<std::string>{"leave", "place 4 3,4", "face 2", "refresh", "leave",
+                                             "place 4 6,7", "face 2", "refresh"}));
+  EXPECT_EQ(LcfgSystem->GetSwitch(8), 1);
+  EXPECT_EQ(LcfgSystem->GetSwitch(9), 0);
+  TeleportActions = {};
+  LcfMapTree = nullptr;
+}
+
+}  // namespace

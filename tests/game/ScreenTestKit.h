@@ -1,0 +1,63 @@
+// A game folder of its own for the screen and picture tests, with images written on demand.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/CatalogStream.h"
+#include "data/LD_Folder.h"
+#include "data/Random.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraPng.h"
+#include "platform/headless/Headless.h"
+#include "tests/testkit/TestKit.h"
+
+class GameFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::headless::InstallHeadless();
+    SetGameFolder((Dir.Path() / "Game").string() + "/");
+    Randomize(7);
+  }
+  void TearDown() override { SetGameFolder(""); }
+
+  // An 8-bit PNG whose palette entry i is (i, 255 - i, 7).
+  void WriteImage(const std::string& Folder, const std::string& Name, int Width, int Height,
+                  const std::function<uint8_t(int, int)>& Pixel) {
+    TAuroraBitmap B;
+    B.Reset(8, Width, Height);
+    for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(255 - I), 7, 0};
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) B.ScanLine(Y)[X] = Pixel(X, Y);
+    Dir.Write("Game/" + Folder + "/" + Name + ".png", WritePng(B));
+  }
+
+  static TAuroraBoard& BlackScreen(TAuroraBoard& Board) {
+    Board.SetSize(320, 240);
+    Board.Clear();
+    return Board;
+  }
+  static bool Lit(const TAuroraBoard& Board, int X, int Y) { return Board.ScanLine(Y)[X] != 0; }
+  static int LitCount(const TAuroraBoard& Board) {
+    int N = 0;
+    for (int Y = 0; Y < Board.Height(); ++Y)
+      for (int X = 0; X < Board.Width(); ++X) N += Lit(Board, X, Y);
+    return N;
+  }
+
+  // Saves Record and loads the bytes into Into, as a save file's chunk would.
+  template <class R>
+  static void RoundTrip(R& Record, R& Into) {
+    TByteWriter W;
+    Record.SaveToStream(W);
+    const std::vector<uint8_t> Bytes = W.Take();
+    TByteReader Reader(Bytes);
+    Into.LoadFromStream(Reader);
+  }
+
+  testkit::TempDir Dir;
+};
