@@ -124,6 +124,10 @@ void TFormLcfGameMain::FormShow() {
   FMap->Hooks.ChipSets = LcfChipSet;
   // Makes every game-state object and clears it for a new game.
   FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
+  FMessagePool = std::make_unique<TLcfMessagePool>();
+  LcfMessagePool = FMessagePool.get();
+  FMessageWindow = std::make_unique<TLcfMessageWindow>();
+  LcfMessageWindow = FMessageWindow.get();
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -147,6 +151,10 @@ void TFormLcfGameMain::FormDestroy() {
   ChoraleRelease();
   for (auto& S : FScenes) S.reset();
   FSaveData.reset();
+  if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
+  FMessagePool.reset();
+  if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
+  FMessageWindow.reset();
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
@@ -173,6 +181,8 @@ void TFormLcfGameMain::ResetGame() {
   FAuroraDraw->Present();
 
   FSaveData->ResetAll();
+  FMessagePool->Clear();
+  FMessageWindow->Hide();
   for (int Id = 0; Id < 8; ++Id)
     if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
 

@@ -17,6 +17,7 @@
 #include "game/SaveData.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/GameScenes.h"
 
 // Start-up values, set once by the main form and read by the scenes.
@@ -79,6 +80,8 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMap> FMap;
   std::unique_ptr<TLcfDataBase> FDataBase;
   std::unique_ptr<TLcfgSaveData> FSaveData;
+  std::unique_ptr<TLcfMessagePool> FMessagePool;
+  std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
 };
 
