@@ -14,6 +14,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Random.h"
+#include "game/LGD_Hooks.h"
 #include "media/Chorale.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -128,6 +129,7 @@ void TFormLcfGameMain::FormShow() {
   LcfMessagePool = FMessagePool.get();
   FMessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessageWindow = FMessageWindow.get();
+  LcfgHooks.PoolMessage = [Pool = FMessagePool.get()](const std::string& Line) { Pool->Add(Line); };
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -151,6 +153,7 @@ void TFormLcfGameMain::FormDestroy() {
   ChoraleRelease();
   for (auto& S : FScenes) S.reset();
   FSaveData.reset();
+  LcfgHooks.PoolMessage = nullptr;
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;

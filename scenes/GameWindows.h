@@ -16,17 +16,6 @@
 
 class TLcfSystemGraphic;
 
-// What the windows read of the party and its actors. Until the party and actor objects exist
-// the main form leaves these empty: no gold, no members, no names.
-struct TWindowPartyHooks {
-  std::function<int32_t()> Gold;
-  // The actor id of the first party member, 0 for an empty party.
-  std::function<int32_t()> FirstMemberId;
-  // The actor's name; empty for an actor that does not exist.
-  std::function<std::string(int32_t ActorId)> ActorName;
-};
-extern TWindowPartyHooks WindowParty;
-
 class TLcfWindow {
  public:
   TLcfWindow();
