@@ -406,6 +406,17 @@ TEST_F(ActorTest, ActorChunksWrittenAndReadBack) {
 TEST_F(ActorTest, SkillAndConditionCountsNeverReachPastTheirBlocks) {
   MakeState();
   TLcfgPlayerItem& R = A(1);
+  // A level no game reaches is brought within reach, so no level loop runs for ever.
+  for (int32_t Level : {INT32_MAX, INT32_MIN}) {
+    Load(R, Int(31, Level) + Int(32, 0) + End);
+    R.LoseExp(0);
+    R.GainExp(0, false);
+    EXPECT_EQ(R.GetLevel(), 1);
+  }
+  Load(R, Int(31, 50) + Int(32, 0) + End);
+  EXPECT_EQ(R.GetLevel(), 50) << "a level above the final one stays as saved";
+  R.SetEquipmentRaw(0, 70000);
+  EXPECT_EQ(R.GetEquipment(0), 0) << "an id the save cannot hold is not stored";
   Load(R, Int(51, 5) + Blk(52, U16({1, 2})) + Int(81, 9) + Blk(82, U16({1})) + End);
   EXPECT_EQ(R.Skills, (Skills{1, 2}));
   EXPECT_EQ(R.GetStateCount(1), 1);
