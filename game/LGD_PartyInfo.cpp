@@ -21,10 +21,6 @@ namespace {
 
 constexpr int32_t AlwaysWritten = INT32_MAX;
 
-int32_t Clamp64(int64_t V, int64_t Low, int64_t High) {
-  return static_cast<int32_t>(std::clamp(V, Low, High));
-}
-
 // Item kinds: 6 medicine, 7 skill book, 8 seed, 9 skill item, 10 switch.
 constexpr uint8_t Medicine = 6, SkillBook = 7, Seed = 8, SkillItem = 9, SwitchItem = 10;
 
@@ -287,14 +283,14 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
 
 // ---- gold
 
-void TLcfgPartyInfo::GainGold(int32_t N) { Gold = Clamp64(int64_t{Gold} + N, INT32_MIN, MaxGold); }
+void TLcfgPartyInfo::GainGold(int32_t N) { Gold = LcfgClamp(int64_t{Gold} + N, INT32_MIN, MaxGold); }
 
-void TLcfgPartyInfo::LoseGold(int32_t N) { Gold = Clamp64(int64_t{Gold} - N, 0, INT32_MAX); }
+void TLcfgPartyInfo::LoseGold(int32_t N) { Gold = LcfgClamp(int64_t{Gold} - N, 0, INT32_MAX); }
 
 // ---- timers
 
 void TLcfgPartyInfo::SetTimer(int32_t Timer, int32_t Seconds) {
-  TimerFrames[Slot(Timer)] = Clamp64(int64_t{Seconds} * 60 + 59, 0, MaxTimerFrames);
+  TimerFrames[Slot(Timer)] = LcfgClamp(int64_t{Seconds} * 60 + 59, 0, MaxTimerFrames);
 }
 
 void TLcfgPartyInfo::StartTimer(int32_t Timer, bool Shown, bool InBattle) {
@@ -337,7 +333,7 @@ int32_t TLcfgPartyInfo::AverageLevel() const {
   for (int32_t K = 0; K < MemberCount(); ++K)
     if (const TLcfgPlayerItem* M = GetMember(K)) Sum += M->GetLevel();
   const int64_t Average = MemberCount() > 0 ? Sum / MemberCount() : 0;
-  return Average == 0 ? 1 : Clamp64(Average, INT32_MIN, INT32_MAX);
+  return Average == 0 ? 1 : LcfgClamp(Average, INT32_MIN, INT32_MAX);
 }
 
 int32_t TLcfgPartyInfo::Exhaustion() const {

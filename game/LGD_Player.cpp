@@ -25,10 +25,6 @@ namespace {
 constexpr int32_t AlwaysWritten = INT32_MAX;
 constexpr int32_t LevelTerm = 123, LevelUpTerm = 36, SkillLearnedTerm = 37;
 
-int32_t Clamp64(int64_t V, int64_t Low, int64_t High) {
-  return static_cast<int32_t>(std::clamp(V, Low, High));
-}
-
 // Keeps the entries that both the count chunk and its block cover.
 template <class T>
 void Settle(std::vector<T>& Entries, int32_t Count) {
@@ -240,7 +236,7 @@ int32_t TLcfgPlayerItem::GetMaxLevel() const {
 }
 
 void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
-  Exp = Clamp64(int64_t{Exp} + N, 0, MaxExp);
+  Exp = LcfgClamp(int64_t{Exp} + N, 0, MaxExp);
   const int32_t Old = Level;
   const int32_t Max = GetMaxLevel();
   while (Level < Max && Exp >= ExpForLevel(int64_t{Level} + 1)) ++Level;
@@ -277,7 +273,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
 }
 
 void TLcfgPlayerItem::LoseExp(int32_t N) {
-  Exp = Clamp64(int64_t{Exp} - N, 0, MaxExp);
+  Exp = LcfgClamp(int64_t{Exp} - N, 0, MaxExp);
   while (Level > 1 && Exp < ExpForLevel(Level)) --Level;
   LowerToMaxima();
 }
@@ -301,11 +297,11 @@ int32_t TLcfgPlayerItem::CurveAt(int32_t Parameter, int32_t AtLevel) const {
 }
 
 int32_t TLcfgPlayerItem::GetMaxHp() const {
-  return Clamp64(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, 9999);
+  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, 9999);
 }
 
 int32_t TLcfgPlayerItem::GetMaxSp() const {
-  return Clamp64(int64_t{CurveAt(1, Level)} + Modifiers[1], 0, 999);
+  return LcfgClamp(int64_t{CurveAt(1, Level)} + Modifiers[1], 0, 999);
 }
 
 int32_t TLcfgPlayerItem::BaseParameter(int32_t Parameter) const {
@@ -313,7 +309,7 @@ int32_t TLcfgPlayerItem::BaseParameter(int32_t Parameter) const {
   for (uint16_t Id : Equipment)
     if (const TLcfItemItem* Item = Id != 0 && LcfItem ? LcfItem->Find(Id) : nullptr)
       V += Item->Bonuses[static_cast<size_t>(Parameter - 2)];
-  return Clamp64(V, 1, 999);
+  return LcfgClamp(V, 1, 999);
 }
 
 int32_t TLcfgPlayerItem::ParameterSum() const {
@@ -324,7 +320,7 @@ void TLcfgPlayerItem::ChangeParameter(int32_t Type, int32_t Delta) {
   if (Type < 0 || Type > 5) return;
   const int32_t Limit = Type == 0 ? 9999 : 999;
   int32_t& M = Modifiers[static_cast<size_t>(Type)];
-  M = Clamp64(int64_t{M} + Delta, -Limit, Limit);
+  M = LcfgClamp(int64_t{M} + Delta, -Limit, Limit);
   LowerToMaxima();
 }
 

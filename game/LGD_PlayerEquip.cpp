@@ -25,10 +25,6 @@ bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType 
 // Armour whose flagged conditions stay on the wearer.
 bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.Setting68 == 1; }
 
-int32_t Clamp64(int64_t V, int64_t Low, int64_t High) {
-  return static_cast<int32_t>(std::clamp(V, Low, High));
-}
-
 }  // namespace
 
 // ---- equipment
@@ -201,7 +197,7 @@ int32_t TLcfgPlayerItem::GetHandAgility() const {
   for (uint16_t Id : Equipment)
     if (const TLcfItemItem* Item = ItemRecord(Id); Item && IsArmourType(*Item)) V += Item->Bonuses[3];
   if (const TLcfItemItem* W = HandWeapon()) V += W->Bonuses[3];
-  return Clamp64(V, 1, 999);
+  return LcfgClamp(V, 1, 999);
 }
 
 bool TLcfgPlayerItem::HasAttackAttribute(int32_t Attribute) const {
@@ -340,7 +336,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
     else if (ParameterMode == 1)
       Target = Old[K] / 2;
     if (ParameterMode <= 1)
-      Modifiers[K] = Clamp64(Modifiers[K] + Target - Now(K), INT32_MIN, INT32_MAX);
+      Modifiers[K] = LcfgClamp(Modifiers[K] + Target - Now(K), INT32_MIN, INT32_MAX);
     else if (ParameterMode == 2)
       Modifiers[K] = CurveAt(static_cast<int32_t>(K), 1) - CurveAt(static_cast<int32_t>(K), Level);
   }

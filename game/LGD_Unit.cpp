@@ -20,11 +20,7 @@ namespace {
 constexpr int32_t PopupWidth = 64, PopupHeight = 16;
 constexpr int32_t NormalStateTerm = 126;
 
-// Game values multiply into 64 bits and come back clamped into 32.
-int32_t Clamp64(int64_t V, int64_t Low, int64_t High) {
-  return static_cast<int32_t>(std::clamp(V, Low, High));
-}
-int32_t Narrow(int64_t V) { return Clamp64(V, INT32_MIN, INT32_MAX); }
+int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
 uint8_t ConditionKind(const TLcfStatusItem& S) { return S.Setting2; }
 uint8_t Restriction(const TLcfStatusItem& S) { return S.Setting5; }
@@ -101,7 +97,7 @@ int32_t TLcfgUnitItem::GetAttributeShift(int32_t Attribute) const {
 int32_t TLcfgUnitItem::Heal(int32_t N) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
-  Hp = Clamp64(int64_t{Hp} + N, 1, std::max(GetMaxHp(), 1));
+  Hp = LcfgClamp(int64_t{Hp} + N, 1, std::max(GetMaxHp(), 1));
   ShowNumber(N, 9);
   PopupCounter = PopupNumber;
   return Hp - Old;
@@ -110,7 +106,7 @@ int32_t TLcfgUnitItem::Heal(int32_t N) {
 int32_t TLcfgUnitItem::Damage(int32_t N, bool MayKill) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
-  Hp = Clamp64(int64_t{Hp} - N, 0, GetMaxHp());
+  Hp = LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp());
   if (Hp > 0) {
     PopupCounter = PopupNumber;
   } else {
@@ -127,7 +123,7 @@ int32_t TLcfgUnitItem::Damage(int32_t N, bool MayKill) {
 void TLcfgUnitItem::DamageByEvent(int32_t N, bool MayKill) {
   if (Hp == 0) return;
   const int32_t Old = Hp;
-  Hp = Clamp64(int64_t{Hp} - N, 0, GetMaxHp());
+  Hp = LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp());
   if (Hp == 0) {
     if (MayKill)
       AddState(1);
@@ -142,7 +138,7 @@ void TLcfgUnitItem::DamageByEvent(int32_t N, bool MayKill) {
 int32_t TLcfgUnitItem::DamageNonLethal(int32_t N) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
-  Hp = std::max(Clamp64(int64_t{Hp} - N, 0, GetMaxHp()), 1);
+  Hp = std::max(LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp()), 1);
   const int32_t Loss = Old - Hp;
   if (Loss > 0) {
     ShowNumber(Loss, 0);
@@ -151,11 +147,11 @@ int32_t TLcfgUnitItem::DamageNonLethal(int32_t N) {
   return Loss;
 }
 
-void TLcfgUnitItem::GainSp(int32_t N) { Sp = Clamp64(int64_t{Sp} + N, 0, GetMaxSp()); }
+void TLcfgUnitItem::GainSp(int32_t N) { Sp = LcfgClamp(int64_t{Sp} + N, 0, GetMaxSp()); }
 
 int32_t TLcfgUnitItem::LoseSp(int32_t N) {
   const int32_t Old = Sp;
-  Sp = Clamp64(int64_t{Sp} - N, 0, GetMaxSp());
+  Sp = LcfgClamp(int64_t{Sp} - N, 0, GetMaxSp());
   return Old - Sp;
 }
 
@@ -210,7 +206,7 @@ int32_t TLcfgUnitItem::ChangeBuff(int32_t Parameter, int32_t Delta) {
   const int32_t Base = BaseOf(Parameter);
   int32_t& Buff = BuffOf(Parameter);
   const int32_t Old = Buff;
-  Buff = Clamp64(int64_t{Buff} + Delta, -(Base / 2), std::max(Base, -(Base / 2)));
+  Buff = LcfgClamp(int64_t{Buff} + Delta, -(Base / 2), std::max(Base, -(Base / 2)));
   return Buff - Old;
 }
 
@@ -245,16 +241,16 @@ int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
 }
 
 int32_t TLcfgUnitItem::GetAttack() const {
-  return HalvedOrDoubled(Clamp64(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
+  return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
 }
 int32_t TLcfgUnitItem::GetDefence() const {
-  return HalvedOrDoubled(Clamp64(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
+  return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
 }
 int32_t TLcfgUnitItem::GetSpirit() const {
-  return LowestIdRule(Clamp64(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
+  return LowestIdRule(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
 }
 int32_t TLcfgUnitItem::GetAgility() const {
-  return LowestIdRule(Clamp64(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
+  return LowestIdRule(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
 }
 
 int32_t TLcfgUnitItem::EffectiveAttributeRank(int32_t Attribute) const {

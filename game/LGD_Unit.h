@@ -233,6 +233,11 @@ class ELcfgAssertion : public std::logic_error {
   ELcfgAssertion(const char* Unit, int32_t Line);
 };
 
+// Game values multiply and add in 64 bits and come back clamped into Low .. High.
+inline int32_t LcfgClamp(int64_t Value, int64_t Low, int64_t High) {
+  return static_cast<int32_t>(Value < Low ? Low : Value > High ? High : Value);
+}
+
 // True while the scene id is 2 (battle) or 1 (menu).
 bool LcfgInBattle();
 bool LcfgInMenu();
