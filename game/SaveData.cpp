@@ -192,6 +192,15 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   LcfgHooks.RefreshMapEvents = [] {
     if (LcfgMap) LcfgMap->RefreshPages();
   };
+  // ... of the teleport list and the screen.
+  LcfgHooks.TeleportTargetCount = [] { return LcfgTeleport ? LcfgTeleport->Count() : 1; };
+  LcfgHooks.EscapeTargetMap = [] {
+    const TLcfgTeleportItem* Escape = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
+    return Escape ? Escape->MapId : 0;
+  };
+  LcfgHooks.FlashScreen = [](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
+    if (LcfgScreen) LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
+  };
   LcfgSaveData = this;
   ResetAll();
 }
