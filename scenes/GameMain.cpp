@@ -232,6 +232,8 @@ int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& A
     } else {
       try {
         throw;
+      } catch (const EFileOpenError& E) {
+        App.ShowMessage(Form.Caption(), E.what(), true, E.Detail());
       } catch (const std::exception& E) {
         App.ShowMessage(Form.Caption(), E.what(), true);
       }
