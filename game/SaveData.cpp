@@ -12,10 +12,13 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "media/AuroraDraw.h"
 #include "platform/FileSystem.h"
 
 TLcfgSaveHeader* LcfgSaveHeader = nullptr;
@@ -118,6 +121,18 @@ void TLcfgSaveHeader::Fill(double Time, const std::vector<TSaveHeaderMember>& Me
   }
 }
 
+std::vector<TSaveHeaderMember> PartyHeaderMembers() {
+  std::vector<TSaveHeaderMember> Members;
+  if (!LcfgPartyInfo) return Members;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    const TLcfgPlayerItem* Actor = LcfgPartyInfo->GetMember(K);
+    if (!Actor) continue;
+    Members.push_back(
+        {Actor->GetName(), Actor->GetLevel(), Actor->Hp, Actor->GetFaceFile(), Actor->GetFaceIndex()});
+  }
+  return Members;
+}
+
 double LocalDateTime() {
   const std::time_t T = std::time(nullptr);
   std::tm Local{};
@@ -139,7 +154,7 @@ void TLcfgSaveData::Pending(int32_t ChunkId) {
   FObjects.push_back(std::make_unique<TPendingObject>(ChunkId));
 }
 
-TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
+TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderMembers(PartyHeaderMembers) {
   Own<TLcfgSaveHeader>(100, LcfgSaveHeader);
   Own<TLcfgSystem>(101, LcfgSystem, Display);
   Own<TLcfgScreen>(102, LcfgScreen);
@@ -148,8 +163,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
   Pending(105);  // boat TLcfgShip (kind 1)
   Pending(106);  // ship TLcfgShip (kind 2)
   Pending(107);  // airship TLcfgShip (kind 3)
-  Pending(108);  // actors TLcfgPlayer (list)
-  Pending(109);  // party TLcfgPartyInfo
+  Own<TLcfgPlayer>(108, LcfgPlayer);
+  Own<TLcfgPartyInfo>(109, LcfgPartyInfo, Display ? Display->Board() : nullptr);
   Own<TLcfgTeleport>(110, LcfgTeleport);
   Pending(111);  // map TLcfgMap
   Pending(112);  // panorama TLcfgPanorama

@@ -56,6 +56,50 @@ void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
   }
 }
 
+// Floor and ceiling of A / B for B != 0.
+int64_t FloorDiv(int64_t A, int64_t B) {
+  const int64_t Q = A / B;
+  return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
+}
+int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
+
+// Narrows [First, Last] to the steps K at which Lo <= P + K x Step <= Hi.
+void NarrowSteps(int64_t P, int64_t Step, int64_t Lo, int64_t Hi, int64_t& First, int64_t& Last) {
+  if (Step == 0) {
+    if (P < Lo || P > Hi) Last = First - 1;
+    return;
+  }
+  if (Step > 0) {
+    First = std::max(First, CeilDiv(Lo - P, Step));
+    Last = std::min(Last, FloorDiv(Hi - P, Step));
+  } else {
+    First = std::max(First, CeilDiv(Hi - P, Step));
+    Last = std::min(Last, FloorDiv(Lo - P, Step));
+  }
+}
+
+// One row of a rotated drawing whose source positions (16.16) all lie within 32-bit range: the
+// pixels inside the source form one run, found by arithmetic, so the loop over it needs no
+// checks. Inside that range a negative position's upper 16 bits read as 32768 or more, beyond
+// any sheet, exactly as the checked loop treats them. False when the row is out of that range.
+bool DrawRotatedRowFast(uint16_t* Out, int64_t N, int64_t U, int64_t V, int64_t StepU, int64_t StepV,
+                        const platform::Rect& Src, TAuroraSheet& Sheet, const TPixelRule& Rule) {
+  constexpr int64_t Low = INT32_MIN, High = INT32_MAX;
+  const int64_t UEnd = U + (N - 1) * StepU, VEnd = V + (N - 1) * StepV;
+  if (std::min(U, UEnd) < Low || std::max(U, UEnd) > High || std::min(V, VEnd) < Low ||
+      std::max(V, VEnd) > High)
+    return false;
+  int64_t First = 0, Last = N - 1;
+  NarrowSteps(U, StepU, int64_t(Src.Left) << 16, (int64_t(Src.Right) << 16) - 1, First, Last);
+  NarrowSteps(V, StepV, int64_t(Src.Top) << 16, (int64_t(Src.Bottom) << 16) - 1, First, Last);
+  if (First > Last) return true;
+  U += First * StepU;
+  V += First * StepV;
+  PutSpan(Out + First, int(Last - First + 1), Rule,
+          [&](int J) { return Sheet.ScanLine(int((V + J * StepV) >> 16))[(U + J * StepU) >> 16]; });
+  return true;
+}
+
 // Clips one axis of a scaled copy: the source span against the sheet, then the destination
 // span against the board; a cut on one side shortens the other in proportion and moves its
 // start by what the cut removed.
@@ -202,6 +246,9 @@ void TAuroraBoard::DrawSheetRotated(double X, double Y, double Zoom, int Angle, 
     int64_t U = ToPixel(((DX * C + DY * S) / Z + HW + SourceRect.Left) * 65536);
     int64_t V = ToPixel(((-DX * S + DY * C) / Z + HH + SourceRect.Top) * 65536);
     uint16_t* Out = ScanLine(int(Row));
+    if (DrawRotatedRowFast(Out + Left, Right - Left, U, V, StepU, StepV,
+                           {SrcLeft, SrcTop, SrcRight, SrcBottom}, Sheet, Rule))
+      continue;
     for (int64_t Col = Left; Col < Right; ++Col, U += StepU, V += StepV) {
       // The upper 16 bits read as an unsigned number, so positions left of 0 fall outside.
       const int SU = int(uint16_t(uint64_t(U) >> 16)), SV = int(uint16_t(uint64_t(V) >> 16));

@@ -132,6 +132,14 @@ void PutRowPortable(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& 
   PutRowScalar(Dst, Src, N, Rule);
 }
 
+bool PutRowHasVectorPath() {
+#ifdef KAVREN_HAVE_VBMI_PATH
+  return HaveVbmi();
+#else
+  return false;
+#endif
+}
+
 void PutRow(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule) {
 #ifdef KAVREN_HAVE_VBMI_PATH
   // Short runs (small tiles and glyphs) are not worth splitting the table for.

@@ -15,6 +15,8 @@ struct TPixelRule {
 // them; PutRowPortable is the plain loop that gives the same pixels on any processor.
 void PutRow(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule);
 void PutRowPortable(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule);
+// Whether PutRow takes the vector instructions on this processor (for long enough runs).
+bool PutRowHasVectorPath();
 
 inline uint16_t BlendPixel(uint16_t C, uint16_t D, unsigned A) {
   const unsigned IA = 257 - A;

@@ -6,6 +6,7 @@
 
 #include "data/Random.h"
 #include "media/AuroraDraw.h"
+#include "scenes/GameMessageWindow.h"
 
 TAuroraDraw* AuroraDraw = nullptr;
 std::function<void()> InputUpdate;
@@ -152,4 +153,20 @@ void TLcfScene::Flash() {
   Draw();
   Display().Present();
   UpdateTwice();
+}
+
+void TLcfFieldScene::Update() {
+  if (!LcfMessageWindow) return;
+  TLcfMessageWindow& W = *LcfMessageWindow;
+  // A box that closes opens with its animation for the next message.
+  if (W.ClosingStep > 0) W.AlreadyOpen = false;
+  W.Update();
+  // The last step of the closing animation is drawn even while the picture lags.
+  if (W.ClosingStep == 7) ForceDraw = true;
+}
+
+void TLcfFieldScene::Draw() {
+  ForceDraw = false;
+  Screen().FillRect(FullScreen, 0);
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
 }

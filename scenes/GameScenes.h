@@ -123,9 +123,12 @@ class TLcfScene {
   TCellOrder FCellOrder{};
 };
 
+// The map. Until the map itself is drawn, its frame is the message window's steps over a black
+// screen.
 class TLcfFieldScene : public TLcfScene {
  public:
-  void Draw() override {}
+  void Update() override;
+  void Draw() override;
   // Set by the map scene's update when the message window finishes closing; the frame loop
   // then draws the map even while lagging. Each map drawing clears it.
   bool ForceDraw = false;

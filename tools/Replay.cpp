@@ -1,5 +1,9 @@
 #include "tools/Replay.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,7 +13,10 @@
 #include "media/AuroraDraw.h"
 #include "media/AuroraPng.h"
 #include "platform/Audio.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "prime/PrimeProgram.h"
 #include "scenes/GameMain.h"
 
 namespace {
@@ -18,6 +25,55 @@ std::string Lower(std::string S) {
   for (char& C : S) C = char(std::tolower(static_cast<unsigned char>(C)));
   return S;
 }
+
+// The settings store of one run: the folder asked for, or a temporary one removed afterwards, so
+// that a run neither reads nor changes the user's own store. The store in use before comes back.
+class TRunStore {
+ public:
+  explicit TRunStore(const std::string& Folder) : FBefore(platform::Registry::StoreFolder()) {
+    std::string Use = Folder;
+    if (Use.empty()) {
+      std::string Pattern = platform::TempFolder() + "/kavren-replay-XXXXXX";
+      if (mkdtemp(Pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary settings store in " + platform::TempFolder() +
+                                 ": " + std::strerror(errno));
+      FTemporary = Use = Pattern;
+    }
+    platform::Registry::SetStoreFolder(std::filesystem::absolute(Use).string());
+  }
+  ~TRunStore() {
+    platform::Registry::SetStoreFolder(FBefore);
+    std::error_code Ec;
+    if (!FTemporary.empty()) std::filesystem::remove_all(FTemporary, Ec);
+  }
+  TRunStore(const TRunStore&) = delete;
+  TRunStore& operator=(const TRunStore&) = delete;
+
+ private:
+  std::string FBefore, FTemporary;
+};
+
+// Keys with a name of their own; letters, digits, F1 to F12 and NumPad0 to NumPad9 are spelt out.
+const std::pair<const char*, int> NamedKeys[] = {
+    {"Up", platform::vk::Up},
+    {"Down", platform::vk::Down},
+    {"Left", platform::vk::Left},
+    {"Right", platform::vk::Right},
+    {"Enter", platform::vk::Return},
+    {"Space", platform::vk::Space},
+    {"Escape", platform::vk::Escape},
+    {"Shift", platform::vk::Shift},
+    {"Ctrl", platform::vk::Control},
+    {"Alt", platform::vk::Menu},
+    {"Insert", platform::vk::Insert},
+    {"Add", platform::vk::Add},
+    {"Subtract", platform::vk::Subtract},
+    {"Multiply", platform::vk::Multiply},
+    {"Divide", platform::vk::Divide},
+    {"Decimal", platform::vk::Decimal},
+    {"LButton", platform::vk::LButton},
+    {"RButton", platform::vk::RButton},
+};
 
 }  // namespace
 
@@ -32,14 +88,15 @@ int KeyNameToVk(const std::string& Name) {
     const int Number = std::stoi(N.substr(1));
     return Number >= 1 && Number <= 12 ? F(Number) : 0;
   }
-  static const std::pair<const char*, int> Named[] = {
-      {"up", Up},        {"down", Down},   {"left", Left},     {"right", Right},
-      {"enter", Return}, {"space", Space}, {"escape", Escape}, {"shift", Shift},
-      {"ctrl", Control}, {"alt", Menu},    {"insert", Insert},
-  };
-  for (const auto& [Key, Vk] : Named)
-    if (N == Key) return Vk;
+  for (const auto& [Key, Vk] : NamedKeys)
+    if (N == Lower(Key)) return Vk;
   return 0;
+}
+
+std::string KnownKeyNames() {
+  std::string Names = "A to Z, 0 to 9, F1 to F12, NumPad0 to NumPad9";
+  for (const auto& [Key, Vk] : NamedKeys) Names += std::string(", ") + Key;
+  return Names;
 }
 
 std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
@@ -47,26 +104,30 @@ std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
   std::istringstream In(Text);
   std::string Line;
   for (int LineNo = 1; std::getline(In, Line); ++LineNo) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     std::istringstream Words(Line);
     std::string FrameText, Verb, Arg, Extra;
     if (!(Words >> FrameText) || FrameText[0] == '#') continue;
-    const auto Fail = [&] {
-      throw std::runtime_error("script line " + std::to_string(LineNo) + ": " + Line);
+    const auto Fail = [&](const std::string& Why) {
+      throw std::runtime_error("script line " + std::to_string(LineNo) + " (\"" + Line + "\"): " + Why);
     };
-    if (!(Words >> Verb >> Arg) || (Words >> Extra)) Fail();
-    if (!std::all_of(FrameText.begin(), FrameText.end(), ::isdigit) || FrameText.size() > 9) Fail();
+    if (!(Words >> Verb >> Arg) || (Words >> Extra))
+      Fail("a line is FRAME down KEY, FRAME up KEY or FRAME capture NAME");
+    if (!std::all_of(FrameText.begin(), FrameText.end(), ::isdigit) || FrameText.size() > 9 ||
+        std::stoul(FrameText) == 0)
+      Fail("the frame \"" + FrameText + "\" is not a number from 1 to 999999999");
     TReplayStep Step{uint32_t(std::stoul(FrameText)), TReplayStep::Capture, 0, ""};
-    if (Step.Frame == 0) Fail();
     const std::string V = Lower(Verb);
     if (V == "down" || V == "up") {
       Step.Kind = V == "down" ? TReplayStep::KeyDown : TReplayStep::KeyUp;
       Step.Vk = KeyNameToVk(Arg);
-      if (Step.Vk == 0) Fail();
+      if (Step.Vk == 0) Fail("unknown key \"" + Arg + "\"; the keys are " + KnownKeyNames());
     } else if (V == "capture") {
-      if (Arg.find('/') != std::string::npos || Arg == "." || Arg == "..") Fail();
+      if (Arg.find('/') != std::string::npos || Arg == "." || Arg == "..")
+        Fail("the capture name \"" + Arg + "\" is not a plain file name");
       Step.Name = Arg;
     } else {
-      Fail();
+      Fail("unknown action \"" + Verb + "\"; the actions are down, up and capture");
     }
     Steps.push_back(Step);
   }
@@ -76,6 +137,12 @@ std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
 }
 
 int RunReplay(const TReplayOptions& Options) {
+  const std::string Folder = Options.GameFolder.empty() ? "." : Options.GameFolder;
+  std::error_code Ec;
+  if (!std::filesystem::is_directory(Folder, Ec))
+    throw std::runtime_error("the game folder \"" + Folder + "\" does not exist");
+  if (Options.Frames == 0) return 0;
+  const TRunStore Store(Options.RegistryFolder);
   SetEdition(Options.Edition);
   auto& Backend = platform::headless::InstallHeadless();
   platform::headless::InstallHeadlessAudio().FollowClock();
@@ -126,10 +193,10 @@ int RunReplay(const TReplayOptions& Options) {
       ApplyKeys();
     };
   };
-  std::string Folder = Options.GameFolder;
-  if (Folder.empty()) Folder = ".";
-  const std::string Program = (std::filesystem::path(Folder) / "KAVREN").string();
-  const int Status = RunProgram(Program, Options.Arguments, &Hooks);
+  // The program's folder is the game folder and, through it, the runtime package folder that the
+  // settings store may keep: an absolute path, so that it holds from any working folder.
+  const std::string Program = (std::filesystem::absolute(Folder) / "KAVREN").lexically_normal().string();
+  const int Status = RunEditionProgram(Program, Options.Arguments, &Hooks);
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;

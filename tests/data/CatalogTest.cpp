@@ -226,6 +226,9 @@ TEST(CatalogRecord, ABadChunkNeverShiftsTheChunksAfterIt) {
        {0x03, 0x03, 0x02, 0x00, 0x07},
        [](const TAll& R) { EXPECT_EQ(R.Sized, std::vector<int16_t>{2}); }},
       {"integer with trailing bytes", {0x01, 0x03, 0x22, 0x99, 0x99}, [](const TAll&) {}},
+      // 0x85 promises another group that lies beyond the chunk: the number keeps the 0x21 of
+      // the first chunk.
+      {"integer whose varint runs past its chunk", {0x01, 0x01, 0x85}, [](const TAll&) {}},
       {"nested record reading less than its chunk",
        {0x07, 0x05, 0x01, 0x01, 0x02, 0x00, 0x04},
        [](const TAll& R) { EXPECT_EQ(R.Nested.X, 2); }},

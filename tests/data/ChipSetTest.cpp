@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/data/MapBytes.h"
+#include "tests/data/RecordChecks.h"
 
 using namespace mapbytes;
 
@@ -60,6 +61,10 @@ TEST(ChipSetItem, DefaultsAreLeftOutAndTablesReadOnlyAtTheirSize) {
   TByteWriter Out;
   C.SaveToStream(Out);
   EXPECT_EQ(Out.Bytes(), Cat({Chunk(1, Text("Dungeon")), Chunk(3, Terrain), Bytes{0x0C, 0x01, 0x01, 0x00}}));
+}
+
+TEST(ChipSetItem, ChunksHoldingTheirDefaultsLoadAsACleared) {
+  hand::CheckDefaults<TLcfChipSetItem>({{{11, 0}, {12, 0}}, {}});
 }
 
 TEST(ChipSetList, MissingEntryRaisesTheTableMessage) {

@@ -6,6 +6,7 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "tests/data/MapBytes.h"
+#include "tests/data/RecordChecks.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace mapbytes;
@@ -119,6 +120,16 @@ TEST(MapUnit, RoomHeightIsLeftOutOnlyAtItsDefault) {
     ReadUnit(Again, W.Bytes());
     EXPECT_EQ(Again.RoomHeight, H);
   }
+}
+
+TEST(MapUnit, ChunksHoldingTheirDefaultsLoadAsACleared) {
+  // clang-format off
+  hand::CheckDefaults<TLcfMap>(
+      {{{1, 1}, {2, 20}, {3, 15}, {36, 0}, {38, 0}, {41, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0}, {47, 0},
+        {48, 0}, {49, 4}, {50, 2}, {91, 0}},
+       {{31, false}, {33, false}, {34, false}, {35, false}, {37, false}, {40, false}, {42, false},
+        {51, true}, {52, true}, {53, true}, {54, true}, {55, true}, {56, true}}});
+  // clang-format on
 }
 
 TEST(MapUnit, LayersTakeTheMapSizeWithoutTheirChunks) {

@@ -7,6 +7,7 @@
 
 #include "data/LD_Folder.h"
 #include "tests/data/MapBytes.h"
+#include "tests/data/RecordChecks.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace mapbytes;
@@ -160,6 +161,16 @@ TEST(MapTree, ParentWalkFindsTheDecidingEntryAndEndsOnCycles) {
   Tree.ItemById(4)->ParentId = 4;
   EXPECT_EQ(Tree.Deciding(2, Music), nullptr);
   EXPECT_EQ(Tree.Deciding(4, Music), nullptr);
+}
+
+TEST(MapTree, EntryAndStartPositionChunksHoldingTheirDefaultsLoadAsACleared) {
+  hand::CheckDefaults<TLcfMapTreeItem>({{{2, 0}, {3, 0}, {5, 0}, {6, 0}, {44, 25}}, {{7, false}}});
+  EXPECT_EQ(hand::ClearedBytes<TLcfMapStartPosition>(), hand::End);
+  // clang-format off
+  hand::CheckDefaults<TLcfMapStartPosition>(
+      {{{1, 0}, {2, 0}, {3, 0}, {11, 0}, {12, 0}, {13, 0}, {21, 0}, {22, 0}, {23, 0}, {31, 0}, {32, 0}, {33, 0}},
+       {}});
+  // clang-format on
 }
 
 TEST(Encounters, EveryTroopReadsBackAsWritten) {

@@ -18,9 +18,11 @@
 #include "data/LD_System.h"
 #include "media/AudioChorale.h"
 #include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
 #include "media/AuroraDraw.h"
 #include "media/AuroraPng.h"
 #include "media/Chorale.h"
+#include "media/GR_System.h"
 #include "platform/Audio.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
@@ -692,11 +694,35 @@ TEST_F(SystemStateTest, SystemGraphicOverrideIsClearedOnlyWhenAllThreeMatchTheDa
 }
 
 TEST_F(SystemStateTest, TheSystemGraphicDrawsOnTheDisplaysBoard) {
-  TAuroraDraw Display;
-  TLcfgSystem S(&Display);
-  Display.Board()->Clear();
-  S.SystemGraphic().DrawUpArrow(0, 0);
-  EXPECT_NE(Display.Board()->ScanLine(0)[0], 0);
+  // Every pixel of the two arrow pieces (16 x 8 at (40, 8) and at (40, 16)) tells where it lies
+  // in its piece: up 1 to 128, down 128 to 255; the rest of the graphic is transparent 0.
+  WriteImage("System", "Arrows", 160, 80, [](int X, int Y) {
+    if (X < 40 || X >= 56 || Y < 8 || Y >= 24) return 0;
+    return (Y < 16 ? 1 : 128) + (X - 40) + 16 * ((Y - 8) % 8);
+  });
+  // Palette entry i is (i, 255 - i, 7): in 5-6-5, red i >> 3, green (255 - i) >> 2, blue 0.
+  auto Colour = [](int I) { return uint16_t((I >> 3) << 11 | ((255 - I) >> 2) << 5); };
+  struct TCase {
+    const char* Name;
+    void (TLcfSystemGraphic::*Draw)(int, int);
+    int First;
+  };
+  const TCase Cases[] = {{"up", &TLcfSystemGraphic::DrawUpArrow, 1},
+                         {"down", &TLcfSystemGraphic::DrawDownArrow, 128}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TAuroraDraw Display;
+    TLcfgSystem S(&Display);
+    S.SetSystemGraphic("Arrows", 0, 0);
+    TAuroraBoard& B = *Display.Board();
+    B.Clear();
+    (S.SystemGraphic().*C.Draw)(7, 5);
+    for (int Y = 4; Y <= 13; ++Y)
+      for (int X = 6; X <= 23; ++X) {
+        const bool Inside = X >= 7 && X < 23 && Y >= 5 && Y < 13;
+        ASSERT_EQ(B.ScanLine(Y)[X], Inside ? Colour(C.First + (X - 7) + 16 * (Y - 5)) : 0) << X << "," << Y;
+      }
+  }
 }
 
 // ---- face

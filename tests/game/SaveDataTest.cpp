@@ -147,8 +147,11 @@ TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotB
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
   ASSERT_EQ(Chunks.size(), 15u);
   for (uint32_t I = 0; I < 15; ++I) EXPECT_EQ(Chunks[I].first, 100 + I);
-  for (uint32_t Id : {104, 105, 106, 107, 108, 109, 111, 112, 113, 114})
+  for (uint32_t Id : {104, 105, 106, 107, 108, 111, 112, 113, 114})
     EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  // No database, so no actors; the party writes its counts and blocks.
+  EXPECT_EQ(Chunks[9].second,
+            Int(1, 0) + Blk(2, {}) + Int(11, 0) + Blk(12, {}) + Blk(13, {}) + Blk(14, {}) + End);
   EXPECT_EQ(Chunks[0].second, Real(1, SaveTime) + End);
   EXPECT_EQ(Chunks[10].second,
             List({{0, Int(1, 2) + End},

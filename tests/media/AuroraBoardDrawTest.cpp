@@ -377,6 +377,8 @@ TEST(TAuroraBoard, DrawBoardClipsBothSides) {
 namespace {
 
 TEST(PutRow, FastPathGivesThePortablePixels) {
+  if (!PutRowHasVectorPath())
+    GTEST_SKIP() << "this processor has no vector path: both sides would run the portable loop";
   // Every opacity class, with and without index 0 skipped, over run lengths around the 32- and
   // 64-pixel steps of the vector path.
   uint32_t Seed = 99;

@@ -185,6 +185,24 @@ TEST(TAuroraPng, ReadsFilesOfOtherEncoders) {
   }
 }
 
+TEST(TAuroraPng, PaethTiesOverNoiseGiveEveryPixel) {
+  // Straight gradients never make the predictor's distances tie; this noise does, often enough
+  // that every way of breaking a tie decides some bytes (see make_fixtures.py).
+  constexpr int NoiseW = 24, NoiseH = 16;
+  const Bytes Raw = Fixture("rgb_paeth_noise.rgb");
+  ASSERT_EQ(Raw.size(), size_t(NoiseW * NoiseH * 3));
+  TAuroraPng Picture;
+  Picture.LoadFromStream(Fixture("rgb_paeth_noise.png"));
+  ASSERT_EQ(Picture.Width(), NoiseW);
+  ASSERT_EQ(Picture.Height(), NoiseH);
+  for (int Y = 0; Y < NoiseH; ++Y)
+    for (int X = 0; X < NoiseW; ++X) {
+      const uint8_t* P = Raw.data() + (Y * NoiseW + X) * 3;
+      ASSERT_EQ(PixelColour(Picture, X, Y), (TPaletteEntry{P[0], P[1], P[2], 0}))
+          << "pixel " << X << "," << Y;
+    }
+}
+
 TEST(TAuroraPng, SixteenEntryPaletteLeavesTheRestBlack) {
   TAuroraPng Picture;
   Picture.LoadFromStream(Fixture("pal_filter0.png"));

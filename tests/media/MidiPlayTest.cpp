@@ -341,6 +341,47 @@ TEST_F(MidiTest, FadeOutStepsTheVolumeDownEvery100MsToZero) {
   EXPECT_EQ(Steps[5].TimeMs - Steps[4].TimeMs, 100u);
 }
 
+TEST_F(MidiTest, TheFilesOwnVolumeEventsFollowARunningFade) {
+  // The fade starts 220 ms after Play and steps every 100 ms; the file's controller 7 on
+  // channel 2 comes at tick 120, 765 ms after Play (0.192 ticks a millisecond from 141 ms), so
+  // it meets the level of the step 500 or 501 ms into the fade.
+  struct TCase {
+    bool In;
+    int32_t Ms;
+    uint8_t Volume;  // the file's
+    uint8_t Sent;
+  };
+  const TCase Cases[] = {
+      {false, 1000, 100, 50},  // level 100 - 50: 100 x 50 / 100
+      {true, 1000, 100, 50},   // level 50
+      {false, 2000, 120, 90},  // level 100 - 25: 120 x 75 / 100
+      {true, 2000, 120, 30},   // level 25: 120 x 25 / 100
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << (C.In ? "in " : "out ") << C.Ms);
+    Load(Smf(0, 96,
+             {Cat({{0x00, 0x90, 60, 100},
+                   {0x78, 0xB2, 7, C.Volume},
+                   {0x83, 0x60, 0x80, 60, 0},  // tick 600: the piece goes on past the check
+                   EndOfTrack})}));
+    Player->Play();
+    const uint32_t Start = Backend->Clock().Millis();
+    Run(220);
+    if (C.In)
+      Player->FadeIn(C.Ms);
+    else
+      Player->FadeOut(C.Ms);
+    Run(580);
+    // Between the steps at 720 or 721 ms and 820 or 821 ms only the file's event goes out on
+    // channel 2.
+    const auto Cc7 = Sent(0xB2, 7, Start + 722);
+    ASSERT_EQ(Cc7.size(), 1u);
+    EXPECT_EQ(Cc7[0].TimeMs, Start + 765);
+    EXPECT_EQ(Cc7[0].Bytes[2], C.Sent);
+    Player->Stop();
+  }
+}
+
 TEST_F(MidiTest, StopSilencesEveryChannel) {
   Load(TwoBeats());
   Player->Play();

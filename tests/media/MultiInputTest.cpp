@@ -117,6 +117,13 @@ TEST(TMultiInput, HeldButtonRepeatsOnCounter1_24_28_32) {
     R.Frame();
     EXPECT_EQ(R.Input->Repeat(), 0u);
   }
+  R.Keys.Set(vk::Return, true);
+  Pulses.clear();
+  for (int Frame = 1; Frame <= 30; ++Frame) {
+    R.Frame();
+    if (R.Input->Repeat() == Bit(InputDecision)) Pulses.push_back(Frame);
+  }
+  EXPECT_EQ(Pulses, (std::vector<int>{1, 24, 28}));
 }
 
 TEST(TMultiInput, RepeatFollowsTheHighestNewlyPressedButton) {

@@ -222,6 +222,35 @@ TEST_F(WaveTest, PlaySetsVolumeAndPanOfItsVoice) {
   EXPECT_EQ(Mixer().Pan(Slot.Voice(2)), 3000);
 }
 
+TEST_F(WaveTest, VolumesOutsideZeroToHundredPlayAsTheNearestLimit) {
+  // Half-way through a fade-in, where the mixer's own limit at 0 dB cannot hide a volume
+  // above 100: 100 x 50 / 100 x 35 - 3500 = -1750; 150 unclamped would give -875.
+  struct TCase {
+    int32_t Asked, Kept, Hundredths;
+  };
+  const TCase Cases[] = {{150, 100, -1750}, {100, 100, -1750}, {-5, 0, -10000}, {0, 0, -10000}};
+  TWaveBuffer& Music = Player->Music();
+  Music.LoadFromFile(Write("m.wav", PcmWave(1, 44100, std::vector<int16_t>(44100, 10000))));
+  auto HalfFaded = [&](int32_t Volume) {
+    Music.Play(Volume, 100, true, 50);
+    const int Buffer = (Music.NextBuffer() + 3) % 4;
+    Music.FadeIn(1000);
+    Run(500);
+    EXPECT_EQ(Music.FadeLevel(Buffer), 50);
+    const int32_t Hundredths = Mixer().Volume(Music.Voice(Buffer));
+    const auto Samples = Render(64);
+    Music.Stop();
+    Music.FadeOut(0);  // ends the fade-in, so that the next one starts afresh
+    return std::make_pair(Hundredths, Samples);
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Asked);
+    const auto Asked = HalfFaded(C.Asked), Kept = HalfFaded(C.Kept);
+    EXPECT_EQ(Asked.first, C.Hundredths);
+    EXPECT_EQ(Asked.second, Kept.second);
+  }
+}
+
 TEST_F(WaveTest, FadesStepOnTheFiftyMillisecondTimer) {
   TWaveBuffer& Music = Player->Music();
   Music.LoadFromFile(Write("m.wav", PcmWave(1, 8000, std::vector<int16_t>(8000, 100))));
@@ -320,6 +349,50 @@ TEST(PcmOut, GainPanRateAndLooping) {
   EXPECT_EQ(Long[0], 0);
   Mixer.DestroyVoice(V);
   EXPECT_FALSE(Mixer.IsPlaying(V));
+}
+
+TEST(PcmOut, VolumesOutsideSilenceToZeroDecibelsAreHeldThere) {
+  struct TCase {
+    int32_t Asked, Kept;
+    int16_t Sample;  // of a 10000 sample
+  };
+  const TCase Cases[] = {
+      {2000, 0, 10000}, {1, 0, 10000}, {-2000, -2000, 1000}, {-10000, -10000, 0}, {-20000, -10000, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Asked);
+    platform::PcmOut Mixer;
+    auto Data = std::make_shared<platform::PcmData>();
+    Data->Rate = 44100;
+    Data->Samples.assign(100, 10000);
+    const int V = Mixer.CreateVoice(Data);
+    Mixer.SetVolume(V, C.Asked);
+    EXPECT_EQ(Mixer.Volume(V), C.Kept);
+    Mixer.Play(V, false);
+    std::vector<int16_t> Out(2 * 10);
+    Mixer.Render(Out.data(), 10);
+    EXPECT_EQ(Out[0], C.Sample);
+    EXPECT_EQ(Out[1], C.Sample);
+  }
+}
+
+TEST(PcmOut, TheSumOfVoicesIsHeldToSixteenBits) {
+  // Two full-scale voices add up to twice what 16 bits hold: the output stays at the limits
+  // instead of wrapping round to the other sign.
+  platform::PcmOut Mixer;
+  auto Data = std::make_shared<platform::PcmData>();
+  Data->Channels = 2;
+  Data->Rate = 44100;
+  for (int I = 0; I < 100; ++I) Data->Samples.insert(Data->Samples.end(), {32767, -32768});
+  const int A = Mixer.CreateVoice(Data), B = Mixer.CreateVoice(Data);
+  Mixer.Play(A, false);
+  Mixer.Play(B, false);
+  std::vector<int16_t> Out(2 * 50);
+  Mixer.Render(Out.data(), 50);
+  for (size_t I = 0; I < 50; ++I) {
+    ASSERT_EQ(Out[2 * I], 32767) << I;
+    ASSERT_EQ(Out[2 * I + 1], -32768) << I;
+  }
 }
 
 TEST_F(WaveTest, MixingSoundsMusicAndSynthesisDoesNotAllocate) {

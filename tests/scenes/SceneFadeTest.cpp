@@ -4,21 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "media/AuroraBoard.h"
 #include "tests/scenes/SceneRig.h"
 
 using namespace scenetest;
 
 namespace {
 
-// The grey picture (0x808080) as the board's fill gives it at brightness B.
+// The grey picture (0x808080) at the brightness levels the cases name, worked out by hand: each
+// channel c = 128 becomes 128 x b / 100 below 100 and 128 + (b - 100) x 127 / 100 above, then
+// red and blue keep its top 5 bits and green its top 6 (brightness 30: 38, so 4, 9, 4 = 0x2124;
+// 140: 178, so 22, 44, 22 = 0xB596).
+const std::map<int, uint16_t> Grey = {
+    {0, 0x0000},   {1, 0x0000},   {2, 0x0000},   {3, 0x0000},   {4, 0x0020},   {5, 0x0020},   {6, 0x0020},
+    {8, 0x0841},   {9, 0x0841},   {10, 0x0861},  {12, 0x0861},  {20, 0x18C3},  {30, 0x2124},  {40, 0x3186},
+    {60, 0x4A69},  {80, 0x632C},  {88, 0x738E},  {90, 0x738E},  {92, 0x73AE},  {94, 0x7BCF},  {95, 0x7BCF},
+    {97, 0x7BEF},  {98, 0x7BEF},  {100, 0x8410}, {110, 0x8C71}, {120, 0x9CD3}, {130, 0xA534}, {140, 0xB596},
+    {150, 0xBDF7}, {160, 0xCE79}, {170, 0xDEDB}, {180, 0xE73C}, {190, 0xF79E}, {200, 0xFFFF},
+};
+
 uint16_t GreyAt(int B) {
-  int C = 128;
-  if (B < 100) C = 128 * std::max(B, 0) / 100;
-  if (B > 100) C = std::min(255, 128 + (B - 100) * 127 / 100);
-  return uint16_t((C >> 3) << 11 | (C >> 2) << 5 | (C >> 3));
+  const auto It = Grey.find(B);
+  if (It == Grey.end()) ADD_FAILURE() << "no grey worked out for brightness " << B;
+  return It == Grey.end() ? 0 : It->second;
+}
+
+// The grey as the board's own fill gives it at brightness B, for the levels between.
+uint16_t FilledGreyAt(int B) {
+  TAuroraBoard Board;
+  Board.SetSize(1, 1);
+  Board.SetBrightness(B);
+  Board.FillRect({0, 0, 1, 1}, 0x808080);
+  return Board.ScanLine(0)[0];
 }
 
 struct InputCounter {
@@ -68,10 +89,13 @@ TEST(SceneFade, FramesAndBrightnessPerStep) {
     else
       R.Scene.FadeOut(C.Step);
     ASSERT_EQ(int(R.Frames.size()), C.Frames);
-    for (size_t I = 0; I < C.FirstLevels.size(); ++I) EXPECT_EQ(R.Brightness[I], C.FirstLevels[I]) << I;
+    for (size_t I = 0; I < C.FirstLevels.size(); ++I) {
+      EXPECT_EQ(R.Brightness[I], C.FirstLevels[I]) << I;
+      EXPECT_EQ(R.Frames[I][0], GreyAt(C.FirstLevels[I])) << I;
+    }
     // Each step draws the scene at the new brightness and shows it before the wait.
     for (size_t I = 0; I < R.Frames.size(); ++I) {
-      EXPECT_EQ(R.Frames[I][0], GreyAt(R.Brightness[I])) << I;
+      EXPECT_EQ(R.Frames[I][0], FilledGreyAt(R.Brightness[I])) << I;
       EXPECT_EQ(R.Presents[I], Before + I + 1) << I;
     }
     EXPECT_EQ(R.Screen().Brightness(), C.In ? std::max(C.Start, 100) : 0);
@@ -119,9 +143,19 @@ TEST(SceneFade, CrossFadeBlendsChannelsOverFortyOneFrames) {
     int Step;
     uint16_t Want;
   } Cases[] = {
-      {0xFFFF, 0x0000, 0, 0xFFFF},  {0xFFFF, 0x0000, 1, 0xF7BE},  {0xFFFF, 0x0000, 20, 0x7BEF},
-      {0xFFFF, 0x0000, 40, 0x0000}, {0x0000, 0xFFFF, 1, 0x0020},  {0x0000, 0xFFFF, 40, 0xFFFF},
-      {0xF800, 0x001F, 20, 0x780F}, {0x07E0, 0x0000, 10, 0x05E0},
+      {0xFFFF, 0x0000, 0, 0xFFFF},
+      {0xFFFF, 0x0000, 1, 0xF7BE},
+      {0xFFFF, 0x0000, 20, 0x7BEF},
+      {0xFFFF, 0x0000, 40, 0x0000},
+      {0x0000, 0xFFFF, 1, 0x0020},
+      {0x0000, 0xFFFF, 40, 0xFFFF},
+      {0xF800, 0x001F, 20, 0x780F},
+      {0x07E0, 0x0000, 10, 0x05E0},
+      // Step 4: f = round(25.6) = 26, l = 230. Old red 31, new (24, 48, 24): red
+      // (230 x 31 + 27 x 24) div 256 = 30, green 27 x 48 div 256 = 5, blue 27 x 24 div 256 = 2.
+      // A truncated f = 25 gives green 4; the mirrored pair tells red from blue.
+      {0xF800, 0xC618, 4, 0xF0A2},
+      {0x001F, 0xC618, 4, 0x10BE},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Step);

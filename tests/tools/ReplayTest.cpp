@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/KeyState.h"
 #include "platform/Registry.h"
 #include "tests/testgame/TestGame.h"
@@ -29,6 +32,9 @@ TEST(ReplayScript, KeyNames) {
       {"f12", F(12)},
       {"NumPad0", NumPad0},
       {"numpad7", NumPad0 + 7},
+      {"Add", Add},
+      {"decimal", Decimal},
+      {"LButton", LButton},
       {"F13", 0},
       {"F0", 0},
       {"Home", 0},
@@ -49,11 +55,26 @@ TEST(ReplayScript, ParsesLinesInFrameOrder) {
   EXPECT_EQ(Steps[2].Name, "title");
 }
 
-TEST(ReplayScript, RefusesBadLines) {
-  const char* Bad[] = {"0 down A",       "x down A",    "5 press A",
-                       "5 down",         "5 down Home", "5 capture a b",
-                       "5 capture ../x", "-3 up A",     "99999999999 down A"};
-  for (const char* Line : Bad) EXPECT_THROW(ParseReplayScript(Line), std::runtime_error) << Line;
+TEST(ReplayScript, RefusesBadLinesSayingWhy) {
+  // clang-format off
+  const std::pair<const char*, const char*> Cases[] = {
+      {"0 down A",           "script line 1 (\"0 down A\"): the frame \"0\" is not a number from 1"},
+      {"x down A",           "the frame \"x\" is not a number"},
+      {"-3 up A",            "the frame \"-3\" is not a number"},
+      {"99999999999 down A", "the frame \"99999999999\" is not a number"},
+      {"5 press A",          "unknown action \"press\"; the actions are down, up and capture"},
+      {"5 down",             "a line is FRAME down KEY, FRAME up KEY or FRAME capture NAME"},
+      {"5 capture a b",      "a line is FRAME down KEY"},
+      {"5 down Home",        "unknown key \"Home\"; the keys are A to Z, 0 to 9, F1 to F12, NumPad0 to NumPad9, Up,"},
+      {"5 capture ../x",     "the capture name \"../x\" is not a plain file name"},
+      {"# fine\n\n7 up F13", "script line 3 (\"7 up F13\"): unknown key \"F13\""},
+  };
+  // clang-format on
+  for (const auto& [Script, Why] : Cases) {
+    SCOPED_TRACE(Script);
+    const std::string Message = testkit::MessageOf([&] { ParseReplayScript(Script); });
+    EXPECT_NE(Message.find(Why), std::string::npos) << Message;
+  }
 }
 
 TEST(Replay, RunsTheFramesAndWritesCaptures) {
@@ -75,13 +96,77 @@ TEST(Replay, RunsTheFramesAndWritesCaptures) {
   EXPECT_FALSE(std::filesystem::exists(Game.Path() / "captures" / "never.png"));
 }
 
-TEST(Replay, AnErrorEndsTheRunWithAFailureStatus) {
+TEST(Replay, ErrorsEndTheRunWithOneLineAndAFailureStatus) {
   testkit::TempDir Game;
-  platform::Registry::SetStoreFolder((Game.Path() / "registry").string());
-  TReplayOptions O;
-  O.GameFolder = Game.Path().string();  // no settings file: no runtime package either
-  EXPECT_NE(RunReplay(O), 0);
+  testkit::WriteMinimalGame(Game.Path() / "game");
+  std::filesystem::create_directories(Game.Path() / "no settings");
+  Game.Write("bad.txt", "1 down A\n2 down Pause\n");
+  const std::string Dir = Game.Path().string();
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {{"--game"},                                     2, "kavren-replay: --game needs a value\nusage: kavren-replay"},
+      {{"--frames", "10"},                             2, "--game is missing"},
+      {{"--speed", "2", "--game", Dir + "/game"},      2, "unknown option \"--speed\""},
+      {{"--edition", "classic", "--game", Dir},        2, "--edition is nova or prime, not \"classic\""},
+      {{"--game", Dir, "--frames", "-1"},              2, "--frames takes a number from 0 to 4294967295, not \"-1\""},
+      {{"--game", Dir, "--seed", "4294967296"},        2, "--seed takes a number"},
+      {{"--game", Dir + "/nowhere"},                   1, "kavren-replay: the game folder \""},
+      {{"--game", Dir + "/game", "--script", Dir + "/none.txt"}, 1, "cannot read the script"},
+      {{"--game", Dir + "/game", "--script", Dir + "/bad.txt"},  1, "script line 2 (\"2 down Pause\"): unknown key \"Pause\""},
+      // The program's own error: the message box's text on stderr.
+      {{"--game", Dir + "/no settings", "--frames", "5"},        1, "(RTP) nicht gefunden."},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Args.front() + " " + (C.Args.size() > 1 ? C.Args[1] : ""));
+    ::testing::internal::CaptureStderr();
+    const int Status = ReplayMain(C.Args);
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Status, C.Status);
+    EXPECT_NE(Err.find(C.Says), std::string::npos) << Err;
+  }
+}
+
+TEST(Replay, ZeroFramesRunNothingAndCaptureNothing) {
+  testkit::TempDir Game;
   testkit::WriteMinimalGame(Game.Path());
-  O.Arguments = {"BattleTest"};
-  EXPECT_NE(RunReplay(O), 0);
+  TReplayOptions O;
+  O.GameFolder = Game.Path().string();
+  O.Frames = 0;
+  O.CaptureFolder = (Game.Path() / "captures").string();
+  O.Script = ParseReplayScript("1 capture first\n");
+  EXPECT_EQ(RunReplay(O), 0);
+  EXPECT_FALSE(std::filesystem::exists(Game.Path() / "captures"));
+}
+
+TEST(Replay, KeepsTheRuntimePackageFolderInAStoreOfItsOwnAsAnAbsolutePath) {
+  testkit::TempDir Dir;
+  const auto Game = Dir.Path() / "game";
+  testkit::WriteMinimalGame(Game);
+  std::ofstream(Game / "KAVREN.ini") << "[KAVREN]\n";  // needs the runtime package folder "RTP"
+  std::filesystem::create_directories(Game / "RTP");
+  const std::string UserStore = (Dir.Path() / "user").string();
+  platform::Registry::SetStoreFolder(UserStore);
+  const std::filesystem::path Before = std::filesystem::current_path();
+  std::filesystem::current_path(Dir.Path());
+
+  TReplayOptions O;
+  O.GameFolder = "game";  // relative to the working folder
+  O.Frames = 5;
+  EXPECT_EQ(RunReplay(O), 0);
+  EXPECT_FALSE(std::filesystem::exists(UserStore)) << "the user's store is left alone";
+  EXPECT_EQ(platform::Registry::StoreFolder(), UserStore);
+
+  O.RegistryFolder = "store";
+  EXPECT_EQ(RunReplay(O), 0);
+  std::filesystem::current_path(Before);
+  const auto Store = testkit::ReadFile(Dir.Path() / "store" / "registry.ini");
+  const std::string Text(Store.begin(), Store.end());
+  EXPECT_NE(Text.find("RuntimePackagePath=" + (Game / "RTP").string() + "\n"), std::string::npos) << Text;
+  EXPECT_EQ(platform::Registry::StoreFolder(), UserStore);
 }
