@@ -58,6 +58,7 @@ TLcfgPartyInfo::TLcfgPartyInfo(TAuroraBoard* Screen) : FScreen(Screen) {
     Face.SetSize(FaceSize, FaceSize);
     Face.SetTransparent(true);
   }
+  Clear();
 }
 
 TLcfgPartyInfo::~TLcfgPartyInfo() = default;

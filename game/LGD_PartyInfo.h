@@ -32,7 +32,7 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   int32_t BattleTurn = 0;
   int32_t Steps = 0;
 
-  // Screen: the board DrawFace draws on; may be null.
+  // Screen: the board DrawFace draws on; may be null. Starts cleared (see Clear).
   explicit TLcfgPartyInfo(TAuroraBoard* Screen = nullptr);
   ~TLcfgPartyInfo() override;
   TLcfgPartyInfo(const TLcfgPartyInfo&) = delete;

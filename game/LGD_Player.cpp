@@ -106,6 +106,7 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
   Settle(FStates, FStateCount);
   FSkillCount = SkillCount();
   FStateCount = static_cast<int32_t>(FStates.size());
+  Level = std::clamp(Level, 1, LevelCap);
 }
 
 void TLcfgPlayerItem::Clear() {
@@ -228,9 +229,7 @@ int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
 }
 
 int32_t TLcfgPlayerItem::GetMaxLevel() const {
-  // A hostile final level must not make this walk billions of levels; the curves end at 99.
-  constexpr int32_t Cap = 9999;
-  for (int32_t L = std::min(DbActor().FinalLevel, Cap); L >= 1; --L)
+  for (int32_t L = std::min(DbActor().FinalLevel, LevelCap); L >= 1; --L)
     if (ExpForLevel(L) <= MaxExp) return L;
   return 1;
 }

@@ -23,6 +23,9 @@ class TLcfPlayerItem;
 class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
  public:
   static constexpr int32_t MaxExp = 9999999;
+  // No level above this is reached or searched: a hostile final level or saved level must not
+  // make a level loop walk billions of levels (the parameter curves end at 99).
+  static constexpr int32_t LevelCap = 9999;
   static constexpr int32_t SlotCount = 5;  // weapon, shield or second weapon, armour, helmet, accessory
   // A name or title that stands for the database's.
   static constexpr const char* SameAsDatabase = "\001";
@@ -56,7 +59,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
   // The reset of a new game; the inventory is not touched.
   void Clear() override;
-  // Counts read apart from their blocks are settled.
+  // Counts read apart from their blocks are settled, and the level kept within 1 .. LevelCap.
   void LoadFromStream(TByteReader& Stream) override;
 
   // ---- identity and looks

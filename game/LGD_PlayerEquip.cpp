@@ -63,6 +63,8 @@ bool TLcfgPlayerItem::IsTwoHanded(int32_t Id) const {
 
 void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount) throw ELcfgAssertion("LGD_Player", 1889);
+  // The equipment chunk holds 16-bit ids; another id would come back as a different item.
+  if (Item < 0 || Item > UINT16_MAX) return;
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
   if (Slot > 1 || Equipment[0] == 0 || Equipment[1] == 0) return;
   if (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])) Equipment[Slot == 0 ? 1 : 0] = 0;

@@ -16,6 +16,7 @@
 #include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
+#include "game/LGD_Party.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/Font.h"
@@ -127,6 +128,9 @@ void TFormLcfGameMain::FormShow() {
   FMessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessageWindow = FMessageWindow.get();
   LcfgHooks.PoolMessage = [Pool = FMessagePool.get()](const std::string& Line) { Pool->Add(Line); };
+  HeroScreenPosition = [](int& X, int& Y) {
+    if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
+  };
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -151,6 +155,7 @@ void TFormLcfGameMain::FormDestroy() {
   for (auto& S : FScenes) S.reset();
   FSaveData.reset();
   LcfgHooks.PoolMessage = nullptr;
+  HeroScreenPosition = nullptr;
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_Screen.h"
+#include "game/LGD_Teleport.h"
 #include "game/SaveData.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/GameStateFixture.h"
@@ -406,6 +408,17 @@ TEST_F(ActorTest, ActorChunksWrittenAndReadBack) {
 TEST_F(ActorTest, SkillAndConditionCountsNeverReachPastTheirBlocks) {
   MakeState();
   TLcfgPlayerItem& R = A(1);
+  // A level no game reaches is brought within reach, so no level loop runs for ever.
+  for (int32_t Level : {INT32_MAX, INT32_MIN}) {
+    Load(R, Int(31, Level) + Int(32, 0) + End);
+    R.LoseExp(0);
+    R.GainExp(0, false);
+    EXPECT_EQ(R.GetLevel(), 1);
+  }
+  Load(R, Int(31, 50) + Int(32, 0) + End);
+  EXPECT_EQ(R.GetLevel(), 50) << "a level above the final one stays as saved";
+  R.SetEquipmentRaw(0, 70000);
+  EXPECT_EQ(R.GetEquipment(0), 0) << "an id the save cannot hold is not stored";
   Load(R, Int(51, 5) + Blk(52, U16({1, 2})) + Int(81, 9) + Blk(82, U16({1})) + End);
   EXPECT_EQ(R.Skills, (Skills{1, 2}));
   EXPECT_EQ(R.GetStateCount(1), 1);
@@ -500,6 +513,32 @@ TEST_F(ActorTest, ActorsAndPartyGoThroughTheSaveFile) {
   EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 3);
   EXPECT_EQ(LcfgPartyInfo->Gold, 77);
   EXPECT_EQ(LcfgPartyInfo->Steps, 12);
+}
+
+TEST_F(ActorTest, TheSaveDataLinksActorsToTheTeleportListAndTheScreen) {
+  Skill(1).SkillType = 1;  // teleport
+  Skill(2).SkillType = 2;  // escape
+  Condition(1);
+  Condition(2).Setting45 = 0;  // lose 3 HP on every step
+  Condition(2).Settings61[2] = 1;
+  Condition(2).Settings61[3] = 3;
+  LcfgSystem = nullptr;
+  System.reset();
+  TLcfgSaveData Save;
+  TLcfgPlayerItem& R = *LcfgPlayer->GetById(1);
+  LcfgSystem->SceneRequest = 1;
+  EXPECT_FALSE(R.CanUseSkill(1)) << "the escape entry alone";
+  EXPECT_FALSE(R.CanUseSkill(2)) << "no escape target";
+  LcfgTeleport->SetTarget(5, 1, 1, false, 0);
+  LcfgTeleport->EscapeTarget()->MapId = 3;
+  EXPECT_TRUE(R.CanUseSkill(1));
+  EXPECT_TRUE(R.CanUseSkill(2));
+  R.SetStateCount(2, 1);
+  R.ApplyStepStateEffects();
+  EXPECT_EQ(R.Hp, 97);
+  EXPECT_EQ(LcfgScreen->FlashRed, 31);
+  EXPECT_EQ(LcfgScreen->FlashGreen, 10);
+  EXPECT_EQ(LcfgScreen->FlashFrames, 6);
 }
 
 }  // namespace
