@@ -36,6 +36,7 @@ namespace {
 constexpr uint8_t Walkable = 0x0F;
 constexpr uint8_t Blocked = 0x00;
 constexpr uint8_t UpperClear = 0x1F;  // an empty upper tile: the lower tile decides
+constexpr uint8_t Counter = 0x40;     // in the way, but events are talked to across it
 
 void SetMusic(TLcfMusic& M, const char* Name) {
   M.Clear();
@@ -381,6 +382,8 @@ void WriteChipSet() {
   // Every upper tile but the empty one is a thing standing in the way.
   World->UpperFlags.fill(Blocked);
   World->UpperFlags[UpperEmpty] = UpperClear;
+  // The trader's counter: the decision key reaches across it.
+  World->UpperFlags[UpperCounter] = Counter;
 }
 
 void WriteNames() {

@@ -233,6 +233,13 @@ class RealVideo final : public VideoOut {
   bool SetFullScreen(int W, int H) override {
     Ensure(W, H);
     // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
+    // Full screen is the window manager's to grant; without one the window would keep its size
+    // while the renderer drew for the whole display, so it is made to cover the display first.
+    SDL_Rect Bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(FWindow)), &Bounds) == 0) {
+      SDL_SetWindowPosition(FWindow, Bounds.x, Bounds.y);
+      SDL_SetWindowSize(FWindow, Bounds.w, Bounds.h);
+    }
     if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     SDL_RenderSetLogicalSize(FRenderer, W, H);
     FFullScreen = true;

@@ -182,13 +182,21 @@ TEST(StartUp, CommandLineWords) {
   }
 }
 
-TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFile) {
-  GameRig R;
-  R.Dir.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\nGameTitle=Quest of Tests\n"));
-  R.MaxFrames = 2;
-  R.Run();
-  EXPECT_EQ(R.B.Video().Title, "Quest of Tests");
-  EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFileInUtf8) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"Quest of Tests", "Quest of Tests"},
+      // Shift-JIS, the second byte of the first character a "\"
+      {"\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67 2", "\u8868\u793a\u30c6\u30b9\u30c8 2"},
+  };
+  for (const auto& [Title, Utf8] : Cases) {
+    SCOPED_TRACE(Utf8);
+    GameRig R;
+    R.Dir.Write("KAVREN.ini", "[KAVREN]\nFullPackageFlag=1\nGameTitle=" + Title + "\n");
+    R.MaxFrames = 2;
+    R.Run();
+    EXPECT_EQ(R.B.Video().Title, Utf8);
+    EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+  }
 }
 
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
