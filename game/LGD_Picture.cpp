@@ -293,3 +293,8 @@ void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
     throw;
   }
 }
+
+std::span<const TChunkIdRun> TLcfgPictureItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{18, 18}, {35, 35}};
+  return Runs;
+}

@@ -483,3 +483,8 @@ void TLcfgScreen::DrawAnimation(TAuroraBoard& Board) {
   FAnimationGraphic.DrawFrame(Board, FTarget->ScreenX() + ShakeX, Large, Frame,
                               FTarget->ScreenY() + ShakeY - Lift);
 }
+
+std::span<const TChunkIdRun> TLcfgScreen::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{20, 20}, {30, 30}};
+  return Runs;
+}

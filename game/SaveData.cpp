@@ -184,6 +184,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
+  InstallTeleportActions();
   // What the party and the actors ask of the hero and the map.
   LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
   LcfgHooks.RefreshHeroGraphic = [] {
