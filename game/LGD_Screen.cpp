@@ -299,7 +299,7 @@ void TLcfgScreen::UpdateShake() {
 
 void TLcfgScreen::UpdateAnimation() {
   if (!AnimationPlaying) return;
-  ++AnimationCounter;
+  if (AnimationCounter < INT32_MAX) ++AnimationCounter;
   const int32_t Frames = FAnimationSource ? FAnimationSource->FrameCount() : 0;
   if (AnimationCounter >= 2 * int64_t(Frames)) {
     AnimationPlaying = false;

@@ -320,7 +320,7 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
   if (!platform::FileSystem::FileExists(Path)) return false;
-  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   // The game as it stands, to go back to when the save proves bad halfway.
   TByteWriter Before;
   WriteStream(Before);
@@ -349,7 +349,7 @@ bool TLcfgSaveData::ReadHeader(int Slot) {
   if (!platform::FileSystem::FileExists(Path)) return false;
   HeaderOnly = true;
   try {
-    const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+    const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
     TByteReader Stream(Bytes);
     ReadStream(Stream);
   } catch (...) {

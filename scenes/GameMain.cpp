@@ -268,6 +268,8 @@ int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& 
     } else {
       try {
         throw;
+      } catch (const EFileOpenError& E) {
+        App.ShowMessage(Form.Caption(), E.what(), true, E.Detail());
       } catch (const std::exception& E) {
         App.ShowMessage(Form.Caption(), E.what(), true);
       }

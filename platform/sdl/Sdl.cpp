@@ -365,8 +365,10 @@ class RealApp final : public App {
   bool Terminating() const override { return FTerminating; }
   void Terminate() override { FTerminating = true; }
 
-  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override {
-    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  using App::ShowMessage;
+  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
+                   const std::string& Detail) override {
+    PrintMessage(Caption, Text, Detail);
     SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, Caption.c_str(),
                              Text.c_str(), FVideo.Window());
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_Folder.h"
+#include "data/LD_System.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/scenes/GameRig.h"
@@ -203,9 +204,21 @@ TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
   std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");
   EXPECT_NE(R.Run(), 0);
   ASSERT_EQ(R.B.App().Messages.size(), 1u);
-  EXPECT_NE(R.B.App().Messages[0].second.find("KAVREN.ldb"), std::string::npos);
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"" + GameFolder + "KAVREN.ldb\"");
+  EXPECT_EQ(R.B.App().Details[0], (R.Dir.Path() / "KAVREN.ldb").string() + ": no such file");
   // Full screen is left before the message shows.
   EXPECT_FALSE(R.B.Video().FullScreen);
+}
+
+TEST(StartUp, AMissingTitlePictureNamesThePictureAndOnStderrWhereItWasLookedFor) {
+  GameRig R;
+  R.OnShown = [](TFormLcfGameMain&) { LcfSystem->TitlePicture = "Opening"; };
+  EXPECT_NE(R.Run({"", "", "Window"}), 0);
+  ASSERT_EQ(R.B.App().Messages.size(), 1u);
+  // The box keeps the system's own words; the line on stderr adds the files looked for.
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"Opening\"");
+  EXPECT_EQ(R.B.App().Details[0],
+            (R.Dir.Path() / "Title" / "Opening").string() + ".bmp|png|xyz: no such file");
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {
