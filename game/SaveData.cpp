@@ -16,6 +16,7 @@
 #include "data/LD_System.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -177,7 +178,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgPanorama>(112, LcfgPanorama);
   Pending(113);  // map interpreter TLcfgScripter
   Pending(114);  // common events TLcfgCommonEvent (list)
-  // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
+  // Not saved (chunk 0): the enemies, then the battle interpreter TLcfgBattleScripter.
+  Own<TLcfgMonster>(0, LcfgMonster);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
     if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
