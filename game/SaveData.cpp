@@ -12,7 +12,9 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
@@ -153,8 +155,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
   Own<TLcfgTeleport>(110, LcfgTeleport);
   Pending(111);  // map TLcfgMap
   Pending(112);  // panorama TLcfgPanorama
-  Pending(113);  // map interpreter TLcfgScripter
-  Pending(114);  // common events TLcfgCommonEvent (list)
+  Own<TLcfgScripter>(113, LcfgScripter);
+  Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
   // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
   LcfgSaveData = this;
   ResetAll();
@@ -234,9 +236,11 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
     case 103:
       LcfgScreen->ApplyWeatherPalette();
       break;
+    case 114:
+      LcfgCommonEvent->EnsureAll();
+      break;
     case 104:  // the hero's map is loaded and prepared (TLcfgMap.SetupMap without reset)
     case 111:  // the panorama is set up from the loaded map state
-    case 114:  // one common event entry per database common event
     default:
       break;
   }
