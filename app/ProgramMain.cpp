@@ -9,7 +9,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
-#include "scenes/GameMain.h"
+#include "prime/PrimeProgram.h"
 
 int ProgramMain(TEdition Edition, int Argc, char** Argv) {
   SetEdition(Edition);
@@ -22,7 +22,7 @@ int ProgramMain(TEdition Edition, int Argc, char** Argv) {
     return 1;
   }
   const std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
-  const int Status = RunProgram(platform::ProgramPath(), Args);
+  const int Status = RunEditionProgram(platform::ProgramPath(), Args);
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;

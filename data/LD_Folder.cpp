@@ -18,14 +18,16 @@ namespace {
 
 const char* const RuntimePackageValue = "RuntimePackagePath";
 
-// Loaded for the whole run when present, as the original start-up did; never called.
+// Kept loaded for the whole run when present; never called.
 struct TArchiveLibrary {
   platform::DynamicLibrary Library;
   void* Unlha = nullptr;
-  TArchiveLibrary() {
-    if (Library.Load("UNLHA32.DLL")) Unlha = Library.Symbol("Unlha");
-  }
-} ArchiveLibrary;
+};
+
+TArchiveLibrary& ArchiveLibrary() {
+  static TArchiveLibrary L;
+  return L;
+}
 
 bool IsLeadByte(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
@@ -107,7 +109,8 @@ bool IsLatinLetter(unsigned char B) { return (B >= 'A' && B <= 'Z') || (B >= 'a'
 
 std::string GetRuntimePackageFolder() {
   std::string Folder = platform::Registry::ReadString(EditionInfo().RegistryKey, RuntimePackageValue);
-  if (Folder.empty()) {
+  // The older edition knows only its installer's value: no folder "RTP" to fall back on.
+  if (Folder.empty() && Edition() == TEdition::Nova) {
     const std::string Rtp = platform::FileSystem::Resolve(ProgramFolder() + "RTP");
     if (!Rtp.empty() && platform::FileSystem::DirectoryExists(Rtp)) {
       Folder = Rtp;
@@ -129,4 +132,15 @@ bool ReadFullPackageFlag() {
   return platform::IniFile(Ini).ReadBool("KAVREN", "FullPackageFlag", false);
 }
 
-void* ArchiveEntryPoint() { return ArchiveLibrary.Unlha; }
+void LoadArchiveLibrary() {
+  TArchiveLibrary& L = ArchiveLibrary();
+  if (!L.Library.Loaded() && L.Library.Load("UNLHA32.DLL")) L.Unlha = L.Library.Symbol("Unlha");
+}
+
+void FreeArchiveLibrary() {
+  TArchiveLibrary& L = ArchiveLibrary();
+  L.Library.Free();
+  L.Unlha = nullptr;
+}
+
+void* ArchiveEntryPoint() { return ArchiveLibrary().Unlha; }

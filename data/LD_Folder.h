@@ -42,12 +42,15 @@ bool IsLatinLetter(unsigned char B);
 
 // The runtime package folder with a trailing delimiter, or empty. Read afresh from the per-user
 // store on every call; when the store has none and the program's folder holds a folder "RTP",
-// that folder, which is then stored.
+// that folder, which is then stored (the newer edition only: the older one only reads).
 std::string GetRuntimePackageFolder();
 void SetRuntimePackageFolder(const std::string& Path);
 // "FullPackageFlag" in section "KAVREN" of the game folder's "KAVREN.ini"; false when absent.
 bool ReadFullPackageFlag();
 
-// The entry point "Unlha" of the archive library "UNLHA32.DLL", loaded at start when present;
-// null otherwise. Nothing calls it.
+// The archive library "UNLHA32.DLL": loaded by the program's start-up when present (a missing
+// one is silently ignored) and freed when the program ends. Nothing calls its entry point.
+void LoadArchiveLibrary();
+void FreeArchiveLibrary();
+// The entry point "Unlha" of the loaded archive library; null otherwise.
 void* ArchiveEntryPoint();

@@ -8,7 +8,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Table.h"
 #include "media/AuroraDraw.h"
-#include "media/Chorale.h"
+#include "media/ChoraleProcs.h"
 
 using namespace lcffield;
 
@@ -265,15 +265,15 @@ std::string TLcfgSystem::FindSoundFile(const std::string& Name) const {
 void TLcfgSystem::PlayMusic(const TLcfMusic& Music, bool Force) {
   if (Force || MusicRestartPending || Music.FileName != CurrentMusic.FileName) {
     if (Music.FileName == NoMedia) {
-      ChoraleStopMusic();
+      Chorale().StopMusic();
     } else {
-      ChoralePlayMusic(FindMusicFile(Music.FileName).c_str());
-      ChoraleFadeInMusic(Music.FadeIn);
+      Chorale().PlayMusic(FindMusicFile(Music.FileName).c_str());
+      Chorale().FadeInMusic(Music.FadeIn);
     }
   }
-  ChoraleSetMusicVolume(Music.Volume);
-  ChoraleSetMusicSpeed(Music.Tempo);
-  ChoraleSetMusicPanpot(Music.Balance);
+  Chorale().SetMusicVolume(Music.Volume);
+  Chorale().SetMusicSpeed(Music.Tempo);
+  Chorale().SetMusicPanpot(Music.Balance);
   CurrentMusic.Assign(Music);
   MusicRestartPending = false;
   // Loading the file took time that must not count as frames behind.
@@ -282,18 +282,18 @@ void TLcfgSystem::PlayMusic(const TLcfMusic& Music, bool Force) {
 
 void TLcfgSystem::FadeOutMusic(int32_t Ms) {
   if (MusicRestartPending) return;
-  ChoraleFadeOutMusic(Ms);
+  Chorale().FadeOutMusic(Ms);
   MusicRestartPending = true;
 }
 
 void TLcfgSystem::StopMusic() {
-  ChoraleStopMusic();
+  Chorale().StopMusic();
   MusicRestartPending = true;
 }
 
 void TLcfgSystem::PlaySound(const TLcfSound& Sound) {
   if (Sound.FileName == NoMedia) return;
-  ChoralePlaySoundEx(FindSoundFile(Sound.FileName).c_str(), Sound.Volume, Sound.Tempo, Sound.Balance);
+  Chorale().PlaySoundEx(FindSoundFile(Sound.FileName).c_str(), Sound.Volume, Sound.Tempo, Sound.Balance);
 }
 
 // ---- overrides
@@ -355,12 +355,12 @@ void TLcfgSystem::ReserveSound(int Slot) {
   // "(OFF)" is no file: there is nothing to keep loaded.
   if (Name.empty() || Name == NoMedia) return;
   const std::string Path = FindSoundFile(Name);
-  if (ChoraleReserveSound(Path.c_str()) != 0) Reserved = Path;
+  if (Chorale().ReserveSound(Path.c_str()) != 0) Reserved = Path;
 }
 
 void TLcfgSystem::CancelSound(int Slot) {
   std::string& Reserved = FReservedSounds[size_t(Slot)];
   if (Reserved.empty()) return;
-  ChoraleCancelSound(Reserved.c_str());
+  Chorale().CancelSound(Reserved.c_str());
   Reserved.clear();
 }

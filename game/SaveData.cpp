@@ -11,13 +11,23 @@
 #include "data/Edition.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_System.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Panorama.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "media/AuroraDraw.h"
 #include "platform/FileSystem.h"
 
 TLcfgSaveHeader* LcfgSaveHeader = nullptr;
@@ -120,6 +130,18 @@ void TLcfgSaveHeader::Fill(double Time, const std::vector<TSaveHeaderMember>& Me
   }
 }
 
+std::vector<TSaveHeaderMember> PartyHeaderMembers() {
+  std::vector<TSaveHeaderMember> Members;
+  if (!LcfgPartyInfo) return Members;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    const TLcfgPlayerItem* Actor = LcfgPartyInfo->GetMember(K);
+    if (!Actor) continue;
+    Members.push_back(
+        {Actor->GetName(), Actor->GetLevel(), Actor->Hp, Actor->GetFaceFile(), Actor->GetFaceIndex()});
+  }
+  return Members;
+}
+
 double LocalDateTime() {
   const std::time_t T = std::time(nullptr);
   std::tm Local{};
@@ -141,23 +163,46 @@ void TLcfgSaveData::Pending(int32_t ChunkId) {
   FObjects.push_back(std::make_unique<TPendingObject>(ChunkId));
 }
 
-TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime) {
+TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderMembers(PartyHeaderMembers) {
   Own<TLcfgSaveHeader>(100, LcfgSaveHeader);
   Own<TLcfgSystem>(101, LcfgSystem, Display);
   Own<TLcfgScreen>(102, LcfgScreen);
   Own<TLcfgPicture>(103, LcfgPicture);
-  Pending(104);  // hero TLcfgParty
-  Pending(105);  // boat TLcfgShip (kind 1)
-  Pending(106);  // ship TLcfgShip (kind 2)
-  Pending(107);  // airship TLcfgShip (kind 3)
-  Pending(108);  // actors TLcfgPlayer (list)
-  Pending(109);  // party TLcfgPartyInfo
+  Own<TLcfgParty>(104, LcfgParty);
+  Own<TLcfgShip>(105, LcfgBoat, int32_t(TLcfgShip::Boat));
+  Own<TLcfgShip>(106, LcfgShip, int32_t(TLcfgShip::Ship));
+  Own<TLcfgShip>(107, LcfgAirship, int32_t(TLcfgShip::Airship));
+  Own<TLcfgPlayer>(108, LcfgPlayer);
+  Own<TLcfgPartyInfo>(109, LcfgPartyInfo, Display ? Display->Board() : nullptr);
   Own<TLcfgTeleport>(110, LcfgTeleport);
-  Pending(111);  // map TLcfgMap
-  Pending(112);  // panorama TLcfgPanorama
+  Own<TLcfgMap>(111, LcfgMap);
+  Own<TLcfgPanorama>(112, LcfgPanorama);
   Own<TLcfgScripter>(113, LcfgScripter);
   Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
   // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
+  // A battle animation on the map plays on the hero, a vehicle or a map event.
+  LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
+    if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
+    if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
+    return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
+  });
+  // What the party and the actors ask of the hero and the map.
+  LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
+  LcfgHooks.RefreshHeroGraphic = [] {
+    if (LcfgParty) LcfgParty->RefreshGraphic();
+  };
+  LcfgHooks.RefreshMapEvents = [] {
+    if (LcfgMap) LcfgMap->RefreshPages();
+  };
+  // ... of the teleport list and the screen.
+  LcfgHooks.TeleportTargetCount = [] { return LcfgTeleport ? LcfgTeleport->Count() : 1; };
+  LcfgHooks.EscapeTargetMap = [] {
+    const TLcfgTeleportItem* Escape = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
+    return Escape ? Escape->MapId : 0;
+  };
+  LcfgHooks.FlashScreen = [](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
+    if (LcfgScreen) LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
+  };
   LcfgSaveData = this;
   ResetAll();
 }
@@ -221,26 +266,31 @@ void TLcfgSaveData::ReadStream(TByteReader& Stream) {
 }
 
 bool TLcfgSaveData::ReadsChunk(int32_t Id) const {
-  constexpr int32_t MapChunk = 111, MapInterpreterChunk = 113, CommonEventsChunk = 114;
-  if (Id == MapChunk || Id == MapInterpreterChunk) return MapUnitUnchanged();
+  // The map state reads its own chunk whole and keeps the fresh events itself when the map
+  // unit changed since the save.
+  constexpr int32_t MapInterpreterChunk = 113, CommonEventsChunk = 114;
+  if (Id == MapInterpreterChunk) return MapUnitUnchanged();
   if (Id == CommonEventsChunk) return DataBaseUnchanged();
   return true;
 }
 
-// The hero stores no save counters yet: the saved map and database count as unchanged.
-bool TLcfgSaveData::MapUnitUnchanged() const { return true; }
-bool TLcfgSaveData::DataBaseUnchanged() const { return true; }
+bool TLcfgSaveData::MapUnitUnchanged() const {
+  return LcfgParty && LcfMap && LcfgParty->MapSaveCounter == LcfMap->SaveCount;
+}
+bool TLcfgSaveData::DataBaseUnchanged() const {
+  return LcfgParty && LcfSystem && LcfgParty->DataBaseSaveCounter == LcfSystem->SaveCount;
+}
 
 void TLcfgSaveData::AfterChunk(int32_t Id) {
   switch (Id) {
     case 103:
       LcfgScreen->ApplyWeatherPalette();
       break;
-    case 114:
+    // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama;
+    // 112: the panorama loads its image.
+    case 114:  // one common event entry per database common event
       LcfgCommonEvent->EnsureAll();
       break;
-    case 104:  // the hero's map is loaded and prepared (TLcfgMap.SetupMap without reset)
-    case 111:  // the panorama is set up from the loaded map state
     default:
       break;
   }
@@ -250,7 +300,7 @@ void TLcfgSaveData::AfterLoad() { LcfgScreen->RebindAnimation(); }
 
 void TLcfgSaveData::PrepareSave() {
   LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());
-  // The hero stores the map unit's and the database's save counters.
+  // The hero stores the map unit's and the database's save counters as it saves (chunk 104).
 }
 
 std::string TLcfgSaveData::SlotPath(int Slot) {

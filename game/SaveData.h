@@ -140,6 +140,8 @@ class TLcfgSaveData {
 };
 
 double LocalDateTime();
+// The party's members as the header shows them: name, level, hit points and face.
+std::vector<TSaveHeaderMember> PartyHeaderMembers();
 
 // The save header, the save data; owned by the main form through the save data; null before.
 extern TLcfgSaveHeader* LcfgSaveHeader;

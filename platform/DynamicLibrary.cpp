@@ -7,6 +7,9 @@ namespace platform {
 bool DynamicLibrary::Load(const std::string& Name) {
   Free();
   FHandle = dlopen(Name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Copied at once: the next loader call replaces the text.
+  const char* Reason = FHandle == nullptr ? dlerror() : nullptr;
+  FError = Reason != nullptr ? Reason : "";
   return FHandle != nullptr;
 }
 

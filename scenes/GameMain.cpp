@@ -13,8 +13,11 @@
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_System.h"
 #include "data/Random.h"
-#include "media/Chorale.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_Party.h"
+#include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/Font.h"
 #include "platform/IniFile.h"
@@ -98,9 +101,9 @@ void TFormLcfGameMain::FormCreate() {
 
 void TFormLcfGameMain::FormShow() {
   FAuroraDraw->Present();
-  ChoraleCreate();
-  ChoraleInitMidi();
-  ChoraleInitWave();
+  Chorale().Create();
+  Chorale().InitMidi();
+  Chorale().InitWave();
   if (FHooks && FHooks->Seed)
     Randomize(*FHooks->Seed);
   else
@@ -124,6 +127,10 @@ void TFormLcfGameMain::FormShow() {
   LcfMessagePool = FMessagePool.get();
   FMessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessageWindow = FMessageWindow.get();
+  LcfgHooks.PoolMessage = [Pool = FMessagePool.get()](const std::string& Line) { Pool->Add(Line); };
+  HeroScreenPosition = [](int& X, int& Y) {
+    if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
+  };
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -139,14 +146,16 @@ bool TFormLcfGameMain::FormCloseQuery() {
       FAuroraDraw->Present();
     }
   }
-  ChoraleRelease();
+  Chorale().Release();
   return true;
 }
 
 void TFormLcfGameMain::FormDestroy() {
-  ChoraleRelease();
+  Chorale().Release();
   for (auto& S : FScenes) S.reset();
   FSaveData.reset();
+  LcfgHooks.PoolMessage = nullptr;
+  HeroScreenPosition = nullptr;
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
@@ -169,8 +178,8 @@ void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
 }
 
 void TFormLcfGameMain::ResetGame() {
-  ChoraleStopMusic();
-  ChoraleStopSound();
+  Chorale().StopMusic();
+  Chorale().StopSound();
   TAuroraBoard& Board = *FAuroraDraw->Board();
   Board.Clear();
   Board.SetBrightness(0);
@@ -194,6 +203,14 @@ void TFormLcfGameMain::ResetGame() {
 
 void TFormLcfGameMain::SetUpBattleTest() {
   LcfgSystem->SceneRequest = BattleSceneId;
+  if (Edition() == TEdition::Prime) {
+    // The older battle test has no layout, condition or terrain: the database's test backdrop,
+    // and argument 4 alone.
+    BattleBackdrop = LcfSystem->BattleTestBackdrop;
+    BattleEscapeAllowed = true;
+    if (!ParseInt(Argument(4), BattleTroopId)) throw std::runtime_error(EditionInfo().BadTroop);
+    return;
+  }
   BattleEscapeAllowed = true;
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
@@ -221,15 +238,22 @@ void TFormLcfGameMain::AuroraDrawMain(bool&) {
   platform::Current().GetApp().Terminate();
 }
 
+bool CheckRuntimePackage(const std::string& ProgramPath) {
+  SetGameFolder(FolderOf(ProgramPath));
+  if (ReadFullPackageFlag() || !GetRuntimePackageFolder().empty()) return true;
+  platform::Current().GetApp().ShowMessage(EditionInfo().ProductName, EditionInfo().RtpMissing, false);
+  return false;
+}
+
 int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args,
                const TProgramHooks* Hooks) {
-  auto& App = platform::Current().GetApp();
-  SetGameFolder(FolderOf(ProgramPath));
-  if (!ReadFullPackageFlag() && GetRuntimePackageFolder().empty()) {
-    App.ShowMessage(EditionInfo().ProductName, EditionInfo().RtpMissing, false);
-    return 1;
-  }
+  if (!CheckRuntimePackage(ProgramPath)) return 1;
+  return RunMainForm(ProgramPath, Args, Hooks);
+}
 
+int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& Args,
+                const TProgramHooks* Hooks) {
+  auto& App = platform::Current().GetApp();
   TFormLcfGameMain Form(ProgramPath, Args, Hooks);
   int Status = 0;
   try {

@@ -64,6 +64,7 @@ class TFormLcfGameMain {
 
   // Battle-test values read from the command line.
   int BattleTroopId = 0, BattleLayout = 0, BattleCondition = 0, BattleTerrainId = 0;
+  std::string BattleBackdrop;  // the older edition's: the database's test-battle backdrop
   bool BattleEscapeAllowed = false;
 
  private:
@@ -90,3 +91,9 @@ class TFormLcfGameMain {
 // installed.
 int RunProgram(const std::string& ProgramPath, const std::vector<std::string>& Args,
                const TProgramHooks* Hooks = nullptr);
+// Its two steps. The first sets the game folder to the program's and, unless the game carries
+// every file or a runtime package folder is known, shows the runtime-package message and
+// gives false. The second creates the main form and runs the application until it ends.
+bool CheckRuntimePackage(const std::string& ProgramPath);
+int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& Args,
+                const TProgramHooks* Hooks = nullptr);

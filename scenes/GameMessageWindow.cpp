@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "media/GR_System.h"
@@ -30,12 +32,16 @@ size_t CharLength(const std::string& Text, size_t Pos) {
   return IsLead(Text[Pos]) && Pos + 1 < Text.size() ? 2 : 1;
 }
 
-int32_t Gold() { return WindowParty.Gold ? WindowParty.Gold() : 0; }
+int32_t Gold() { return LcfgPartyInfo ? LcfgPartyInfo->Gold : 0; }
 
+// Actor Id's name, or with 0 the first party member's; empty for an actor that does not exist.
 std::string ActorName(int32_t Id) {
-  if (Id == 0) Id = WindowParty.FirstMemberId ? WindowParty.FirstMemberId() : 0;
-  if (Id <= 0 || !WindowParty.ActorName) return {};
-  return WindowParty.ActorName(Id);
+  const TLcfgPlayerItem* Actor = nullptr;
+  if (Id == 0)
+    Actor = LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
+  else if (Id > 0 && LcfgPlayer)
+    Actor = LcfgPlayer->Find(Id);
+  return Actor ? Actor->GetName() : std::string();
 }
 
 // Replaces "\X[n]" (X either case of Letter) by Value(n); "\\" pairs are stepped over whole so

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_PartyInfo.h"
 #include "platform/Font.h"
 #include "scenes/GameWindows.h"
 
@@ -15,7 +16,7 @@ void TLcfGoldWindow::Refresh() {
   static const std::string None;
   const std::string& Currency = LcfVocabulary ? LcfVocabulary->Term(CurrencyTerm) : None;
   char Gold[16];
-  std::snprintf(Gold, sizeof Gold, "%6d", WindowParty.Gold ? int(WindowParty.Gold()) : 0);
+  std::snprintf(Gold, sizeof Gold, "%6d", LcfgPartyInfo ? int(LcfgPartyInfo->Gold) : 0);
   const int Length = int(Currency.size());
   DrawText(FWidth - 6 * Length - 44, 8, true, 0, Gold);
   DrawText(FWidth - 6 * Length - 8, 8, true, 1, Currency);

@@ -11,8 +11,6 @@
 #include "media/MultiInput.h"
 #include "scenes/GameScenes.h"
 
-TWindowPartyHooks WindowParty;
-
 namespace {
 
 constexpr int BattleSceneId = 2;

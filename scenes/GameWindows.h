@@ -10,22 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/AuroraSheet.h"
 #include "platform/VideoOut.h"
 
 class TLcfSystemGraphic;
-
-// What the windows read of the party and its actors. Until the party and actor objects exist
-// the main form leaves these empty: no gold, no members, no names.
-struct TWindowPartyHooks {
-  std::function<int32_t()> Gold;
-  // The actor id of the first party member, 0 for an empty party.
-  std::function<int32_t()> FirstMemberId;
-  // The actor's name; empty for an actor that does not exist.
-  std::function<std::string(int32_t ActorId)> ActorName;
-};
-extern TWindowPartyHooks WindowParty;
 
 class TLcfWindow {
  public:
@@ -152,4 +142,71 @@ class TLcfHelpWindow : public TLcfWindow {
 
  private:
   std::string FText;
+};
+
+class TLcfgPlayerItem;
+
+// Two columns of items with their counts over a help line: the party's inventory in the menu,
+// an actor's usable items in battle.
+class TLcfItemWindow : public TLcfWindow {
+ public:
+  TLcfItemWindow() { Columns = 2; }
+  // Lays out the help line and the list for the scene that runs and fills the list.
+  void SetUp(int32_t ActorId);
+  void DrawItem(int X, int Y, int Index) override;
+  void Update() override;
+  void Draw() override;
+  void Hide() override;
+
+  // The item id under the cursor; 0 on an empty list.
+  int32_t CurrentItemId() const;
+  bool IsValidChoice(int32_t ItemId) const { return ItemId >= 1 && CursorIndex < ListLength(); }
+  int ListLength() const;
+  TLcfHelpWindow& Help() { return FHelp; }
+
+ private:
+  bool InMenu() const;
+  TLcfgPlayerItem* Actor() const;
+  int32_t ItemIdAt(int Index) const;
+  void UpdateHelp();
+
+  int32_t FActorId = 0;
+  TLcfHelpWindow FHelp;
+};
+
+// Two columns of an actor's skills with their costs over a help line, with the actor's summary
+// (in the menu) or SP (in battle).
+class TLcfSkillWindow : public TLcfWindow {
+ public:
+  TLcfSkillWindow() { Columns = 2; }
+  // BattleCommand: the index of the battle command that opened the list, for a command that
+  // lists a subset of the skills.
+  void SetUp(int32_t ActorId, int BattleCommand);
+  void DrawItem(int X, int Y, int Index) override;
+  void Update() override;
+  void Draw() override;
+  void Hide() override;
+
+  // The skill id under the cursor; 0 on an empty list.
+  int32_t CurrentSkill() const;
+  // The cursor onto the skill's place in the list (stays where it is when not listed).
+  void SelectSkill(int32_t SkillId);
+  int ListLength() const;
+  TLcfHelpWindow& Help() { return FHelp; }
+
+ private:
+  TLcfgPlayerItem* Actor() const;
+  int32_t SkillAt(int Index) const;
+  void BuildSubset(int BattleCommand);
+  void DrawSummary();
+  void DrawSp(int X, int Y);
+  void UpdateHelp();
+
+  int32_t FActorId = 0;
+  TLcfHelpWindow FHelp;
+  TLcfWindow FSummary;
+  TLcfWindow FSpWindow;
+  std::vector<int32_t> FSubset;
+  bool FSubsetShown = false;
+  bool FSpShown = false;
 };

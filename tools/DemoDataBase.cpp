@@ -36,6 +36,7 @@ namespace {
 constexpr uint8_t Walkable = 0x0F;
 constexpr uint8_t Blocked = 0x00;
 constexpr uint8_t UpperClear = 0x1F;  // an empty upper tile: the lower tile decides
+constexpr uint8_t Counter = 0x40;     // in the way, but events are talked to across it
 
 void SetMusic(TLcfMusic& M, const char* Name) {
   M.Clear();
@@ -185,7 +186,8 @@ void WriteVocabulary() {
     // reaches every text by its chunk id.
     TCatalogVarData D;
     LcfVocabulary->DefineField(T.Id, D, false);
-    *static_cast<std::string*>(D.Data) = T.Text;
+    // The older edition's vocabulary has no place for some of the terms.
+    if (D.Data != nullptr) *static_cast<std::string*>(D.Data) = T.Text;
   }
 }
 
@@ -256,6 +258,11 @@ void WriteActors() {
     P->FinalLevel = 50;
     P->ClassId = A.ClassId;
     SetCurves(P->Params, A.ClassId == 2 ? Mage : Fighter);
+    // The older edition's actors have no class and curves of their own, to level 50.
+    const TGrowth& Growth = A.ClassId == 2 ? Mage : Fighter;
+    for (int32_t Param = 0; Param < 6; ++Param)
+      for (int32_t L = 1; L <= 50; ++L)
+        SetPrimeParamCurveAt(P->PrimeParams, Param, L, Growth.Base[Param] + Growth.Gain[Param] * (L - 1));
     P->SetInitialEquipment(0, A.Armed ? SwordItem : 0);
     P->SetInitialEquipment(2, ArmourItem);
     P->BattleCommands = Commands;
@@ -375,6 +382,8 @@ void WriteChipSet() {
   // Every upper tile but the empty one is a thing standing in the way.
   World->UpperFlags.fill(Blocked);
   World->UpperFlags[UpperEmpty] = UpperClear;
+  // The trader's counter: the decision key reaches across it.
+  World->UpperFlags[UpperCounter] = Counter;
 }
 
 void WriteNames() {

@@ -142,10 +142,10 @@ void WriteMusic(TWriter& W) {
   for (const TTune& T : Tunes()) W.Music(T.Name, WriteMidi(T));
 }
 
-// The files carry the newer edition's headers whichever edition the process has chosen.
-void WriteDataFiles(const std::filesystem::path& Folder) {
+// The files are the given edition's whichever edition the process has chosen.
+void WriteDataFiles(const std::filesystem::path& Folder, TEdition For) {
   const TEdition Previous = Edition();
-  SetEdition(TEdition::Nova);
+  SetEdition(For);
   try {
     WriteDataBase(Folder);
     WriteMapTree(Folder);
@@ -160,10 +160,10 @@ void WriteDataFiles(const std::filesystem::path& Folder) {
 
 }  // namespace
 
-std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder) {
+std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition For) {
   TWriter W(Folder);
   WriteSettings(W);
-  WriteDataFiles(Folder);
+  WriteDataFiles(Folder, For);
   WriteImages(W);
   WriteSounds(W);
   WriteMusic(W);

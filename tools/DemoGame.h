@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Edition.h"
+
 namespace demo {
 
 // What the game's data files name; the database and maps use these names.
@@ -48,10 +50,11 @@ struct TAsset {
 };
 
 // Writes the demo game into Folder (created when missing; files already there are overwritten,
-// others left alone): the settings, the data files of DemoData.h and the media, and returns
+// others left alone): the settings, the data files of DemoData.h for the edition For (whichever
+// edition the process runs, which it keeps) and the media, and returns
 // every media file written, in the order written. Throws std::runtime_error naming the file that
 // cannot be written. The database is written through a database object of its own, so no other
 // may exist during the call.
-std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder);
+std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition For = TEdition::Nova);
 
 }  // namespace demo

@@ -159,7 +159,7 @@ void PaintVillage(TLcfMap& Map) {
                 "T..................T",  // 3
                 "T.R..............P.T",  // 4
                 "T..................T",  // 5
-                "T..................T",  // 6
+                "T..............C...T",  // 6: the trader's counter
                 "T...................",  // 7: the road leaves east
                 "T..................T",  // 8
                 "T..................T",  // 9
@@ -172,6 +172,7 @@ void PaintVillage(TLcfMap& Map) {
             {{'T', Upper(UpperTreeTop)},
              {'B', Upper(UpperBush)},
              {'R', Upper(UpperBarrel)},
+             {'C', Upper(UpperCounter)},
              {'P', Upper(UpperPot)}});
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "prime/PrimeProgram.h"
 #include "scenes/GameMain.h"
 
 namespace {
@@ -195,7 +196,7 @@ int RunReplay(const TReplayOptions& Options) {
   // The program's folder is the game folder and, through it, the runtime package folder that the
   // settings store may keep: an absolute path, so that it holds from any working folder.
   const std::string Program = (std::filesystem::absolute(Folder) / "KAVREN").lexically_normal().string();
-  const int Status = RunProgram(Program, Options.Arguments, &Hooks);
+  const int Status = RunEditionProgram(Program, Options.Arguments, &Hooks);
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;

@@ -1,16 +1,27 @@
-// make-demo-game DIR: writes the demo game into DIR.
+// make-demo-game [--edition nova|prime] DIR: writes the demo game for that edition (nova when
+// not given) into DIR.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "tools/DemoGame.h"
 
 int main(int Argc, char** Argv) {
-  if (Argc != 2) {
-    std::fprintf(stderr, "usage: make-demo-game DIR\n");
+  TEdition For = TEdition::Nova;
+  const char* Folder = nullptr;
+  const std::string Option = Argc == 4 ? Argv[1] : "", Name = Argc == 4 ? Argv[2] : "";
+  if (Argc == 2) {
+    Folder = Argv[1];
+  } else if (Option == "--edition" && (Name == "nova" || Name == "prime")) {
+    For = Name == "prime" ? TEdition::Prime : TEdition::Nova;
+    Folder = Argv[3];
+  }
+  if (Folder == nullptr) {
+    std::fprintf(stderr, "usage: make-demo-game [--edition nova|prime] DIR\n");
     return 2;
   }
   try {
-    demo::MakeDemoGame(Argv[1]);
+    demo::MakeDemoGame(Folder, For);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "make-demo-game: %s\n", E.what());
     return 1;

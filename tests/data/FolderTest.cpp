@@ -120,6 +120,8 @@ TEST_F(GameFolderTest, FullPackageFlagFromTheGamesSettingsFile) {
 }
 
 TEST(Folders, TheArchiveLibraryIsOptional) {
-  // No such library on this machine: loading it failed quietly at start.
+  // No such library on this machine: loading it fails quietly.
+  LoadArchiveLibrary();
   EXPECT_EQ(ArchiveEntryPoint(), nullptr);
+  FreeArchiveLibrary();
 }

@@ -726,7 +726,8 @@ TEST_F(DemoGame, TileSetBlocksWaterAndWallsAndLetsThePartyOverGround) {
   for (const auto& C : Lower)
     EXPECT_TRUE(World.LowerPassability(C.Id) == 0x0F || World.LowerPassability(C.Id) == 0) << C.Id;
   EXPECT_EQ(World.UpperPassability(10000), 0x1F);
-  for (int32_t U = 1; U < ChipUpperBlocks; ++U) EXPECT_EQ(World.UpperPassability(10000 + U), 0) << U;
+  for (int32_t U = 1; U < ChipUpperBlocks; ++U)
+    EXPECT_EQ(World.UpperPassability(10000 + U), U == demo::UpperCounter ? 0x40 : 0) << U;
 }
 
 // The hero can walk from the start to everyone and everything the events offer, and over the

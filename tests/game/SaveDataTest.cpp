@@ -143,8 +143,10 @@ TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotB
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
   ASSERT_EQ(Chunks.size(), 15u);
   for (uint32_t I = 0; I < 15; ++I) EXPECT_EQ(Chunks[I].first, 100 + I);
-  for (uint32_t Id : {104, 105, 106, 107, 108, 109, 111, 112, 113, 114})
-    EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  for (uint32_t Id : {108, 113, 114}) EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  // No database, so no actors; the party writes its counts and blocks.
+  EXPECT_EQ(Chunks[9].second,
+            Int(1, 0) + Blk(2, {}) + Int(11, 0) + Blk(12, {}) + Blk(13, {}) + Blk(14, {}) + End);
   EXPECT_EQ(Chunks[0].second, Real(1, SaveTime) + End);
   EXPECT_EQ(Chunks[10].second,
             List({{0, Int(1, 2) + End},
@@ -169,8 +171,8 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
       Int(31, 3) + Blk(32, {0, 1, 1}) + Int(33, 2) + Blk(34, S32({5, -9})) + Int(131, 4) + End;
   const Bytes Teleport =
       List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
-  // Chunk 104 belongs to an object not built yet, 120 to none: both are passed over.
-  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + Blk(104, {7, 7, 7}) + Blk(110, Teleport) +
+  // Chunk 113 belongs to an object not built yet, 120 to none: both are passed over.
+  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + Blk(113, {7, 7, 7}) + Blk(110, Teleport) +
                    Blk(120, {1, 2, 3, 4}));
   LcfgSystem->SetSwitch(9, 1);
 

@@ -9,7 +9,7 @@
 #include "media/AuroraDraw.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
-#include "scenes/GameMain.h"
+#include "prime/PrimeProgram.h"
 #include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
 
@@ -17,8 +17,8 @@ namespace gametest {
 
 using platform::headless::HeadlessBackend;
 
-// Runs the program on the headless backend in a game folder with FullPackageFlag set, for at
-// most MaxFrames frames; Frame counts frames as the replay runner does (1 is the first).
+// Runs the running edition's program on the headless backend in a game folder with FullPackageFlag set, for
+// at most MaxFrames frames; Frame counts frames as the replay runner does (1 is the first).
 struct GameRig {
   testkit::TempDir Dir;
   HeadlessBackend& B = platform::headless::InstallHeadless();
@@ -51,7 +51,7 @@ struct GameRig {
   }
   ~GameRig() { platform::Install(nullptr); }
   int Run(std::vector<std::string> Args = {}) {
-    return RunProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks);
+    return RunEditionProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_PartyInfo.h"
 #include "media/GR_System.h"
 #include "scenes/GameScenes.h"
 #include "tests/scenes/WindowRig.h"
@@ -25,12 +26,8 @@ class MessageWindowTest : public WindowTest {
     WindowTest::SetUp();
     System->SetVariable(1, 7);
     System->SetVariable(3, -12);
-    WindowParty.ActorName = [](int32_t Id) -> std::string {
-      if (Id == 1) return "Alex";
-      if (Id == 2) return "Bea";
-      return "";
-    };
-    WindowParty.FirstMemberId = [] { return 2; };
+    while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));
+    LcfgPartyInfo->AddMember(2);
   }
   // Frames (from 1) in which the pen moved, until every line is typed.
   std::vector<int> StepFrames(TMessage& W) {
@@ -83,7 +80,7 @@ TEST_F(MessageWindowTest, ExpandsVariablesNamesAndNarrowBlanksWhenALineIsAdded) 
     W.AddLine(C.Text);
     EXPECT_EQ(W.Line(0), C.Expected);
   }
-  WindowParty.FirstMemberId = [] { return 0; };
+  LcfgPartyInfo->RemoveMember(2);
   TMessage W;
   W.SetUp();
   W.AddLine("\\N[0]");
@@ -277,7 +274,7 @@ TEST_F(MessageWindowTest, AChoiceWithNowhereToWriteIsAnAssertionFailure) {
 }
 
 TEST_F(MessageWindowTest, InnWithTooLittleGoldOnlyBuzzesOnStay) {
-  WindowParty.Gold = [] { return 10; };
+  LcfgPartyInfo->Gold = 10;
   TMessage W;
   W.SetUp();
   W.AddLine("Stay the night? 50 G");
@@ -297,7 +294,7 @@ TEST_F(MessageWindowTest, InnWithTooLittleGoldOnlyBuzzesOnStay) {
   EXPECT_EQ(Result, 1);
   EXPECT_EQ(W.ClosingStep, 1);
 
-  WindowParty.Gold = [] { return 50; };
+  LcfgPartyInfo->Gold = 50;
   TMessage Rich;
   Rich.SetUp();
   Rich.AddChoiceLine("Stay");

@@ -1,6 +1,7 @@
 #include "tests/scenes/WindowRig.h"
 
 #include "data/LD_Folder.h"
+#include "data/LD_Player.h"
 #include "data/LD_System.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
@@ -28,8 +29,10 @@ void WindowTest::SetUp() {
   AuroraDraw = Display.get();
   Db = std::make_unique<TLcfDataBase>();
   LcfSystem->SystemGraphic = "Sys";
-  System = std::make_unique<TLcfgSystem>(Display.get());
-  LcfgSystem = System.get();
+  LcfPlayer->FindOrCreate(1)->Name = "Alex";
+  LcfPlayer->FindOrCreate(2)->Name = "Bea";
+  Save = std::make_unique<TLcfgSaveData>(Display.get());
+  System = LcfgSystem;
   LcfgSystem->SceneRequest = 6;
   Keyboard = std::make_unique<TMultiInput>(Keys, App, Timers, Joystick);
   MultiInput = Keyboard.get();
@@ -38,13 +41,12 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
   MultiInput = nullptr;
   Keyboard.reset();
-  LcfgSystem = nullptr;
-  System.reset();
+  Save.reset();
+  System = nullptr;
   Db.reset();
   AuroraDraw = nullptr;
   Display->Close();
   Display.reset();
-  WindowParty = {};
   HeroScreenPosition = nullptr;
   SetGameFolder("");
   platform::Registry::SetStoreFolder("");

@@ -10,6 +10,7 @@
 
 #include "data/LD_DataBase.h"
 #include "game/LGD_System.h"
+#include "game/SaveData.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
 #include "platform/KeyState.h"
@@ -54,7 +55,9 @@ class WindowTest : public ::testing::Test {
   testkit::TempDir Dir;
   std::unique_ptr<TAuroraDraw> Display;
   std::unique_ptr<TLcfDataBase> Db;
-  std::unique_ptr<TLcfgSystem> System;
+  // Every game-state object; System is its system state.
+  std::unique_ptr<TLcfgSaveData> Save;
+  TLcfgSystem* System = nullptr;
   platform::KeyState Keys;
   inputfakes::FakeApp App;
   inputfakes::FakeTimers Timers;

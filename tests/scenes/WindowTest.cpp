@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_PartyInfo.h"
 #include "media/GR_System.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -179,7 +180,7 @@ TEST_F(WindowTest, ScrollArrowsBlinkEveryTwentyFrames) {
 }
 
 TEST_F(WindowTest, GoldWindowShowsTheGoldOnceOpen) {
-  WindowParty.Gold = [] { return 1234; };
+  LcfgPartyInfo->Gold = 1234;
   LcfVocabulary->SetTerm(95, "G");
   TLcfGoldWindow Gold;
   Gold.SetUp(232, 0, 88, 32, true);

@@ -1,0 +1,260 @@
+#include "game/LGD_Event.h"
+
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_System.h"
+#include "game/LGD_WorldSeam.h"
+
+const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
+  using E = TLcfgEventItem;
+  static const TFieldTable<E> Table = {
+      FixedField(101, &E::StartRequested, uint8_t(0)),
+      IntField(102, &E::CustomRoutePosition, 0),
+      FixedField(103, &E::StartedByDecision, uint8_t(0)),
+  };
+  return Table;
+}
+
+void TLcfgEventItem::Clear() {
+  TCatalogRecord::Clear();
+  Started = false;
+  FPage = nullptr;
+  FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
+  if (LcfMap) MapId = LcfMap->Id();
+  if (FSource) {
+    X = FSource->X;
+    Y = FSource->Y;
+  }
+  UpdatePage();
+}
+
+void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
+  TCatalogRecord::LoadFromStream(Stream);
+  FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
+  UpdatePage();
+}
+
+// ---- pages
+
+bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
+  const TLcfEventCondition& C = Page.Condition;
+  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  const auto Switch = [](int32_t Id) { return LcfgSystem && LcfgSystem->GetSwitch(Id) != 0; };
+  if ((C.Flags & 0x01) && !Switch(C.SwitchAId)) return false;
+  if ((C.Flags & 0x02) && !Switch(C.SwitchBId)) return false;
+  if (C.Flags & 0x04) {
+    const int32_t V = LcfgSystem ? LcfgSystem->GetVariable(C.VariableId) : 0;
+    const int32_t W = C.VariableValue;
+    bool Holds;
+    switch (C.Compare) {
+      case 0:
+        Holds = V == W;
+        break;
+      case 1:
+        Holds = V >= W;
+        break;
+      case 2:
+        Holds = V <= W;
+        break;
+      case 3:
+        Holds = V > W;
+        break;
+      case 4:
+        Holds = V < W;
+        break;
+      case 5:
+        Holds = V != W;
+        break;
+      default:
+        Holds = true;
+        break;
+    }
+    if (!Holds) return false;
+  }
+  if ((C.Flags & 0x08) && !(P && P->HasItem(C.ItemId))) return false;
+  if ((C.Flags & 0x10) && !(P && P->IsMember(C.ActorId))) return false;
+  if ((C.Flags & 0x20) && !(P && P->Timer1Seconds() <= C.TimerSeconds)) return false;
+  if ((C.Flags & 0x40) && !(P && P->Timer2Seconds() <= C.Timer2Seconds)) return false;
+  return true;
+}
+
+void TLcfgEventItem::DrawMoveInterval() {
+  const int32_t Stop = chartable::StopFrames(Frequency);
+  FMoveInterval = FMoveType == 1 ? (world::Rand(4) + 3) * Stop / 5 : FMoveType == 6 ? Stop / 2 : Stop;
+}
+
+void TLcfgEventItem::UpdatePage() {
+  const TLcfEventPageItem* Chosen = nullptr;
+  if (FSource)
+    for (int32_t I = FSource->Pages.Count() - 1; I >= 0 && !Chosen; --I)
+      if (ConditionsHold(*FSource->Pages.Items(I))) Chosen = FSource->Pages.Items(I);
+  if (!Chosen) {
+    StartRequested = 0;
+    Started = false;
+    FPage = nullptr;
+    Present = false;
+    return;
+  }
+  Present = true;
+  if (Chosen == FPage) return;
+  const TLcfEventPageItem* Old = FPage;
+  FPage = Chosen;
+  StartRequested = 0;
+  Started = false;
+  SpriteFile = Chosen->CharSetName;
+  SpriteIndex = Chosen->CharSetIndex;
+  if ((MoveLeft == 0 && !Old) ||
+      (Old && (Old->Direction != Chosen->Direction || Old->Pattern != Chosen->Pattern)))
+    Facing = SpriteDirection = Chosen->Direction;
+  if (Chosen->AnimationType == 4 || Chosen->AnimationType == 5) Pattern = Chosen->Pattern;
+  Transparency = Chosen->Transparent ? 3 : 0;
+  Frequency = Chosen->MoveFrequency;
+  Layer = Chosen->Layer;
+  NoOverlap = Chosen->BlockAll != 0;
+  AnimationType = Chosen->AnimationType;
+  Speed = Chosen->MoveSpeed;
+  FacingLocked = AnimationType == 2 || AnimationType == 3 || AnimationType == 4;
+  if (FacingLocked) SpriteDirection = Chosen->Direction;
+  FMoveType = Chosen->MoveType;
+  DrawMoveInterval();
+  if (!Old || !Old->MoveRoute.SameCommands(Chosen->MoveRoute)) CustomRoutePosition = 0;
+}
+
+int32_t TLcfgEventItem::PageId() const { return FPage ? FPage->Id() : 0; }
+uint8_t TLcfgEventItem::Trigger() const { return FPage ? FPage->Trigger : uint8_t(NoTrigger); }
+
+// ---- starting
+
+void TLcfgEventItem::Start() {
+  if (!Active || StartRequested || !FPage || FPage->Script.Count() <= 1) return;
+  StartRequested = 1;
+  Started = true;
+  if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5 && LcfgParty) {
+    const uint8_t Kept = Facing;
+    TurnToward(LcfgParty->X, LcfgParty->Y);
+    SpriteDirection = Facing;
+    Facing = Kept;
+  }
+}
+
+void TLcfgEventItem::CheckTouchHere() {
+  if (world::InterpreterRunning() || !LcfgParty) return;
+  if (LcfgParty->X == X && LcfgParty->Y == Y && Layer != 1 && Trigger() == ByEventTouch &&
+      !LcfgParty->ForcedRouteActive) {
+    StopCounter = 0;
+    Start();
+    StartedByDecision = 0;
+  }
+}
+
+void TLcfgEventItem::CheckTouchAhead() {
+  if (world::InterpreterRunning() || !LcfgParty || !LcfgMap) return;
+  int32_t AX = X, AY = Y;
+  Neighbour(Facing, AX, AY);
+  if (LcfgParty->X == LcfgMap->WrapX(AX) && LcfgParty->Y == LcfgMap->WrapY(AY) && Layer == 1 &&
+      Trigger() == ByEventTouch) {
+    StopCounter = 0;
+    Start();
+    StartedByDecision = 0;
+  }
+}
+
+// ---- moving by itself
+
+void TLcfgEventItem::StepInDirection(int32_t D) {
+  const bool Standing = MoveLeft == 0;
+  TLcfgCharacter::StepInDirection(D);
+  if (Standing && MoveLeft == 0) CheckTouchAhead();
+}
+
+void TLcfgEventItem::DecideMove() {
+  if (!FPage) return;
+  RunMoveRoute(ForcedRoute, ForcedRoutePosition, true);
+  if (Trigger() == AutoStart) {
+    Start();
+    StartedByDecision = 0;
+  }
+  if (MoveLeft > 0) return;
+  CheckTouchHere();
+  const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
+  if (Started || ForcedRouteActive || FMoveType == 0 || StopCounter < FMoveInterval ||
+      (world::InterpreterRunning() && !EventsMove))
+    return;
+  AutoStep();
+}
+
+void TLcfgEventItem::AutoStep() {
+  const uint8_t Old = Facing;
+  const int32_t Stop = chartable::StopFrames(Frequency);
+  switch (FMoveType) {
+    case 1: {
+      const int R = world::Rand(10);
+      if (R <= 1)
+        TurnLeft();
+      else if (R <= 3)
+        TurnRight();
+      else if (R == 4)
+        TurnAround();
+      if (R <= 7)
+        StepInDirection(Facing);
+      else
+        StopCounter = world::Rand(FMoveInterval);
+      break;
+    }
+    case 2:
+    case 3: {
+      const bool Vertical = FMoveType == 2;
+      if (Vertical && Facing != Up && Facing != Down) Facing = Down;
+      if (!Vertical && Facing != Left && Facing != Right) Facing = Right;
+      StepInDirection(Facing);
+      if (MoveLeft == 0 && StopCounter >= Stop + 20) {
+        TurnAround();
+        StepInDirection(Facing);
+      }
+      break;
+    }
+    case 4:
+    case 5: {
+      if (!IsOnScreen()) {
+        FaceRandom();
+      } else {
+        const int R = world::Rand(10);
+        if (R == 0)
+          FaceRandom();
+        else if (R >= 2)
+          FMoveType == 4 ? TurnTowardHero() : TurnAwayFromHero();
+      }
+      StepInDirection(Facing);
+      break;
+    }
+    case 6:
+      RunMoveRoute(FPage->MoveRoute, CustomRoutePosition, false);
+      return;
+    default:
+      return;
+  }
+  if (MoveLeft > 0) {
+    DrawMoveInterval();
+  } else if (StartRequested || StopCounter >= Stop + 60) {
+    StopCounter = 0;
+  } else {
+    Facing = Old;
+    if (!FacingLocked && Old < 4) SpriteDirection = Old;
+  }
+}
+
+void TLcfgEventItem::UpdateSpriteDirection() {
+  if (FPage && AnimationType != 5) TLcfgCharacter::UpdateSpriteDirection();
+}
+
+void TLcfgEventItem::Update() {
+  if (!Active || !FPage) return;
+  TLcfgCharacter::Update();
+}
+
+void TLcfgEventItem::Draw(TAuroraBoard& Board) {
+  if (FPage) TLcfgCharacter::Draw(Board);
+}

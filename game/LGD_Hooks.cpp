@@ -1,0 +1,3 @@
+#include "game/LGD_Hooks.h"
+
+TLcfgHooks LcfgHooks;

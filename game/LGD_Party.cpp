@@ -1,0 +1,611 @@
+#include "game/LGD_Party.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/LD_ChipSet.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_System.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Panorama.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_Ship.h"
+#include "game/LGD_System.h"
+#include "game/LGD_WorldSeam.h"
+#include "media/MultiInput.h"
+
+TLcfgParty* LcfgParty = nullptr;
+
+namespace {
+bool CtrlHeld() { return MultiInput && MultiInput->IsHeld(InputCtrl); }
+
+void PlayWalkingMusic() {
+  if (!LcfgSystem) return;
+  TLcfMusic Music = LcfgSystem->WalkingMusic;
+  Music.FadeIn = 0;
+  LcfgSystem->PlayMusic(Music, false);
+}
+
+const TLcfGroundItem* GroundOf(int32_t TerrainId) { return LcfGround ? LcfGround->Find(TerrainId) : nullptr; }
+}  // namespace
+
+TLcfgParty::TLcfgParty() : TCatalogRecord(0) { Clear(); }
+
+const TFieldTable<TLcfgParty>& TLcfgParty::Fields() {
+  using P = TLcfgParty;
+  static const TFieldTable<P> Table = {
+      BoolField(101, &P::BoardingPending, false), BoolField(102, &P::InVehicle, false),
+      IntField(103, &P::VehicleKind, 0),          BoolField(104, &P::LeavingPending, false),
+      IntField(105, &P::WalkingSpeed, 4),         BoolField(108, &P::MenuRequest, false),
+      BoolField(111, &P::ViewFollows, true),      IntField(112, &P::PanXValue, DefaultPanX),
+      IntField(113, &P::PanYValue, DefaultPanY),  IntField(114, &P::PanTargetX, DefaultPanX),
+      IntField(115, &P::PanTargetY, DefaultPanY), IntField(121, &P::PanSpeed, 16),
+      IntField(124, &P::EncounterCounter, 0),     BoolField(125, &P::EncounterPending, false),
+      IntField(131, &P::MapSaveCounter, 0),       IntField(132, &P::DataBaseSaveCounter, 0),
+  };
+  return Table;
+}
+
+void TLcfgParty::Clear() {
+  TCatalogRecord::Clear();
+  Speed = 4;
+}
+
+void TLcfgParty::LoadFromStream(TByteReader& Stream) {
+  TCatalogRecord::LoadFromStream(Stream);
+  // A hero on no map (a save of a game not yet started, or of a program without a hero) has no
+  // map to prepare.
+  if (LcfgMap && MapId != 0) LcfgMap->SetupMap(false);
+}
+
+void TLcfgParty::SaveToStream(TByteWriter& Stream) {
+  if (LcfMap) MapSaveCounter = LcfMap->SaveCount;
+  if (LcfSystem) DataBaseSaveCounter = LcfSystem->SaveCount;
+  TCatalogRecord::SaveToStream(Stream);
+}
+
+TLcfgShip* TLcfgParty::Vehicle() const { return VehicleOfKind(VehicleKind); }
+
+// ---- graphic and arrival
+
+void TLcfgParty::RefreshGraphic() {
+  const TLcfgPlayerItem* Leader =
+      LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
+  if (!Leader) {
+    SpriteFile.clear();
+    SpriteIndex = 0;
+    Transparency = 0;
+    return;
+  }
+  TLcfgCharacter::SetSprite(Leader->GetCharsetFile(), Leader->GetCharsetIndex());
+  Transparency = Leader->GetCharsetTransparency();
+}
+
+void TLcfgParty::ResetStepPose() {
+  Pattern = 1;
+  AnimationCounter = 0;
+}
+
+void TLcfgParty::SetSprite(const std::string& File, int32_t Index) {
+  if (InVehicle && Vehicle()) {
+    Vehicle()->SetVehicleGraphic(File, Index);
+    Vehicle()->RefreshSprite();
+    return;
+  }
+  TLcfgCharacter::SetSprite(File, Index);
+}
+
+void TLcfgParty::ScrollToHero() {
+  if (!LcfgMap) return;
+  LcfgMap->SetScrollX(X * 256 - PanXValue);
+  LcfgMap->SetScrollY(Y * 256 - PanYValue);
+  if (LcfgPanorama) LcfgPanorama->ResetOffset();
+}
+
+void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
+  const bool SameMap = Map == MapId && LcfMap && LcfMap->Id() == Map;
+  TLcfgCharacter::SetPosition(Map, NewX, NewY);
+  EncounterCounter = 0;
+  MenuRequest = false;
+  if (InVehicle && Vehicle()) Vehicle()->SetPosition(Map, NewX, NewY);
+  if (SameMap) {
+    ScrollToHero();
+  } else {
+    ResetStepPose();
+    if (LcfgMap) LcfgMap->SetupMap(true);
+    ApplyMapTreeSettings();
+  }
+  RefreshGraphic();
+}
+
+void TLcfgParty::ApplyMapTreeSettings() {
+  if (!LcfMapTree || !LcfgSystem) return;
+  const TLcfMapTree& Tree = *LcfMapTree;
+  if (const TLcfMapTreeItem* E = Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.MusicKind; })) {
+    if (E->MusicKind == 2) {
+      if (InVehicle)
+        LcfgSystem->WalkingMusic = E->Music;
+      else
+        LcfgSystem->PlayMusic(E->Music, false);
+    }
+  }
+  if (const TLcfMapTreeItem* E =
+          Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.TeleportPermission; }))
+    LcfgSystem->TeleportAllowed = E->TeleportPermission == 1;
+  if (const TLcfMapTreeItem* E =
+          Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.EscapePermission; }))
+    LcfgSystem->EscapeAllowed = E->EscapePermission == 1;
+  if (const TLcfMapTreeItem* E =
+          Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.SavePermission; }))
+    LcfgSystem->SavingAllowed = E->SavePermission == 1;
+  if (const TLcfMapTreeItem* E =
+          Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.BackdropKind; })) {
+    LcfgSystem->BattleBackground.clear();
+    LcfgSystem->BattleTerrainId = 0;
+    if (E->BackdropKind == 2) LcfgSystem->BattleBackground = E->Backdrop;
+  }
+}
+
+// ---- moving
+
+bool TLcfgParty::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const {
+  if (&Other == LcfgAirship) return false;
+  return TLcfgCharacter::CollidesWith(Other, Blocking);
+}
+
+bool TLcfgParty::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) {
+  if (InVehicle && Vehicle()) return Vehicle()->CanMoveTo(HasSource, FromX, FromY, ToY, ToX);
+  return TLcfgCharacter::CanMoveTo(HasSource, FromX, FromY, ToY, ToX);
+}
+
+void TLcfgParty::StepInDirection(int32_t D) {
+  if (MoveLeft > 0) return;
+  TLcfgCharacter::StepInDirection(D);
+  if (MoveLeft > 0 && !(InVehicle && VehicleKind == TLcfgShip::Airship)) TerrainStep();
+}
+
+void TLcfgParty::TerrainStep() {
+  const TLcfGroundItem* Ground = GroundOf(TerrainId());
+  if (!Ground) return;
+  const int32_t Members = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  bool Hurt = false;
+  if (Ground->Damage > 0) {
+    for (int32_t I = 0; I < Members; ++I) {
+      TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I);
+      // Never below 1 hit point; the fallen stay fallen.
+      if (!Member || Member->NoTerrainDamage() || Member->Hp <= 1) continue;
+      Member->Hp = std::max(1, Member->Hp - Ground->Damage);
+      Hurt = true;
+    }
+    if (LcfgScreen) LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
+  } else if (Ground->Damage < 0) {
+    for (int32_t I = 0; I < Members; ++I)
+      if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I); Member && Member->Hp > 0)
+        Member->Hp = int32_t(std::min<int64_t>(Member->GetMaxHp(), int64_t(Member->Hp) - Ground->Damage));
+  }
+  if (LcfgSystem && Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
+    LcfgSystem->PlaySound(Ground->StepSound);
+}
+
+void TLcfgParty::AdvanceMove(int32_t Units) {
+  const bool WasJumping = Jumping;
+  const int32_t TilesX = std::abs(X - JumpStartX), TilesY = std::abs(Y - JumpStartY);
+  TLcfgCharacter::AdvanceMove(Units);
+  if (ViewFollows && LcfgMap) {
+    int32_t DX = X * 256 - LcfgMap->ScrollX() - PanXValue;
+    int32_t DY = Y * 256 - LcfgMap->ScrollY() - PanYValue;
+    if (LcfgMap->LoopsHorizontally()) {
+      const int32_t Span = LcfgMap->Width() * 256;
+      while (DX > Span / 2) DX -= Span;
+      while (DX < -Span / 2) DX += Span;
+    }
+    if (LcfgMap->LoopsVertically()) {
+      const int32_t Span = LcfgMap->Height() * 256;
+      while (DY > Span / 2) DY -= Span;
+      while (DY < -Span / 2) DY += Span;
+    }
+    if (WasJumping) {
+      if (DY > 0) LcfgMap->ScrollDown(Units * TilesY);
+      if (DX < 0) LcfgMap->ScrollLeft(Units * TilesX);
+      if (DX > 0) LcfgMap->ScrollRight(Units * TilesX);
+      if (DY < 0) LcfgMap->ScrollUp(Units * TilesY);
+      if (!Jumping) {
+        LcfgMap->SetScrollX(int32_t(std::nearbyint(LcfgMap->ScrollX() / 256.0)) * 256);
+        LcfgMap->SetScrollY(int32_t(std::nearbyint(LcfgMap->ScrollY() / 256.0)) * 256);
+      }
+    } else {
+      const uint8_t F = Facing;
+      if ((F == Right || F == UpRight || F == DownRight) && DX > 0) LcfgMap->ScrollRight(Units);
+      if ((F == Left || F == UpLeft || F == DownLeft) && DX < 0) LcfgMap->ScrollLeft(Units);
+      if ((F == Down || F == DownRight || F == DownLeft) && DY > 0) LcfgMap->ScrollDown(Units);
+      if ((F == Up || F == UpRight || F == UpLeft) && DY < 0) LcfgMap->ScrollUp(Units);
+    }
+  }
+  if (!ForcedRouteActive && MoveLeft == 0) {
+    CheckEventsHere(TLcfgEventItem::ByHeroTouch, false);
+    CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
+  }
+}
+
+// ---- per frame
+
+void TLcfgParty::DecideMove() {
+  if (UpdateAirshipAltitude()) return;
+  RunMoveRoute(ForcedRoute, ForcedRoutePosition, true);
+  if (world::InterpreterRunning()) {
+    MenuRequest = false;
+    return;
+  }
+  if (Busy || ForcedRouteActive || world::MessageShown()) return;
+  if (EncounterPending) {
+    MenuRequest = false;
+    StartEncounter();
+    if (LcfgSystem && LcfgSystem->SceneRequest == 2) return;
+  }
+  if (MenuRequest) {
+    MenuRequest = false;
+    if (LcfgSystem) {
+      LcfgSystem->SceneRequest = 1;
+      ResetStepPose();
+      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound1());
+    }
+    return;
+  }
+  CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
+  if (world::CommonEventWaiting()) return;
+  if (LcfgMap)
+    for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
+      if (LcfgMap->Events.Items(I)->StartRequested) return;
+  WalkThrough = RouteWalkThrough || (world::TestPlay() && CtrlHeld());
+  int32_t Step = -1;
+  switch (MultiInput ? MultiInput->Direction() : 0) {
+    case 2:
+      Step = Down;
+      break;
+    case 4:
+      Step = Left;
+      break;
+    case 6:
+      Step = Right;
+      break;
+    case 8:
+      Step = Up;
+      break;
+    default:
+      break;
+  }
+  if (Step >= 0) StepInDirection(Step);
+  WalkThrough = RouteWalkThrough;
+  if (MoveLeft > 0) {
+    if (LcfgPartyInfo) {
+      LcfgPartyInfo->IncStepCount();
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I)) Member->ApplyStepStateEffects();
+    }
+    UpdateEncounter();
+    return;
+  }
+  if (Step >= 0) {
+    CheckEventsAhead(TLcfgEventItem::ByHeroTouch, false);
+    CheckEventsAhead(TLcfgEventItem::ByEventTouch, false);
+  }
+  if (MultiInput && MultiInput->IsPressed(InputDecision) && !TryBoardOrLeaveVehicle()) {
+    CheckEventsAhead(TLcfgEventItem::ByHeroTouch, true);
+    CheckEventsAhead(TLcfgEventItem::ByEventTouch, true);
+    CheckEventsHere(TLcfgEventItem::ByDecision, true);
+    CheckEventsAhead(TLcfgEventItem::ByDecision, true);
+  }
+}
+
+void TLcfgParty::Update() {
+  if (!Active || UpdatedThisFrame) return;
+  TLcfgCharacter::Update();
+  if (BoardingPending && MoveLeft == 0) {
+    BoardingPending = false;
+    InVehicle = true;
+    SpriteDirection = Left;
+    if (Vehicle()) Speed = Vehicle()->Speed;
+  }
+  if (LeavingPending && MoveLeft == 0) LeavingPending = false;
+  if (InVehicle && Vehicle()) Vehicle()->FollowParty(*this);
+  MovePan();
+  if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
+      !world::MessageShown() && !world::InterpreterRunning())
+    MenuRequest = true;
+}
+
+void TLcfgParty::MovePan() {
+  if (!LcfgMap) return;
+  if (PanXValue != PanTargetX) {
+    const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -PanSpeed, PanSpeed);
+    const int32_t D = New - PanXValue;
+    if (D < 0 ? LcfgMap->ScrollRight(-D) : LcfgMap->ScrollLeft(D)) PanXValue = New;
+  }
+  if (PanYValue != PanTargetY) {
+    const int32_t New = PanYValue + std::clamp(PanTargetY - PanYValue, -PanSpeed, PanSpeed);
+    const int32_t D = New - PanYValue;
+    if (D < 0 ? LcfgMap->ScrollDown(-D) : LcfgMap->ScrollUp(D)) PanYValue = New;
+  }
+}
+
+void TLcfgParty::Draw(TAuroraBoard& Board) {
+  if (InVehicle || Hidden) return;
+  TLcfgCharacter::Draw(Board);
+}
+
+// ---- events
+
+bool TLcfgParty::StartEventsAt(int32_t TX, int32_t TY, uint8_t Trigger, bool ByDecision, bool HeroLayer) {
+  if (!LcfgMap) return false;
+  bool Started = false;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+    TLcfgEventItem* E = LcfgMap->Events.Items(I);
+    if (!E->Active || !E->Page() || E->X != TX || E->Y != TY || (E->Layer == 1) != HeroLayer ||
+        E->Trigger() != Trigger)
+      continue;
+    const bool Before = E->StartRequested != 0;
+    E->Start();
+    E->StartedByDecision = ByDecision ? 1 : 0;
+    if (!Before && E->StartRequested) {
+      Started = true;
+      EncounterPending = false;
+    }
+  }
+  return Started;
+}
+
+bool TLcfgParty::CheckEventsHere(uint8_t Trigger, bool ByDecision) {
+  if (InVehicle && VehicleKind == TLcfgShip::Airship) return false;
+  return StartEventsAt(X, Y, Trigger, ByDecision, false);
+}
+
+bool TLcfgParty::CheckEventsAhead(uint8_t Trigger, bool ByDecision) {
+  if ((InVehicle && VehicleKind == TLcfgShip::Airship) || !LcfgMap) return false;
+  int32_t TX = X, TY = Y;
+  for (int32_t I = 0; I < 4; ++I) {
+    Neighbour(Facing, TX, TY);
+    if (!LcfgMap->IsOnMap(TX, TY)) return false;
+    TX = LcfgMap->WrapX(TX);
+    TY = LcfgMap->WrapY(TY);
+    if (StartEventsAt(TX, TY, Trigger, ByDecision, true)) return true;
+    if (Trigger != TLcfgEventItem::ByDecision) return false;
+    const TLcfChipSetItem* ChipSet = LcfgMap->ChipSetRecord();
+    if (!ChipSet || (ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & 0x40) == 0) return false;
+  }
+  return false;
+}
+
+// ---- vehicles
+
+void TLcfgParty::LeaveVehicle(uint8_t NewSprite) {
+  TLcfgShip* V = Vehicle();
+  InVehicle = false;
+  if (NewSprite < 4) SpriteDirection = NewSprite;
+  VehicleKind = 0;
+  Speed = WalkingSpeed;
+  InTheAir = false;
+  if (V) {
+    V->InTheAir = false;
+    V->FaceLeft();
+  }
+  PlayWalkingMusic();
+}
+
+bool TLcfgParty::TryBoardOrLeaveVehicle() {
+  if (!LcfgMap) return false;
+  const uint8_t F = Facing >= 4 ? SpriteDirection : Facing;
+  int32_t AX = X, AY = Y;
+  Neighbour(F, AX, AY);
+  const bool AheadOnMap = LcfgMap->IsOnMap(AX, AY);
+  AX = LcfgMap->WrapX(AX);
+  AY = LcfgMap->WrapY(AY);
+  TLcfgShip* Air = LcfgAirship;
+  if (InVehicle && VehicleKind == TLcfgShip::Airship) {
+    if (!Air || Air->RiseCounter > 0 || Air->DescentCounter > 0) return false;
+    SpriteDirection = Left;
+    Air->DescentCounter = 256;
+    return true;
+  }
+  if (InVehicle) {
+    static constexpr int32_t EnterSide[4] = {0, 1, 3, 2};
+    if (!AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), EnterSide[F])) return false;
+    for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+      const TLcfgEventItem* E = LcfgMap->Events.Items(I);
+      if (E->Active && E->Page() && E->X == AX && E->Y == AY && E->Layer == 1) return false;
+    }
+    if (Vehicle()) Vehicle()->FaceLeft();
+    InVehicle = false;
+    LeavingPending = true;
+    Speed = WalkingSpeed;
+    WalkThrough = true;
+    StepInDirection(F);
+    VehicleKind = 0;
+    PlayWalkingMusic();
+    return true;
+  }
+  if (Air && Air->MapId == MapId && Air->X == X && Air->Y == Y && MoveLeft == 0 && Air->MoveLeft == 0) {
+    VehicleKind = TLcfgShip::Airship;
+    InVehicle = true;
+    SpriteDirection = Left;
+    Air->RiseCounter = 256;
+    InTheAir = Air->InTheAir = true;
+    WalkingSpeed = Speed;
+    Speed = Air->Speed;
+    if (LcfgSystem) {
+      LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
+      LcfgSystem->PlayMusic(LcfgSystem->GetMusic6(), false);
+    }
+    return true;
+  }
+  static constexpr int32_t LeaveSide[4] = {3, 2, 0, 1};
+  if (!LcfgMap->IsPassable(X, Y, Id(), LeaveSide[F])) return false;
+  TLcfgShip* Target = nullptr;
+  for (int32_t Kind : {TLcfgShip::Ship, TLcfgShip::Boat}) {
+    TLcfgShip* V = VehicleOfKind(Kind);
+    if (!Target && V && AheadOnMap && V->MapId == MapId && V->X == AX && V->Y == AY) Target = V;
+  }
+  if (!Target) return false;
+  WalkThrough = true;
+  StepInDirection(F);
+  BoardingPending = true;
+  VehicleKind = Target->Kind;
+  WalkingSpeed = Speed;
+  if (LcfgSystem) {
+    LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
+    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->GetMusic4() : LcfgSystem->GetMusic5(),
+                          false);
+  }
+  return true;
+}
+
+void TLcfgParty::ForceLeaveVehicle() {
+  if (!InVehicle) return;
+  if (LcfgAirship) LcfgAirship->DescentCounter = 0;
+  LeaveVehicle(255);
+}
+
+bool TLcfgParty::UpdateAirshipAltitude() {
+  TLcfgShip* Air = LcfgAirship;
+  if (!InTheAir || !Air) return false;
+  if (Air->RiseCounter >= 1) {
+    Air->RiseCounter = std::max(0, Air->RiseCounter - 8);
+    return true;
+  }
+  if (Air->DescentCounter >= 1) {
+    Air->DescentCounter = std::max(0, Air->DescentCounter - 8);
+    if (Air->DescentCounter > 0) return true;
+    if (CanLandAirship())
+      LeaveVehicle(Down);
+    else
+      Air->RiseCounter = 256;
+    return true;
+  }
+  return false;
+}
+
+bool TLcfgParty::CanLandAirship() const {
+  if (!LcfgMap || !LcfgMap->ChipSetRecord()) return false;
+  const TLcfGroundItem* Ground = GroundOf(TerrainId());
+  if (!Ground || !Ground->AirshipLanding) return false;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+    const TLcfgEventItem* E = LcfgMap->Events.Items(I);
+    if (E->Active && E->Page() && E->X == X && E->Y == Y) return false;
+  }
+  for (int32_t Kind : {TLcfgShip::Boat, TLcfgShip::Ship}) {
+    const TLcfgShip* V = VehicleOfKind(Kind);
+    if (V && V->MapId == MapId && V->X == X && V->Y == Y) return false;
+  }
+  const TLcfChipSetItem& C = *LcfgMap->ChipSetRecord();
+  return (C.UpperPassability(LcfgMap->UpperTileAt(X, Y)) & 0x0F) != 0 &&
+         (C.LowerPassability(LcfgMap->LowerTileAt(X, Y)) & 0x0F) != 0;
+}
+
+// ---- encounters
+
+double TLcfgParty::EncounterMultiplier(int32_t Counter, int32_t Rate) {
+  static constexpr struct {
+    int32_t Below;  // in units of the rate
+    double Multiplier;
+  } Steps[] = {{20, 1.0 / 16}, {40, 1.0 / 8}, {60, 1.0 / 4}, {100, 1.0 / 2}, {140, 2}, {160, 4}, {180, 8}};
+  for (const auto& S : Steps)
+    if (int64_t(Counter) < int64_t(S.Below) * Rate) return S.Multiplier;
+  return 16;
+}
+
+void TLcfgParty::UpdateEncounter() {
+  if ((world::TestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
+  const int32_t Rate = LcfgMap->EncounterRate();
+  if (Rate <= 0) return;
+  const TLcfGroundItem* Ground = GroundOf(TerrainId());
+  const int32_t Factor = Ground ? Ground->EncounterRate : 100;
+  EncounterCounter += Factor;
+  const double T = (1.0 / Rate) * EncounterMultiplier(EncounterCounter, Rate);
+  const double P = Factor * T / 100;
+  if (P * 65536 > world::Rand(65536)) {
+    EncounterCounter = 0;
+    EncounterPending = true;
+  }
+}
+
+void TLcfgParty::StartEncounter() {
+  EncounterPending = false;
+  if (!LcfMapTree) return;
+  const int32_t Terrain = TerrainId();
+  std::vector<int32_t> Troops;
+  const auto Gather = [&](const TLcfMapTreeItem& Entry) {
+    for (int32_t I = 0; I < Entry.Encounters.Count(); ++I) {
+      const int32_t Troop = Entry.Encounters.Items(I)->TroopId;
+      const TLcfMonGroupItem* Group = LcfMonGroup ? LcfMonGroup->Find(Troop) : nullptr;
+      if (Group && Group->AppearsOnTerrain(Terrain)) Troops.push_back(Troop);
+    }
+  };
+  if (const TLcfMapTreeItem* Own = LcfMapTree->Find(MapId)) Gather(*Own);
+  for (int32_t I = 0; I < LcfMapTree->Count(); ++I) {
+    const TLcfMapTreeItem& E = *LcfMapTree->Items(I);
+    const auto& R = E.AreaRect;
+    if (E.Kind == TLcfMapTreeItem::KindArea && E.ParentId == MapId && X >= R[0] && Y >= R[1] && X < R[2] &&
+        Y < R[3])
+      Gather(E);
+  }
+  if (Troops.empty()) return;
+  TLcfgEncounterBattle Battle;
+  Battle.TroopId = Troops[size_t(world::Rand(int(Troops.size())))];
+  if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+    Battle.Backdrop = LcfgSystem->BattleBackground;
+    Battle.TerrainId = LcfgSystem->BattleTerrainId;
+  } else {
+    const TLcfGroundItem* Ground = GroundOf(Terrain);
+    Battle.Backdrop = Ground ? Ground->Backdrop : std::string();
+    Battle.TerrainId = Terrain;
+  }
+  Battle.FirstStrike = world::Rand(32) == 0;
+  if (WorldHooks().StartBattle) WorldHooks().StartBattle(Battle);
+}
+
+// ---- panning
+
+namespace {
+int32_t PanSpeedOf(int32_t Index) {
+  static constexpr int32_t Speeds[6] = {4, 8, 16, 32, 64, 128};
+  return Speeds[std::clamp(Index, 1, 6) - 1];
+}
+}  // namespace
+
+void TLcfgParty::StartPan(int32_t Direction, int32_t Tiles, int32_t SpeedIndex) {
+  const int32_t N = Tiles * 256;
+  switch (Direction) {
+    case Up:
+      PanTargetY += N;
+      break;
+    case Right:
+      PanTargetX -= N;
+      break;
+    case Down:
+      PanTargetY -= N;
+      break;
+    case Left:
+      PanTargetX += N;
+      break;
+    default:
+      break;
+  }
+  PanSpeed = PanSpeedOf(SpeedIndex);
+}
+
+void TLcfgParty::ResetPan(int32_t SpeedIndex) {
+  PanTargetX = DefaultPanX;
+  PanTargetY = DefaultPanY;
+  PanSpeed = PanSpeedOf(SpeedIndex);
+}
+
+int32_t TLcfgParty::PanFramesLeft() const {
+  if (PanSpeed <= 0) return 0;
+  const auto Ceil = [this](int32_t D) { return (std::abs(D) + PanSpeed - 1) / PanSpeed; };
+  return std::max(Ceil(PanTargetX - PanXValue), Ceil(PanTargetY - PanYValue));
+}

@@ -1,0 +1,426 @@
+#include "game/LGD_Player.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_PartyInfo.h"
+
+using namespace lcffield;
+
+TLcfgPlayer* LcfgPlayer = nullptr;
+
+namespace {
+
+// Integer chunks that are written whatever their value.
+constexpr int32_t AlwaysWritten = INT32_MAX;
+constexpr int32_t LevelTerm = 123, LevelUpTerm = 36, SkillLearnedTerm = 37;
+
+// Keeps the entries that both the count chunk and its block cover.
+template <class T>
+void Settle(std::vector<T>& Entries, int32_t Count) {
+  Entries.resize(std::min(Entries.size(), static_cast<size_t>(std::max(Count, 0))));
+}
+
+std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+
+}  // namespace
+
+// ---- fields
+
+const TFieldTable<TLcfgPlayerItem>& TLcfgPlayerItem::Fields() {
+  using R = TLcfgPlayerItem;
+  // Level, experience, the HP and SP modifiers, HP and SP are written whatever their value;
+  // chunks 51, 81, 82 and 92 to 95 are described in DefineField.
+  static const TFieldTable<R> Table = {
+      StrDefault<R>(1, &R::Name, TEmpty::Write, SameAsDatabase),
+      StrDefault<R>(2, &R::Title, TEmpty::Write, SameAsDatabase),
+      StrField(11, &R::CharsetFile, TEmpty::Skip),
+      IntField(12, &R::CharsetIndex, 0),
+      IntField(13, &R::CharsetTransparency, 0),
+      StrField(21, &R::FaceFile, TEmpty::Skip),
+      IntField(22, &R::FaceIndex, 0),
+      IntCleared<R>(31, &R::Level, AlwaysWritten, 1),
+      IntCleared<R>(32, &R::Exp, AlwaysWritten, 0),
+      // Cleared to 0 by Clear, but always written.
+      IntAt<R>(33, &R::Modifiers, 0, AlwaysWritten),
+      IntAt<R>(34, &R::Modifiers, 1, AlwaysWritten),
+      IntAt<R>(41, &R::Modifiers, 2, 0),
+      IntAt<R>(42, &R::Modifiers, 3, 0),
+      IntAt<R>(43, &R::Modifiers, 4, 0),
+      IntAt<R>(44, &R::Modifiers, 5, 0),
+      BlockField(52, &R::Skills),
+      FixedField(61, &R::Equipment),
+      IntCleared<R>(71, &R::Hp, AlwaysWritten, 0),
+      IntCleared<R>(72, &R::Sp, AlwaysWritten, 0),
+      FixedField(80, &R::BattleCommands, std::array<int32_t, 7>{-1, -1, -1, -1, -1, -1, -1}),
+      BoolField(83, &R::CustomCommands, false),
+      IntField(90, &R::ClassId, -1),
+      IntField(91, &R::Row, 0),
+      IntField(96, &R::BattlerAnimationSet, 0),
+  };
+  return Table;
+}
+
+TLcfgPlayerItem::TLcfgPlayerItem(int32_t Id) : TCatalogRecord(Id) {}
+
+void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
+  switch (Id) {
+    case 51:
+      if (!Reading) FSkillCount = SkillCount();
+      D.SetInteger(&FSkillCount, AlwaysWritten);
+      return;
+    case 81:
+      if (!Reading) FStateCount = static_cast<int32_t>(FStates.size());
+      D.SetInteger(&FStateCount, 0);
+      return;
+    case 82:
+      D.SetSizedBlock(&FStates);
+      return;
+    case 92:
+    case 93:
+    case 94:
+    case 95: {
+      // A flag equal to the database actor's is left out, and a load starts from it.
+      const size_t K = static_cast<size_t>(Id - 92);
+      D.SetBoolean(&Flags[K], DbActor().Flags21[K]);
+      return;
+    }
+    default:
+      TCatalogRecord::DefineField(Id, D, Reading);
+  }
+}
+
+void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
+  TCatalogRecord::LoadFromStream(Stream);
+  Settle(Skills, FSkillCount);
+  Settle(FStates, FStateCount);
+  FSkillCount = SkillCount();
+  FStateCount = static_cast<int32_t>(FStates.size());
+  Level = std::clamp(Level, 1, LevelCap);
+}
+
+void TLcfgPlayerItem::Clear() {
+  TCatalogRecord::Clear();
+  const TLcfPlayerItem& Db = DbActor();
+  Level = Db.InitialLevel;
+  Exp = ExpForLevel(Level);
+  Hp = CurveAt(0, Level);
+  Sp = CurveAt(1, Level);
+  Flags = Db.Flags21;
+  Modifiers = {};
+  Skills.clear();
+  FOwnItems.clear();
+  FOwnCounts.clear();
+  BattlerAnimationSet = 0;
+  CustomCommands = false;
+  BattleCommands.fill(-1);
+  Gauge = 0;
+  BattlePose = 0;
+  PoseTimer = 0;
+  ReturnPose = 0;
+  Hand = 0;
+  ClassChanged = false;
+  LearnUpTo(INT32_MIN, Level, false);
+  for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
+    const int32_t Item = Db.InitialEquipment(Slot);
+    Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(CanEquip(Slot, Item) ? Item : 0);
+    ArmourConditions(Equipment[static_cast<size_t>(Slot)], true);
+  }
+}
+
+const TLcfPlayerItem& TLcfgPlayerItem::DbActor() const {
+  if (const TLcfPlayerItem* A = LcfPlayer ? LcfPlayer->Find(Id()) : nullptr) return *A;
+  static const TLcfPlayerItem Defaults = [] {
+    TLcfPlayerItem A(0);
+    A.Clear();
+    return A;
+  }();
+  return Defaults;
+}
+
+const TLcfJobItem* TLcfgPlayerItem::ClassRecord() const {
+  return ClassId > 0 && LcfJob ? LcfJob->Find(ClassId) : nullptr;
+}
+
+// ---- identity and looks
+
+std::string TLcfgPlayerItem::GetName() const { return Name == SameAsDatabase ? DbActor().Name : Name; }
+
+void TLcfgPlayerItem::SetName(const std::string& S) { Name = S == DbActor().Name ? SameAsDatabase : S; }
+
+std::string TLcfgPlayerItem::GetTitle() const { return Title == SameAsDatabase ? DbActor().Title : Title; }
+
+void TLcfgPlayerItem::SetTitle(const std::string& S) { Title = S == DbActor().Title ? SameAsDatabase : S; }
+
+std::string TLcfgPlayerItem::GetCharsetFile() const {
+  return CharsetFile.empty() ? DbActor().CharSetName : CharsetFile;
+}
+
+int32_t TLcfgPlayerItem::GetCharsetIndex() const {
+  return CharsetFile.empty() ? DbActor().CharSetIndex : CharsetIndex;
+}
+
+int32_t TLcfgPlayerItem::GetCharsetTransparency() const {
+  if (!CharsetFile.empty()) return CharsetTransparency;
+  return DbActor().CharSetTransparent ? 3 : 0;
+}
+
+void TLcfgPlayerItem::SetCharset(const std::string& File, int32_t Index, bool Transparent) {
+  const TLcfPlayerItem& Db = DbActor();
+  if (File == Db.CharSetName && Index == Db.CharSetIndex && Transparent == Db.CharSetTransparent) {
+    CharsetFile.clear();
+    CharsetIndex = 0;
+    CharsetTransparency = 0;
+    return;
+  }
+  CharsetFile = File;
+  CharsetIndex = Index;
+  CharsetTransparency = Transparent ? 3 : 0;
+}
+
+std::string TLcfgPlayerItem::GetFaceFile() const { return FaceFile.empty() ? DbActor().FaceName : FaceFile; }
+
+int32_t TLcfgPlayerItem::GetFaceIndex() const { return FaceFile.empty() ? DbActor().FaceIndex : FaceIndex; }
+
+void TLcfgPlayerItem::SetFace(const std::string& File, int32_t Index) {
+  const TLcfPlayerItem& Db = DbActor();
+  if (File == Db.FaceName && Index == Db.FaceIndex) {
+    FaceFile.clear();
+    FaceIndex = 0;
+    return;
+  }
+  FaceFile = File;
+  FaceIndex = Index;
+}
+
+int32_t TLcfgPlayerItem::GetBattlerAnimationSet() const {
+  return BattlerAnimationSet != 0 ? BattlerAnimationSet : DbActor().BattlerAnimation;
+}
+
+// ---- level and experience
+
+int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
+  if (L < 2) return 0;
+  const TLcfJobItem* Class = ClassRecord();
+  const TLcfPlayerItem& Db = DbActor();
+  const double B = Class ? Class->ExpBase : Db.ExpBase;
+  const double I = Class ? Class->ExpInflation : Db.ExpInflation;
+  const double C = Class ? Class->ExpCorrection : Db.ExpCorrection;
+  // The running sum over k = 2 .. L grows by I x (k - 1) at each step, so the partial values
+  // move one way: the largest is the first or the last. The curve passes the cap exactly when
+  // one of those two does, and the last is the result; no loop over levels is needed, however
+  // far a level-up reaches.
+  const double Steps = static_cast<double>(L - 1);
+  const auto Value = [&](double Sum) { return std::trunc(Steps * C + (Steps * B + Sum)); };
+  const double First = Value(I);
+  const double Last = Value(I * Steps * (Steps + 1) / 2);
+  if (First > MaxExp || Last > MaxExp) return MaxExp + 1;
+  return static_cast<int32_t>(std::max(Last, static_cast<double>(INT32_MIN)));
+}
+
+int32_t TLcfgPlayerItem::GetMaxLevel() const {
+  for (int32_t L = std::min(DbActor().FinalLevel, LevelCap); L >= 1; --L)
+    if (ExpForLevel(L) <= MaxExp) return L;
+  return 1;
+}
+
+void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
+  Exp = LcfgClamp(int64_t{Exp} + N, 0, MaxExp);
+  const int32_t Old = Level;
+  const int32_t Max = GetMaxLevel();
+  while (Level < Max && Exp >= ExpForLevel(int64_t{Level} + 1)) ++Level;
+  if (Level != Old || ClassChanged) {
+    if (Messages) {
+      char Line[512];
+      std::snprintf(Line, sizeof Line, "%s: %s\001%d\001%s", GetName().c_str(), Term(LevelTerm).c_str(),
+                    Level, Term(LevelUpTerm).c_str());
+      LcfgHooks.PoolLine(Line);
+    }
+    LearnUpTo(Old, Level, Messages);
+    if (Messages) LcfgHooks.PoolLine("");
+  }
+  LowerToMaxima();
+}
+
+// Learns every skill of the learning list whose level is above From and at most To; while the
+// class is being changed, also those of level 1.
+void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
+  const auto Learn = [&](int32_t LearnLevel, int32_t Skill) {
+    const bool Passed = LearnLevel > From && LearnLevel <= To;
+    if (!Passed && !(ClassChanged && ClassId > 0 && LearnLevel == 1)) return;
+    LearnSkill(Skill);
+    if (Messages && LcfSkill) LcfgHooks.PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
+  };
+  if (const TLcfJobItem* Class = ClassRecord()) {
+    for (int32_t K = 0; K < Class->Learning.Count(); ++K)
+      Learn(Class->Learning.ItemAt(K)->Level, Class->Learning.ItemAt(K)->SkillId);
+  } else {
+    const TLcfPlayerItem& Db = DbActor();
+    for (int32_t K = 0; K < Db.Learning.Count(); ++K)
+      Learn(Db.Learning.ItemAt(K)->Level, Db.Learning.ItemAt(K)->SkillId);
+  }
+}
+
+void TLcfgPlayerItem::LoseExp(int32_t N) {
+  Exp = LcfgClamp(int64_t{Exp} - N, 0, MaxExp);
+  while (Level > 1 && Exp < ExpForLevel(Level)) --Level;
+  LowerToMaxima();
+}
+
+void TLcfgPlayerItem::LevelUp(int32_t N, bool Messages) {
+  GainExp(ExpForLevel(int64_t{Level} + N) - Exp, Messages);
+}
+
+void TLcfgPlayerItem::LevelDown(int32_t N) { LoseExp(Exp - ExpForLevel(int64_t{Level} - N)); }
+
+void TLcfgPlayerItem::LowerToMaxima() {
+  Hp = std::min(Hp, GetMaxHp());
+  Sp = std::min(Sp, GetMaxSp());
+}
+
+// ---- parameters
+
+int32_t TLcfgPlayerItem::CurveAt(int32_t Parameter, int32_t AtLevel) const {
+  if (const TLcfJobItem* Class = ClassRecord()) return Class->ParamAtLevel(Parameter, AtLevel);
+  return DbActor().ParamAtLevel(Parameter, AtLevel);
+}
+
+int32_t TLcfgPlayerItem::GetMaxHp() const {
+  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, 9999);
+}
+
+int32_t TLcfgPlayerItem::GetMaxSp() const {
+  return LcfgClamp(int64_t{CurveAt(1, Level)} + Modifiers[1], 0, 999);
+}
+
+int32_t TLcfgPlayerItem::BaseParameter(int32_t Parameter) const {
+  int64_t V = int64_t{CurveAt(Parameter, Level)} + Modifiers[static_cast<size_t>(Parameter)];
+  for (uint16_t Id : Equipment)
+    if (const TLcfItemItem* Item = Id != 0 && LcfItem ? LcfItem->Find(Id) : nullptr)
+      V += Item->Bonuses[static_cast<size_t>(Parameter - 2)];
+  return LcfgClamp(V, 1, 999);
+}
+
+int32_t TLcfgPlayerItem::ParameterSum() const {
+  return GetAttack() + GetDefence() + GetSpirit() + GetAgility();
+}
+
+void TLcfgPlayerItem::ChangeParameter(int32_t Type, int32_t Delta) {
+  if (Type < 0 || Type > 5) return;
+  const int32_t Limit = Type == 0 ? 9999 : 999;
+  int32_t& M = Modifiers[static_cast<size_t>(Type)];
+  M = LcfgClamp(int64_t{M} + Delta, -Limit, Limit);
+  LowerToMaxima();
+}
+
+void TLcfgPlayerItem::ReduceParameter(int32_t Type, int32_t Delta) {
+  ChangeParameter(Type, Delta == INT32_MIN ? INT32_MAX : -Delta);
+}
+
+// ---- ranks
+
+int32_t TLcfgPlayerItem::GetStateRank(int32_t Condition) const {
+  const TLcfJobItem* Class = ClassRecord();
+  return Class ? Class->ConditionRank(Condition) : DbActor().ConditionRank(Condition);
+}
+
+// ---- skills
+
+int32_t TLcfgPlayerItem::GetSkill(int32_t Index) const {
+  return Index >= 0 && Index < SkillCount() ? Skills[static_cast<size_t>(Index)] : 0;
+}
+
+void TLcfgPlayerItem::LearnSkill(int32_t Id) {
+  if (Id < 1 || Id > UINT16_MAX || HasSkill(Id)) return;
+  Skills.insert(std::upper_bound(Skills.begin(), Skills.end(), static_cast<uint16_t>(Id)),
+                static_cast<uint16_t>(Id));
+}
+
+void TLcfgPlayerItem::ForgetSkill(int32_t Id) {
+  const auto It = std::find(Skills.begin(), Skills.end(), Id);
+  if (It != Skills.end()) Skills.erase(It);
+}
+
+bool TLcfgPlayerItem::HasSkill(int32_t Id) const {
+  return std::find(Skills.begin(), Skills.end(), Id) != Skills.end();
+}
+
+// ---- the rest of the battler
+
+bool TLcfgPlayerItem::CanUseItem(int32_t ItemId) const {
+  if (ItemId == 0 || !LcfItem) return false;
+  const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
+  if (Item.ItemType != 6 && !MayUse(Item)) return false;
+  return LcfgPartyInfo && LcfgPartyInfo->CanUseItem(ItemId);
+}
+
+void TLcfgPlayerItem::ApplyStepStateEffects() {
+  const int32_t Steps = LcfgPartyInfo ? LcfgPartyInfo->Steps : 0;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (!S) continue;
+    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
+    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    if (HpSteps > 0 && Steps % HpSteps == 0) {
+      if (S->Setting45 == 1) {
+        Heal(HpAmount);
+      } else if (S->Setting45 == 0) {
+        Damage(HpAmount, false);
+        LcfgHooks.Flash(31, 10, 10, 20, 6);
+      }
+    }
+    // Gated by its own every-N-steps setting, as the HP effect is: a condition without one
+    // does nothing, instead of draining or flashing on every step.
+    if (SpSteps > 0 && Steps % SpSteps == 0) {
+      if (S->Setting46 == 1) {
+        GainSp(SpAmount);
+      } else if (S->Setting46 == 0) {
+        LoseSp(SpAmount);
+        LcfgHooks.Flash(31, 10, 10, 20, 6);
+      }
+    }
+  }
+}
+
+void TLcfgPlayerItem::RefreshBattlePose() {
+  if (!LcfgInBattle()) return;
+  const int32_t Top = TopState();
+  if (Top == 1)
+    BattlePose = PoseDead;
+  else if (Top != 0)
+    BattlePose = PoseCondition;
+  else
+    BattlePose = ReturnPose == 1 || ReturnPose == 2 || ReturnPose == 13 ? ReturnPose : 15;
+}
+
+void TLcfgPlayerItem::AfterFullRecovery() {
+  for (uint16_t Item : Equipment) ArmourConditions(Item, true);
+  RefreshBattlePose();
+}
+
+void TLcfgPlayerItem::ChooseAutoAction() { Action.Reset(); }
+
+// ---- actor list
+
+TLcfgPlayer::TLcfgPlayer() { ResetAll(); }
+
+void TLcfgPlayer::ResetAll() {
+  if (!LcfPlayer) return;
+  for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id())->Clear();
+}
+
+void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
+  TLcfTable::LoadFromStream(Stream);
+  if (!LcfPlayer) return;
+  for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id());
+}

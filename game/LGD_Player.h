@@ -1,0 +1,217 @@
+// The run-time actors: one TLcfgPlayerItem (a battler) for every actor of the database, keeping
+// what changes during play (name, title, walking and face graphics, level and experience,
+// parameter modifiers, learned skills, equipment, class, custom battle commands, row and the
+// flags copied from the database actor or class). Maximum HP, SP and the parameters come from the
+// database curves of the actor or its class, the modifiers and the equipment.
+//
+// A name or title equal to the database's is stored as the one-byte marker "\001", and walking
+// graphic and face overrides equal to the database's are emptied, so a save keeps only real
+// changes and a later change of the database shows through.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/LD_Table.h"
+#include "game/LGD_Unit.h"
+
+class TLcfItemItem;
+class TLcfJobItem;
+class TLcfPlayerItem;
+
+class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
+ public:
+  static constexpr int32_t MaxExp = 9999999;
+  // No level above this is reached or searched: a hostile final level or saved level must not
+  // make a level loop walk billions of levels (the parameter curves end at 99).
+  static constexpr int32_t LevelCap = 9999;
+  static constexpr int32_t SlotCount = 5;  // weapon, shield or second weapon, armour, helmet, accessory
+  // A name or title that stands for the database's.
+  static constexpr const char* SameAsDatabase = "\001";
+
+  explicit TLcfgPlayerItem(int32_t Id = 0);
+
+  // ---- saved fields (chunk ids in the comments)
+  std::string Name;                 // 1
+  std::string Title;                // 2
+  std::string CharsetFile;          // 11; empty: the database actor's
+  int32_t CharsetIndex = 0;         // 12
+  int32_t CharsetTransparency = 0;  // 13; 0 or 3
+  std::string FaceFile;             // 21; empty: the database actor's
+  int32_t FaceIndex = 0;            // 22
+  int32_t Level = 1;                // 31
+  int32_t Exp = 0;                  // 32
+  // Max HP, max SP, attack, defence, spirit, agility (33, 34, 41-44).
+  std::array<int32_t, 6> Modifiers{};
+  std::vector<uint16_t> Skills;                 // 51, 52; ascending
+  std::array<uint16_t, SlotCount> Equipment{};  // 61
+  std::array<int32_t, 7> BattleCommands{};      // 80
+  bool CustomCommands = false;                  // 83
+  // Two weapons, fixed equipment, acts by itself, strong defence (92-95).
+  std::array<bool, 4> Flags{};
+  int32_t BattlerAnimationSet = 0;  // 96; 0: the database actor's
+
+  // ---- not saved
+  bool ClassChanged = false;  // only while ChangeClass runs
+  int32_t Hand = 0;           // the hand that attacks: 0 slot 0, 1 slot 1
+
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The reset of a new game; the inventory is not touched.
+  void Clear() override;
+  // Counts read apart from their blocks are settled, and the level kept within 1 .. LevelCap.
+  void LoadFromStream(TByteReader& Stream) override;
+
+  // ---- identity and looks
+  std::string GetName() const override;
+  void SetName(const std::string& S);
+  std::string GetTitle() const;
+  void SetTitle(const std::string& S);
+  std::string GetCharsetFile() const;
+  int32_t GetCharsetIndex() const;
+  int32_t GetCharsetTransparency() const;
+  void SetCharset(const std::string& File, int32_t Index, bool Transparent);
+  std::string GetFaceFile() const;
+  int32_t GetFaceIndex() const;
+  void SetFace(const std::string& File, int32_t Index);
+  int32_t GetBattlerAnimationSet() const;
+  void SetBattlerAnimationSet(int32_t N) { BattlerAnimationSet = N; }
+
+  // ---- level and experience
+  int32_t GetLevel() const { return Level; }
+  int32_t GetExp() const { return Exp; }
+  int32_t GetNextLevelExp() const { return ExpForLevel(int64_t{Level} + 1); }
+  // Experience needed for level L; 10,000,000 once the curve passes 9,999,999.
+  int32_t ExpForLevel(int64_t L) const;
+  int32_t GetMaxLevel() const;
+  void GainExp(int32_t N, bool Messages);
+  void LoseExp(int32_t N);
+  void LevelUp(int32_t N, bool Messages);
+  void LevelDown(int32_t N);
+
+  // ---- parameters
+  int32_t GetMaxHp() const override;
+  int32_t GetMaxSp() const override;
+  int32_t GetBaseAttack() const override { return BaseParameter(2); }
+  int32_t GetBaseDefence() const override { return BaseParameter(3); }
+  int32_t GetBaseSpirit() const override { return BaseParameter(4); }
+  int32_t GetBaseAgility() const override { return BaseParameter(5); }
+  int32_t ParameterSum() const;
+  // Type 0 max HP, 1 max SP, 2 attack, 3 defence, 4 spirit, 5 agility.
+  void ChangeParameter(int32_t Type, int32_t Delta);
+  void ReduceParameter(int32_t Type, int32_t Delta);
+  // The curve value of a parameter at a level, from the class or the database actor.
+  int32_t CurveAt(int32_t Parameter, int32_t AtLevel) const;
+
+  // ---- ranks
+  int32_t GetAttributeRank(int32_t Attribute) const override;
+  int32_t GetStateRank(int32_t Condition) const override;
+
+  // ---- skills
+  int32_t SkillCount() const { return static_cast<int32_t>(Skills.size()); }
+  int32_t GetSkill(int32_t Index) const;
+  void LearnSkill(int32_t Id);
+  void ForgetSkill(int32_t Id);
+  bool HasSkill(int32_t Id) const;
+
+  // ---- equipment (slots 0..4)
+  int32_t GetEquipment(int32_t Slot) const;
+  bool CanEquip(int32_t Slot, int32_t Item) const;
+  bool IsEquipped(int32_t Item) const;
+  void SetEquipmentRaw(int32_t Slot, int32_t Item);
+  void Equip(int32_t Slot, int32_t Item);
+  void Unequip(int32_t Slot) { Equip(Slot, 0); }
+  // Kind 0 weapons, 1 shields, 2 armour, 3 helmets, 4 accessories.
+  int32_t EquippableCount(int32_t Kind) const;
+  int32_t EquippableItemAt(int32_t Kind, int32_t N) const;
+  // The items the actor can use: the inventory and equipment that may be used from there.
+  void BuildOwnItemList();
+  int32_t OwnItemCount() const { return static_cast<int32_t>(FOwnItems.size()); }
+  int32_t GetOwnItemId(int32_t N) const;
+  int32_t GetOwnItemCount(int32_t N) const;
+
+  // ---- class and commands
+  void ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillMode, int32_t ParameterMode, bool Messages);
+  int32_t GetBattleCommand(int32_t Slot) const;
+  void EditBattleCommand(int32_t Command, bool Add);
+
+  // ---- the rest of the battler
+  bool CanUseItem(int32_t Item) const override;
+  // After each step of the hero: the HP and SP effects of the actor's conditions.
+  void ApplyStepStateEffects();
+  bool IsSameSide(const TLcfgUnitItem& Other) const override { return Other.IsActor(); }
+  bool IsActor() const override { return true; }
+  bool IsEnemy() const override { return false; }
+
+  // Traits of the equipment.
+  int32_t GetHandAgility() const override;
+  bool HasAttackAttribute(int32_t Attribute) const override;
+  int32_t WeaponStateChance(int32_t Condition) const override;
+  int32_t ArmourStateResistance(int32_t Condition) const override;
+  double GetCriticalRate() const override;
+  int32_t GetHitRate() const override;
+  bool HasStrongDefence() const override { return Flags[3]; }
+  bool HasFirstStrike() const override;
+  bool HitsTwice() const override;
+  bool AttacksAllEnemies() const override;
+  bool IgnoresEvasion() const override;
+  bool PreventsCriticals() const override;
+  bool RaisesEvasion() const override;
+  bool HalvesSpCost() const override;
+  bool NoTerrainDamage() const override;
+  int32_t WeaponSpCost() const override;
+  // Resets the action; the choice by rating belongs to the battle.
+  void ChooseAutoAction() override;
+
+  // The database records this actor reads; defaults when the table lacks them.
+  const TLcfPlayerItem& DbActor() const;
+  const TLcfJobItem* ClassRecord() const;
+
+  static const TFieldTable<TLcfgPlayerItem>& Fields();
+
+ protected:
+  bool KeepsStateByEquipment(int32_t Id) const override;
+  void RefreshBattlePose() override;
+  void AfterFullRecovery() override;
+
+ private:
+  int32_t BaseParameter(int32_t Parameter) const;
+  // Whether the actor (or its class, by the database's setting) may use or equip the item.
+  bool MayUse(const TLcfItemItem& Item) const;
+  bool SlotTakes(int32_t Slot, const TLcfItemItem& Item) const;
+  bool IsTwoHanded(int32_t Item) const;
+  void TakeOff(int32_t Slot);
+  void ArmourConditions(int32_t Item, bool Add);
+  void LearnUpTo(int32_t FromLevel, int32_t ToLevel, bool Messages);
+  void LowerToMaxima();
+  const TLcfItemItem* HandWeapon() const;
+  template <class Test>
+  bool AnyEquipped(bool Weapons, Test&& T) const;
+
+  int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
+  int32_t FStateCount = 0;  // chunk 81
+  std::vector<uint16_t> FOwnItems;
+  std::vector<uint8_t> FOwnCounts;
+};
+
+// The actor list: one item per actor of the database.
+class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
+ public:
+  TLcfgPlayer();
+  // A new game: every database actor, in id order, found or made and reset.
+  void ResetAll();
+  // The save data's reset of the list: ResetAll.
+  void Reset() { ResetAll(); }
+  // The list as saved; then every database actor that the save lacks is made, reset.
+  void LoadFromStream(TByteReader& Stream) override;
+  // The actor-lookup exception for an index or id that does not exist.
+  TLcfgPlayerItem* GetByIndex(int32_t Index) const { return ItemAt(Index); }
+  TLcfgPlayerItem* GetById(int32_t Id) const { return ItemById(Id); }
+
+  // The animation running on the actor side.
+  int32_t AnimationId = 0, AnimationTarget = 0, AnimationFrame = 0;
+  bool AnimationRunning = false;
+};
+
+// The one actor list, owned by the save data; null before it is made.
+extern TLcfgPlayer* LcfgPlayer;

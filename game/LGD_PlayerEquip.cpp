@@ -1,0 +1,383 @@
+// Actors: equipment and its traits, the usable-item list, class change and battle commands.
+#include <algorithm>
+
+#include "data/LD_Battle.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+
+namespace {
+
+constexpr uint8_t TypeWeapon = 1;
+constexpr int32_t SkillLearnedTerm = 37;
+
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+
+bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType <= 5; }
+
+// Armour whose flagged conditions stay on the wearer.
+bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.Setting68 == 1; }
+
+}  // namespace
+
+// ---- equipment
+
+int32_t TLcfgPlayerItem::GetEquipment(int32_t Slot) const {
+  return Slot >= 0 && Slot < SlotCount ? Equipment[static_cast<size_t>(Slot)] : 0;
+}
+
+bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
+  if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
+  return Item.ActorMayUse(Id());
+}
+
+bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
+  if (Slot == 1 && Flags[0] && Item.ItemType == TypeWeapon) return true;
+  return Item.ItemType == Slot + 1;
+}
+
+bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
+  if (Slot < 0 || Slot >= SlotCount) throw ELcfgAssertion("LGD_Player", 1842);
+  if (ItemId == 0) return true;
+  // An id the equipment chunk cannot hold never fits.
+  if (ItemId > UINT16_MAX) return false;
+  const TLcfItemItem* Item = ItemRecord(ItemId);
+  return Item && MayUse(*Item) && SlotTakes(Slot, *Item);
+}
+
+bool TLcfgPlayerItem::IsEquipped(int32_t Item) const {
+  return Item != 0 && std::find(Equipment.begin(), Equipment.end(), Item) != Equipment.end();
+}
+
+bool TLcfgPlayerItem::IsTwoHanded(int32_t Id) const {
+  const TLcfItemItem* Item = ItemRecord(Id);
+  return Item && Item->IsSpecialWeapon();
+}
+
+void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
+  if (Slot < 0 || Slot >= SlotCount) throw ELcfgAssertion("LGD_Player", 1889);
+  // The equipment chunk holds 16-bit ids; another id would come back as a different item.
+  if (Item < 0 || Item > UINT16_MAX) return;
+  Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
+  if (Slot > 1 || Equipment[0] == 0 || Equipment[1] == 0) return;
+  if (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])) Equipment[Slot == 0 ? 1 : 0] = 0;
+}
+
+void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
+  const TLcfItemItem* Item = ItemRecord(Id);
+  if (!Item || !KeepsConditions(*Item)) return;
+  for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
+    if (!Item->ConditionFlag(C)) continue;
+    if (!Add) {
+      RemoveState(C);
+      continue;
+    }
+    const TLcfStatusItem* S = LcfgStatus(C);
+    if (S && (S->Setting2 != 0 || LcfgInBattle())) AddState(C);
+  }
+}
+
+bool TLcfgPlayerItem::KeepsStateByEquipment(int32_t Id) const {
+  for (int32_t Slot = 1; Slot < SlotCount; ++Slot) {
+    const TLcfItemItem* Item = ItemRecord(Equipment[static_cast<size_t>(Slot)]);
+    if (Item && KeepsConditions(*Item) && Item->ConditionFlag(Id)) return true;
+  }
+  return false;
+}
+
+// Back to the inventory, without the checks of Equip: a hand that must make way for a
+// two-handed weapon, or a class change, always empties the slot.
+void TLcfgPlayerItem::TakeOff(int32_t Slot) {
+  const int32_t Old = Equipment[static_cast<size_t>(Slot)];
+  if (Old == 0) return;
+  Equipment[static_cast<size_t>(Slot)] = 0;
+  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  ArmourConditions(Old, false);
+}
+
+void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
+  if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
+  const auto Locked = [this](int32_t Other) {
+    const TLcfItemItem* W = ItemRecord(Equipment[static_cast<size_t>(Other)]);
+    return W && W->IsSpecialWeapon() && W->Flags21[8];
+  };
+  if ((Slot == 0 && Locked(1)) || (Slot == 1 && Locked(0))) return;
+  const int32_t Old = GetEquipment(Slot);
+  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
+  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  ArmourConditions(Old, false);
+  ArmourConditions(Item, true);
+  // A two-handed weapon takes the other hand off directly: going through Equip could be
+  // refused by the lock above and leave both hands filled.
+  if (Slot <= 1 && Equipment[0] != 0 && Equipment[1] != 0 &&
+      (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])))
+    TakeOff(Slot == 0 ? 1 : 0);
+}
+
+int32_t TLcfgPlayerItem::EquippableCount(int32_t Kind) const {
+  int32_t N = 1;
+  while (EquippableItemAt(Kind, N - 1) != 0) ++N;
+  return N;
+}
+
+int32_t TLcfgPlayerItem::EquippableItemAt(int32_t Kind, int32_t N) const {
+  if (!LcfgPartyInfo || N < 0) return 0;
+  const int32_t Type = (Kind == 1 && Flags[0]) ? TypeWeapon : Kind + 1;
+  for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K) {
+    const TLcfItemItem* Item = ItemRecord(LcfgPartyInfo->GetItemId(K));
+    if (!Item || Item->ItemType != Type || !MayUse(*Item)) continue;
+    if (N-- == 0) return Item->Id();
+  }
+  return 0;
+}
+
+void TLcfgPlayerItem::BuildOwnItemList() {
+  FOwnItems.clear();
+  FOwnCounts.clear();
+  const auto Add = [this](int32_t Id, int32_t Count) {
+    const auto It = std::lower_bound(FOwnItems.begin(), FOwnItems.end(), Id);
+    const size_t At = static_cast<size_t>(It - FOwnItems.begin());
+    if (It != FOwnItems.end() && *It == Id) {
+      FOwnCounts[At] = static_cast<uint8_t>(std::min(FOwnCounts[At] + Count, 99));
+      return;
+    }
+    FOwnItems.insert(It, static_cast<uint16_t>(Id));
+    FOwnCounts.insert(FOwnCounts.begin() + static_cast<ptrdiff_t>(At),
+                      static_cast<uint8_t>(std::min(Count, 99)));
+  };
+  if (LcfgPartyInfo)
+    for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
+      Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
+  for (uint16_t Id : Equipment)
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->Flag71) Add(Id, 1);
+}
+
+int32_t TLcfgPlayerItem::GetOwnItemId(int32_t N) const {
+  return N >= 0 && N < OwnItemCount() ? FOwnItems[static_cast<size_t>(N)] : 0;
+}
+
+int32_t TLcfgPlayerItem::GetOwnItemCount(int32_t N) const {
+  return N >= 0 && N < OwnItemCount() ? FOwnCounts[static_cast<size_t>(N)] : 0;
+}
+
+// ---- traits of the equipment
+
+template <class Test>
+bool TLcfgPlayerItem::AnyEquipped(bool Weapons, Test&& T) const {
+  for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
+    const TLcfItemItem* Item = ItemRecord(Equipment[static_cast<size_t>(Slot)]);
+    if (!Item) continue;
+    const bool Match = Weapons ? Slot <= 1 && Item->ItemType == TypeWeapon : IsArmourType(*Item);
+    if (Match && T(*Item)) return true;
+  }
+  return false;
+}
+
+int32_t TLcfgPlayerItem::GetAttributeRank(int32_t Attribute) const {
+  const TLcfJobItem* Class = ClassRecord();
+  int32_t Rank = Class ? Class->AttributeRank(Attribute) : DbActor().AttributeRank(Attribute);
+  const bool Armoured =
+      AnyEquipped(false, [Attribute](const TLcfItemItem& I) { return I.AttributeFlag(Attribute); });
+  return std::clamp(Rank + (Armoured ? 1 : 0), 0, 4);
+}
+
+const TLcfItemItem* TLcfgPlayerItem::HandWeapon() const {
+  const TLcfItemItem* Item = ItemRecord(GetEquipment(Hand == 1 ? 1 : 0));
+  return Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+}
+
+int32_t TLcfgPlayerItem::GetHandAgility() const {
+  int64_t V = int64_t{CurveAt(5, Level)} + Modifiers[5];
+  for (uint16_t Id : Equipment)
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && IsArmourType(*Item)) V += Item->Bonuses[3];
+  if (const TLcfItemItem* W = HandWeapon()) V += W->Bonuses[3];
+  return LcfgClamp(V, 1, 999);
+}
+
+bool TLcfgPlayerItem::HasAttackAttribute(int32_t Attribute) const {
+  return AnyEquipped(true, [Attribute](const TLcfItemItem& I) { return I.AttributeFlag(Attribute); });
+}
+
+int32_t TLcfgPlayerItem::WeaponStateChance(int32_t Condition) const {
+  int32_t Best = 0;
+  AnyEquipped(true, [&](const TLcfItemItem& I) {
+    if (I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
+    return false;
+  });
+  return Best;
+}
+
+int32_t TLcfgPlayerItem::ArmourStateResistance(int32_t Condition) const {
+  int32_t Best = 0;
+  AnyEquipped(false, [&](const TLcfItemItem& I) {
+    if (I.Setting68 == 0 && I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
+    return false;
+  });
+  return Best;
+}
+
+double TLcfgPlayerItem::GetCriticalRate() const {
+  const TLcfPlayerItem& Db = DbActor();
+  double Rate = Db.CriticalHits && Db.CriticalChance != 0 ? 100.0 / Db.CriticalChance : 0.0;
+  if (const TLcfItemItem* W = HandWeapon()) Rate += W->Setting18;
+  return Rate;
+}
+
+int32_t TLcfgPlayerItem::GetHitRate() const {
+  const TLcfItemItem* W = HandWeapon();
+  return W && W->HitRate != -1 ? W->HitRate : 90;
+}
+
+bool TLcfgPlayerItem::HasFirstStrike() const {
+  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[0]; });
+}
+bool TLcfgPlayerItem::HitsTwice() const {
+  const TLcfItemItem* W = HandWeapon();
+  return W && W->Flags21[1];
+}
+bool TLcfgPlayerItem::AttacksAllEnemies() const {
+  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[2]; });
+}
+bool TLcfgPlayerItem::IgnoresEvasion() const {
+  const TLcfItemItem* W = HandWeapon();
+  return W && W->Flags21[3];
+}
+bool TLcfgPlayerItem::PreventsCriticals() const {
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[4]; });
+}
+bool TLcfgPlayerItem::RaisesEvasion() const {
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[5]; });
+}
+bool TLcfgPlayerItem::HalvesSpCost() const {
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[6]; });
+}
+bool TLcfgPlayerItem::NoTerrainDamage() const {
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[7]; });
+}
+int32_t TLcfgPlayerItem::WeaponSpCost() const {
+  const TLcfItemItem* W = HandWeapon();
+  return W ? W->AttackSpCost : 0;
+}
+
+// ---- class change
+
+void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillMode, int32_t ParameterMode,
+                                  bool Messages) {
+  const int32_t OldClass = ClassId, OldLevel = Level, OldHp = Hp, OldSp = Sp;
+  const std::vector<uint16_t> OldSkills = Skills;
+  const std::array<int32_t, 6> Old = {GetMaxHp(),   GetMaxSp(),  GetAttack(),
+                                      GetDefence(), GetSpirit(), GetAgility()};
+
+  ClassId = Class;
+  ClassChanged = Class != OldClass;
+  const TLcfJobItem* Job = ClassRecord();
+  if (Job) {
+    for (size_t K = 0; K < Flags.size(); ++K) Flags[K] = Job->Flags21[K] != 0;
+    BattlerAnimationSet = Job->BattlerAnimation;
+    BattleCommands = Job->BattleCommands;
+  } else {
+    const TLcfPlayerItem& Db = DbActor();
+    Flags = Db.Flags21;
+    BattlerAnimationSet = Db.BattlerAnimation;
+    BattleCommands = Db.BattleCommands;
+  }
+  CustomCommands = true;
+
+  if (ClassChanged) {
+    for (int32_t Slot = 0; Slot < SlotCount; ++Slot) TakeOff(Slot);
+    Skills.clear();
+  }
+  LevelDown(98);
+  if (!ToLevelOne) {
+    LevelUp(OldLevel - 1, Messages && SkillMode > 0 && ClassChanged);
+  } else if (SkillMode > 0 && ClassChanged && Job) {
+    for (int32_t K = 0; K < Job->Learning.Count(); ++K) {
+      const TLcfJobLearningItem& L = *Job->Learning.ItemAt(K);
+      if (L.Level != 1) continue;
+      LearnSkill(L.SkillId);
+      if (Messages && LcfSkill && LcfVocabulary)
+        LcfgHooks.PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
+    }
+  }
+
+  if (SkillMode == 0) {
+    Skills = OldSkills;
+  } else if (SkillMode == 2) {
+    for (uint16_t S : OldSkills) LearnSkill(S);
+  }
+
+  const auto Now = [this](size_t K) {
+    switch (K) {
+      case 0:
+        return GetMaxHp();
+      case 1:
+        return GetMaxSp();
+      case 2:
+        return GetAttack();
+      case 3:
+        return GetDefence();
+      case 4:
+        return GetSpirit();
+      default:
+        return GetAgility();
+    }
+  };
+  if (ParameterMode >= 2) Modifiers = {};
+  for (size_t K = 0; K < Modifiers.size(); ++K) {
+    int64_t Target = 0;
+    if (ParameterMode == 0)
+      Target = Old[K];
+    else if (ParameterMode == 1)
+      Target = Old[K] / 2;
+    if (ParameterMode <= 1)
+      Modifiers[K] = LcfgClamp(Modifiers[K] + Target - Now(K), INT32_MIN, INT32_MAX);
+    else if (ParameterMode == 2)
+      Modifiers[K] = CurveAt(static_cast<int32_t>(K), 1) - CurveAt(static_cast<int32_t>(K), Level);
+  }
+
+  Hp = std::clamp(OldHp, 1, std::max(GetMaxHp(), 1));
+  Sp = std::clamp(OldSp, 0, GetMaxSp());
+  ClassChanged = false;
+}
+
+// ---- battle commands
+
+int32_t TLcfgPlayerItem::GetBattleCommand(int32_t Slot) const {
+  if (Slot < 0 || Slot > 5) return -1;
+  return CustomCommands ? BattleCommands[static_cast<size_t>(Slot)] : DbActor().BattleCommand(Slot);
+}
+
+void TLcfgPlayerItem::EditBattleCommand(int32_t Command, bool Add) {
+  if (LcfBattle && Command > LcfBattle->Commands.Count()) return;
+  if (!CustomCommands) {
+    BattleCommands = DbActor().BattleCommands;
+    CustomCommands = true;
+  }
+  if (Add) {
+    for (size_t Slot = 0; Slot <= 5; ++Slot) {
+      if (BattleCommands[Slot] == Command) return;
+      if (BattleCommands[Slot] >= 1) continue;
+      BattleCommands[Slot] = Command;
+      if (Slot < 5) BattleCommands[Slot + 1] = 0;
+      return;
+    }
+    return;
+  }
+  if (Command == 0) {
+    std::fill(BattleCommands.begin(), BattleCommands.begin() + 6, -1);
+    BattleCommands[0] = 0;
+    return;
+  }
+  if (Command < 0) return;
+  const auto First = std::find(BattleCommands.begin(), BattleCommands.begin() + 6, Command);
+  for (auto It = First; It < BattleCommands.begin() + 6; ++It)
+    *It = It + 1 < BattleCommands.begin() + 6 ? *(It + 1) : -1;
+}

@@ -1,0 +1,618 @@
+#include "game/LGD_Unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+#include "data/Random.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_System.h"
+#include "media/AuroraBoard.h"
+
+namespace {
+
+constexpr int32_t PopupWidth = 64, PopupHeight = 16;
+constexpr int32_t NormalStateTerm = 126;
+
+int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
+
+uint8_t ConditionKind(const TLcfStatusItem& S) { return S.Setting2; }
+uint8_t Restriction(const TLcfStatusItem& S) { return S.Setting5; }
+constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
+
+}  // namespace
+
+ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
+    : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
+
+bool LcfgInBattle() { return LcfgSystem && LcfgSystem->SceneRequest == 2; }
+bool LcfgInMenu() { return LcfgSystem && LcfgSystem->SceneRequest == 1; }
+const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus ? LcfStatus->Find(Id) : nullptr; }
+int32_t LcfgStatusCount() { return LcfStatus ? LcfStatus->Count() : 0; }
+int32_t LcfgAttribCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }
+
+TLcfgUnitItem::TLcfgUnitItem(int32_t Id) : TCatalogItem(Id) {
+  FPopup.SetSize(PopupWidth, PopupHeight);
+  FPopup.SetTransparent(true);
+}
+
+TLcfgUnitItem::~TLcfgUnitItem() = default;
+
+void TLcfgUnitItem::DefineField(int32_t, TCatalogVarData&, bool) {}
+
+void TLcfgUnitItem::Clear() {
+  TCatalogItem::Clear();
+  Present = 1;
+  Action.Reset();
+  Hp = Sp = 0;
+  Buffs = {};
+  FShifts.clear();
+  FStates.clear();
+  Charged = 0;
+  ShownRow = Row = PopupCounter = 0;
+  ActionState = 0;
+  Acted = 0;
+  ClassId = -1;
+}
+
+// ---- heap arrays
+
+std::vector<uint16_t>& TLcfgUnitItem::Shifts() const {
+  const size_t N = static_cast<size_t>(LcfgAttribCount());
+  if (FShifts.size() < N) FShifts.resize(N, 1);
+  return FShifts;
+}
+
+std::vector<uint16_t>& TLcfgUnitItem::States() const {
+  const size_t N = static_cast<size_t>(LcfgStatusCount());
+  if (FStates.size() < N) FStates.resize(N, 0);
+  return FStates;
+}
+
+int32_t TLcfgUnitItem::GetStateCount(int32_t Id) const {
+  const auto& S = States();
+  return Id >= 1 && static_cast<size_t>(Id) <= S.size() ? S[static_cast<size_t>(Id - 1)] : 0;
+}
+
+void TLcfgUnitItem::SetStateCount(int32_t Id, int32_t N) {
+  auto& S = States();
+  if (Id >= 1 && static_cast<size_t>(Id) <= S.size())
+    S[static_cast<size_t>(Id - 1)] = static_cast<uint16_t>(N);
+}
+
+int32_t TLcfgUnitItem::GetAttributeShift(int32_t Attribute) const {
+  const auto& S = Shifts();
+  if (Attribute < 1 || static_cast<size_t>(Attribute) > S.size()) return 0;
+  return static_cast<int32_t>(S[static_cast<size_t>(Attribute - 1)]) - 1;
+}
+
+// ---- points
+
+int32_t TLcfgUnitItem::Heal(int32_t N) {
+  if (Hp == 0) return 0;
+  const int32_t Old = Hp;
+  Hp = LcfgClamp(int64_t{Hp} + N, 1, std::max(GetMaxHp(), 1));
+  ShowNumber(N, 9);
+  PopupCounter = PopupNumber;
+  return Hp - Old;
+}
+
+int32_t TLcfgUnitItem::Damage(int32_t N, bool MayKill) {
+  if (Hp == 0) return 0;
+  const int32_t Old = Hp;
+  Hp = LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp());
+  if (Hp > 0) {
+    PopupCounter = PopupNumber;
+  } else {
+    if (MayKill)
+      AddState(1);
+    else
+      Hp = 1;
+    PopupCounter = PopupFatal;
+  }
+  ShowNumber(N, 0);
+  return Old - Hp;
+}
+
+void TLcfgUnitItem::DamageByEvent(int32_t N, bool MayKill) {
+  if (Hp == 0) return;
+  const int32_t Old = Hp;
+  Hp = LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp());
+  if (Hp == 0) {
+    if (MayKill)
+      AddState(1);
+    else
+      Hp = 1;
+  }
+  if (Hp >= Old) return;
+  PopupCounter = PopupFatal;
+  ShowNumber(MayKill ? N : Old - Hp, 0);
+}
+
+int32_t TLcfgUnitItem::DamageNonLethal(int32_t N) {
+  if (Hp == 0) return 0;
+  const int32_t Old = Hp;
+  Hp = std::max(LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp()), 1);
+  const int32_t Loss = Old - Hp;
+  if (Loss > 0) {
+    ShowNumber(Loss, 0);
+    PopupCounter = PopupFatal;
+  }
+  return Loss;
+}
+
+void TLcfgUnitItem::GainSp(int32_t N) { Sp = LcfgClamp(int64_t{Sp} + N, 0, GetMaxSp()); }
+
+int32_t TLcfgUnitItem::LoseSp(int32_t N) {
+  const int32_t Old = Sp;
+  Sp = LcfgClamp(int64_t{Sp} - N, 0, GetMaxSp());
+  return Old - Sp;
+}
+
+void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
+  FPopup.Clear();
+  if (!LcfgSystem) return;
+  FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
+  FPopup.MarkColorTableStale();
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%d", N);
+  LcfgSystem->SystemGraphic().DrawText(FPopup, 0, Colour, Text, 0);
+}
+
+void TLcfgUnitItem::ShowText(const std::string& Text) {
+  PopupCounter = PopupText;
+  FPopup.Clear();
+  if (!LcfgSystem) return;
+  FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
+  FPopup.MarkColorTableStale();
+  LcfgSystem->SystemGraphic().DrawText(FPopup, 0, 0, Text, 0);
+}
+
+int32_t TLcfgUnitItem::HpColour() const {
+  if (Hp == 0) return 5;
+  return Hp <= GetMaxHp() / 4 ? 4 : 0;
+}
+
+int32_t TLcfgUnitItem::SpColour() const {
+  const int32_t Max = GetMaxSp();
+  return Max > 0 && Sp <= Max / 4 ? 4 : 0;
+}
+
+// ---- modifiers and parameters
+
+int32_t& TLcfgUnitItem::BuffOf(int32_t Parameter) { return Buffs[static_cast<size_t>(Parameter - 2)]; }
+
+int32_t TLcfgUnitItem::BaseOf(int32_t Parameter) const {
+  switch (Parameter) {
+    case 2:
+      return GetBaseAttack();
+    case 3:
+      return GetBaseDefence();
+    case 4:
+      return GetBaseSpirit();
+    default:
+      return GetBaseAgility();
+  }
+}
+
+int32_t TLcfgUnitItem::ChangeBuff(int32_t Parameter, int32_t Delta) {
+  if (Parameter < 2 || Parameter > 5) return 0;
+  const int32_t Base = BaseOf(Parameter);
+  int32_t& Buff = BuffOf(Parameter);
+  const int32_t Old = Buff;
+  Buff = LcfgClamp(int64_t{Buff} + Delta, -(Base / 2), std::max(Base, -(Base / 2)));
+  return Buff - Old;
+}
+
+int32_t TLcfgUnitItem::ReduceBuff(int32_t Parameter, int32_t Delta) {
+  return -ChangeBuff(Parameter, Delta == INT32_MIN ? INT32_MAX : -Delta);
+}
+
+// Attack and defence: halving and doubling conditions cancel each other out.
+int32_t TLcfgUnitItem::HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const {
+  bool Halve = false, Double = false;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
+    Halve |= S->Setting30 == 0;
+    Double |= S->Setting30 == 1;
+  }
+  if (Halve && !Double) return std::max(Value / 2, 1);
+  if (Double && !Halve) return Value * 2;
+  return Value;
+}
+
+// Spirit and agility: the affecting condition with the lowest id alone decides.
+int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
+    if (S->Setting30 == 0) return std::max(Value / 2, 1);
+    if (S->Setting30 == 1) return Value * 2;
+    return Value;
+  }
+  return Value;
+}
+
+int32_t TLcfgUnitItem::GetAttack() const {
+  return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
+}
+int32_t TLcfgUnitItem::GetDefence() const {
+  return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
+}
+int32_t TLcfgUnitItem::GetSpirit() const {
+  return LowestIdRule(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
+}
+int32_t TLcfgUnitItem::GetAgility() const {
+  return LowestIdRule(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
+}
+
+int32_t TLcfgUnitItem::EffectiveAttributeRank(int32_t Attribute) const {
+  return GetAttributeRank(Attribute) + GetAttributeShift(Attribute);
+}
+
+bool TLcfgUnitItem::LowerAttributeRank(int32_t Attribute) {
+  auto& S = Shifts();
+  if (Attribute < 1 || static_cast<size_t>(Attribute) > S.size()) return false;
+  if (GetAttributeRank(Attribute) < 1 || GetAttributeShift(Attribute) < 0) return false;
+  --S[static_cast<size_t>(Attribute - 1)];
+  return true;
+}
+
+bool TLcfgUnitItem::RaiseAttributeRank(int32_t Attribute) {
+  auto& S = Shifts();
+  if (Attribute < 1 || static_cast<size_t>(Attribute) > S.size()) return false;
+  if (GetAttributeRank(Attribute) > 3 || GetAttributeShift(Attribute) > 0) return false;
+  ++S[static_cast<size_t>(Attribute - 1)];
+  return true;
+}
+
+int32_t TLcfgUnitItem::AttributeRate(int32_t Attribute) const {
+  const TLcfAttribItem* A = LcfAttrib ? LcfAttrib->Find(Attribute) : nullptr;
+  return A ? A->RateByRank(EffectiveAttributeRank(Attribute)) : 0;
+}
+
+// ---- conditions
+
+void TLcfgUnitItem::AddState(int32_t Id) {
+  if (Id < 1 || Id > static_cast<int32_t>(States().size())) return;
+  SetStateCount(Id, 1);
+  if (Id == 1) Hp = 0;
+  int32_t Top = 0;
+  for (int32_t K = 1; K <= static_cast<int32_t>(States().size()); ++K)
+    if (const TLcfStatusItem* S = HasState(K) ? LcfgStatus(K) : nullptr) Top = std::max(Top, S->Priority);
+  for (int32_t K = 1; K <= static_cast<int32_t>(States().size()); ++K) {
+    const TLcfStatusItem* S = HasState(K) ? LcfgStatus(K) : nullptr;
+    if (S && int64_t{S->Priority} <= int64_t{Top} - 10) RemoveState(K);
+  }
+  if (!LcfgInBattle()) return;
+  BattlePose = PoseCondition;
+  SettleActionAfterState();
+}
+
+void TLcfgUnitItem::SettleActionAfterState() {
+  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
+    Charged = 0;
+    if (IsEnemy()) ChooseAutoAction();
+  }
+  if (!CanAct()) {
+    Charged = 0;
+    Action.Kind = TLcfgUnitActItem::KindNone;
+  }
+  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
+    Charged = 0;
+    Action.Kind = TLcfgUnitActItem::KindNone;
+  }
+  if (Hp == 0) {
+    BattlePose = PoseDead;
+    Buffs = {};
+    FShifts.clear();
+    Charged = 0;
+    Gauge = 0;
+  }
+}
+
+void TLcfgUnitItem::RemoveState(int32_t Id) {
+  const TLcfStatusItem* S = LcfgStatus(Id);
+  if (S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
+  const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
+  SetStateCount(Id, 0);
+  if (Id == 1) Hp = std::max(Hp, 1);
+  if (!LcfgInBattle()) return;
+  if ((WasOpponents && !AttacksOpponentsRandomly()) || (WasAllies && !AttacksAlliesRandomly()))
+    Action.Kind = TLcfgUnitActItem::KindNone;
+  RefreshBattlePose();
+}
+
+int32_t TLcfgUnitItem::TopState() const {
+  int32_t Best = 0, BestPriority = 0;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (S && (Best == 0 || S->Priority >= BestPriority)) {
+      Best = Id;
+      BestPriority = S->Priority;
+    }
+  }
+  return Best;
+}
+
+std::string TLcfgUnitItem::TopStateName() const {
+  const TLcfStatusItem* S = LcfgStatus(TopState());
+  if (S) return S->Name;
+  return LcfVocabulary ? LcfVocabulary->Term(NormalStateTerm) : std::string();
+}
+
+int32_t TLcfgUnitItem::TopStateColour() const {
+  const TLcfStatusItem* S = LcfgStatus(TopState());
+  return S ? S->Color : 0;
+}
+
+void TLcfgUnitItem::CollectTopStates() {
+  for (size_t K = 0; K < TopStates.size(); ++K) {
+    int32_t Best = 0, BestPriority = 0;
+    for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+      const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+      if (!S || std::find(TopStates.begin(), TopStates.begin() + static_cast<ptrdiff_t>(K), Id) !=
+                    TopStates.begin() + static_cast<ptrdiff_t>(K))
+        continue;
+      if (Best == 0 || S->Priority >= BestPriority) {
+        Best = Id;
+        BestPriority = S->Priority;
+      }
+    }
+    TopStates[K] = Best;
+  }
+}
+
+int32_t TLcfgUnitItem::StateHitRate() const {
+  int32_t Rate = 100;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id)
+    if (const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr) Rate = std::min(Rate, S->HitRate);
+  return Rate;
+}
+
+namespace {
+template <class Test>
+bool AnyState(const TLcfgUnitItem& U, int32_t Count, Test&& T) {
+  for (int32_t Id = 1; Id <= Count; ++Id)
+    if (const TLcfStatusItem* S = U.HasState(Id) ? LcfgStatus(Id) : nullptr; S && T(*S)) return true;
+  return false;
+}
+}  // namespace
+
+bool TLcfgUnitItem::HasEvadeAllState() const {
+  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[0]; });
+}
+bool TLcfgUnitItem::HasStateFlag141() const {
+  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[1]; });
+}
+bool TLcfgUnitItem::HasEquipLockState() const {
+  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[2]; });
+}
+bool TLcfgUnitItem::CanAct() const {
+  return !AnyState(*this, int32_t(States().size()),
+                   [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct; });
+}
+bool TLcfgUnitItem::AttacksOpponentsRandomly() const {
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksOpponents; });
+}
+bool TLcfgUnitItem::AttacksAlliesRandomly() const {
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksAllies; });
+}
+bool TLcfgUnitItem::ActsFreely() const {
+  return CanAct() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
+}
+bool TLcfgUnitItem::IsHelpless() const {
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct && S.Setting22 == 0; });
+}
+
+void TLcfgUnitItem::FullRecovery() {
+  std::fill(States().begin(), States().end(), uint16_t{0});
+  Hp = GetMaxHp();
+  Sp = GetMaxSp();
+  AfterFullRecovery();
+}
+
+// ---- battle
+
+void TLcfgUnitItem::EndBattle() {
+  Action.Reset();
+  Buffs = {};
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (S && (ConditionKind(*S) == 0 || (ConditionKind(*S) == 1 && S->Setting22 > 0))) RemoveState(Id);
+  }
+  FShifts.clear();
+  Charged = 0;
+  Acted = 0;
+}
+
+bool TLcfgUnitItem::IsOwnTurn(int32_t A, int32_t B) const {
+  if (A == 0) return TurnCount == B;
+  return TurnCount >= B && TurnCount % A == B % A;
+}
+
+int32_t TLcfgUnitItem::GetMirror(bool Facing) const {
+  if (!LcfSystem || !LcfSystem->MirrorBattlers) return 0;
+  return Facing ? Mirrored : 1 - Mirrored;
+}
+
+void TLcfgUnitItem::SetFlash(int32_t Red, int32_t Green, int32_t Blue, double Strength, int32_t Frames) {
+  FlashRed = Red;
+  FlashGreen = Green;
+  FlashBlue = Blue;
+  FlashStrength = Strength;
+  FlashFrames = Frames;
+}
+
+void TLcfgUnitItem::SetShake(int32_t Strength, int32_t Speed, int32_t Frames) {
+  ShakeStrength = Strength;
+  ShakeSpeed = Speed;
+  ShakeFrames = Frames;
+}
+
+void TLcfgUnitItem::UpdateEffects() {
+  if (FlashFrames > 0) --FlashFrames;
+  FlashStrength -= FlashStrength / (FlashFrames + 1);
+  if (ShakeFrames <= 0) {
+    ShakeOffset = ShakeOffset2 = 0;
+    return;
+  }
+  const int64_t T = ShakeFrames;
+  const int Angle = static_cast<int>(((T * (int64_t{ShakeSpeed} + 2) * 4) % 256 + 256) % 256);
+  const int32_t Target =
+      Narrow(static_cast<int64_t>(std::trunc(LookupCos(Angle) * (ShakeStrength * 2.0 + 1))));
+  const int32_t Step = Narrow(int64_t{ShakeStrength} * ShakeSpeed / 4 + 1);
+  ShakeOffset = std::max(ShakeOffset - Step, std::min(ShakeOffset + Step, Target));
+  ShakeOffset2 = 0;
+  --ShakeFrames;
+}
+
+void TLcfgUnitItem::DrawPopup(TAuroraBoard& Board, int32_t X, int32_t Y) {
+  if (PopupCounter < 1 || PopupCounter > 127) return;
+  const int32_t Rise = static_cast<int32_t>(std::trunc(LookupCos(PopupCounter) * 8));
+  Board.DrawSheet(X + ScreenX - 18, Y + ScreenY - Rise, {0, 0, 48, 16}, FPopup);
+}
+
+int32_t TLcfgUnitItem::GetClassId() const {
+  if (ClassId != -1) return ClassId;
+  const TLcfPlayerItem* A = LcfPlayer ? LcfPlayer->Find(Id()) : nullptr;
+  return A ? A->ClassId : 0;
+}
+
+// ---- skills
+
+int32_t TLcfgUnitItem::SkillCost(const TLcfSkillItem& Skill) const {
+  return Skill.SkillPointCost(GetMaxSp(), HalvesSpCost());
+}
+
+bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
+  if (SkillId == 0 || !LcfSkill) return false;
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
+  if (Sp < SkillCost(Skill)) return false;
+  int32_t A = 11, S = 11;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* C = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (!C) continue;
+    if (C->Flag41) A = std::min(A, C->Setting42);
+    if (C->Flag43) S = std::min(S, C->Setting44);
+  }
+  if (Skill.Setting21 >= A || Skill.Setting22 >= S) return false;
+  if (IsActor() && !Skill.Flag45) {
+    for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) {
+      const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
+      if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
+    }
+  }
+  const uint8_t Type = Skill.SkillType > 3 ? 0 : Skill.SkillType;
+  if (LcfgInMenu()) {
+    const bool Airborne = LcfgHooks.Airborne();
+    switch (Type) {
+      case 1:
+        return LcfgSystem->TeleportAllowed && LcfgHooks.TeleportCount() > 1 && !Airborne;
+      case 2:
+        return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
+      case 3:
+        return Skill.Flag18;
+      default: {
+        if (Skill.Scope < 2 || Skill.Scope > 4) return false;
+        if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
+        for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
+          const TLcfStatusItem* Info = LcfgStatus(C);
+          if (Skill.ConditionFlag(C) && Info && ConditionKind(*Info) == 1) return true;
+        }
+        return false;
+      }
+    }
+  }
+  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.Flag19);
+  return false;
+}
+
+std::vector<int32_t> TLcfgUnitItem::AttackAttributes() const {
+  std::vector<int32_t> Out;
+  for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
+    if (HasAttackAttribute(Attr)) Out.push_back(Attr);
+  return Out;
+}
+
+// The attribute rule: the highest rate of the target among the physical attributes and among
+// the magical ones; both kinds multiply unless one rate is negative, when the lower one alone
+// applies.
+int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
+                                       const std::vector<int32_t>& Attributes) const {
+  bool HasPhysical = false, HasMagical = false;
+  int32_t C = 0, M = 0;
+  for (int32_t Attr : Attributes) {
+    const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
+    if (!Info) continue;
+    const int32_t Rate = Target.AttributeRate(Attr);
+    if (Info->Kind == 0) {
+      C = HasPhysical ? std::max(C, Rate) : Rate;
+      HasPhysical = true;
+    } else if (Info->Kind == 1) {
+      M = HasMagical ? std::max(M, Rate) : Rate;
+      HasMagical = true;
+    }
+  }
+  if (HasPhysical && !HasMagical) return Narrow(int64_t{D} * C / 100);
+  if (HasMagical && !HasPhysical) return Narrow(int64_t{D} * M / 100);
+  if (!HasPhysical) return D;
+  if (C >= 0 && M >= 0) return Narrow(int64_t{D} * C / 100 * M / 100);
+  return Narrow(int64_t{D} * std::min(C, M) / 100);
+}
+
+int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
+  int32_t D = std::max(0, GetAttack() / 2 - Target.GetDefence() / 4);
+  const int32_t Condition = LcfgHooks.Condition();
+  const auto Exposed = [Condition](int32_t R, int32_t Usual, int32_t Back) {
+    return ((Condition == 0 || Condition == 1) && R == Usual) || (Condition == 2 && R == Back) ||
+           Condition == 3;
+  };
+  if (IsActor() && Exposed(Row, 0, 1)) D = Narrow(int64_t{D} * 125 / 100);
+  D = AttributeScaled(D, Target, AttackAttributes());
+  if (Target.IsActor() && Exposed(Target.Row, 1, 0)) D = Narrow(int64_t{D} * 75 / 100);
+  return D;
+}
+
+int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target) const {
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
+  int64_t A = int64_t{Skill.Setting24} + int64_t{GetAttack()} * Skill.Setting21 / 20 +
+              int64_t{GetSpirit()} * Skill.Setting22 / 40;
+  if (Skill.Scope <= 1 && !Skill.EffectFlags[7])
+    A -= int64_t{Target.GetDefence()} * Skill.Setting21 / 40 +
+         int64_t{Target.GetSpirit()} * Skill.Setting22 / 80;
+  std::vector<int32_t> Attributes;
+  for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
+    if (Skill.AttributeFlag(Attr)) Attributes.push_back(Attr);
+  int32_t R = AttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
+  if (R > 0 && Skill.Setting23 > 0) {
+    const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+    R = Narrow(int64_t{R} + Random(H == INT32_MAX ? H : H + 1) - H / 2);
+  }
+  return R;
+}
+
+bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
+  if (Skill.SkillType == 3) return true;
+  if (Skill.SkillType == 1 || Skill.SkillType == 2) return false;
+  if (Skill.Scope <= 1) return IsAlive();
+  if (!IsAlive()) return Skill.ConditionFlag(1);
+  for (size_t K = 0; K < 6; ++K)
+    if (Skill.EffectFlags[K]) return true;
+  bool AnyAttribute = false;
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id)
+    if (HasState(Id) && Skill.ConditionFlag(Id)) return true;
+  for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) AnyAttribute |= Skill.AttributeFlag(Attr);
+  return Skill.Flag45 && AnyAttribute;
+}

@@ -1,0 +1,247 @@
+// The common base of the two kinds of battler, the actor and the enemy of the current troop:
+// hit points (HP) and skill points (SP), the four battle modifiers, conditions and attribute
+// shifts, the chosen action, the active-time gauge, the battle display state and the shared
+// rules (effective parameters, condition priorities, HP and SP changes, skill usability, the
+// normal-attack and skill formulas). What differs by kind is answered by the subclasses.
+//
+// The base serves outside battle too: the menu, shop, event commands and the map use HP, SP,
+// conditions, skill usability and the recovery helpers of actors. "In battle" below means the
+// system state's scene id is 2, "in the menu" that it is 1.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "media/AuroraSheet.h"
+
+class TAuroraBoard;
+class TLcfSkillItem;
+class TLcfStatusItem;
+
+// The action a battler has chosen.
+class TLcfgUnitActItem {
+ public:
+  // 0 basic action, 1 skill, 2 transform (enemies) or item (actors), 4 none, 5 automatic.
+  static constexpr uint8_t KindBasic = 0, KindSkill = 1, KindItem = 2, KindNone = 4, KindAuto = 5;
+
+  uint8_t Kind = KindNone;
+  // Basic actions: 0 attack, 1 double attack, 2 defend, 3 observe, 4 charge, 5 self-destruct,
+  // 6 escape.
+  uint8_t SubKind = 0;
+  int32_t SkillId = 0;
+  int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
+  int32_t Value1 = 0, Value2 = 0;           // the battle scene's
+  int32_t SwitchOnId = 0, SwitchOffId = 0;  // set ON / OFF after the action; 0 none
+  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies.
+  uint8_t TargetKind = 0;
+  int32_t TargetIndex = 0;  // party index (target kind 1) or troop index (3)
+
+  void Reset() { *this = TLcfgUnitActItem(); }
+};
+
+class TLcfgUnitItem : public TCatalogItem {
+ public:
+  static constexpr int32_t GaugeFull = 300000;
+  // Popup counters: a number just shown, a number that brought HP to 0, a text.
+  static constexpr int32_t PopupNumber = 131, PopupFatal = 127, PopupText = 223;
+  static constexpr int32_t PoseDead = 7, PoseCondition = 9;
+
+  explicit TLcfgUnitItem(int32_t Id = 0);
+  ~TLcfgUnitItem() override;
+  TLcfgUnitItem(const TLcfgUnitItem&) = delete;
+  TLcfgUnitItem& operator=(const TLcfgUnitItem&) = delete;
+
+  // Registers nothing: enemies are never saved; the actor registers its own fields.
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The base reset; subclasses reset this first, then their own fields.
+  void Clear() override;
+
+  // ---- what each kind answers
+  virtual std::string GetName() const = 0;
+  virtual int32_t GetMaxHp() const = 0;
+  virtual int32_t GetMaxSp() const = 0;
+  virtual int32_t GetBaseAttack() const = 0;
+  virtual int32_t GetBaseDefence() const = 0;
+  virtual int32_t GetBaseSpirit() const = 0;
+  virtual int32_t GetBaseAgility() const = 0;
+  // Agility counting only the weapon of the hand that attacks.
+  virtual int32_t GetHandAgility() const = 0;
+  // 0..4.
+  virtual int32_t GetAttributeRank(int32_t Attribute) const = 0;
+  virtual int32_t GetStateRank(int32_t Condition) const = 0;
+  virtual bool HasAttackAttribute(int32_t /*Attribute*/) const { return false; }
+  virtual int32_t WeaponStateChance(int32_t /*Condition*/) const { return 0; }
+  virtual int32_t ArmourStateResistance(int32_t /*Condition*/) const { return 0; }
+  virtual double GetCriticalRate() const = 0;  // percent
+  virtual int32_t GetHitRate() const = 0;      // percent
+  virtual bool HasStrongDefence() const { return false; }
+  virtual bool HasFirstStrike() const { return false; }
+  virtual bool HitsTwice() const { return false; }
+  virtual bool AttacksAllEnemies() const { return false; }
+  virtual bool IgnoresEvasion() const { return false; }
+  virtual bool PreventsCriticals() const { return false; }
+  virtual bool RaisesEvasion() const { return false; }
+  virtual bool HalvesSpCost() const { return false; }
+  virtual bool NoTerrainDamage() const { return false; }
+  virtual int32_t WeaponSpCost() const { return 0; }
+  virtual bool IsSameSide(const TLcfgUnitItem& Other) const = 0;
+  virtual bool IsActor() const = 0;
+  virtual bool IsEnemy() const = 0;
+  virtual bool CanUseItem(int32_t /*Item*/) const { return false; }
+  virtual bool CanUseSkill(int32_t Skill) const;
+  // Fills the action when the battler's automatic turn comes.
+  virtual void ChooseAutoAction() = 0;
+
+  // ---- points; each returns the change made unless said
+  // Nothing at 0 HP; else HP + N kept within 1 .. max HP, and N shown as a popup.
+  int32_t Heal(int32_t N);
+  // Nothing at 0 HP. When HP reaches 0: with MayKill condition 1 is added, without it 1 HP is
+  // left. Shows N.
+  int32_t Damage(int32_t N, bool MayKill);
+  // As Damage, but shows a popup only when HP fell: N with MayKill, the real loss without.
+  void DamageByEvent(int32_t N, bool MayKill);
+  // Never below 1 HP; shows the loss.
+  int32_t DamageNonLethal(int32_t N);
+  void GainSp(int32_t N);
+  int32_t LoseSp(int32_t N);
+  void ShowNumber(int32_t N, int32_t Colour);
+  void ShowText(const std::string& Text);
+  // Font colours for the HP and SP figures: 5 dead, 4 low, 0 otherwise.
+  int32_t HpColour() const;
+  int32_t SpColour() const;
+
+  // ---- modifiers and parameters; Parameter 2 attack, 3 defence, 4 spirit, 5 agility
+  int32_t ChangeBuff(int32_t Parameter, int32_t Delta);
+  int32_t ReduceBuff(int32_t Parameter, int32_t Delta);
+  int32_t GetAttack() const;
+  int32_t GetDefence() const;
+  int32_t GetSpirit() const;
+  int32_t GetAgility() const;
+  int32_t EffectiveAttributeRank(int32_t Attribute) const;
+  bool LowerAttributeRank(int32_t Attribute);
+  bool RaiseAttributeRank(int32_t Attribute);
+  // Shift -1..+1 of an attribute's rank; 0 outside the array.
+  int32_t GetAttributeShift(int32_t Attribute) const;
+  // The rate in percent with which an attribute hits this battler, by its effective rank.
+  int32_t AttributeRate(int32_t Attribute) const;
+
+  // ---- conditions
+  int32_t GetStateCount(int32_t Id) const;
+  void SetStateCount(int32_t Id, int32_t N);
+  bool HasState(int32_t Id) const { return GetStateCount(Id) > 0; }
+  void AddState(int32_t Id);
+  void RemoveState(int32_t Id);
+  int32_t TopState() const;
+  std::string TopStateName() const;
+  int32_t TopStateColour() const;
+  void CollectTopStates();
+  int32_t StateHitRate() const;
+  bool HasEvadeAllState() const;
+  bool HasStateFlag141() const;
+  bool HasEquipLockState() const;
+  bool CanAct() const;
+  bool AttacksOpponentsRandomly() const;
+  bool AttacksAlliesRandomly() const;
+  bool ActsFreely() const;
+  bool IsHelpless() const;
+  void FullRecovery();
+  bool IsAlive() const { return Present && Hp > 0; }
+
+  // ---- battle
+  void EndBattle();
+  void IncTurnCount() { ++TurnCount; }
+  bool IsOwnTurn(int32_t A, int32_t B) const;
+  int32_t GetMirror(bool Facing) const;
+  void SetFlash(int32_t Red, int32_t Green, int32_t Blue, double Strength, int32_t Frames);
+  void SetShake(int32_t Strength, int32_t Speed, int32_t Frames);
+  void UpdateEffects();
+  void DrawPopup(TAuroraBoard& Board, int32_t X, int32_t Y);
+  int32_t GetClassId() const;
+
+  // ---- skills
+  // SP the battler pays for a skill (halved for a battler that halves its costs).
+  int32_t SkillCost(const TLcfSkillItem& Skill) const;
+  int32_t AttackDamage(const TLcfgUnitItem& Target) const;
+  int32_t SkillEffect(int32_t Skill, const TLcfgUnitItem& Target) const;
+  bool CanBeTargetOf(int32_t Skill) const;
+
+  // ---- fields, in the order the battle scene knows them
+  uint8_t Present = 1;
+  TLcfgUnitActItem Action;
+  int32_t Hp = 0, Sp = 0;
+  std::array<int32_t, 4> Buffs{};  // attack, defence, spirit, agility
+  uint8_t Charged = 0;
+  int32_t Gauge = 0;  // 0 .. GaugeFull
+  int32_t Mirrored = 0;
+  int32_t PoseTimer = 0;
+  uint8_t BattlePose = 0;
+  int32_t ScreenX = 0, ScreenY = 0, HomeX = 0, HomeY = 0, TargetX = 0, TargetY = 0;
+  int32_t BattleValue = 0;
+  int32_t ShownRow = 0;
+  int32_t Row = 0;  // 0 front, 1 back (actors)
+  int32_t PopupCounter = 0;
+  int32_t FlashRed = 0, FlashGreen = 0, FlashBlue = 0;
+  double FlashStrength = 0;
+  int32_t FlashFrames = 0;
+  int32_t ShakeStrength = 0, ShakeSpeed = 0, ShakeOffset = 0, ShakeOffset2 = 0, ShakeFrames = 0;
+  int32_t TurnCount = 0;
+  uint8_t ActionState = 0;
+  int32_t Acted = 0;
+  int32_t ClassId = -1;  // -1: the database actor's class (actors only)
+  uint8_t ReturnPose = 0;
+  std::array<int32_t, 5> TopStates{};
+
+  TAuroraSheet& PopupSheet() { return FPopup; }
+
+ protected:
+  // An actor keeps a condition that its armour holds on it.
+  virtual bool KeepsStateByEquipment(int32_t /*Id*/) const { return false; }
+  // An actor's battle pose follows its conditions.
+  virtual void RefreshBattlePose() {}
+  // After FullRecovery: what an actor's armour keeps on it comes back.
+  virtual void AfterFullRecovery() {}
+  // The action drops a skill the battler can no longer use, and so on: steps 4 to 7 of AddState.
+  void SettleActionAfterState();
+
+  // The heap arrays, by 1-based id: attribute shifts stored as shift + 1, condition counters.
+  // Every read or write first grows them to the database's table sizes (the save shows the
+  // grown counts), so they are mutable.
+  std::vector<uint16_t>& Shifts() const;
+  std::vector<uint16_t>& States() const;
+  mutable std::vector<uint16_t> FShifts;
+  mutable std::vector<uint16_t> FStates;
+
+ private:
+  int32_t& BuffOf(int32_t Parameter);
+  int32_t BaseOf(int32_t Parameter) const;
+  int32_t HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const;
+  int32_t LowestIdRule(int32_t Value, int32_t FlagIndex) const;
+  int32_t AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
+                          const std::vector<int32_t>& Attributes) const;
+  std::vector<int32_t> AttackAttributes() const;
+
+  TAuroraSheet FPopup;
+};
+
+// A broken promise of the calling code (a slot number outside its range, ...): a bug, not bad
+// data. Names the unit and line, as the game's assertion messages do.
+class ELcfgAssertion : public std::logic_error {
+ public:
+  ELcfgAssertion(const char* Unit, int32_t Line);
+};
+
+// Game values multiply and add in 64 bits and come back clamped into Low .. High.
+inline int32_t LcfgClamp(int64_t Value, int64_t Low, int64_t High) {
+  return static_cast<int32_t>(Value < Low ? Low : Value > High ? High : Value);
+}
+
+// True while the scene id is 2 (battle) or 1 (menu).
+bool LcfgInBattle();
+bool LcfgInMenu();
+// The database record of a condition; null when the table lacks it.
+const TLcfStatusItem* LcfgStatus(int32_t Id);
+int32_t LcfgStatusCount();
+int32_t LcfgAttribCount();

@@ -1,0 +1,289 @@
+// The hero: walking by the keys, starting events by touch and by the decision key (also across
+// counters), encounters, vehicles, terrain damage, the map tree's settings and the view.
+#include "game/LGD_Party.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/KeyState.h"
+#include "tests/game/WorldKit.h"
+
+namespace {
+
+using worldkit::TWorld;
+namespace wk = worldkit;
+namespace vk = platform::vk;
+using C = TLcfgCharacter;
+
+// Holds Vk for one frame, then lets go.
+void Tap(TWorld& W, int Vk) {
+  W.Key(Vk, true);
+  W.Frame();
+  W.Key(Vk, false);
+}
+
+TEST(HeroWalk, TheHeldDirectionStepsAndTheViewFollows) {
+  TWorld W(40, 30);
+  W.Enter(15, 12);
+  EXPECT_EQ(W.Map->ScrollX(), 15 * 256 - 2304);
+  W.Key(vk::Right, true);
+  W.Frame();
+  EXPECT_EQ(W.Hero->X, 16);
+  EXPECT_EQ(W.Hero->MoveLeft, 256 - 32);  // the hero walks at speed 4
+  W.Key(vk::Right, false);
+  W.WalkOut();
+  EXPECT_EQ(W.Hero->MoveLeft, 0);
+  EXPECT_EQ(W.Map->ScrollX(), 16 * 256 - 2304);
+  EXPECT_EQ(W.Hero->ScreenX(), 9 * 16 + 8);
+}
+
+TEST(HeroEvents, TouchStartsAnEventAheadOnTheHerosLayerOrUnderfootBelowIt) {
+  TWorld W;
+  TLcfEventPageItem& Ahead = W.AddEvent(6, 5, TLcfgEventItem::ByHeroTouch, 1);
+  Ahead.CharSetName = "";
+  W.AddEvent(5, 7, TLcfgEventItem::ByHeroTouch, 0);
+  W.Enter(5, 5);
+  W.Key(vk::Right, true);
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_EQ(W.Hero->X, 5) << "the event on the hero's layer blocks";
+  EXPECT_EQ(W.Map->Events.Items(0)->StartRequested, 1);
+  EXPECT_EQ(W.Map->Events.Items(0)->StartedByDecision, 0);
+  EXPECT_EQ(W.Map->Events.Items(1)->StartRequested, 0);
+  W.Map->Events.Items(0)->StartRequested = 0;  // the interpreter picked it up
+  W.Key(vk::Down, true);
+  W.Frame();
+  W.Key(vk::Down, false);
+  W.WalkOut();
+  W.Key(vk::Down, true);
+  W.Frame();
+  W.Key(vk::Down, false);
+  W.WalkOut();
+  EXPECT_EQ(W.Hero->Y, 7);
+  EXPECT_EQ(W.Map->Events.Items(1)->StartRequested, 1) << "stepped onto the event below the hero";
+}
+
+TEST(HeroEvents, TheDecisionKeyReachesAcrossCountersAtMostFourTiles) {
+  {
+    TWorld W;
+    W.Upper(6, 5, wk::CounterUpper);
+    W.Upper(7, 5, wk::CounterUpper);
+    W.AddEvent(8, 5);
+    W.Enter(5, 5);
+    W.Hero->Facing = W.Hero->SpriteDirection = C::Right;
+    Tap(W, vk::Return);
+    EXPECT_EQ(W.Map->Events.Items(0)->StartRequested, 1);
+    EXPECT_EQ(W.Map->Events.Items(0)->StartedByDecision, 1);
+  }
+  {
+    TWorld W;
+    for (int32_t X = 6; X <= 9; ++X) W.Upper(X, 5, wk::CounterUpper);
+    W.AddEvent(10, 5);
+    W.Enter(5, 5);
+    W.Hero->Facing = W.Hero->SpriteDirection = C::Right;
+    Tap(W, vk::Return);
+    EXPECT_EQ(W.Map->Events.Items(0)->StartRequested, 0) << "beyond the fourth tile";
+  }
+  {  // without a counter only the tile ahead is looked at
+    TWorld W;
+    W.AddEvent(7, 5);
+    W.AddEvent(5, 5, TLcfgEventItem::ByDecision, 0);
+    W.Enter(5, 5);
+    W.Hero->Facing = W.Hero->SpriteDirection = C::Right;
+    Tap(W, vk::Return);
+    EXPECT_EQ(W.Map->Events.Items(0)->StartRequested, 0);
+    EXPECT_EQ(W.Map->Events.Items(1)->StartRequested, 1) << "the event under the hero, below its layer";
+  }
+}
+
+TEST(HeroEncounters, TheMultiplierTableHasNoStepOfOne) {
+  struct {
+    int32_t Counter;
+    double Multiplier;
+  } const Cases[] = {{0, 1.0 / 16},   {499, 1.0 / 16}, {500, 1.0 / 8},  {999, 1.0 / 8}, {1000, 1.0 / 4},
+                     {1499, 1.0 / 4}, {1500, 1.0 / 2}, {2499, 1.0 / 2}, {2500, 2},      {3499, 2},
+                     {3500, 4},       {4000, 8},       {4499, 8},       {4500, 16},     {99999999, 16}};
+  for (const auto& Case : Cases)
+    EXPECT_EQ(TLcfgParty::EncounterMultiplier(Case.Counter, 25), Case.Multiplier) << Case.Counter;
+}
+
+TEST(HeroEncounters, AStepMeetsTroopsWhenTheDrawFallsBelowTheChance) {
+  TWorld W;
+  W.Tree.Find(1)->EncounterRate = 25;
+  W.Tree.Find(1)->Encounters.FindOrCreate(1)->TroopId = 4;
+  W.Troops.FindOrCreate(4);
+  std::vector<TLcfgEncounterBattle> Battles;
+  WorldHooks().StartBattle = [&](const TLcfgEncounterBattle& B) { Battles.push_back(B); };
+  W.Enter(5, 5);
+  // First step: 100 x (1/25 x 1/16) / 100 = 1/400 of 65536 is 163.84.
+  W.Draws = {164};
+  W.Key(vk::Right, true);
+  W.Frame();
+  EXPECT_FALSE(W.Hero->EncounterPending);
+  EXPECT_EQ(W.Hero->EncounterCounter, 100);
+  W.WalkOut();
+  W.Draws = {163};
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_TRUE(W.Hero->EncounterPending);
+  EXPECT_EQ(W.Hero->EncounterCounter, 0);
+  W.WalkOut();
+  W.Draws = {0, 5};  // the troop, then no first strike
+  W.Frame();
+  ASSERT_EQ(Battles.size(), 1u);
+  EXPECT_EQ(Battles[0].TroopId, 4);
+  EXPECT_EQ(Battles[0].TerrainId, 1);
+  EXPECT_FALSE(Battles[0].FirstStrike);
+  EXPECT_FALSE(W.Hero->EncounterPending);
+}
+
+TEST(HeroVehicles, ARefusedAirshipLandingClimbsAgain) {
+  TWorld W;
+  W.Lower(5, 5, wk::Water);  // no airship landing on this terrain
+  W.Enter(5, 5);
+  W.Airship->SetPosition(1, 5, 5);
+  Tap(W, vk::Return);
+  ASSERT_TRUE(W.Hero->InVehicle);
+  EXPECT_EQ(W.Hero->VehicleKind, 3);
+  EXPECT_TRUE(W.Hero->InTheAir);
+  EXPECT_EQ(W.Airship->RiseCounter, 256);
+  for (int I = 0; I < 32; ++I) W.Frame();
+  EXPECT_EQ(W.Airship->RiseCounter, 0);
+  Tap(W, vk::Return);
+  EXPECT_EQ(W.Airship->DescentCounter, 256);
+  for (int I = 0; I < 32; ++I) W.Frame();
+  EXPECT_EQ(W.Airship->DescentCounter, 0);
+  EXPECT_EQ(W.Airship->RiseCounter, 256) << "climbing again";
+  EXPECT_TRUE(W.Hero->InVehicle);
+  // Flying over land, it lands.
+  for (int I = 0; I < 32; ++I) W.Frame();
+  W.Key(vk::Left, true);
+  W.Frame();
+  W.Key(vk::Left, false);
+  W.WalkOut();
+  EXPECT_EQ(W.Hero->X, 4);
+  EXPECT_EQ(W.Airship->X, 4) << "the airship follows the hero";
+  Tap(W, vk::Return);
+  for (int I = 0; I < 32; ++I) W.Frame();
+  EXPECT_FALSE(W.Hero->InVehicle);
+  EXPECT_FALSE(W.Hero->InTheAir);
+  EXPECT_EQ(W.Hero->SpriteDirection, C::Down);
+  EXPECT_EQ(W.Hero->Speed, 4);
+}
+
+TEST(HeroVehicles, BoardingABoatRidingAndGoingAshore) {
+  TWorld W;
+  for (int32_t X = 6; X < 12; ++X) W.Lower(X, 5, wk::Water);
+  W.Enter(5, 5);
+  W.Boat->SetPosition(1, 6, 5);
+  W.Hero->Facing = W.Hero->SpriteDirection = C::Right;
+  Tap(W, vk::Return);
+  EXPECT_TRUE(W.Hero->BoardingPending);
+  W.WalkOut();
+  EXPECT_TRUE(W.Hero->InVehicle);
+  EXPECT_EQ(W.Hero->X, 6);
+  W.Key(vk::Right, true);
+  for (int I = 0; I < 40; ++I) W.Frame();
+  W.Key(vk::Right, false);
+  W.WalkOut();
+  EXPECT_EQ(W.Hero->X, 11) << "the boat stays on the water";
+  EXPECT_EQ(W.Boat->X, 11);
+  W.Hero->Facing = C::Down;
+  Tap(W, vk::Return);
+  W.WalkOut();
+  EXPECT_FALSE(W.Hero->InVehicle);
+  EXPECT_EQ(W.Hero->Y, 6);
+  EXPECT_EQ(W.Boat->Y, 5);
+  EXPECT_EQ(W.Boat->Facing, C::Left);
+}
+
+TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPointAndHealingStopsAtTheMaximum) {
+  TWorld W;
+  W.Lower(6, 5, wk::Damaging);  // 7 points a step
+  W.Lower(7, 5, wk::Healing);   // 50 points a step
+  W.Actors->GetById(1)->Hp = 5;
+  W.Enter(5, 5);
+  W.Key(vk::Right, true);
+  W.Frame();
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 1);
+  EXPECT_EQ(W.Screen->FlashRed, 31);
+  EXPECT_EQ(W.Screen->FlashGreen, 10);
+  EXPECT_GT(W.Screen->FlashLevelNow, 0);
+  EXPECT_EQ(W.Party->Steps, 1);
+  W.WalkOut();
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_EQ(W.Hero->X, 7);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 51);
+  W.WalkOut();
+  W.Actors->GetById(1)->Hp = 1;
+  W.Key(vk::Left, true);
+  W.Frame();
+  W.Key(vk::Left, false);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 1) << "already at 1: not hurt further";
+  W.WalkOut();
+  W.Actors->GetById(1)->Hp = 90;
+  W.Key(vk::Right, true);
+  W.Frame();
+  W.Key(vk::Right, false);
+  EXPECT_EQ(W.Actors->GetById(1)->Hp, 100);
+}
+
+TEST(HeroArrival, TheMapTreeDecidesFromTheFirstEntryWithASettingAndACycleEndsTheWalk) {
+  TWorld W;
+  TLcfMapTreeItem& Map = *W.Tree.Find(1);
+  Map.ParentId = 2;
+  TLcfMapTreeItem& Parent = *W.Tree.FindOrCreate(2);
+  Parent.ParentId = 1;  // a cycle of entries that all inherit
+  W.Enter(3, 3);
+  EXPECT_EQ(W.Hero->MapId, 1) << "arrived without hanging on the cycle";
+  // Deciding entries further up: the first with a setting wins.
+  Parent.ParentId = 3;
+  TLcfMapTreeItem& Root = *W.Tree.FindOrCreate(3);
+  Root.TeleportPermission = 1;
+  Parent.TeleportPermission = 2;
+  EXPECT_EQ(W.Tree.Deciding(1, [](const TLcfMapTreeItem& I) { return I.TeleportPermission; }), &Parent);
+  Root.ParentId = 1;
+  Parent.TeleportPermission = 0;
+  EXPECT_EQ(W.Tree.Deciding(1, [](const TLcfMapTreeItem& I) { return I.TeleportPermission; }), &Root);
+  Root.TeleportPermission = 0;
+  EXPECT_EQ(W.Tree.Deciding(1, [](const TLcfMapTreeItem& I) { return I.TeleportPermission; }), nullptr);
+}
+
+TEST(HeroView, PanningStopsWhereTheMapCannotScroll) {
+  TWorld W(40, 30);
+  W.Enter(20, 15);
+  const int32_t Start = W.Map->ScrollX();
+  W.Hero->StartPan(C::Right, 2, 4);  // 32 a frame
+  EXPECT_EQ(W.Hero->PanFramesLeft(), 16);
+  for (int I = 0; I < 16; ++I) W.Frame();
+  EXPECT_EQ(W.Map->ScrollX(), Start + 512);
+  EXPECT_EQ(W.Hero->PanXValue, 2304 - 512);
+  // Toward the left edge: the pan stops where the scroll does.
+  W.Hero->SetPosition(1, 2, 15);
+  W.Hero->SetPanX(2304);
+  W.Hero->StartPan(C::Left, 3, 6);
+  for (int I = 0; I < 10; ++I) W.Frame();
+  EXPECT_EQ(W.Map->ScrollX(), 0);
+  EXPECT_EQ(W.Hero->PanXValue, 2304);
+}
+
+TEST(HeroSave, TheSaveCarriesBothSaveCountersAndLoadingSetsTheMapUp) {
+  TWorld W;
+  W.AddEvent(2, 2);
+  W.Enter(4, 6);
+  LcfMap->SaveCount = 17;
+  TByteWriter Out;
+  W.Hero->SaveToStream(Out);
+  EXPECT_EQ(W.Hero->MapSaveCounter, 17);
+  W.Map->Events.Clear();
+  W.Map->SetScrollX(0);
+  TByteReader In(Out.Bytes());
+  W.Hero->LoadFromStream(In);
+  EXPECT_EQ(W.Hero->X, 4);
+  EXPECT_EQ(W.Hero->Y, 6);
+  EXPECT_EQ(W.Map->Events.Count(), 1) << "fresh events of the map set up";
+}
+
+}  // namespace

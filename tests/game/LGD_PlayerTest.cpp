@@ -1,0 +1,544 @@
+// Actors: their reset from the database, names and looks stored only when they differ,
+// experience and levels, parameters, equipment with two-handed weapons, class change, battle
+// commands, step effects and the actors' save chunks.
+#include "game/LGD_Player.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/LGD_Screen.h"
+#include "game/LGD_Teleport.h"
+#include "game/SaveData.h"
+#include "tests/data/HandBytes.h"
+#include "tests/game/GameStateFixture.h"
+#include "tests/testkit/TestKit.h"
+
+using namespace hand;
+using gamestate::GameStateTest;
+
+namespace {
+
+using Skills = std::vector<uint16_t>;
+
+class ActorTest : public GameStateTest {
+ protected:
+  // Actor 1 with the experience curve B, I, C.
+  void Curve(int32_t B, int32_t I, int32_t C) {
+    Actor(1).ExpBase = B;
+    Actor(1).ExpInflation = I;
+    Actor(1).ExpCorrection = C;
+  }
+  void Learns(TLcfPlayerItem& Db, int32_t Level, int32_t SkillId) {
+    auto* L = Db.Learning.Add();
+    L->Level = Level;
+    L->SkillId = SkillId;
+  }
+  std::vector<std::string> Pooled;
+  void CatchLines() {
+    LcfgHooks.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
+  }
+};
+
+// ---- experience and levels
+
+TEST_F(ActorTest, ExperienceForLevel) {
+  MakeState();
+  // clang-format off
+  const struct { int32_t B, I, C; int64_t Level; int32_t Exp; } Cases[] = {
+      {30, 20, 0, 1, 0}, {30, 20, 0, 2, 50}, {30, 20, 0, 3, 120}, {30, 20, 0, 0, 0}, {30, 20, 0, -7, 0},
+      // (L - 1) x (B + C) + I x (L - 1) x L / 2
+      {300, 300, 0, 99, 300 * 98 + 300 * 98 * 99 / 2}, {25, 40, -5, 10, 9 * 20 + 40 * 45},
+      // The cap: past 9,999,999 the answer is 10,000,000.
+      {1000, 1000, 0, 200, 10000000}, {9999999, 0, 0, 2, 9999999}, {9999999, 0, 1, 2, 10000000},
+      // A negative increase caps on the first step already.
+      {20000000, -20000000, 0, 3, 10000000},
+      // Huge levels take no longer than small ones.
+      {30, 20, 0, INT32_MAX, 10000000}, {0, 0, 0, INT64_C(1) << 40, 0}, {0, -1, 0, INT32_MAX, INT32_MIN},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Level);
+    Curve(C.B, C.I, C.C);
+    EXPECT_EQ(A(1).ExpForLevel(C.Level), C.Exp) << C.B << " " << C.I << " " << C.C;
+  }
+}
+
+TEST_F(ActorTest, ClassCurvesCountOnlyWithAClassIdAboveZero) {
+  Curve(30, 20, 0);
+  Actor(1).ClassId = 1;  // the database actor's class is not the actor's own
+  Class(1).ExpBase = 100;
+  Class(1).ExpInflation = 0;
+  MakeState();
+  EXPECT_EQ(A(1).ExpForLevel(2), 50);
+  A(1).ClassId = 0;
+  EXPECT_EQ(A(1).ExpForLevel(2), 50);
+  A(1).ClassId = 1;
+  EXPECT_EQ(A(1).ExpForLevel(2), 100);
+  EXPECT_EQ(A(1).GetClassId(), 1);
+}
+
+TEST_F(ActorTest, GainingSeveralLevelsLearnsEverySkillPassed) {
+  Curve(10, 0, 0);  // level L needs 10 x (L - 1)
+  for (int32_t Id = 1; Id <= 5; ++Id) Skill(Id).Name = "Skill" + std::to_string(Id);
+  Learns(Actor(1), 1, 1);
+  Learns(Actor(1), 3, 3);
+  Learns(Actor(1), 2, 2);
+  Learns(Actor(1), 5, 5);
+  Learns(Actor(1), 6, 4);
+  LcfVocabulary->SetTerm(123, "Lv");
+  LcfVocabulary->SetTerm(36, " up!");
+  LcfVocabulary->SetTerm(37, " learned.");
+  MakeState();
+  EXPECT_EQ(A(1).Skills, Skills{1});
+  CatchLines();
+  A(1).GainExp(45, true);  // to level 5
+  EXPECT_EQ(A(1).GetLevel(), 5);
+  EXPECT_EQ(A(1).Skills, (Skills{1, 2, 3, 5}));
+  EXPECT_EQ(Pooled, (std::vector<std::string>{"Actor1: Lv\0015\001 up!", "Skill3 learned.", "Skill2 learned.",
+                                              "Skill5 learned.", ""}));
+  Pooled.clear();
+  A(1).GainExp(1, true);
+  EXPECT_TRUE(Pooled.empty()) << "no level gained, nothing said";
+  A(1).GainExp(100, false);
+  EXPECT_EQ(A(1).Skills, (Skills{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(Pooled.empty());
+}
+
+TEST_F(ActorTest, MaximumLevelStopsLevelsButNotExperience) {
+  Curve(10, 0, 0);
+  Actor(1).FinalLevel = 4;
+  MakeState();
+  A(1).GainExp(9999990, false);
+  EXPECT_EQ(A(1).GetLevel(), 4);
+  A(1).GainExp(100, false);
+  EXPECT_EQ(A(1).GetExp(), 9999999);
+  A(1).GainExp(INT32_MIN, false);
+  EXPECT_EQ(A(1).GetExp(), 0);
+  EXPECT_EQ(A(1).GetLevel(), 4) << "gaining never lowers the level";
+  A(1).LoseExp(0);
+  EXPECT_EQ(A(1).GetLevel(), 1);
+  // A curve that passes the cap early: level 3 needs 10,000,000, so 2 is the highest.
+  Curve(5000000, 0, 1);
+  Actor(1).FinalLevel = 99;
+  EXPECT_EQ(A(1).GetMaxLevel(), 2);
+  Curve(10000000, 0, 0);
+  EXPECT_EQ(A(1).GetMaxLevel(), 1);
+}
+
+TEST_F(ActorTest, LevelUpAndDownByAnyCount) {
+  Curve(30, 20, 0);
+  Actor(1).FinalLevel = 99;
+  MakeState();
+  A(1).LevelUp(2, false);
+  EXPECT_EQ(A(1).GetLevel(), 3);
+  EXPECT_EQ(A(1).GetExp(), 120);
+  A(1).LevelUp(INT32_MAX, false);
+  EXPECT_EQ(A(1).GetLevel(), 99);
+  EXPECT_EQ(A(1).GetExp(), 9999999);
+  A(1).LevelDown(97);
+  EXPECT_EQ(A(1).GetLevel(), 2);
+  EXPECT_EQ(A(1).GetExp(), 50);
+  A(1).LevelDown(INT32_MAX);
+  EXPECT_EQ(A(1).GetLevel(), 1);
+  EXPECT_EQ(A(1).GetExp(), 0);
+}
+
+// ---- reset, parameters, names and looks
+
+TEST_F(ActorTest, ResetTakesTheDatabaseActor) {
+  TLcfPlayerItem& Db = Actor(1);
+  Db.InitialLevel = 3;
+  Curve(30, 20, 0);
+  Db.Params[2] = 999;  // max HP at level 3
+  Db.Params[99 + 2] = 40;
+  Db.Flags21 = {true, false, true, false};
+  Learns(Db, 3, 2);
+  Learns(Db, 4, 1);
+  Equipment(1, 1).Bonuses = {5, 0, 0, 0};
+  Equipment(2, 2);
+  Equipment(3, 4);  // a helmet: does not fit slot 2
+  Db.InitialEquip = {1, 2, 3, 0, 0};
+  MakeState();
+  const TLcfgPlayerItem& R = A(1);
+  EXPECT_EQ(R.Name, "\001");
+  EXPECT_EQ(R.Title, "\001");
+  EXPECT_EQ(R.GetLevel(), 3);
+  EXPECT_EQ(R.GetExp(), 120);
+  EXPECT_EQ(R.Hp, 999);
+  EXPECT_EQ(R.Sp, 40);
+  EXPECT_EQ(R.Flags, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(R.Skills, Skills{2});
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{1, 2, 0, 0, 0}));
+  EXPECT_EQ(R.GetBaseAttack(), 15);
+  EXPECT_EQ(R.BattleCommands, (std::array<int32_t, 7>{-1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(R.ClassId, -1);
+  EXPECT_EQ(Party->ItemEntryCount(), 0) << "the inventory gives nothing for it";
+}
+
+TEST_F(ActorTest, ParametersAreClampedAndModifiersLowerHpAndSp) {
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  R.Hp = 100;
+  R.Sp = 50;
+  // clang-format off
+  const struct { int32_t Type, Delta, Modifier, Value; } Cases[] = {
+      {0, -60, -60, 40}, {0, -20000, -9999, 1}, {0, 30000, 9999, 9999},
+      {1, -100, -100, 0}, {1, 5000, 999, 999},
+      {2, 2000, 999, 999}, {3, -2000, -999, 1}, {4, 5, 5, 15}, {5, -4, -4, 6},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Type);
+    R.ChangeParameter(C.Type, C.Delta);
+    EXPECT_EQ(R.Modifiers[size_t(C.Type)], C.Modifier);
+    const int32_t Values[] = {R.GetMaxHp(),       R.GetMaxSp(),      R.GetBaseAttack(),
+                              R.GetBaseDefence(), R.GetBaseSpirit(), R.GetBaseAgility()};
+    EXPECT_EQ(Values[C.Type], C.Value);
+    if (C.Type == 0) {
+      EXPECT_LE(R.Hp, R.GetMaxHp());
+    }
+  }
+  EXPECT_EQ(R.Hp, 1) << "lowered with the maximum, and not raised again";
+  EXPECT_EQ(R.Sp, 0);
+  R.ReduceParameter(4, 5);
+  EXPECT_EQ(R.Modifiers[4], 0);
+  R.ChangeParameter(6, 100);  // no such parameter
+  R.ChangeParameter(-1, 100);
+  EXPECT_EQ(R.ParameterSum(), 999 + 1 + 10 + 6);
+}
+
+TEST_F(ActorTest, NamesAndLooksEqualToTheDatabaseAreNotKept) {
+  TLcfPlayerItem& Db = Actor(1);
+  Db.Name = "Ria";
+  Db.Title = "Smith";
+  Db.CharSetName = "People";
+  Db.CharSetIndex = 2;
+  Db.CharSetTransparent = true;
+  Db.FaceName = "Faces";
+  Db.FaceIndex = 5;
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  R.SetName("Ria");
+  R.SetTitle("Baker");
+  EXPECT_EQ(R.Name, "\001");
+  EXPECT_EQ(R.Title, "Baker");
+  Db.Name = "Riana";  // the database renamed her later
+  EXPECT_EQ(R.GetName(), "Riana");
+  EXPECT_EQ(R.GetTitle(), "Baker");
+  R.SetTitle("Smith");
+  EXPECT_EQ(R.Title, "\001");
+
+  EXPECT_EQ(R.GetCharsetTransparency(), 3);
+  R.SetCharset("People", 2, false);  // differs in transparency only
+  EXPECT_EQ(R.CharsetFile, "People");
+  EXPECT_EQ(R.GetCharsetTransparency(), 0);
+  R.SetCharset("People", 2, true);
+  EXPECT_EQ(R.CharsetFile, "");
+  EXPECT_EQ(R.CharsetIndex, 0);
+  EXPECT_EQ(R.CharsetTransparency, 0);
+  EXPECT_EQ(R.GetCharsetIndex(), 2);
+  R.SetFace("Faces", 6);
+  EXPECT_EQ(R.GetFaceIndex(), 6);
+  R.SetFace("Faces", 5);
+  EXPECT_EQ(R.FaceFile, "");
+  EXPECT_EQ(R.FaceIndex, 0);
+  Db.FaceIndex = 1;
+  EXPECT_EQ(R.GetFaceIndex(), 1);
+  // Only what differs is saved.
+  const Bytes B = Save(R);
+  const std::string Text(B.begin(), B.end());
+  EXPECT_EQ(Text.find("People"), std::string::npos);
+  EXPECT_EQ(Text.find("Faces"), std::string::npos);
+  EXPECT_NE(Text.find(std::string("\x01\x01\x01", 3)), std::string::npos) << "chunk 1, length 1, the marker";
+}
+
+// ---- skills
+
+TEST_F(ActorTest, LearnedSkillsStayAscendingAndUnique) {
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  for (int32_t Id : {5, 2, 9, 2, 0, -1, 70000}) R.LearnSkill(Id);
+  EXPECT_EQ(R.Skills, (Skills{2, 5, 9}));
+  R.ForgetSkill(5);
+  R.ForgetSkill(7);
+  EXPECT_EQ(R.Skills, (Skills{2, 9}));
+  EXPECT_EQ(R.GetSkill(1), 9);
+  EXPECT_EQ(R.GetSkill(2), 0);
+  EXPECT_EQ(R.GetSkill(-1), 0);
+  EXPECT_TRUE(R.HasSkill(2));
+}
+
+// ---- equipment
+
+class EquipTest : public ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    Equipment(1, 1).Bonuses = {7, 0, 0, 1};  // sword
+    Equipment(2, 1).WeaponSetting = 1;       // two-handed axe
+    Equipment(3, 2).Bonuses = {0, 4, 0, 0};  // shield
+    Equipment(4, 3);                         // armour
+    Equipment(5, 1).WeaponSetting = 1;       // two-handed, locking the other hand
+    Item(5).Flags21[8] = true;
+    Equipment(6, 6);  // medicine
+  }
+};
+
+TEST_F(EquipTest, TwoHandedWeaponSendsTheShieldBackToTheInventory) {
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  Party->AddItem(1, 1);
+  Party->AddItem(2, 1);
+  Party->AddItem(3, 2);
+  R.Equip(0, 1);
+  R.Equip(1, 3);
+  EXPECT_EQ(R.GetBaseAttack(), 17);
+  EXPECT_EQ(R.GetBaseDefence(), 14);
+  R.Equip(0, 2);
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{2, 0, 0, 0, 0}));
+  EXPECT_EQ(Party->ItemCount(1), 1) << "the sword came back";
+  EXPECT_EQ(Party->ItemCount(3), 2) << "and so did the shield";
+  EXPECT_EQ(Party->ItemCount(2), 0);
+  // Wearing a shield again takes the axe off.
+  R.Equip(1, 3);
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{0, 3, 0, 0, 0}));
+  EXPECT_EQ(Party->ItemCount(2), 1);
+}
+
+TEST_F(EquipTest, LockingTwoHandedWeaponStillEmptiesTheOtherHand) {
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  Party->AddItem(3, 1);
+  Party->AddItem(5, 1);
+  R.Equip(1, 3);
+  R.Equip(0, 5);
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{5, 0, 0, 0, 0}));
+  EXPECT_EQ(Party->ItemCount(3), 1);
+  // The lock refuses a change of the other hand while it is held.
+  R.Equip(1, 3);
+  EXPECT_EQ(R.GetEquipment(1), 0);
+  EXPECT_EQ(Party->ItemCount(3), 1);
+}
+
+TEST_F(EquipTest, WhatFitsWhere) {
+  Actor(2).Flags21[0] = true;          // two weapons
+  Item(4).ActorFlags.Values = {1, 0};  // actor 2 may not wear the armour
+  MakeState();
+  // clang-format off
+  const struct { int32_t Actor, Slot, Item; bool Fits; } Cases[] = {
+      {1, 0, 1, true}, {1, 1, 1, false}, {2, 1, 1, true}, {1, 1, 3, true}, {2, 1, 3, true},
+      {1, 2, 4, true}, {2, 2, 4, false}, {1, 2, 3, false}, {1, 4, 6, false}, {1, 3, 0, true},
+      {1, 0, 99, false},     // beyond the item table
+      {1, 0, 65537, false},  // no id the save can hold
+  };
+  // clang-format on
+  for (const auto& C : Cases)
+    EXPECT_EQ(A(C.Actor).CanEquip(C.Slot, C.Item), C.Fits) << C.Actor << " " << C.Slot << " " << C.Item;
+  EXPECT_THROW(A(1).CanEquip(5, 1), ELcfgAssertion);
+  EXPECT_THROW(A(1).SetEquipmentRaw(-1, 1), ELcfgAssertion);
+  A(1).Equip(7, 1);  // ignored
+  EXPECT_EQ(A(1).GetEquipment(7), 0);
+
+  // By class instead of actor when the database says so: the flag of class id + 1.
+  LcfSystem->EquipByClass = 1;
+  Item(4).ClassFlags.Values = {1, 0};
+  A(1).ClassId = 1;
+  EXPECT_FALSE(A(1).CanEquip(2, 4));
+  EXPECT_TRUE(A(2).CanEquip(2, 4)) << "class id -1: flag 0, outside the stored flags";
+}
+
+TEST_F(EquipTest, EquipmentListsFollowTheInventory) {
+  Actor(2).Flags21[0] = true;
+  MakeState();
+  for (int32_t Id = 1; Id <= 6; ++Id) Party->AddItem(Id, 1);
+  EXPECT_EQ(A(1).EquippableCount(0), 4);
+  EXPECT_EQ(A(1).EquippableItemAt(0, 1), 2);
+  EXPECT_EQ(A(1).EquippableItemAt(0, 3), 0);
+  EXPECT_EQ(A(1).EquippableCount(1), 2);
+  EXPECT_EQ(A(2).EquippableCount(1), 4) << "a second weapon for a two-weapons actor";
+  Item(6).Flag71 = true;
+  Equipment(7, 5).Flag71 = true;  // an accessory usable from the equipment
+  Party->AddItem(7, 99);
+  A(1).SetEquipmentRaw(4, 7);
+  A(1).BuildOwnItemList();
+  EXPECT_EQ(A(1).OwnItemCount(), 7);
+  EXPECT_EQ(A(1).GetOwnItemId(6), 7);
+  EXPECT_EQ(A(1).GetOwnItemCount(6), 99);
+  EXPECT_EQ(A(1).GetOwnItemCount(7), 0);
+}
+
+// ---- save chunks
+
+TEST_F(ActorTest, ActorChunksWrittenAndReadBack) {
+  Actor(1).Flags21 = {true, false, false, false};
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  EXPECT_EQ(Save(R), Str(1, "\001") + Str(2, "\001") + Int(31, 1) + Int(32, 0) + Int(33, 0) + Int(34, 0) +
+                         Int(51, 0) + Blk(52, {}) + Blk(61, Bytes(10, 0)) + Int(71, 100) + Int(72, 50) +
+                         Blk(80, S32({-1, -1, -1, -1, -1, -1, -1})) + Blk(82, {}) + End);
+  const Bytes B = Str(1, "Kai") + Str(2, "\001") + Str(11, "Other") + Int(12, 3) + Int(13, 3) +
+                  Str(21, "Face2") + Int(22, 4) + Int(31, 7) + Int(32, 700) + Int(33, -5) + Int(34, 6) +
+                  Int(41, 1) + Int(42, 2) + Int(43, 3) + Int(44, 4) + Int(51, 2) + Blk(52, U16({3, 8})) +
+                  Blk(61, U16({1, 0, 0, 0, 9})) + Int(71, 55) + Int(72, 20) +
+                  Blk(80, S32({1, 2, -1, -1, -1, -1, -1})) + Int(81, 2) + Blk(82, U16({0, 1})) +
+                  Bool(83, true) + Int(90, 2) + Int(91, 1) + Bool(92, false) + Bool(95, true) + Int(96, 4) +
+                  End;
+  Load(R, B);
+  EXPECT_EQ(R.Name, "Kai");
+  EXPECT_EQ(R.GetCharsetFile(), "Other");
+  EXPECT_EQ(R.GetFaceIndex(), 4);
+  EXPECT_EQ(R.Level, 7);
+  EXPECT_EQ(R.Exp, 700);
+  EXPECT_EQ(R.Modifiers, (std::array<int32_t, 6>{-5, 6, 1, 2, 3, 4}));
+  EXPECT_EQ(R.Skills, (Skills{3, 8}));
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{1, 0, 0, 0, 9}));
+  EXPECT_EQ(R.Hp, 55);
+  EXPECT_EQ(R.Sp, 20);
+  EXPECT_EQ(R.GetBattleCommand(1), 2);
+  EXPECT_EQ(R.GetStateCount(2), 1);
+  EXPECT_EQ(R.ClassId, 2);
+  EXPECT_EQ(R.Row, 1);
+  EXPECT_EQ(R.Flags, (std::array<bool, 4>{false, false, false, true}));
+  EXPECT_EQ(R.GetBattlerAnimationSet(), 4);
+  EXPECT_EQ(Save(R), B);
+}
+
+TEST_F(ActorTest, SkillAndConditionCountsNeverReachPastTheirBlocks) {
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  // A level no game reaches is brought within reach, so no level loop runs for ever.
+  for (int32_t Level : {INT32_MAX, INT32_MIN}) {
+    Load(R, Int(31, Level) + Int(32, 0) + End);
+    R.LoseExp(0);
+    R.GainExp(0, false);
+    EXPECT_EQ(R.GetLevel(), 1);
+  }
+  Load(R, Int(31, 50) + Int(32, 0) + End);
+  EXPECT_EQ(R.GetLevel(), 50) << "a level above the final one stays as saved";
+  R.SetEquipmentRaw(0, 70000);
+  EXPECT_EQ(R.GetEquipment(0), 0) << "an id the save cannot hold is not stored";
+  Load(R, Int(51, 5) + Blk(52, U16({1, 2})) + Int(81, 9) + Blk(82, U16({1})) + End);
+  EXPECT_EQ(R.Skills, (Skills{1, 2}));
+  EXPECT_EQ(R.GetStateCount(1), 1);
+  Load(R, Int(51, 1) + Blk(52, U16({4, 6})) + Int(81, 0) + Blk(82, U16({1})) + End);
+  EXPECT_EQ(R.Skills, Skills{4});
+  EXPECT_EQ(R.GetStateCount(1), 0);
+}
+
+TEST_F(ActorTest, ActorListLoadAddsDatabaseActorsTheSaveLacks) {
+  Actor(3).InitialLevel = 5;
+  MakeState();
+  A(1).SetName("Changed");
+  const Bytes OneActor = List({{1, Save(A(1))}});
+  Load(*Actors, OneActor);
+  EXPECT_EQ(Actors->Count(), 3);
+  EXPECT_EQ(A(1).Name, "Changed");
+  EXPECT_EQ(A(3).GetLevel(), 5);
+  EXPECT_EQ(testkit::MessageOf([&] { Actors->GetById(4); }), EditionInfo().Tables.Player);
+  EXPECT_EQ(testkit::MessageOf([&] { Actors->GetByIndex(3); }), EditionInfo().Tables.Player);
+  Actors->ResetAll();
+  EXPECT_EQ(A(1).Name, "\001");
+}
+
+// ---- the save file
+
+TEST_F(ActorTest, ActorsAndPartyGoThroughTheSaveFile) {
+  Curve(10, 0, 0);
+  Actor(1).Name = "Ria";
+  Actor(1).FaceName = "Faces";
+  Actor(1).FaceIndex = 2;
+  Actor(2);
+  Equipment(1, 1);
+  LcfSystem->Party = {2, 1};
+  // The save data makes its own system state, actors and party.
+  LcfgSystem = nullptr;
+  System.reset();
+  TLcfgSaveData Save;
+  ASSERT_NE(LcfgPlayer, nullptr);
+  ASSERT_NE(LcfgPartyInfo, nullptr);
+  EXPECT_EQ(LcfgPartyInfo->MemberCount(), 2) << "the starting party, with the actors made first";
+  TLcfgPlayerItem& Ria = *LcfgPlayer->GetById(1);
+  Ria.SetName("Kai");
+  Ria.LevelUp(3, false);
+  Ria.LearnSkill(4);
+  LcfgPartyInfo->AddItem(1, 2);
+  Ria.Equip(0, 1);
+  LcfgPartyInfo->GainGold(500);
+  LcfgPartyInfo->SetTimer(0, 30);
+  LcfgPartyInfo->StartTimer(0, true, false);
+
+  const std::vector<TSaveHeaderMember> Header = PartyHeaderMembers();
+  ASSERT_EQ(Header.size(), 2u);
+  EXPECT_EQ(Header[1].Name, "Kai");
+  EXPECT_EQ(Header[1].Level, 4);
+  EXPECT_EQ(Header[1].HitPoints, 100);
+  EXPECT_EQ(Header[1].FaceName, "Faces");
+  EXPECT_EQ(Header[1].FaceIndex, 2);
+
+  TByteWriter First;
+  Save.WriteStream(First);
+  Save.ResetAll();
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetName(), "Ria");
+  EXPECT_EQ(LcfgPartyInfo->Gold, 0);
+  TByteReader Reader(First.Bytes());
+  Save.ReadStream(Reader);
+  const TLcfgPlayerItem& Back = *LcfgPlayer->GetById(1);
+  EXPECT_EQ(Back.GetName(), "Kai");
+  EXPECT_EQ(Back.GetLevel(), 4);
+  EXPECT_EQ(Back.Skills, (Skills{4}));
+  EXPECT_EQ(Back.GetEquipment(0), 1);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 500);
+  EXPECT_EQ(LcfgPartyInfo->TimerFrames[0], 1859);
+  TByteWriter Again;
+  Save.WriteStream(Again);
+  EXPECT_EQ(Again.Bytes(), First.Bytes());
+
+  // A save written by hand, holding actor 1 only: actor 2 comes back at its reset values.
+  LcfgPlayer->GetById(2)->SetName("Changed");
+  const Bytes Hand = V(11) + Bytes{'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a'} +
+                     Blk(108, List({{1, Str(1, "Zed") + Int(31, 3) + Int(32, 20) + Int(71, 7) + End}})) +
+                     Blk(109, Int(1, 1) + Blk(2, U16({1})) + Int(11, 1) + Blk(12, U16({1})) + Blk(13, {3}) +
+                                  Blk(14, {0}) + Int(21, 77) + Int(42, 12) + End);
+  Save.ResetAll();
+  TByteReader HandReader(Hand);
+  Save.ReadStream(HandReader);
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetName(), "Zed");
+  EXPECT_EQ(LcfgPlayer->GetById(1)->GetLevel(), 3);
+  EXPECT_EQ(LcfgPlayer->GetById(1)->Hp, 7);
+  EXPECT_EQ(LcfgPlayer->GetById(2)->Name, "\001") << "reset, not left as it was";
+  EXPECT_EQ(LcfgPartyInfo->MemberCount(), 1);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 3);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 77);
+  EXPECT_EQ(LcfgPartyInfo->Steps, 12);
+}
+
+TEST_F(ActorTest, TheSaveDataLinksActorsToTheTeleportListAndTheScreen) {
+  Skill(1).SkillType = 1;  // teleport
+  Skill(2).SkillType = 2;  // escape
+  Condition(1);
+  Condition(2).Setting45 = 0;  // lose 3 HP on every step
+  Condition(2).Settings61[2] = 1;
+  Condition(2).Settings61[3] = 3;
+  LcfgSystem = nullptr;
+  System.reset();
+  TLcfgSaveData Save;
+  TLcfgPlayerItem& R = *LcfgPlayer->GetById(1);
+  LcfgSystem->SceneRequest = 1;
+  EXPECT_FALSE(R.CanUseSkill(1)) << "the escape entry alone";
+  EXPECT_FALSE(R.CanUseSkill(2)) << "no escape target";
+  LcfgTeleport->SetTarget(5, 1, 1, false, 0);
+  LcfgTeleport->EscapeTarget()->MapId = 3;
+  EXPECT_TRUE(R.CanUseSkill(1));
+  EXPECT_TRUE(R.CanUseSkill(2));
+  R.SetStateCount(2, 1);
+  R.ApplyStepStateEffects();
+  EXPECT_EQ(R.Hp, 97);
+  EXPECT_EQ(LcfgScreen->FlashRed, 31);
+  EXPECT_EQ(LcfgScreen->FlashGreen, 10);
+  EXPECT_EQ(LcfgScreen->FlashFrames, 6);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The older edition's demo game, from start-up to its title, with its sound coming from
+// libchorale.so as the program finds it: the picture the player sees and the tune they hear.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/LD_Folder.h"
+#include "data/LD_Resource.h"
+#include "game/LGD_System.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+#include "media/Chorale.h"
+#include "platform/Audio.h"
+#include "platform/Registry.h"
+#include "prime/ChoraleLibrary.h"
+#include "tests/data/EditionGuard.h"
+#include "tests/scenes/GameRig.h"
+#include "tools/DemoGame.h"
+#include "tools/Replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game's title picture as it stands on a 320 x 240 screen.
+std::vector<uint16_t> TitleScreen(const fs::path& Game) {
+  SetGameFolder(Game.string() + "/");
+  std::string Path;
+  FindResourceFile(demo::TitleName, "Title", ImageExtensions, Path);
+  SetGameFolder("");
+  TAuroraSheet Sheet;
+  Sheet.SetSize(320, 240);
+  Sheet.LoadFromFile(Path, true);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Sheet);
+  std::vector<uint16_t> P;
+  for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
+  return P;
+}
+
+bool HasNoteOn(const platform::RecordingMidiOut* Out) {
+  if (!Out) return false;
+  const auto Records = Out->Records();
+  return std::any_of(Records.begin(), Records.end(), [](const auto& R) {
+    return R.Bytes.size() == 3 && (R.Bytes[0] & 0xF0) == 0x90 && R.Bytes[2] > 0;
+  });
+}
+
+std::string LibraryFileOf(void* Entry) {
+  Dl_info Info{};
+  return Entry != nullptr && dladdr(Entry, &Info) != 0 && Info.dli_fname ? Info.dli_fname : "";
+}
+
+}  // namespace
+
+TEST(PrimeDemoGame, ShowsItsTitleWithItsTunePlayingThroughTheLibrary) {
+  EditionGuard Prime(TEdition::Prime);
+  gametest::GameRig R(false);
+  auto& Audio = platform::headless::InstallHeadlessAudio();
+  demo::MakeDemoGame(R.Dir.Path(), TEdition::Prime);
+  R.MaxFrames = 260;
+  std::vector<uint16_t> AtTitle;
+  std::string Library;
+  bool TunePlaying = false, NotesSent = false;
+  R.OnFrame = [&] {
+    if (R.Frame != 250) return;
+    AtTitle = R.B.Video().Picture;
+    Library = LibraryFileOf(ChoraleLibraryEntry("ChoralePlayMusic"));
+    TunePlaying = ChoraleLibraryProcs().GetMusicPlaying() != 0 &&
+                  LcfgSystem->CurrentMusic.FileName == demo::TitleMusicName;
+    NotesSent = HasNoteOn(Audio.LastRecorder);
+  };
+  ASSERT_EQ(R.Run({"", "", "Window"}), 0);
+  EXPECT_TRUE(AtTitle == TitleScreen(R.Dir.Path())) << "the game's title picture at frame 250";
+  EXPECT_EQ(fs::path(Library).filename(), "libchorale.so");
+  EXPECT_EQ(fs::canonical(Library).parent_path(), fs::canonical(fs::path(KAVREN_BUILD) / "app"));
+  EXPECT_TRUE(TunePlaying);
+  EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";
+  // The program's own procedure set never made an audio object.
+  EXPECT_EQ(ChoraleObject(), nullptr);
+}
+
+TEST(PrimeDemoGame, TheHeadlessRunnerShowsTheSameTitleInBothEditions) {
+  testkit::TempDir Dir;
+  platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
+  std::vector<uint8_t> Titles[2];
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const std::string Name = E == TEdition::Prime ? "prime" : "nova";
+    demo::MakeDemoGame(Dir.Path() / Name, E);
+    TReplayOptions O;
+    O.Edition = E;
+    O.GameFolder = (Dir.Path() / Name).string();
+    O.Frames = 260;
+    O.CaptureFolder = (Dir.Path() / (Name + "-shots")).string();
+    O.Script = ParseReplayScript("250 capture title\n");
+    O.Arguments = {"", "", "Window"};
+    EditionGuard Back(Edition());
+    ASSERT_EQ(RunReplay(O), 0) << Name;
+    Titles[E == TEdition::Prime ? 1 : 0] = testkit::ReadFile(fs::path(O.CaptureFolder) / "title.png");
+  }
+  EXPECT_FALSE(Titles[0].empty());
+  EXPECT_EQ(Titles[0], Titles[1]);
+  platform::Registry::SetStoreFolder("");
+}
