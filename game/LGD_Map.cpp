@@ -12,6 +12,7 @@
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
@@ -362,6 +363,8 @@ void TLcfgMap::SetupMap(bool Reset) {
   ConfigurePanorama(GetPanoramaName());
   if (LcfgPanorama) LcfgPanorama->LoadImage();
   LookUpChipSet();
+  // Frames of any interpreter that belonged to the old map's events belong to none now.
+  DropEventLinksOfAllScripters();
   Events.Clear();
   for (int32_t I = 0; I < LcfMap->Events.Count(); ++I) Events.FindOrCreate(LcfMap->Events.Items(I)->Id());
 }

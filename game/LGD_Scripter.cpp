@@ -26,7 +26,7 @@ std::vector<const TLcfgBaseScripter*>& LiveScripters() {
 }
 
 [[noreturn]] void AssertionFailure(int Line) {
-  throw ELcfgAssertion("Assertion failure (LGD_Scripter, " + std::to_string(Line) + ")");
+  throw ELcfgAssertion("LGD_Scripter", Line);
 }
 
 }  // namespace
@@ -34,6 +34,15 @@ std::vector<const TLcfgBaseScripter*>& LiveScripters() {
 bool IsLiveScripter(const TLcfgBaseScripter* Scripter) {
   const auto& Live = LiveScripters();
   return std::find(Live.begin(), Live.end(), Scripter) != Live.end();
+}
+
+void DropEventLinksOfAllScripters() {
+  for (const TLcfgBaseScripter* S : LiveScripters())
+    for (int32_t I = 0; I < S->Frames.Count(); ++I) {
+      TLcfgScriptData& Frame = *S->Frames.Items(I);
+      Frame.EventId = 0;
+      Frame.StartsEvent = false;
+    }
 }
 
 TLcfgBaseScripter::TLcfgBaseScripter() {

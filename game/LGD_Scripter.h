@@ -17,14 +17,10 @@
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
 #include "game/LGD_ScriptData.h"
+#include "game/LGD_Unit.h"
 
 class TLcfgCharacter;
 
-// A broken rule of the interpreter itself ("Assertion failure", naming the source).
-class ELcfgAssertion : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
 
 class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseItem> {
  public:
@@ -166,6 +162,8 @@ class TLcfgRegularScripter : public TLcfgBaseScripter {
   void Update();
 };
 
+// Frames bound to a map event become unbound (EventId 0) in every interpreter: the map changed.
+void DropEventLinksOfAllScripters();
 // Whether the interpreter still exists.
 bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 

@@ -27,6 +27,7 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "game/LGD_WorldSeam.h"
 #include "media/AuroraDraw.h"
 #include "platform/FileSystem.h"
 
@@ -186,6 +187,9 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
+  // What the map world asks of the interpreter.
+  WorldHooks().InterpreterRunning = [] { return LcfgScripter && LcfgScripter->IsRunning(); };
+  WorldHooks().CommonEventWaiting = [] { return LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart(); };
   // What the party and the actors ask of the hero and the map.
   LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
   LcfgHooks.RefreshHeroGraphic = [] {
