@@ -6,7 +6,7 @@
 namespace {
 
 constexpr TLcfCommandInfo Commands[] = {
-#define KAVREN_COMMAND_INFO(Name, Code, Wait, Args) {Code, #Name, TLcfCommandWait::Wait, Args},
+#define KAVREN_COMMAND_INFO(Name, Code, Wait, Args) {(Code), #Name, TLcfCommandWait::Wait, (Args)},
     KAVREN_EVENT_COMMANDS(KAVREN_COMMAND_INFO)
 #undef KAVREN_COMMAND_INFO
 };

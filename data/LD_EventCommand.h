@@ -147,7 +147,7 @@ enum class TLcfCommandWait : uint8_t {
 // clang-format on
 
 enum TLcfCommandCode : int32_t {
-#define KAVREN_COMMAND_CODE(Name, Code, Wait, Args) Cmd##Name = Code,
+#define KAVREN_COMMAND_CODE(Name, Code, Wait, Args) Cmd##Name = (Code),
   KAVREN_EVENT_COMMANDS(KAVREN_COMMAND_CODE)
 #undef KAVREN_COMMAND_CODE
 };

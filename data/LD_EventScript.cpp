@@ -45,7 +45,8 @@ void TLcfEventScriptList::Decode(TByteReader& Stream) {
     Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
     const uint32_t N = ReadVarInt(R);
     Line.SetArgCount(static_cast<int32_t>(N));
-    for (uint32_t I = 0; I < N; ++I) Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+    for (uint32_t I = 0; I < N; ++I)
+      Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
   }
 }
 

@@ -12,8 +12,8 @@
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
-#include "game/LGD_Scripter.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
 

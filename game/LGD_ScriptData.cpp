@@ -68,7 +68,8 @@ TLcfgScriptData* TLcfgScriptDataList::GetFrame(int32_t Index) const {
   throw ELcfTableError(EditionInfo().Tables.Event);
 }
 
-TLcfgBranchResult::TLcfgBranchResult(TLcfgBaseScripter& Scripter, const TLcfgScriptData& Frame, int32_t Indent)
+TLcfgBranchResult::TLcfgBranchResult(TLcfgBaseScripter& Scripter, const TLcfgScriptData& Frame,
+                                     int32_t Indent)
     : FScripter(&Scripter), FSerial(Frame.Serial()), FIndent(Indent) {}
 
 bool TLcfgBranchResult::Write(uint8_t Value) const {

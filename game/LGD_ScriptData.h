@@ -17,12 +17,12 @@ class TLcfgScriptData : public TCatalogRecord<TLcfgScriptData> {
   // A branch result byte: the case to enter at that indent, or consumed.
   static constexpr uint8_t Consumed = 255;
 
-  int32_t ScriptSize;                // the encoded list's size, as saved
-  std::vector<uint8_t> ScriptBlob;   // the encoded list, as saved
-  int32_t Position;                  // index of the next command
-  int32_t EventId;                   // the map event the frame belongs to; 0 none
+  int32_t ScriptSize;               // the encoded list's size, as saved
+  std::vector<uint8_t> ScriptBlob;  // the encoded list, as saved
+  int32_t Position;                 // index of the next command
+  int32_t EventId;                  // the map event the frame belongs to; 0 none
   uint8_t StartedByDecisionKey;
-  int32_t BranchResultCount;         // as saved
+  int32_t BranchResultCount;  // as saved
   std::vector<uint8_t> BranchResults;
 
   // The decoded list the frame runs.

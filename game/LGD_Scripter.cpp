@@ -25,9 +25,7 @@ std::vector<const TLcfgBaseScripter*>& LiveScripters() {
   return Live;
 }
 
-[[noreturn]] void AssertionFailure(int Line) {
-  throw ELcfgAssertion("LGD_Scripter", Line);
-}
+[[noreturn]] void AssertionFailure(int Line) { throw ELcfgAssertion("LGD_Scripter", Line); }
 
 }  // namespace
 
@@ -149,7 +147,8 @@ bool TLcfgBaseScripter::WriteBranchResult(uint64_t Serial, int32_t Indent, uint8
 void TLcfgBaseScripter::SkipToSameIndent(TLcfgScriptData& Frame, const TLcfEventScriptLine& Command) {
   const int32_t Count = Frame.Script.Count();
   Frame.Position = std::max(Frame.Position, 0);
-  while (Frame.Position < Count && Frame.Script.Lines(Frame.Position).Indent != Command.Indent) ++Frame.Position;
+  while (Frame.Position < Count && Frame.Script.Lines(Frame.Position).Indent != Command.Indent)
+    ++Frame.Position;
 }
 
 void TLcfgBaseScripter::Branch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line, bool Enter) {

@@ -21,7 +21,6 @@
 
 class TLcfgCharacter;
 
-
 class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseItem> {
  public:
   static constexpr int32_t MaxCommandsPerFrame = 10000;

@@ -147,7 +147,8 @@ std::vector<TCommandDispatch> BuildDispatch() {
                                           [&C](const THandlerEntry& E) { return E.Code == C.Code; });
     const bool Needs = C.Wait != TLcfCommandWait::Marker && C.Code != CmdEndOfList;
     if (Needs != (H != std::end(Handlers)))
-      throw std::logic_error(std::string("event command ") + C.Name + (Needs ? " has no handler" : " is a marker"));
+      throw std::logic_error(std::string("event command ") + C.Name +
+                             (Needs ? " has no handler" : " is a marker"));
     Out.push_back({C.Code, C.Wait, Needs ? H->Handler : nullptr});
   }
   for (const THandlerEntry& H : Handlers)

@@ -133,6 +133,7 @@ int32_t TLcfgBaseScripter::PartyOperand(int32_t Kind, int32_t A, int32_t /*B*/) 
   return 0;
 }
 
-bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& /*Frame*/,
+                                         const TLcfEventScriptLine& /*Line*/) {
   return false;
 }

@@ -112,7 +112,8 @@ void TLcfgBaseScripter::OnBreakLoop(TLcfgScriptData& Frame, const TLcfEventScrip
   }
 }
 
-void TLcfgBaseScripter::OnEndEventProcessing(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+void TLcfgBaseScripter::OnEndEventProcessing(TLcfgScriptData& /*Frame*/,
+                                             const TLcfEventScriptLine& /*Line*/) {
   EndOfList();
 }
 

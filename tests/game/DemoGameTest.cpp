@@ -771,13 +771,18 @@ TEST_F(DemoGame, HeroReachesEveryEventFromTheStartAndOverTheTeleports) {
 TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
   const TLoadedGame G(Game());
   std::set<int32_t> Codes;
-  const std::map<int32_t, int32_t> OpenerOf = {
-      {CmdElseCase, CmdConditionalBranch},          {CmdBranchEnd, CmdConditionalBranch},
-      {CmdShopTraded, CmdShop},      {CmdShopNothingTraded, CmdShop},
-      {CmdShopEnd, CmdShop},         {CmdInnStayed, CmdInn},
-      {CmdInnDeclined, CmdInn},      {CmdInnEnd, CmdInn},
-      {CmdBattleVictory, CmdBattle}, {CmdBattleEscape, CmdBattle},
-      {CmdBattleDefeat, CmdBattle},  {CmdBattleEnd, CmdBattle}};
+  const std::map<int32_t, int32_t> OpenerOf = {{CmdElseCase, CmdConditionalBranch},
+                                               {CmdBranchEnd, CmdConditionalBranch},
+                                               {CmdShopTraded, CmdShop},
+                                               {CmdShopNothingTraded, CmdShop},
+                                               {CmdShopEnd, CmdShop},
+                                               {CmdInnStayed, CmdInn},
+                                               {CmdInnDeclined, CmdInn},
+                                               {CmdInnEnd, CmdInn},
+                                               {CmdBattleVictory, CmdBattle},
+                                               {CmdBattleEscape, CmdBattle},
+                                               {CmdBattleDefeat, CmdBattle},
+                                               {CmdBattleEnd, CmdBattle}};
   for (const auto& [Where, Script] : G.Scripts()) {
     SCOPED_TRACE(Where);
     ASSERT_GT(Script->Count(), 0);
@@ -820,8 +825,7 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
     }
   }
   // The demo shows each kind of event the scenes are to run.
-  for (int32_t Code :
-       {CmdShowMessage, CmdChangeSwitches, CmdChangeVariables, CmdTeleport,
-        CmdShop, CmdInn, CmdBattle, CmdCallCommonEvent})
+  for (int32_t Code : {CmdShowMessage, CmdChangeSwitches, CmdChangeVariables, CmdTeleport, CmdShop, CmdInn,
+                       CmdBattle, CmdCallCommonEvent})
     EXPECT_TRUE(Codes.count(Code)) << Code;
 }
