@@ -17,6 +17,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 
@@ -608,4 +609,19 @@ int32_t TLcfgParty::PanFramesLeft() const {
   if (PanSpeed <= 0) return 0;
   const auto Ceil = [this](int32_t D) { return (std::abs(D) + PanSpeed - 1) / PanSpeed; };
   return std::max(Ceil(PanTargetX - PanXValue), Ceil(PanTargetY - PanYValue));
+}
+
+void InstallTeleportActions() {
+  TeleportActions.LeaveVehicle = [] {
+    if (LcfgParty) LcfgParty->ForceLeaveVehicle();
+  };
+  TeleportActions.PlaceHero = [](int32_t MapId, int32_t X, int32_t Y) {
+    if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
+  };
+  TeleportActions.FaceHero = [](int32_t Direction) {
+    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = uint8_t(Direction);
+  };
+  TeleportActions.RefreshEventPages = [] {
+    if (LcfgMap) LcfgMap->RefreshPages();
+  };
 }

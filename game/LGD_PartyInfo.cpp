@@ -355,3 +355,8 @@ int32_t TLcfgPartyInfo::Exhaustion() const {
   const double A = std::clamp(std::nearbyint(Health), 0.0, 100.0);
   return 100 - static_cast<int32_t>(A);
 }
+
+std::span<const TChunkIdRun> TLcfgPartyInfo::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{27, 30}};
+  return Runs;
+}

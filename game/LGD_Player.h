@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   const TLcfJobItem* ClassRecord() const;
 
   static const TFieldTable<TLcfgPlayerItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  protected:
   bool KeepsStateByEquipment(int32_t Id) const override;

@@ -190,6 +190,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   // What the map world asks of the interpreter.
   WorldHooks().InterpreterRunning = [] { return LcfgScripter && LcfgScripter->IsRunning(); };
   WorldHooks().CommonEventWaiting = [] { return LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart(); };
+  InstallTeleportActions();
   // What the party and the actors ask of the hero and the map.
   LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
   LcfgHooks.RefreshHeroGraphic = [] {
@@ -327,7 +328,7 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
   if (!platform::FileSystem::FileExists(Path)) return false;
-  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   // The game as it stands, to go back to when the save proves bad halfway.
   TByteWriter Before;
   WriteStream(Before);
@@ -356,7 +357,7 @@ bool TLcfgSaveData::ReadHeader(int Slot) {
   if (!platform::FileSystem::FileExists(Path)) return false;
   HeaderOnly = true;
   try {
-    const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+    const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
     TByteReader Stream(Bytes);
     ReadStream(Stream);
   } catch (...) {

@@ -24,6 +24,7 @@ class VideoOut {
   virtual void Present(const uint16_t* Rows, int Width, int Height, int PitchBytes, const Rect& Dest) = 0;
   // Bits per pixel of the desktop.
   virtual int ColorDepth() const = 0;
+  // The window's title, UTF-8.
   virtual void SetTitle(const std::string& Title) = 0;
   virtual void ShowCursor(bool Show) = 0;
   // Mouse position in client (window) or display (full screen) pixels.

@@ -19,6 +19,7 @@
 #include "game/LGD_Party.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
+#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
@@ -96,7 +97,10 @@ void TFormLcfGameMain::FormCreate() {
   GameFolderName = std::filesystem::path(Folder).filename().string();
 
   FCaption = platform::IniFile(SettingsFileOf(FProgramPath)).ReadString("KAVREN", "GameTitle", "Untitled");
-  platform::Current().GetVideo().SetTitle(FCaption);
+  // The settings file is Shift-JIS, as the game maker's tools write it; the window wants UTF-8.
+  // A title that is not Shift-JIS goes to the window as it is.
+  const std::string Title = platform::FileSystem::SjisToUtf8(FCaption);
+  platform::Current().GetVideo().SetTitle(Title.empty() ? FCaption : Title);
 }
 
 void TFormLcfGameMain::FormShow() {
@@ -266,6 +270,8 @@ int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& 
     } else {
       try {
         throw;
+      } catch (const EFileOpenError& E) {
+        App.ShowMessage(Form.Caption(), E.what(), true, E.Detail());
       } catch (const std::exception& E) {
         App.ShowMessage(Form.Caption(), E.what(), true);
       }

@@ -233,6 +233,13 @@ class RealVideo final : public VideoOut {
   bool SetFullScreen(int W, int H) override {
     Ensure(W, H);
     // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
+    // Full screen is the window manager's to grant; without one the window would keep its size
+    // while the renderer drew for the whole display, so it is made to cover the display first.
+    SDL_Rect Bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(FWindow)), &Bounds) == 0) {
+      SDL_SetWindowPosition(FWindow, Bounds.x, Bounds.y);
+      SDL_SetWindowSize(FWindow, Bounds.w, Bounds.h);
+    }
     if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     SDL_RenderSetLogicalSize(FRenderer, W, H);
     FFullScreen = true;
@@ -358,8 +365,10 @@ class RealApp final : public App {
   bool Terminating() const override { return FTerminating; }
   void Terminate() override { FTerminating = true; }
 
-  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override {
-    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  using App::ShowMessage;
+  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
+                   const std::string& Detail) override {
+    PrintMessage(Caption, Text, Detail);
     SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, Caption.c_str(),
                              Text.c_str(), FVideo.Window());
   }

@@ -376,4 +376,49 @@ TEST(CharacterAnimation, AStandingWalkerRestsOnAnOddPattern) {
   EXPECT_EQ(R.Walker.SpriteDirection, C::Up);
 }
 
+TEST(MoveRoute, ASwitchCommandChoosesTheEventPagesAfresh) {
+  TWorld W;
+  TLcfEventPageItem& First = W.AddEvent(3, 3);
+  First.CharSetName = "";
+  First.CharSetIndex = 1;
+  TLcfEventPageItem& Second = *W.Source.Events.Items(0)->Pages.FindOrCreate(2);
+  Second.Condition.Flags = 1;
+  Second.Condition.SwitchAId = 4;
+  Second.CharSetIndex = 2;
+  W.Enter(6, 6);
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  EXPECT_EQ(Event.PageId(), 1);
+  TLcfMoveRoute On;
+  TLcfMoveRouteItem Switch;
+  Switch.Code = 32;
+  Switch.SwitchId = 4;
+  On.AddItem(Switch);
+  W.Hero->SetForcedRoute(On, false, false, 3);
+  W.Frame();
+  EXPECT_EQ(W.System->GetSwitch(4), 1);
+  EXPECT_EQ(Event.PageId(), 2);
+  EXPECT_EQ(Event.SpriteIndex, 2);
+  EXPECT_FALSE(W.Hero->ForcedRouteActive);
+}
+
+TEST(MapEvents, ARandomWalkerTurnsAndStepsByTheDraws) {
+  TWorld W;
+  TLcfEventPageItem& Page = W.AddEvent(5, 5);
+  Page.MoveType = 1;
+  Page.MoveFrequency = 8;  // no wait between moves
+  Page.Direction = C::Down;
+  W.Draws = {0};  // the move interval: (0 + 3) x 0 / 5
+  W.Enter(10, 10);
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  W.Draws = {2, 0};  // turn right from down: left, then step; the next interval
+  W.Frame();
+  EXPECT_EQ(Event.Facing, C::Left);
+  EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(4, 5));
+  W.WalkOut();
+  while (Event.MoveLeft > 0) W.Frame();
+  W.Draws = {9, 0};  // no step this time; the stop counter drawn anew
+  W.Frame();
+  EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(4, 5));
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ class FakeApp final : public platform::App {
   bool Active() const override { return ActiveFlag.load(); }
   bool Terminating() const override { return false; }
   void Terminate() override {}
-  void ShowMessage(const std::string&, const std::string&, bool) override {}
+  void ShowMessage(const std::string&, const std::string&, bool, const std::string&) override {}
   std::atomic<bool> ActiveFlag{true};
 };
 

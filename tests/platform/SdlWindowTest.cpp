@@ -4,10 +4,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "media/AuroraDraw.h"
 #include "platform/sdl/Sdl.h"
+
+// After everything else: Xlib's macros (None, Status, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 TEST(SdlWindow, PresentsAFrameThatReadsBackAsDrawn) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
@@ -73,5 +80,81 @@ TEST(SdlKeys, SharedKeysStayDownWhileEitherIsHeldAndLettersFollowTheLayout) {
   PushKey(false, SDL_SCANCODE_Y, SDLK_y);  // released as whatever it now says
   App.ProcessMessages();
   EXPECT_FALSE(Keys.IsDown(KeyA + ('Z' - 'A')));
+  platform::Install(nullptr);
+}
+
+namespace {
+
+// The screen's picture as any X client sees it: 0xRRGGBB at (X, Y).
+struct TScreenShot {
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  uint32_t At(int X, int Y) const { return Pixels[size_t(Y) * size_t(Width) + size_t(X)]; }
+};
+
+TScreenShot GrabScreen() {
+  TScreenShot S;
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return S;
+  const Window Root = DefaultRootWindow(D);
+  XWindowAttributes A;
+  XGetWindowAttributes(D, Root, &A);
+  XImage* I = XGetImage(D, Root, 0, 0, unsigned(A.width), unsigned(A.height), AllPlanes, ZPixmap);
+  if (I) {
+    S.Width = A.width, S.Height = A.height;
+    for (int Y = 0; Y < A.height; ++Y)
+      for (int X = 0; X < A.width; ++X) S.Pixels.push_back(uint32_t(XGetPixel(I, X, Y)) & 0xFFFFFF);
+    XDestroyImage(I);
+  }
+  XCloseDisplay(D);
+  return S;
+}
+
+}  // namespace
+
+TEST(SdlWindow, FullScreenWithoutAWindowManagerShowsTheWholePictureScaledAndCentred) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  platform::sdl::InstallSdl();
+  {
+    TAuroraDraw Draw;
+    Draw.SetFrameRate(60);
+    Draw.SetScreenMode(TScreenMode::smFullScreen);
+    Draw.Initialize();
+    TAuroraBoard& Board = *Draw.Board();
+    // Four quadrants of four colours, so a crop or a shift shows.
+    Board.FillRect({0, 0, 160, 120}, 0x0000FF);
+    Board.FillRect({160, 0, 320, 120}, 0x00FF00);
+    Board.FillRect({0, 120, 160, 240}, 0xFF0000);
+    Board.FillRect({160, 120, 320, 240}, 0xFFFFFF);
+    for (int I = 0; I < 10; ++I) {
+      Draw.Present();
+      Draw.ProcessMessages();
+      SDL_Delay(20);
+    }
+    // No window manager runs on this display: the window itself must cover it.
+    const TScreenShot S = GrabScreen();
+    ASSERT_GT(S.Width, 0);
+    const double Scale = std::min(S.Width / 320.0, S.Height / 240.0);
+    const double Left = (S.Width - 320 * Scale) / 2, Top = (S.Height - 240 * Scale) / 2;
+    const auto Seen = [&](double X, double Y) {
+      return S.At(int(Left + X * Scale), int(Top + Y * Scale)) & 0xF8F8F8;
+    };
+    // The middle and the outer corner of each quadrant, each in its own colour.
+    const struct {
+      double X, Y;
+      uint32_t Rgb;
+    } Probes[] = {
+        {80, 60, 0xF80000},  {1, 1, 0xF80000},     {240, 60, 0x00F800},  {318.5, 1, 0x00F800},
+        {80, 180, 0x0000F8}, {1, 238.5, 0x0000F8}, {240, 180, 0xF8F8F8}, {318.5, 238.5, 0xF8F8F8},
+    };
+    for (const auto& P : Probes) EXPECT_EQ(Seen(P.X, P.Y), P.Rgb) << "picture point " << P.X << ", " << P.Y;
+    if (Left >= 1) {
+      EXPECT_EQ(S.At(0, S.Height / 2), 0u) << "black beside the picture";
+    }
+    if (Top >= 1) {
+      EXPECT_EQ(S.At(S.Width / 2, 0), 0u) << "black above the picture";
+    }
+    Draw.Close();
+  }
   platform::Install(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_Folder.h"
+#include "data/LD_System.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/scenes/GameRig.h"
@@ -181,13 +182,21 @@ TEST(StartUp, CommandLineWords) {
   }
 }
 
-TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFile) {
-  GameRig R;
-  R.Dir.Write("KAVREN.ini", std::string("[KAVREN]\nFullPackageFlag=1\nGameTitle=Quest of Tests\n"));
-  R.MaxFrames = 2;
-  R.Run();
-  EXPECT_EQ(R.B.Video().Title, "Quest of Tests");
-  EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFileInUtf8) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"Quest of Tests", "Quest of Tests"},
+      // Shift-JIS, the second byte of the first character a "\"
+      {"\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67 2", "\u8868\u793a\u30c6\u30b9\u30c8 2"},
+  };
+  for (const auto& [Title, Utf8] : Cases) {
+    SCOPED_TRACE(Utf8);
+    GameRig R;
+    R.Dir.Write("KAVREN.ini", "[KAVREN]\nFullPackageFlag=1\nGameTitle=" + Title + "\n");
+    R.MaxFrames = 2;
+    R.Run();
+    EXPECT_EQ(R.B.Video().Title, Utf8);
+    EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
+  }
 }
 
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
@@ -195,9 +204,21 @@ TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
   std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");
   EXPECT_NE(R.Run(), 0);
   ASSERT_EQ(R.B.App().Messages.size(), 1u);
-  EXPECT_NE(R.B.App().Messages[0].second.find("KAVREN.ldb"), std::string::npos);
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"" + GameFolder + "KAVREN.ldb\"");
+  EXPECT_EQ(R.B.App().Details[0], (R.Dir.Path() / "KAVREN.ldb").string() + ": no such file");
   // Full screen is left before the message shows.
   EXPECT_FALSE(R.B.Video().FullScreen);
+}
+
+TEST(StartUp, AMissingTitlePictureNamesThePictureAndOnStderrWhereItWasLookedFor) {
+  GameRig R;
+  R.OnShown = [](TFormLcfGameMain&) { LcfSystem->TitlePicture = "Opening"; };
+  EXPECT_NE(R.Run({"", "", "Window"}), 0);
+  ASSERT_EQ(R.B.App().Messages.size(), 1u);
+  // The box keeps the system's own words; the line on stderr adds the files looked for.
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"Opening\"");
+  EXPECT_EQ(R.B.App().Details[0],
+            (R.Dir.Path() / "Title" / "Opening").string() + ".bmp|png|xyz: no such file");
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {

@@ -12,6 +12,7 @@
 #include "media/GR_System.h"
 #include "scenes/GameScenes.h"
 #include "tests/scenes/WindowRig.h"
+#include "tests/testkit/AllocationCount.h"
 
 using namespace windowtest;
 namespace vk = platform::vk;
@@ -416,6 +417,30 @@ TEST_F(MessageWindowTest, OneLineBattleTextTypesTwoLettersAFrameAndHidesAtOnce) 
   EXPECT_EQ(StepFrames(W), (std::vector<int>{1, 2}));
   W.Close();
   EXPECT_FALSE(W.IsVisible()) << "in battle the box hides at once";
+}
+
+TEST_F(MessageWindowTest, TypingAndDrawingAPageDoNotAllocate) {
+  const std::string Page[] = {"\\C[2]Hello, \\N[2]!", "\x88\x9F\x82\xA0\x82\xA2 $A $$ \\.ok", "x\\V[3]\\_y",
+                              "\\S[2]slower\\!"};
+  TMessage W;
+  auto TypePage = [&] {
+    for (int F = 0; F < 300 && !(W.AllTyped() && W.Wait == 0); ++F) {
+      Frame(W, W.WaitingForKey ? vk::Return : 0);
+      W.Draw();
+    }
+  };
+  auto StartPage = [&] {
+    W.Hide();
+    W.SetUp();
+    for (const auto& L : Page) W.AddLine(L);
+  };
+  StartPage();
+  TypePage();  // the glyphs are rendered and cached once
+  StartPage();
+  const uint64_t Before = testkit::AllocationCount();
+  TypePage();
+  EXPECT_TRUE(W.AllTyped());
+  EXPECT_EQ(testkit::AllocationCount(), Before);
 }
 
 }  // namespace
