@@ -260,7 +260,9 @@ void TLcfgMap::ConfigurePanorama(const std::string& Name) {
 void TLcfgMap::SetPanorama(const std::string& Name) {
   PanoramaOverride = Name;
   ConfigurePanorama(Name);
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (!LcfgPanorama) return;
+  LcfgPanorama->LoadImage();
+  LcfgPanorama->FollowScroll();
 }
 
 // ---- positions and characters
@@ -361,7 +363,10 @@ void TLcfgMap::SetupMap(bool Reset) {
   SetScrollX(LcfgParty->X * 256 - TLcfgParty::DefaultPanX);
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
   ConfigurePanorama(GetPanoramaName());
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (LcfgPanorama) {
+    LcfgPanorama->LoadImage();
+    LcfgPanorama->FollowScroll();
+  }
   LookUpChipSet();
   // Frames of any interpreter that belonged to the old map's events belong to none now.
   DropEventLinksOfAllScripters();
