@@ -23,6 +23,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameMenuScene.h"
 #include "scenes/GameTitle.h"
 
 bool BattleTestMode = false;
@@ -140,6 +141,7 @@ void TFormLcfGameMain::FormShow() {
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
              std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
+  LinkScenes();
   if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
 }
 
@@ -179,6 +181,12 @@ void TFormLcfGameMain::FormDestroy() {
 
 void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
   if (Id >= 0 && Id < 9) FScenes[size_t(Id)] = std::move(Scene);
+  LinkScenes();
+}
+
+// The menu shows the map again after a teleport.
+void TFormLcfGameMain::LinkScenes() {
+  if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[1].get())) Menu->FieldScene = FScenes[0].get();
 }
 
 void TFormLcfGameMain::ResetGame() {

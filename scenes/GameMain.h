@@ -68,6 +68,7 @@ class TFormLcfGameMain {
   bool BattleEscapeAllowed = false;
 
  private:
+  void LinkScenes();
   // The argument at 1-based position N, empty when missing.
   std::string Argument(size_t N) const;
 

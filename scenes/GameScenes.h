@@ -133,10 +133,6 @@ class TLcfFieldScene : public TLcfScene {
   // then draws the map even while lagging. Each map drawing clears it.
   bool ForceDraw = false;
 };
-class TLcfMenuScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
 class TLcfBattleScene : public TLcfScene {
  public:
   void Draw() override {}
