@@ -50,6 +50,8 @@ class TLcfMenuScene : public TLcfScene {
   // ---- the effects, public so that they can be checked one by one
   // Medicine on one member; true when something took effect.
   static bool ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member);
+  // Medicine, a skill book or a seed on one member; true when something took effect.
+  static bool ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Member);
   // A skill of User on Target outside battle; true when something took effect.
   static bool SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgPlayerItem& Target);
   // The member who performs an item's skill: who may use the item, can act and has the highest

@@ -165,29 +165,32 @@ void TLcfMenuScene::PayCost() {
   if (A && Skill) A->LoseSp(A->SkillCost(*Skill));
 }
 
+bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
+  switch (Item.ItemType) {
+    case KindMedicine:
+      return ApplyMedicine(Item, Member);
+    case KindBook:
+      if (!MayUse(Item, Member) || Member.Hp <= 0 || Member.HasSkill(Item.Setting53)) return false;
+      Member.LearnSkill(Item.Setting53);
+      return true;
+    case KindSeed:
+      if (!MayUse(Item, Member) || Member.Hp <= 0) return false;
+      for (int32_t K = 0; K < 6; ++K) Member.ChangeParameter(K, Item.Settings41[size_t(K)]);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TLcfMenuScene::UseItem() {
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
   if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem)) return PlaySystemSound(3);
   if (Item->ItemType == KindSkillItem || Item->Flag71) return UseSkill();
-  TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex);
   bool Success = false;
-  switch (Item->ItemType) {
-    case KindMedicine:
-      if (Item->Setting31 == 1)
-        Success = OnEveryMember([Item](TLcfgPlayerItem& M) { return ApplyMedicine(*Item, M); });
-      else
-        Success = Target && ApplyMedicine(*Item, *Target);
-      break;
-    case KindBook:
-      Success = Target && MayUse(*Item, *Target) && Target->Hp > 0 && !Target->HasSkill(Item->Setting53);
-      if (Success) Target->LearnSkill(Item->Setting53);
-      break;
-    case KindSeed:
-      Success = Target && MayUse(*Item, *Target) && Target->Hp > 0;
-      for (int32_t K = 0; Success && K < 6; ++K) Target->ChangeParameter(K, Item->Settings41[size_t(K)]);
-      break;
-    default:
-      break;
+  if (Item->ItemType == KindMedicine && Item->Setting31 == 1) {
+    Success = OnEveryMember([Item](TLcfgPlayerItem& M) { return ApplyMedicine(*Item, M); });
+  } else if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex)) {
+    Success = ItemOnMember(*Item, *Target);
   }
   if (!Success) return PlaySystemSound(3);
   PlaySystemSound(ItemUseSound);

@@ -1,11 +1,21 @@
 #include "tests/scenes/MenuRig.h"
 
 #include "game/SaveData.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraPng.h"
 
 namespace menutest {
 
 void MenuTest::SetUp() {
   WindowTest::SetUp();
+  // A system graphic whose font colours differ from each other (the rig's repeats every 16
+  // pixels, so that every colour would look alike).
+  TAuroraBitmap B;
+  B.Reset(8, 160, 80);
+  for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(255 - I), 77, 0};
+  for (int Y = 0; Y < 80; ++Y)
+    for (int X = 0; X < 160; ++X) B.ScanLine(Y)[X] = uint8_t((X * 7 + Y * 13) % 255 + 1);
+  Dir.Write("Game/System/Sys.png", WritePng(B));
   const std::pair<int32_t, const char*> Terms[] = {
       {92, "Own"},       {106, "Item"},  {107, "Skill"},  {108, "Equip"}, {110, "Save"},      {112, "Quit"},
       {118, "Status"},   {119, "Row"},   {120, "Order"},  {121, "Wait"},  {122, "Active"},    {123, "Level"},
@@ -84,6 +94,8 @@ void MenuTest::Remake() {
   Save = std::make_unique<TLcfgSaveData>(Display.get());
   System = LcfgSystem;
   LcfgSystem->SceneRequest = 1;
+  // Each test makes its own party.
+  while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));
   MultiInput = Keyboard.get();
 }
 
