@@ -428,20 +428,55 @@ void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& Route, int32_t& Position,
       if (Start == 0) return;
     }
     const int32_t Before = Position;
-    if (RunRouteCommand(Route, Position, Forced)) return;
+    if (RunRouteCommand(Route, Position)) return;
     if (Position == Before || Position == Start) return;
   }
 }
 
-bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position, bool Forced) {
+// The facing a move command (0-11) moves in; 11 keeps the facing.
+void TLcfgCharacter::FaceByMoveCode(int32_t Code) {
+  if (Code < 8) Facing = uint8_t(Code);
+  if (Code == 8) FaceRandom();
+  if (Code == 9) TurnTowardHero();
+  if (Code == 10) TurnAwayFromHero();
+}
+
+// The turn of a turning command (12-22).
+void TLcfgCharacter::TurnByCode(int32_t Code) {
+  switch (Code) {
+    case 16:
+      TurnRight();
+      break;
+    case 17:
+      TurnLeft();
+      break;
+    case 18:
+      TurnAround();
+      break;
+    case 19:
+      TurnRandom90();
+      break;
+    case 20:
+      FaceRandom();
+      break;
+    case 21:
+      TurnTowardHero();
+      break;
+    case 22:
+      TurnAwayFromHero();
+      break;
+    default:
+      Facing = uint8_t(Code - 12);
+      break;
+  }
+}
+
+bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position) {
   const TLcfMoveRouteItem& Cmd = Route.Commands(Position);
   const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Code = Cmd.Code;
   if (Code >= 0 && Code <= 11) {
-    if (Code < 8) Facing = uint8_t(Code);
-    if (Code == 8) FaceRandom();
-    if (Code == 9) TurnTowardHero();
-    if (Code == 10) TurnAwayFromHero();
+    FaceByMoveCode(Code);
     StepInDirection(Facing);
     if (Code == 11) SpriteDirection = OldSprite;
     const bool Started = MoveLeft > 0;
@@ -455,32 +490,7 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
   }
   if (Code >= 12 && Code <= 22) {
     Facing = SpriteDirection;
-    switch (Code) {
-      case 16:
-        TurnRight();
-        break;
-      case 17:
-        TurnLeft();
-        break;
-      case 18:
-        TurnAround();
-        break;
-      case 19:
-        TurnRandom90();
-        break;
-      case 20:
-        FaceRandom();
-        break;
-      case 21:
-        TurnTowardHero();
-        break;
-      case 22:
-        TurnAwayFromHero();
-        break;
-      default:
-        Facing = uint8_t(Code - 12);
-        break;
-    }
+    TurnByCode(Code);
     SpriteDirection = Facing;
     ++Position;
     StopFrames = chartable::StopFrames(Frequency) / 2;
@@ -549,7 +559,6 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
     default:
       break;
   }
-  (void)Forced;
   return false;
 }
 
@@ -563,38 +572,10 @@ bool TLcfgCharacter::RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Positi
     const int32_t Code = Route.Commands(P).Code;
     if (Code == 25) break;
     if (Code >= 0 && Code <= 11) {
-      if (Code < 8) Facing = uint8_t(Code);
-      if (Code == 8) FaceRandom();
-      if (Code == 9) TurnTowardHero();
-      if (Code == 10) TurnAwayFromHero();
+      FaceByMoveCode(Code);
       Neighbour(Facing, TX, TY);
     } else if (Code >= 12 && Code <= 22) {
-      switch (Code) {
-        case 16:
-          TurnRight();
-          break;
-        case 17:
-          TurnLeft();
-          break;
-        case 18:
-          TurnAround();
-          break;
-        case 19:
-          TurnRandom90();
-          break;
-        case 20:
-          FaceRandom();
-          break;
-        case 21:
-          TurnTowardHero();
-          break;
-        case 22:
-          TurnAwayFromHero();
-          break;
-        default:
-          Facing = uint8_t(Code - 12);
-          break;
-      }
+      TurnByCode(Code);
     }
   }
   if (P >= Route.Count()) {
@@ -704,10 +685,13 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   const int Index = Sheets.Acquire(SpriteFile);
   TAuroraSheet& Sheet = Sheets.GetSheet(Index);
   const int Level = WithFlash ? int(std::lround(FlashLevel)) : 0;
-  Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
+  // The sheet cache keeps its own first control (grey); the screen's tone and the character's
+  // flash go into the second.
   if (LcfgScreen)
-    Sheet.ColorControl1().SetTone(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
-                                  LcfgScreen->ToneSaturation(), true);
+    Sheet.ColorControl2().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                                 LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Level, true);
+  else
+    Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
   Sheets.SetTransparencyLevel(Transparency);
   Sheets.Draw(Board, SX, BushDepth(), Pattern, SpriteDirection, SpriteIndex, Index, SY);
 }

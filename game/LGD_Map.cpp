@@ -13,6 +13,7 @@
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
 
@@ -259,7 +260,9 @@ void TLcfgMap::ConfigurePanorama(const std::string& Name) {
 void TLcfgMap::SetPanorama(const std::string& Name) {
   PanoramaOverride = Name;
   ConfigurePanorama(Name);
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (!LcfgPanorama) return;
+  LcfgPanorama->LoadImage();
+  LcfgPanorama->FollowScroll();
 }
 
 // ---- positions and characters
@@ -360,8 +363,13 @@ void TLcfgMap::SetupMap(bool Reset) {
   SetScrollX(LcfgParty->X * 256 - TLcfgParty::DefaultPanX);
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
   ConfigurePanorama(GetPanoramaName());
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (LcfgPanorama) {
+    LcfgPanorama->LoadImage();
+    LcfgPanorama->FollowScroll();
+  }
   LookUpChipSet();
+  // Frames of any interpreter that belonged to the old map's events belong to none now.
+  DropEventLinksOfAllScripters();
   Events.Clear();
   for (int32_t I = 0; I < LcfMap->Events.Count(); ++I) Events.FindOrCreate(LcfMap->Events.Items(I)->Id());
 }

@@ -106,7 +106,7 @@ void TLcfgParty::ScrollToHero() {
   if (!LcfgMap) return;
   LcfgMap->SetScrollX(X * 256 - PanXValue);
   LcfgMap->SetScrollY(Y * 256 - PanYValue);
-  if (LcfgPanorama) LcfgPanorama->ResetOffset();
+  if (LcfgPanorama) LcfgPanorama->FollowScroll();
 }
 
 void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
@@ -247,14 +247,14 @@ void TLcfgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
-    if (LcfgSystem && LcfgSystem->SceneRequest == 2) return;
+    if (LcfgSystem && LcfgSystem->InScene(TSceneId::Battle)) return;
   }
   if (MenuRequest) {
     MenuRequest = false;
     if (LcfgSystem) {
-      LcfgSystem->SceneRequest = 1;
+      LcfgSystem->SetScene(TSceneId::Menu);
       ResetStepPose();
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound1());
+      LcfgSystem->PlaySystemSound(TSystemSound::Decision);
     }
     return;
   }
@@ -323,13 +323,14 @@ void TLcfgParty::Update() {
 
 void TLcfgParty::MovePan() {
   if (!LcfgMap) return;
+  const int32_t Step = std::max(PanSpeed, 0);  // a save's negative speed moves nothing
   if (PanXValue != PanTargetX) {
-    const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -PanSpeed, PanSpeed);
+    const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -Step, Step);
     const int32_t D = New - PanXValue;
     if (D < 0 ? LcfgMap->ScrollRight(-D) : LcfgMap->ScrollLeft(D)) PanXValue = New;
   }
   if (PanYValue != PanTargetY) {
-    const int32_t New = PanYValue + std::clamp(PanTargetY - PanYValue, -PanSpeed, PanSpeed);
+    const int32_t New = PanYValue + std::clamp(PanTargetY - PanYValue, -Step, Step);
     const int32_t D = New - PanYValue;
     if (D < 0 ? LcfgMap->ScrollDown(-D) : LcfgMap->ScrollUp(D)) PanYValue = New;
   }
@@ -440,7 +441,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     Speed = Air->Speed;
     if (LcfgSystem) {
       LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-      LcfgSystem->PlayMusic(LcfgSystem->GetMusic6(), false);
+      LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
     }
     return true;
   }
@@ -459,7 +460,8 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
   WalkingSpeed = Speed;
   if (LcfgSystem) {
     LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->GetMusic4() : LcfgSystem->GetMusic5(),
+    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->Music(TSystemMusic::Boat)
+                                                          : LcfgSystem->Music(TSystemMusic::Ship),
                           false);
   }
   return true;

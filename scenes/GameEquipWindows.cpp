@@ -189,15 +189,15 @@ void TLcfEquipWindow::UpdateSlots() {
     Refresh();
   }
   if (Pressed(InputDecision)) {
-    if (!A || A->EquipLocked(FSlot)) return PlaySystemSound(3);
-    PlaySystemSound(1);
+    if (!A || A->EquipLocked(FSlot)) return PlaySystemSound(TSystemSound::Buzzer);
+    PlaySystemSound(TSystemSound::Decision);
     FSaved = A->Equipment;
     FSlots.SetActive(false);
     FSlots.ShowCursor(true);
     SetActive(true);
     FLastPreview = -1;
   } else if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     Hide();
   } else if (const int Step = PagingStep(RepeatBits())) {
     ChangeActor(Step);
@@ -205,7 +205,7 @@ void TLcfEquipWindow::UpdateSlots() {
 }
 
 void TLcfEquipWindow::ChangeActor(int Step) {
-  PlaySystemSound(0);
+  PlaySystemSound(TSystemSound::Cursor);
   if (Scene) Scene->FadeOut(FadeStep);
   FActorId = NeighbourOf(FActorId, Step);
   FParameters.Refresh();
@@ -218,7 +218,7 @@ void TLcfEquipWindow::UpdateCandidates() {
   TLcfgPlayerItem* A = Actor();
   const bool Decided = Pressed(InputDecision);
   if (!Decided && !Pressed(InputCancel)) return;
-  PlaySystemSound(Decided ? 1 : 2);
+  PlaySystemSound(Decided ? TSystemSound::Decision : TSystemSound::Cancel);
   ShowCursor(false);
   FSlots.SetActive(true);
   RestoreSaved();
@@ -309,7 +309,7 @@ void TLcfStatusViewWindow::Update() {
   TLcfWindow::Update();
   const int Step = PagingStep(RepeatBits());
   if (!Step) return;
-  PlaySystemSound(0);
+  PlaySystemSound(TSystemSound::Cursor);
   if (Scene) Scene->FadeOut(FadeStep);
   SetUp(NeighbourOf(FActorId, Step));
   if (Scene) Scene->FadeIn(FadeStep);

@@ -19,7 +19,6 @@ TSaveSceneRequest SaveSceneRequest;
 
 namespace {
 
-constexpr int MapSceneId = 0, SaveSceneId = 5;
 constexpr int32_t CmdItem = 1, CmdSkill = 2, CmdEquip = 3, CmdSave = 4, CmdStatus = 5, CmdRow = 6,
                   CmdOrder = 7, CmdWait = 8;
 constexpr int32_t EndGameTerm = 112, WaitOnTerm = 121, WaitOffTerm = 122;
@@ -41,15 +40,8 @@ TLcfMenuScene::TLcfMenuScene() {
   FStatusViewWindow.Scene = this;
 }
 
-void TLcfMenuScene::PlaySystemSound(int Slot) {
-  if (!LcfgSystem || Slot < 0 || Slot >= TLcfgSystem::SoundSlotCount) return;
-  using TGetter = const TLcfSound& (TLcfgSystem::*)() const;
-  static constexpr TGetter Getters[TLcfgSystem::SoundSlotCount] = {
-      &TLcfgSystem::GetSystemSound0, &TLcfgSystem::GetSystemSound1,  &TLcfgSystem::GetSystemSound2,
-      &TLcfgSystem::GetSystemSound3, &TLcfgSystem::GetSystemSound4,  &TLcfgSystem::GetSystemSound5,
-      &TLcfgSystem::GetSystemSound6, &TLcfgSystem::GetSystemSound7,  &TLcfgSystem::GetSystemSound8,
-      &TLcfgSystem::GetSystemSound9, &TLcfgSystem::GetSystemSound10, &TLcfgSystem::GetSystemSound11};
-  LcfgSystem->PlaySound((LcfgSystem->*Getters[Slot])());
+void TLcfMenuScene::PlaySystemSound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
 }
 
 void TLcfMenuScene::Reset() {
@@ -176,7 +168,7 @@ void TLcfMenuScene::UpdateCommands() {
     if (Pressed(InputDecision)) {
       DecideCommand();
     } else if (Pressed(InputCancel)) {
-      PlaySystemSound(2);
+      PlaySystemSound(TSystemSound::Cancel);
       Leave(FadeStep);
     }
   } else if (FStatusWindow.Active) {
@@ -188,19 +180,19 @@ void TLcfMenuScene::DecideCommand() {
   const int Row = FCommandWindow.CursorIndex;
   const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
   if (Row == Count) {
-    PlaySystemSound(1);
+    PlaySystemSound(TSystemSound::Decision);
     return OpenEndGame();
   }
   const int32_t Command = CommandAt(Row);
   if (Command < CmdItem || Command > CmdWait) return;
-  if (!CommandEnabled(Command)) return PlaySystemSound(3);
-  PlaySystemSound(1);
+  if (!CommandEnabled(Command)) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySystemSound(TSystemSound::Decision);
   switch (Command) {
     case CmdItem:
       return OpenItemList();
     case CmdSave:
       Leave(FadeStep);
-      LcfgSystem->SceneRequest = SaveSceneId;
+      LcfgSystem->SetScene(TSceneId::SaveFile);
       SaveSceneRequest = {true, true};
       return;
     case CmdOrder:
@@ -223,8 +215,8 @@ void TLcfMenuScene::DecideActor() {
   if (!Decided && !Pressed(InputCancel)) return;
   if (Decided) {
     TLcfgPlayerItem* A = CursorActor();
-    if (FCommand == CmdSkill && (!A || !A->CanAct())) return PlaySystemSound(3);
-    PlaySystemSound(1);
+    if (FCommand == CmdSkill && (!A || !A->CanAct())) return PlaySystemSound(TSystemSound::Buzzer);
+    PlaySystemSound(TSystemSound::Decision);
     switch (FCommand) {
       case CmdSkill:
         OpenSkillList();
@@ -250,7 +242,7 @@ void TLcfMenuScene::DecideActor() {
         break;
     }
   } else {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
   }
   FCommandWindow.SetActive(true);
   FStatusWindow.ShowCursor(false);
@@ -392,7 +384,7 @@ void TLcfMenuScene::Leave(int Step) {
   FadeOut(Step);
   ClearToBlack();
   Reset();
-  if (LcfgSystem) LcfgSystem->SceneRequest = MapSceneId;
+  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
 }
 
 void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
@@ -410,16 +402,17 @@ void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
 void TLcfMenuScene::UpdateItemList() {
   FItemWindow.Update();
   if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     FItemWindow.Hide();
     return BackToCommands();
   }
   if (!Pressed(InputDecision)) return;
   const int32_t Id = FItemWindow.CurrentItemId();
   const TLcfItemItem* Item = ItemRecord(Id);
-  if (!Item || !FItemWindow.IsValidChoice(Id) || !LcfgPartyInfo->CanUseItem(Id)) return PlaySystemSound(3);
+  if (!Item || !FItemWindow.IsValidChoice(Id) || !LcfgPartyInfo->CanUseItem(Id))
+    return PlaySystemSound(TSystemSound::Buzzer);
   FChosenItem = Id;
-  PlaySystemSound(1);
+  PlaySystemSound(TSystemSound::Decision);
   if (Item->ItemType == KindSkillItem || Item->Flag71) {
     FChosenSkill = Item->Setting53;
     const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
@@ -442,7 +435,7 @@ void TLcfMenuScene::UpdateItemTarget() {
   if (Pressed(InputDecision)) {
     UseItem();
   } else if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     ReturnToItemList();
   }
 }
@@ -450,17 +443,17 @@ void TLcfMenuScene::UpdateItemTarget() {
 void TLcfMenuScene::UpdateSkillList() {
   FSkillWindow.Update();
   if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     FSkillWindow.Hide();
     return BackToCommands();
   }
   if (!Pressed(InputDecision)) return;
   const int32_t Skill = FSkillWindow.CurrentSkill();
   const TLcfgPlayerItem* A = SkillActor();
-  if (Skill == 0 || !A || !A->CanUseSkill(Skill)) return PlaySystemSound(3);
+  if (Skill == 0 || !A || !A->CanUseSkill(Skill)) return PlaySystemSound(TSystemSound::Buzzer);
   FChosenItem = 0;
   FChosenSkill = Skill;
-  PlaySystemSound(1);
+  PlaySystemSound(TSystemSound::Decision);
   UseSkillByType();
 }
 
@@ -469,7 +462,7 @@ void TLcfMenuScene::UpdateSkillTarget() {
   if (Pressed(InputDecision)) {
     UseSkill();
   } else if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     ReturnToSkillList();
   }
 }
@@ -500,7 +493,7 @@ void TLcfMenuScene::UpdateTeleport() {
     PayCost();
     LeaveByTeleport(FTeleportWindow.CursorIndex + 1);
   } else if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     FTeleportWindow.Hide();
     if (FChosenItem != 0)
       ReturnToItemList();
@@ -517,13 +510,13 @@ void TLcfMenuScene::UpdateEquip() {
 void TLcfMenuScene::UpdateEndGame() {
   FEndWindow.Update();
   if (Pressed(InputDecision)) {
-    PlaySystemSound(1);
+    PlaySystemSound(TSystemSound::Decision);
     if (FEndWindow.CursorIndex != 0) return BackToCommands();
     if (LcfgSystem) LcfgSystem->FadeOutMusic(MusicFadeMs);
     Leave(SlowFadeStep);
     Display().RaiseReset();
   } else if (Pressed(InputCancel)) {
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     BackToCommands();
   }
 }
@@ -531,7 +524,7 @@ void TLcfMenuScene::UpdateEndGame() {
 void TLcfMenuScene::UpdateStatusView() {
   FStatusViewWindow.Update();
   if (!Pressed(InputCancel)) return;
-  PlaySystemSound(2);
+  PlaySystemSound(TSystemSound::Cancel);
   FStatusViewWindow.Hide();
   FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
   BackToCommands();

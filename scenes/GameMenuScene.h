@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/LGD_System.h"
 #include "scenes/GameMenuWindows.h"
 #include "scenes/GameScenes.h"
 
@@ -80,8 +81,7 @@ class TLcfMenuScene : public TLcfScene {
   TLcfSortWindow& SortWindow() { return FSortWindow; }
 
  protected:
-  // System sound by slot: 0 cursor, 1 decision, 2 cancel, 3 buzzer, 11 item use.
-  virtual void PlaySystemSound(int Slot);
+  virtual void PlaySystemSound(TSystemSound Slot);
 
  private:
   void Start();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t KindMedicine = 6, KindBook = 7, KindSeed = 8, KindSkillItem = 9;
 constexpr int32_t PossessionTerm = 92, SpCostTerm = 131;
-constexpr int ItemUseSound = 11;
 
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
 const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 && LcfSkill ? LcfSkill->Find(Id) : nullptr; }
@@ -184,7 +183,8 @@ bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Memb
 
 void TLcfMenuScene::UseItem() {
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
-  if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem)) return PlaySystemSound(3);
+  if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem))
+    return PlaySystemSound(TSystemSound::Buzzer);
   if (Item->ItemType == KindSkillItem || Item->Flag71) return UseSkill();
   bool Success = false;
   if (Item->ItemType == KindMedicine && Item->Setting31 == 1) {
@@ -192,8 +192,8 @@ void TLcfMenuScene::UseItem() {
   } else if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex)) {
     Success = ItemOnMember(*Item, *Target);
   }
-  if (!Success) return PlaySystemSound(3);
-  PlaySystemSound(ItemUseSound);
+  if (!Success) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySystemSound(TSystemSound::ItemUse);
   LcfgPartyInfo->UseItem(FChosenItem);
   DrawItemTargetHeader();
 }
@@ -221,7 +221,7 @@ void TLcfMenuScene::UseSkill() {
     User = SkillActor();
     if (User && !User->CanUseSkill(FChosenSkill)) User = nullptr;
   }
-  if (!User || !Skill) return PlaySystemSound(3);
+  if (!User || !Skill) return PlaySystemSound(TSystemSound::Buzzer);
   bool Success = false;
   switch (Skill->Scope) {
     case 2:
@@ -238,7 +238,7 @@ void TLcfMenuScene::UseSkill() {
     default:
       break;
   }
-  if (!Success) return PlaySystemSound(3);
+  if (!Success) return PlaySystemSound(TSystemSound::Buzzer);
   PlaySkillSound(FChosenSkill);
   if (FChosenItem != 0) {
     LcfgPartyInfo->UseItem(FChosenItem);

@@ -211,8 +211,8 @@ void TLcfSortWindow::TChosenList::DrawItem(int X, int Y, int Index) {
 
 void TLcfSortWindow::Choose() {
   const size_t Row = size_t(CursorIndex);
-  if (Row >= 4 || FRemaining[Row] == 0) return PlaySystemSound(3);
-  PlaySystemSound(1);
+  if (Row >= 4 || FRemaining[Row] == 0) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySystemSound(TSystemSound::Decision);
   FChosen[size_t(FChosenCount)] = FRemaining[Row];
   FStartIndex[size_t(FChosenCount)] = int32_t(Row);
   ++FChosenCount;
@@ -230,7 +230,7 @@ void TLcfSortWindow::Choose() {
 
 void TLcfSortWindow::Undo() {
   if (FChosenCount == 0) return;
-  PlaySystemSound(2);
+  PlaySystemSound(TSystemSound::Cancel);
   --FChosenCount;
   const size_t K = size_t(FChosenCount);
   FRemaining[size_t(FStartIndex[K])] = FChosen[K];
@@ -241,14 +241,14 @@ void TLcfSortWindow::Undo() {
 
 void TLcfSortWindow::Confirm() {
   if (FConfirm.CursorIndex == 0 && Pressed(InputDecision)) {
-    PlaySystemSound(1);
+    PlaySystemSound(TSystemSound::Decision);
     while (PartySize() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(PartySize() - 1));
     for (int K = 0; K < FChosenCount; ++K) LcfgPartyInfo->AddMember(FChosen[size_t(K)]);
     LcfgHooks.RefreshHero();
     FFinished = true;
     return;
   }
-  PlaySystemSound(2);
+  PlaySystemSound(TSystemSound::Cancel);
   FConfirm.Hide();
   Reset();
 }
