@@ -6,6 +6,7 @@
 #include "data/LD_Ground.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -13,6 +14,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
@@ -47,7 +49,13 @@ void CloseMessage() {
 
 }  // namespace
 
-TLcfFieldScene::TLcfFieldScene() = default;
+TLcfFieldScene::TLcfFieldScene()
+    : UpdateCommonEvents([] {
+        if (LcfgCommonEvent) LcfgCommonEvent->Update();
+      }),
+      StepInterpreter([] {
+        if (LcfgScripter) LcfgScripter->UpdateMain();
+      }) {}
 
 void TLcfFieldScene::Reset() {
   Started = false;
@@ -61,9 +69,11 @@ void TLcfFieldScene::Reset() {
 void TLcfFieldScene::UpdateWorld() {
   if (LcfMessageWindow && LcfMessageWindow->ClosingStep > 0) LcfMessageWindow->AlreadyOpen = false;
   if (LcfgMap) LcfgMap->ClearUpdatedFlags();
-  // The interpreter that runs a game-over check is not entered again while it waits.
+  // While a game-over check waits, nothing that runs events goes on (common events, the map's
+  // characters with their parallel pages, the map interpreter): the interpreter that called the
+  // check is not entered again.
   if (UpdateCommonEvents && !FCheckingGameOver) UpdateCommonEvents();
-  if (LcfgMap) LcfgMap->UpdateCharacters();
+  if (LcfgMap && !FCheckingGameOver) LcfgMap->UpdateCharacters();
   if (LcfMessageWindow) LcfMessageWindow->Update();
   if (LcfgPartyInfo) LcfgPartyInfo->UpdateTimers();
   if (LcfgScreen) LcfgScreen->Update();

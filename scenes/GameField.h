@@ -48,7 +48,7 @@ class TLcfFieldScene : public TLcfScene {
   int32_t PendingDirection = 0;
 
   // The parts of a map frame that run events: every common event's per-frame update and the map
-  // interpreter's step. Empty: nothing runs.
+  // interpreter's step (the common events' and the map interpreter's own by default).
   std::function<void()> UpdateCommonEvents;
   std::function<void()> StepInterpreter;
 
