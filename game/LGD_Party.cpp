@@ -247,14 +247,14 @@ void TLcfgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
-    if (LcfgSystem && LcfgSystem->SceneRequest == 2) return;
+    if (LcfgSystem && LcfgSystem->InScene(TSceneId::Battle)) return;
   }
   if (MenuRequest) {
     MenuRequest = false;
     if (LcfgSystem) {
-      LcfgSystem->SceneRequest = 1;
+      LcfgSystem->SetScene(TSceneId::Menu);
       ResetStepPose();
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound1());
+      LcfgSystem->PlaySystemSound(TSystemSound::Decision);
     }
     return;
   }
@@ -440,7 +440,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     Speed = Air->Speed;
     if (LcfgSystem) {
       LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-      LcfgSystem->PlayMusic(LcfgSystem->GetMusic6(), false);
+      LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
     }
     return true;
   }
@@ -459,7 +459,8 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
   WalkingSpeed = Speed;
   if (LcfgSystem) {
     LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->GetMusic4() : LcfgSystem->GetMusic5(),
+    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->Music(TSystemMusic::Boat)
+                                                          : LcfgSystem->Music(TSystemMusic::Ship),
                           false);
   }
   return true;

@@ -31,8 +31,8 @@ constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
     : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
 
-bool LcfgInBattle() { return LcfgSystem && LcfgSystem->SceneRequest == 2; }
-bool LcfgInMenu() { return LcfgSystem && LcfgSystem->SceneRequest == 1; }
+bool LcfgInBattle() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
+bool LcfgInMenu() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Menu); }
 const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus ? LcfStatus->Find(Id) : nullptr; }
 int32_t LcfgStatusCount() { return LcfStatus ? LcfStatus->Count() : 0; }
 int32_t LcfgAttribCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }

@@ -32,9 +32,6 @@ bool TitleShown = false;
 
 namespace {
 
-constexpr int BattleSceneId = 2;
-constexpr int TitleSceneId = 6;
-
 std::string FolderOf(const std::string& ProgramPath) {
   const std::filesystem::path P(ProgramPath);
   std::string Folder = P.has_parent_path() ? P.parent_path().string() : std::string(".");
@@ -177,8 +174,8 @@ void TFormLcfGameMain::FormDestroy() {
   FAuroraDraw.reset();
 }
 
-void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
-  if (Id >= 0 && Id < 9) FScenes[size_t(Id)] = std::move(Scene);
+void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene) {
+  if (size_t(Id) < FScenes.size()) FScenes[size_t(Id)] = std::move(Scene);
 }
 
 void TFormLcfGameMain::ResetGame() {
@@ -192,8 +189,9 @@ void TFormLcfGameMain::ResetGame() {
   FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Hide();
-  for (int Id = 0; Id < 8; ++Id)
-    if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
+  // The debug scene keeps its state across resets.
+  for (int Id = 0; Id < SceneCount; ++Id)
+    if (FScenes[size_t(Id)] && TSceneId(Id) != TSceneId::Debug) FScenes[size_t(Id)]->Reset();
 
   const auto& Keys = platform::Current().Keys();
   while (Keys.IsDown(platform::vk::F(12))) FAuroraDraw->WaitFrame();
@@ -202,11 +200,11 @@ void TFormLcfGameMain::ResetGame() {
   if (BattleTestMode)
     SetUpBattleTest();
   else
-    LcfgSystem->SceneRequest = TitleSceneId;
+    LcfgSystem->SetScene(TSceneId::Title);
 }
 
 void TFormLcfGameMain::SetUpBattleTest() {
-  LcfgSystem->SceneRequest = BattleSceneId;
+  LcfgSystem->SetScene(TSceneId::Battle);
   if (Edition() == TEdition::Prime) {
     // The older battle test has no layout, condition or terrain: the database's test backdrop,
     // and argument 4 alone.
@@ -224,15 +222,15 @@ void TFormLcfGameMain::SetUpBattleTest() {
 void TFormLcfGameMain::AuroraDrawMain(bool&) {
   ResetGame();
   TLcfgSystem& System = *LcfgSystem;
-  while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
+  while (!BattleTestMode || System.InScene(TSceneId::Battle)) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
     if (InputUpdate) InputUpdate();
-    TLcfScene* Current = Scene(Id);
+    TLcfScene* Current = Scene(TSceneId(Id));
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.
     if (System.SceneRequest != Id) continue;
-    const bool ForceDraw = Id == 0 && FieldScene() && FieldScene()->ForceDraw;
+    const bool ForceDraw = TSceneId(Id) == TSceneId::Map && FieldScene() && FieldScene()->ForceDraw;
     if (FAuroraDraw->FramesBehind() < FAuroraDraw->MaxLag() / 2 || ForceDraw) {
       if (Current) Current->Draw();
       FAuroraDraw->Present();

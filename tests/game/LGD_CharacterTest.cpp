@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "data/CatalogStream.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraPng.h"
 #include "tests/game/WorldKit.h"
 
 namespace {
@@ -151,6 +154,30 @@ TEST(CharacterScreen, OnALoopingMapTheSpriteComesBackIntoView) {
   Walker.MoveLeft = 200;
   W.Map->SetScrollX(0);
   EXPECT_EQ(Walker.ScreenX(), 8 - 13);
+}
+
+TEST(CharacterScreen, OnASmallLoopingMapTheSpriteIsDrawnAgainAcrossTheSeams) {
+  TWorld W(20, 15, 3);
+  TAuroraBitmap Sheet;
+  Sheet.Reset(8, 480, 256);
+  Sheet.Palette()[1] = {255, 0, 0, 0};
+  for (int Y = 0; Y < 256; ++Y)
+    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 1;
+  W.Dir.Write("ChipSet/Tiles.png", WritePng(Sheet));
+  W.ChipSet().ChipSetFile = "Tiles";
+  W.AddEvent(0, 0).CharSetIndex = 1;  // shows upper tile 10001
+  W.Enter(10, 7);
+  W.Map->SetScrollX(128);  // half a tile: the event's tile straddles the left edge
+  W.Map->SetScrollY(128);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  W.Map->Events.Items(0)->Draw(Board);
+  const auto Lit = [&](int X, int Y) { return Board.Bits()[Y * 320 + X] != 0; };
+  EXPECT_TRUE(Lit(2, 2));
+  EXPECT_TRUE(Lit(316, 2)) << "the copy one map width to the right";
+  EXPECT_TRUE(Lit(2, 236)) << "the copy one map height lower";
+  EXPECT_TRUE(Lit(316, 236)) << "the copy at both offsets";
+  EXPECT_FALSE(Lit(160, 120));
 }
 
 TEST(CharacterMove, WrapsTurnsAndStepsAcrossTheEdgeOfALoopingMap) {

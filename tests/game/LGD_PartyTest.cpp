@@ -279,6 +279,27 @@ TEST(HeroArrival, ATeleportTargetOnAnAreaLandsOnItsParentMapOffTheVehicleFacingD
   EXPECT_EQ(W.Map->ScrollX(), 0);
 }
 
+TEST(HeroView, AJumpCarriesTheViewAndEndsOnAWholeTile) {
+  TWorld W(40, 30);
+  W.Enter(15, 12);
+  const int32_t Start = W.Map->ScrollX();
+  TLcfMoveRoute Jump;
+  for (int32_t Code : {24, 1, 1, 25}) {
+    TLcfMoveRouteItem Item;
+    Item.Code = Code;
+    Jump.AddItem(Item);
+  }
+  W.Hero->SetForcedRoute(Jump, false, false, 3);
+  W.Frame();
+  EXPECT_TRUE(W.Hero->Jumping);
+  EXPECT_EQ(W.Map->ScrollX(), Start + 24 * 2) << "jump units times the tiles jumped";
+  for (int I = 0; I < 9; ++I) W.Frame();
+  EXPECT_EQ(W.Map->ScrollX(), Start + 480);
+  W.Frame();
+  EXPECT_FALSE(W.Hero->Jumping);
+  EXPECT_EQ(W.Map->ScrollX(), 17 * 256 - 2304) << "48 past it, rounded back to the tile";
+}
+
 TEST(HeroView, PanningStopsWhereTheMapCannotScroll) {
   TWorld W(40, 30);
   W.Enter(20, 15);

@@ -50,10 +50,10 @@ TEST(FrameLoop, ASceneChangeSkipsDrawingAndTheWait) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
     Title->OnUpdate = [&] {
-      if (R.Frame == 25) LcfgSystem->SceneRequest = 0;
+      if (R.Frame == 25) LcfgSystem->SetScene(TSceneId::Map);
     };
-    F.ReplaceScene(6, std::move(Title));
-    F.ReplaceScene(0, std::make_unique<LogScene>(Log, R.Frame, "map"));
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
+    F.ReplaceScene(TSceneId::Map, std::make_unique<LogScene>(Log, R.Frame, "map"));
   };
   EXPECT_EQ(R.Run(), 0);
   // 20 frames of reset, then the title from frame 21.
@@ -75,7 +75,7 @@ TEST(FrameLoop, LaggingTenFramesUpdatesWithoutDrawing) {
     Title->OnUpdate = [&] {
       if (R.Frame == 30) R.B.Clock().Sleep(200);
     };
-    F.ReplaceScene(6, std::move(Title));
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
   };
   R.Run();
   const auto Count = [&](const std::string& Entry) { return std::count(Log.begin(), Log.end(), Entry); };
@@ -113,10 +113,10 @@ TEST(FrameLoop, TheMapDrawsWhileLaggingWhenForced) {
     auto Map = std::make_unique<ForcedMap>();
     Map->Log = &Log, Map->Frame = &R.Frame;
     MapPlaced = true;
-    F.ReplaceScene(0, std::move(Map));
+    F.ReplaceScene(TSceneId::Map, std::move(Map));
     auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
-    Title->OnUpdate = [&] { LcfgSystem->SceneRequest = 0; };
-    F.ReplaceScene(6, std::move(Title));
+    Title->OnUpdate = [&] { LcfgSystem->SetScene(TSceneId::Map); };
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
   };
   R.Run();
   ASSERT_TRUE(MapPlaced);
@@ -134,7 +134,7 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto T = std::make_unique<LogScene>(Log, R.Frame, "title");
     T->OnReset = [&] { ++TitleResets; };
-    F.ReplaceScene(6, std::move(T));
+    F.ReplaceScene(TSceneId::Title, std::move(T));
   };
   R.OnFrame = [&] {
     if (R.Frame == 30) R.B.App().KeyEvent(F12, true);

@@ -40,7 +40,7 @@ TEST(MessageOnTheDemoGame, OpensTypesWaitsForTheKeyAndCloses) {
   size_t ShownAt = 0, KeyAt = 0;
   R.OnFrame = [&] {
     if (R.Frame == 280) {
-      LcfgSystem->SceneRequest = 0;
+      LcfgSystem->SetScene(TSceneId::Map);
       LcfMessagePool->Add("Hello, world!");
       LcfMessagePool->Add("");
       ASSERT_TRUE(LcfMessageWindow->TakePageFrom(*LcfMessagePool));

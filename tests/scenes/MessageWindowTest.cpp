@@ -348,7 +348,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
       {1, true, 120, 0}, {1, true, 119, 160}, {0, true, 112, 160}, {0, true, 113, 0},  {2, true, 151, 160},
       {2, true, 152, 0}, {0, true, 200, 0},   {2, true, 10, 160},  {1, false, 10, 80}, {0, false, 10, 0},
   };
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << "position " << C.Position << ", hero y " << C.HeroY);
     System->MessagePosition = C.Position;
@@ -359,7 +359,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
     EXPECT_EQ(W.Y(), C.BoxY);
     EXPECT_EQ(W.OpeningStep, 1) << "opens with its animation";
   }
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   TMessage Battle;
   Battle.SetUp();
   EXPECT_EQ(Battle.Y(), 0) << "outside the map: at the top";
@@ -367,7 +367,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
 }
 
 TEST_F(MessageWindowTest, PagesFromThePool) {
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   TLcfMessagePool Pool;
   for (const char* L : {"", "one", "two", "", "three", "four", "five", "six", "seven"}) Pool.Add(L);
   TMessage W;
@@ -392,7 +392,7 @@ TEST_F(MessageWindowTest, PagesFromThePool) {
 }
 
 TEST_F(MessageWindowTest, GoldCodeOpensTheGoldWindowAwayFromTheBox) {
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   System->MessagePosition = 0;
   System->MessageAvoidsHero = false;
   TMessage W;
@@ -408,7 +408,7 @@ TEST_F(MessageWindowTest, GoldCodeOpensTheGoldWindowAwayFromTheBox) {
 }
 
 TEST_F(MessageWindowTest, OneLineBattleTextTypesTwoLettersAFrameAndHidesAtOnce) {
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   TMessage W;
   W.SetUpOneLine();
   EXPECT_EQ(W.Height(), 32);
