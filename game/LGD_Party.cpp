@@ -106,7 +106,7 @@ void TLcfgParty::ScrollToHero() {
   if (!LcfgMap) return;
   LcfgMap->SetScrollX(X * 256 - PanXValue);
   LcfgMap->SetScrollY(Y * 256 - PanYValue);
-  if (LcfgPanorama) LcfgPanorama->ResetOffset();
+  if (LcfgPanorama) LcfgPanorama->FollowScroll();
 }
 
 void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {

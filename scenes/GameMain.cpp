@@ -17,6 +17,7 @@
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -132,6 +133,9 @@ void TFormLcfGameMain::FormShow() {
   HeroScreenPosition = [](int& X, int& Y) {
     if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
   };
+  // The hero walks through walls with Ctrl in a test play, and waits while a message shows.
+  WorldHooks().TestPlay = [] { return TestPlayMode; };
+  WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -157,6 +161,8 @@ void TFormLcfGameMain::FormDestroy() {
   FSaveData.reset();
   LcfgHooks.PoolMessage = nullptr;
   HeroScreenPosition = nullptr;
+  WorldHooks().TestPlay = nullptr;
+  WorldHooks().MessageShown = nullptr;
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
