@@ -4,6 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
@@ -66,4 +67,8 @@ void TScenesScripterHost::TakeBattleMessagePage() {
 
 bool TScenesScripterHost::SkipKeyHeld() {
   return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
+}
+
+void TScenesScripterHost::CheckGameOver() {
+  if (LcfFieldScene) LcfFieldScene->CheckGameOver();
 }
