@@ -4,6 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
@@ -56,4 +57,8 @@ bool TScenesScripterHost::TakeMessagePage() {
 
 bool TScenesScripterHost::SkipKeyHeld() {
   return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
+}
+
+void TScenesScripterHost::CheckGameOver() {
+  if (LcfFieldScene) LcfFieldScene->CheckGameOver();
 }
