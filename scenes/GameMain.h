@@ -69,9 +69,13 @@ class TFormLcfGameMain {
   bool BattleEscapeAllowed = false;
 
  private:
+<<<<<<< HEAD
+  void LinkScenes();
+=======
   // Points the map and battle scene globals at the scenes in place, and the save data and the
   // map world at them.
   void PublishScenes();
+>>>>>>> main
   // The argument at 1-based position N, empty when missing.
   std::string Argument(size_t N) const;
 
