@@ -24,11 +24,8 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
-<<<<<<< HEAD
 #include "scenes/GameMenuScene.h"
-=======
 #include "scenes/GameSaveFile.h"
->>>>>>> main
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameTitle.h"
 
@@ -153,9 +150,6 @@ void TFormLcfGameMain::FormShow() {
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
              std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
-<<<<<<< HEAD
-  LinkScenes();
-=======
   PublishScenes();
   TLcfgWorldHooks& World = WorldHooks();
   World.MessageShown = [] { return LcfMessageWindow && LcfMessageWindow->IsVisible(); };
@@ -180,7 +174,6 @@ void TFormLcfGameMain::FormShow() {
     LcfFieldScene->RequestTeleport(MapId, X, Y, Direction);
     LcfFieldScene->ExecuteTeleport();
   };
->>>>>>> main
   if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
 }
 
@@ -228,14 +221,6 @@ void TFormLcfGameMain::FormDestroy() {
 
 void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene) {
   if (size_t(Id) < FScenes.size()) FScenes[size_t(Id)] = std::move(Scene);
-<<<<<<< HEAD
-  LinkScenes();
-}
-
-// The menu shows the map again after a teleport.
-void TFormLcfGameMain::LinkScenes() {
-  if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[1].get())) Menu->FieldScene = FScenes[0].get();
-=======
   PublishScenes();
 }
 
@@ -243,7 +228,8 @@ void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
->>>>>>> main
+  if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
+    Menu->FieldScene = FScenes[size_t(TSceneId::Map)].get();
 }
 
 void TFormLcfGameMain::ResetGame() {

@@ -128,39 +128,8 @@ class TLcfScene {
 class TLcfPlaceholderScene : public TLcfScene {
  public:
   void Update() override;
-<<<<<<< HEAD
-  void Draw() override;
-  // Set by the map scene's update when the message window finishes closing; the frame loop
-  // then draws the map even while lagging. Each map drawing clears it.
-  bool ForceDraw = false;
-};
-class TLcfBattleScene : public TLcfScene {
- public:
   void Draw() override {}
 };
-class TLcfShopScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfNameScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfSaveFileScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfGameOverScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfDebugScene : public TLcfScene {
- public:
-=======
->>>>>>> main
-  void Draw() override {}
-};
-class TLcfMenuScene : public TLcfPlaceholderScene {};
 class TLcfShopScene : public TLcfPlaceholderScene {};
 class TLcfNameScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};
