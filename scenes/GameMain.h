@@ -69,8 +69,8 @@ class TFormLcfGameMain {
   bool BattleEscapeAllowed = false;
 
  private:
-  // Points the map, battle and save scene globals at the scenes in place, and the menu at the
-  // map (it shows the map again after a teleport).
+  // Points the map and battle scene globals at the scenes in place, and the save data and the
+  // map world at them.
   void PublishScenes();
   // The argument at 1-based position N, empty when missing.
   std::string Argument(size_t N) const;
