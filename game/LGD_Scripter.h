@@ -113,11 +113,37 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   // data
   void OnChangeSwitches(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnChangeVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTimerOperation(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeGold(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeItems(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeParty(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnActorName(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnActorTitle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnActorWalkingGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnActorFaceGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  // per actor (ForEachTargetActor)
+  void OnChangeExperience(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeLevel(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeParameter(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeSkills(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeEquipment(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeHp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeSp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeCondition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnFullRecovery(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSimulatedAttack(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeClass(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeBattleCommands(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+
+  // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
+  // p1), each given to Each; then, on the map, the game-over check.
+  template <class F>
+  void ForEachTargetActor(const TLcfEventScriptLine& Line, F Each);
 
   // The value of a selector and value pair: 0 the value, 1 the variable with that id, else 0.
   static int32_t ValueOf(int32_t Selector, int32_t Value);
   // The operand of command 10220 for one target (p4 kind, p5, p6).
-  int32_t VariableOperand(const TLcfEventScriptLine& Line);
+  int32_t VariableOperand(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   // The result of command 10220's operation (p3) on Value, in 64 bits, clamped.
   static int32_t ApplyVariableOperation(int32_t Operation, int32_t Value, int32_t Operand);
   // Random(High - Low + 1) + Low over either order, in 64 bits.
@@ -125,7 +151,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   // The conditional branch's test (p0 and onward).
   bool BranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   // The operand kinds of command 10220 that read the party, actors, characters and game values.
-  int32_t PartyOperand(int32_t Kind, int32_t A, int32_t B);
+  int32_t PartyOperand(const TLcfgScriptData& Frame, int32_t Kind, int32_t A, int32_t B);
   // The branch tests on timers, gold, items, actors, characters and vehicles.
   bool PartyBranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 

@@ -75,7 +75,7 @@ int32_t TLcfgBaseScripter::ApplyVariableOperation(int32_t Operation, int32_t Val
   return int32_t(std::clamp<int64_t>(R, -VariableLimit, VariableLimit));
 }
 
-int32_t TLcfgBaseScripter::VariableOperand(const TLcfEventScriptLine& Line) {
+int32_t TLcfgBaseScripter::VariableOperand(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   const int32_t A = Line.Args(5), B = Line.Args(6);
   switch (Line.Args(4)) {
     case 0:
@@ -87,7 +87,7 @@ int32_t TLcfgBaseScripter::VariableOperand(const TLcfEventScriptLine& Line) {
     case 3:
       return RandomBetween(A, B);
     default:
-      return PartyOperand(Line.Args(4), A, B);
+      return PartyOperand(Frame, Line.Args(4), A, B);
   }
 }
 
@@ -114,26 +114,14 @@ void TLcfgBaseScripter::OnChangeSwitches(TLcfgScriptData& /*Frame*/, const TLcfE
   RefreshPages();
 }
 
-void TLcfgBaseScripter::OnChangeVariables(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
+void TLcfgBaseScripter::OnChangeVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   int64_t First = 0, Last = 0;
   Targets(Line, First, Last);
   if (LcfgSystem)
     for (int64_t Id = First; Id <= Last; ++Id) {
       const auto I = int32_t(Id);
-      const int32_t Operand = VariableOperand(Line);
+      const int32_t Operand = VariableOperand(Frame, Line);
       LcfgSystem->SetVariable(I, ApplyVariableOperation(Line.Args(3), LcfgSystem->GetVariable(I), Operand));
     }
   RefreshPages();
-}
-
-// ---- what the party holds; the party and its actors are not part of the game state yet
-
-int32_t TLcfgBaseScripter::PartyOperand(int32_t Kind, int32_t A, int32_t /*B*/) {
-  if (Kind == 7 && A == 3) return LcfgSystem ? LcfgSystem->SaveCount : 0;
-  return 0;
-}
-
-bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& /*Frame*/,
-                                         const TLcfEventScriptLine& /*Line*/) {
-  return false;
 }

@@ -17,6 +17,7 @@
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -180,7 +181,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgPanorama>(112, LcfgPanorama);
   Own<TLcfgScripter>(113, LcfgScripter);
   Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
-  // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
+  // Not saved (chunk 0): the enemies, then the battle interpreter TLcfgBattleScripter.
+  Own<TLcfgMonster>(0, LcfgMonster);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
     if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
