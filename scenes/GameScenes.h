@@ -130,7 +130,6 @@ class TLcfPlaceholderScene : public TLcfScene {
   void Update() override;
   void Draw() override {}
 };
-class TLcfMenuScene : public TLcfPlaceholderScene {};
 class TLcfShopScene : public TLcfPlaceholderScene {};
 class TLcfNameScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};
