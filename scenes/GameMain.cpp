@@ -24,6 +24,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameTitle.h"
@@ -227,6 +228,7 @@ void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
+  LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
 }
 
 void TFormLcfGameMain::ResetGame() {

@@ -132,5 +132,4 @@ class TLcfPlaceholderScene : public TLcfScene {
 };
 class TLcfMenuScene : public TLcfPlaceholderScene {};
 class TLcfShopScene : public TLcfPlaceholderScene {};
-class TLcfNameScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};
