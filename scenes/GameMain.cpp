@@ -24,6 +24,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
@@ -229,6 +230,9 @@ void TFormLcfGameMain::PublishScenes() {
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
+  // The menu shows the map again after a teleport.
+  if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
+    Menu->FieldScene = LcfFieldScene;
 }
 
 void TFormLcfGameMain::ResetGame() {

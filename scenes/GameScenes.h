@@ -130,6 +130,5 @@ class TLcfPlaceholderScene : public TLcfScene {
   void Update() override;
   void Draw() override {}
 };
-class TLcfMenuScene : public TLcfPlaceholderScene {};
 class TLcfShopScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};
