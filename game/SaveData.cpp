@@ -14,6 +14,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
@@ -183,6 +184,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
   // Not saved (chunk 0): the enemies, then the battle interpreter TLcfgBattleScripter.
   Own<TLcfgMonster>(0, LcfgMonster);
+  Own<TLcfgBattleScripter>(0, LcfgBattleScripter);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
     if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
