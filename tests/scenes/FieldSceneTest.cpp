@@ -32,6 +32,8 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameSaveFile.h"
+#include "scenes/GameTitle.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -398,6 +400,131 @@ TEST_F(FieldScene, F9OpensTheDebugSceneInTestPlayOnly) {
     EXPECT_EQ(LcfgSystem->Scene(), Test ? TSceneId::Debug : TSceneId::Map);
   }
   B->App().KeyEvent(platform::vk::F(9), false);
+}
+
+}  // namespace
+
+namespace {
+
+// The title and the save screen on the same game, driven directly.
+class TitleAndSaves : public FieldScene {
+ protected:
+  void TearDown() override {
+    TitleShown = false;
+    FieldScene::TearDown();
+  }
+  // The key changed, and the input sampled over a frame's time.
+  void Press(int Key) { Set(Key, true); }
+  void Release(int Key) { Set(Key, false); }
+  void Set(int Key, bool Down) {
+    B->Keys().Set(Key, Down);
+    B->Clock().Sleep(17);
+    Input->Update();
+  }
+  // Saves of the new game at the given times, by slot.
+  void WriteSaves(const std::vector<std::pair<int, double>>& Saves) {
+    for (const auto& [Slot, Time] : Saves) {
+      Save->Now = [T = Time] { return T; };
+      Save->SaveSlot(Slot);
+    }
+  }
+};
+
+TEST_F(TitleAndSaves, ContinueIsGreyAndOnlyBuzzesWithoutSaves) {
+  for (const bool Shown : {true, false}) {
+    SCOPED_TRACE(Shown);
+    TitleShown = Shown;
+    TLcfTitleScene Title;
+    LcfgSystem->SetScene(TSceneId::Title);
+    Title.Update();
+    EXPECT_FALSE(Title.ContinueAvailable());
+    // "HideTitle" puts the window higher and opens it at once.
+    EXPECT_EQ(Title.CommandWindow().Y(), Shown ? 148 : 88);
+    for (int I = 0; I < 8; ++I) Title.Update();
+    ASSERT_TRUE(Title.CommandWindow().IsOpenIdle());
+    Title.CommandWindow().SetCursor(TLcfTitleScene::RowContinue);
+    Press(platform::vk::Return);
+    Title.Update();
+    Release(platform::vk::Return);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
+  }
+}
+
+TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, double>> Saves;
+    int Cursor, Top;
+  };
+  const TCase Cases[] = {
+      {"newest in the middle", {{1, 100}, {4, 300}, {9, 200}}, 4, 2},
+      {"newest last: the top stays within the list", {{2, 100}, {15, 900}}, 15, 13},
+      {"equal times: the lower slot", {{7, 500}, {3, 500}}, 3, 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int N = 1; N <= 15; ++N) std::filesystem::remove(TLcfgSaveData::SlotPath(N));
+    WriteSaves(C.Saves);
+    TLcfTitleScene Title;
+    TLcfSaveFileScene Saves;
+    LcfSaveFileScene = &Saves;
+    LcfgSystem->SetScene(TSceneId::Title);
+    Title.Update();
+    EXPECT_TRUE(Title.ContinueAvailable());
+    for (int I = 0; I < 8; ++I) Title.Update();
+    Title.CommandWindow().SetCursor(TLcfTitleScene::RowContinue);
+    Press(platform::vk::Return);
+    Title.Update();
+    Release(platform::vk::Return);
+    ASSERT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+    EXPECT_FALSE(Saves.SaveMode);
+    Saves.Update();
+    EXPECT_EQ(Saves.CursorSlot, C.Cursor);
+    EXPECT_EQ(Saves.TopSlot, C.Top);
+    // Cancelling goes back to the title, which starts on Continue.
+    Press(platform::vk::Escape);
+    Saves.Update();
+    Release(platform::vk::Escape);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
+    Title.Update();
+    EXPECT_EQ(Title.CommandWindow().CursorIndex, TLcfTitleScene::RowContinue);
+    LcfSaveFileScene = nullptr;
+  }
+}
+
+// The last-saved slot comes from a save file: any number there puts the cursor on a slot.
+TEST_F(TitleAndSaves, SavingStartsOnTheLastSavedSlotKeptWithinTheList) {
+  const std::pair<int32_t, int> Cases[] = {{1, 1}, {6, 6}, {15, 15}, {99, 15}, {0, 1}, {-5, 1}};
+  for (const auto& [Last, Cursor] : Cases) {
+    SCOPED_TRACE(Last);
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(true, false);
+    LcfgSystem->LastSaveSlot = Last;
+    Saves.Update();
+    EXPECT_EQ(Saves.CursorSlot, Cursor);
+    EXPECT_EQ(Saves.TopSlot, std::max(1, Cursor - 2));
+  }
+}
+
+// Saving writes the slot, counts the save and goes back where the save screen was called from.
+TEST_F(TitleAndSaves, SavingReturnsToTheMapOrTheMenu) {
+  for (const bool ToMenu : {false, true}) {
+    SCOPED_TRACE(ToMenu);
+    std::filesystem::remove(TLcfgSaveData::SlotPath(2));
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(true, ToMenu);
+    LcfgSystem->LastSaveSlot = 2;
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    const int32_t Count = LcfgSystem->SaveCount;
+    Saves.Update();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_TRUE(std::filesystem::exists(TLcfgSaveData::SlotPath(2)));
+    EXPECT_EQ(LcfgSystem->SaveCount, Count + 1);
+    EXPECT_EQ(LcfgSystem->Scene(), ToMenu ? TSceneId::Menu : TSceneId::Map);
+    EXPECT_FALSE(Saves.Started);
+  }
 }
 
 }  // namespace
