@@ -14,6 +14,7 @@
 #include "media/AuroraDraw.h"
 #include "media/GR_System.h"
 #include "media/MultiInput.h"
+#include "scenes/GameSaveFile.h"
 
 TSaveSceneRequest SaveSceneRequest;
 
@@ -194,6 +195,7 @@ void TLcfMenuScene::DecideCommand() {
       Leave(FadeStep);
       LcfgSystem->SetScene(TSceneId::SaveFile);
       SaveSceneRequest = {true, true};
+      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, true);
       return;
     case CmdOrder:
       return OpenOrder();
