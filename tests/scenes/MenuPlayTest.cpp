@@ -21,6 +21,7 @@
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameTitle.h"
 #include "tests/scenes/GameRig.h"
+#include "tests/scenes/SaveChunks.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 
@@ -28,31 +29,8 @@ namespace vk = platform::vk;
 
 namespace {
 
-using TChunks = std::map<uint32_t, std::vector<uint8_t>>;
-
-uint32_t ReadVarint(const std::vector<uint8_t>& B, size_t& P) {
-  uint32_t V = 0;
-  while (P < B.size()) {
-    const uint8_t C = B[P++];
-    V = V << 7 | (C & 0x7F);
-    if (!(C & 0x80)) break;
-  }
-  return V;
-}
-
-TChunks ChunksOf(const std::vector<uint8_t>& Bytes) {
-  TChunks Chunks;
-  size_t P = 0;
-  P += ReadVarint(Bytes, P);
-  while (P < Bytes.size()) {
-    const uint32_t Id = ReadVarint(Bytes, P);
-    const uint32_t Length = ReadVarint(Bytes, P);
-    if (P + Length > Bytes.size()) break;
-    Chunks[Id].assign(Bytes.begin() + long(P), Bytes.begin() + long(P + Length));
-    P += Length;
-  }
-  return Chunks;
-}
+using gametest::ChunksOf;
+using gametest::TChunks;
 
 // One step of the play: when Ready holds (and the last keys are done), Act runs.
 struct TStep {
