@@ -96,3 +96,11 @@ void TScenesScripterHost::OpenNameInput(int32_t ActorId, int32_t Page, bool Show
   if (LcfNameScene) LcfNameScene->Prepare(ActorId, Page, ShowCurrentName);
   if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
+
+void TScenesScripterHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+  if (LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X, Y, Facing);
+}
+
+void TScenesScripterHost::ExecuteTeleport() {
+  if (LcfFieldScene) LcfFieldScene->ExecuteTeleport();
+}
