@@ -163,6 +163,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnMemorizeMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnPlayMemorizedMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnPlaySound(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnPlayMovie(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnSystemMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnSystemSound(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnSystemGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);

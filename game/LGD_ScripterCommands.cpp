@@ -104,7 +104,7 @@ const THandlerEntry Handlers[] = {
     {CmdMemorizeMusic, &S::OnMemorizeMusic},
     {CmdPlayMemorizedMusic, &S::OnPlayMemorizedMusic},
     {CmdPlaySound, &S::OnPlaySound},
-    {CmdPlayMovie, &S::OnNothing},
+    {CmdPlayMovie, &S::OnPlayMovie},
     {CmdChangeChipSet, &S::OnChangeChipSet},
     {CmdChangePanorama, &S::OnChangePanorama},
     {CmdEncounterRate, &S::OnEncounterRate},

@@ -61,6 +61,12 @@ class TLcfgScripterHost {
   virtual void PrepareSaveFromMap() {}
   // The current scene (battle or map) fades out, 3 brightness points a frame.
   virtual void FadeOutScene() {}
+  // Plays the movie file in the rectangle until it ends, blocking; false when it could not be
+  // played, which no display of this program can do yet.
+  virtual bool PlayMovie(const std::string& /*Path*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Width*/,
+                         int32_t /*Height*/) {
+    return false;
+  }
   // Unwinds to the frame loop, which starts the title again.
   virtual void ReturnToTitle() {}
   // The map scene erases the screen with the transition type when it is shown; shows it.

@@ -2,9 +2,12 @@
 // sounds, graphic and transitions.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "data/LD_Animation.h"
 #include "data/LD_Music.h"
+#include "data/LD_Resource.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
@@ -210,4 +213,26 @@ void TLcfgBaseScripter::OnScreenTransition(TLcfgScriptData& /*Frame*/, const TLc
   const int32_t Slot = Line.Args(0);
   if (Slot < 0 || Slot >= int32_t(std::size(Setters))) return;
   (LcfgSystem->*Setters[Slot])(uint8_t(Line.Args(1)));
+}
+
+void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
+  TLcfgScripterHost& Host = ScripterHost();
+  // Wave music shares the wave output with the movie: it stops for it.
+  if (LcfgSystem && IsRiffFile(LcfgSystem->FindMusicFile(LcfgSystem->CurrentMusic.FileName)))
+    LcfgSystem->FadeOutMusic(0);
+  const int32_t X = ValueOf(Line.Args(0), Line.Args(1));
+  const int32_t Y = ValueOf(Line.Args(0), Line.Args(2));
+  Chorale().TermWave();
+  std::string Path;
+  FindResourceFile(Line.Text, "Movie", MovieExtensions, Path);
+  if (!Host.PlayMovie(Path, X, Y, Line.Args(3), Line.Args(4)))
+    std::fprintf(stderr, "Movie skipped: %s\n", Path.c_str());
+  Host.UpdateInput();
+  // The wave output and the kept system sounds come back whether or not the movie played.
+  Chorale().InitWave();
+  if (!LcfgSystem) return;
+  LcfgSystem->ReserveSystemSounds();
+  LcfgSystem->CurrentMusic.FadeIn = 0;
+  const TLcfMusic Music = LcfgSystem->CurrentMusic;
+  LcfgSystem->PlayMusic(Music, false);
 }

@@ -18,11 +18,32 @@ using namespace scriptkit;
 
 namespace {
 
+TLcfMusic MusicOf(const std::string& Name, int32_t FadeIn) {
+  TLcfMusic M;
+  M.FileName = Name;
+  M.FadeIn = FadeIn;
+  return M;
+}
+
 // The audio calls the commands make, by name, in order.
 std::vector<std::string>& AudioLog() {
   static std::vector<std::string> Log;
   return Log;
 }
+
+// A display that plays movies at once, or none.
+class TMovieHost : public TFakeHost {
+ public:
+  bool Plays = true;
+  std::string Path;
+  std::vector<int32_t> Rect;
+  bool PlayMovie(const std::string& P, int32_t X, int32_t Y, int32_t W, int32_t H) override {
+    AudioLog().push_back("movie");
+    Path = P;
+    Rect = {X, Y, W, H};
+    return Plays;
+  }
+};
 
 class MediaCommandTest : public ::testing::Test {
  protected:
@@ -38,6 +59,14 @@ class MediaCommandTest : public ::testing::Test {
     };
     Procs.PlaySoundEx = [](const char* File, int32_t, int32_t, int32_t) {
       AudioLog().push_back(std::string("sound ") + File);
+      return int32_t(0);
+    };
+    Procs.TermWave = [] {
+      AudioLog().push_back("release wave");
+      return int32_t(0);
+    };
+    Procs.InitWave = [] {
+      AudioLog().push_back("create wave");
       return int32_t(0);
     };
     BindChorale(&Procs);
@@ -69,7 +98,7 @@ class MediaCommandTest : public ::testing::Test {
 
   worldkit::TWorld W;
   TLcfgScripter S;
-  TFakeHost Host;
+  TMovieHost Host;
   TLcfgPicture Pictures;
   TChoraleProcs Procs{};
 };
@@ -225,6 +254,27 @@ TEST_F(MediaCommandTest, SystemMusicSoundAndTransitionSlots) {
   EXPECT_EQ(W.System->Sound(TSystemSound::ItemUse).FileName, "Use");
   FramesFor(Script({{CmdScreenTransition, 0, {5, 7}}, {CmdScreenTransition, 0, {6, 9}}}));
   EXPECT_EQ(W.System->Transition(TSystemTransition::BattleEndShow), 7);
+}
+
+TEST_F(MediaCommandTest, AMovieReleasesTheWaveOutputAndTheMusicComesBackWithoutFadeIn) {
+  W.Dir.Write("Movie/Intro.avi", std::string("RIFF...."));
+  W.System->SetVariable(3, 16);
+  W.System->SetVariable(4, 24);
+  for (bool Plays : {true, false}) {
+    SCOPED_TRACE(Plays);
+    Host.Plays = Plays;
+    W.System->PlayMusic(MusicOf("Theme", 2000), false);
+    AudioLog().clear();
+    testing::internal::CaptureStderr();
+    FramesFor(Script({{CmdPlayMovie, 0, {1, 3, 4, 160, 120}, "Intro"}}));
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AudioLog(), (std::vector<std::string>{"release wave", "movie", "create wave"}));
+    EXPECT_NE(Host.Path.find("Movie/Intro.avi"), std::string::npos);
+    EXPECT_EQ(Host.Rect, (std::vector<int32_t>{16, 24, 160, 120}));
+    EXPECT_EQ(W.System->CurrentMusic.FileName, "Theme");
+    EXPECT_EQ(W.System->CurrentMusic.FadeIn, 0);
+    EXPECT_EQ(Err.empty(), Plays) << Err;
+  }
 }
 
 }  // namespace
