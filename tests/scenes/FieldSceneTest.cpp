@@ -41,6 +41,7 @@
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
+#include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -726,6 +727,38 @@ TEST_F(TitleAndSaves, AFailedSaveKeepsTheScreenAndTheCounters) {
   EXPECT_EQ(LcfgSystem->SaveCount, Count);
   EXPECT_EQ(LcfgSystem->LastSaveSlot, 3);
   EXPECT_TRUE(std::filesystem::is_directory(TLcfgSaveData::SlotPath(3)));
+}
+
+}  // namespace
+
+namespace {
+
+// Choosing a save to load plays the decision sound and fades the load screen out as the game
+// stands at the title: the save's own sounds and system graphic only come with the load itself.
+TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
+  scenetest::TSoundLog Sounds;
+  TLcfSound Own;
+  Own.FileName = "SaveOwnDecision";
+  Own.Volume = 100 + 40;
+  LcfgSystem->SoundOverrides[size_t(TSystemSound::Decision)] = Own;
+  WriteSaves({{1, 100}});
+  Save->ResetAll();
+  TLcfSaveFileScene Saves;
+  Saves.Prepare(false, false);
+  LcfgSystem->SetScene(TSceneId::SaveFile);
+  Saves.Update();
+  ASSERT_EQ(Saves.CursorSlot, 1);
+  scenetest::TSoundLog::Take();
+  Press(platform::vk::Return);
+  const int Before = Waits;
+  Saves.Update();
+  Release(platform::vk::Return);
+  const std::vector<int> Played = scenetest::TSoundLog::Take();
+  ASSERT_FALSE(Played.empty());
+  EXPECT_EQ(Played.front(), int(TSystemSound::Decision)) << "the database's decision sound";
+  EXPECT_EQ(Waits - Before, 5 + 48 + 16 + 34) << "fade-out, black frames, the map's fade-in";
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  EXPECT_EQ(LcfgSystem->Sound(TSystemSound::Decision).FileName, "SaveOwnDecision") << "the save is loaded";
 }
 
 }  // namespace
