@@ -36,8 +36,10 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
+#include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestKit.h"
@@ -406,6 +408,42 @@ TEST_F(FieldScene, F9OpensTheDebugSceneInTestPlayOnly) {
     EXPECT_EQ(LcfgSystem->Scene(), Test ? TSceneId::Debug : TSceneId::Map);
   }
   B->App().KeyEvent(platform::vk::F(9), false);
+}
+
+// The shop and the name entry as the interpreter hands over to them: the map fades out over 10
+// frames, the scene fades in over 5; leaving takes 5, and the map fades in over 10.
+TEST_F(FieldScene, ShopAndNameEntryHandOversTakeTheirFrames) {
+  Field.Update();
+  TLcfShopScene Shop;
+  TLcfNameScene Name;
+  LcfgPartyInfo->AddMember(1);
+  auto Tap = [&](int Key) {
+    if (Key) B->App().KeyEvent(Key, true);
+    B->Clock().Sleep(17);
+    Input->Update();
+    if (Key) B->App().KeyEvent(Key, false);
+  };
+  Shop.Prepare({1}, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
+  LcfgSystem->SetScene(TSceneId::Shop);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(WaitsOf([&] { Shop.Update(); }), 5);
+  Tap(platform::vk::Escape);
+  EXPECT_EQ(WaitsOf([&] { Shop.Update(); }), 5);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
+  Tap(0);  // the next frame's input: the key no longer new on the map
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+
+  Name.Prepare(1, 0, true);
+  LcfgSystem->SetScene(TSceneId::Name);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(WaitsOf([&] { Name.Update(); }), 5);
+  Name.Grid().MoveTo(8, 8);
+  Tap(platform::vk::Return);
+  EXPECT_EQ(WaitsOf([&] { Name.Update(); }), 5);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
+  Tap(0);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
 }
 
 // ---- events on the demo game, run by the map scene's own frame with the scenes' message window
