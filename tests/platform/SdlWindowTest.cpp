@@ -18,6 +18,7 @@
 
 #include "media/AuroraDraw.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlAudio.h"
 
 // After everything else: Xlib's macros (None, Status, Bool) would break the headers above.
 #include "tests/testkit/XWindows.h"
@@ -200,4 +201,20 @@ TEST(SdlMessageBox, SigtermWithTheBoxOpenEndsTheWaitAsAClosedWindowWould) {
   EXPECT_TRUE(Gone);
   XCloseDisplay(D);
   platform::Install(nullptr);
+}
+
+TEST(SdlAudio, NoSoundDeviceIsOneLineOnStderr) {
+  // A sound card that no machine has, through the sound library that reports every step.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "hw:97", 1);
+  ::testing::internal::CaptureStderr();
+  auto Audio = platform::sdl::CreateSdlAudio();
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
+  EXPECT_EQ(Err.rfind("kavren: no sound device, playing without sound (", 0), 0u) << Err;
+  // The mixer still runs.
+  int16_t Out[64];
+  Audio->Mixer().Render(Out, 32);
 }
