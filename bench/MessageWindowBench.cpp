@@ -46,7 +46,7 @@ void BM_MessagePageWithFace(benchmark::State& State) {
     Db.Load();
     TLcfgSystem System(&Display);
     LcfgSystem = &System;
-    System.SceneRequest = 0;
+    System.SetScene(TSceneId::Map);
     System.FaceFile = demo::FaceSetName;
     System.MessageFromEvent = true;
     System.RefreshFace();

@@ -24,9 +24,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
 #include "data/LD_Vocabulary.h"
-
-EFOpenError::EFOpenError(const std::string& Path)
-    : std::runtime_error("Cannot open file \"" + Path + "\".") {}
+#include "platform/FileSystem.h"
 
 // Members in the order of creation; they are freed in the reverse order.
 struct TLcfDataBase::TTables {
@@ -212,15 +210,9 @@ void TLcfDataBase::ParseStream(TByteReader& Stream) {
 }
 
 void TLcfDataBase::LoadFromFile(const std::string& Path) {
-  std::ifstream File(Path, std::ios::binary | std::ios::ate);
-  if (!File) throw EFOpenError(Path);
-  const std::streamoff Size = File.tellg();
-  if (Size < 0) throw EFOpenError(Path);
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  File.seekg(0);
-  if (!File.read(reinterpret_cast<char*>(Bytes.data()), Size)) throw EFOpenError(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   std::error_code Error;
-  const auto Time = std::filesystem::last_write_time(Path, Error);
+  const auto Time = std::filesystem::last_write_time(platform::FileSystem::ResolveFile(Path), Error);
   // Skipping the reset for a file of unchanged size and date could keep tables the new file no
   // longer holds, so every load starts from a reset.
   Reset();
@@ -252,8 +244,5 @@ void TLcfDataBase::SaveToStream(TByteWriter& Stream) {
 void TLcfDataBase::SaveToFile(const std::string& Path) {
   TByteWriter W;
   SaveToStream(W);
-  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-  if (!File) throw EFOpenError(Path);
-  File.write(reinterpret_cast<const char*>(W.Bytes().data()), static_cast<std::streamsize>(W.Size()));
-  if (!File) throw EFOpenError(Path);
+  WriteDataFile(Path, W.Bytes());
 }

@@ -9,15 +9,13 @@
 #include <string>
 
 #include "data/CatalogStream.h"
+#include "data/LD_DataFile.h"
 
 class TCatalog;
 class TCatalogBaseItem;
 
-// A data file that cannot be opened.
-class EFOpenError : public std::runtime_error {
- public:
-  explicit EFOpenError(const std::string& Path);
-};
+// A data file that cannot be opened: the one error of every file read or written whole.
+using EFOpenError = EFileOpenError;
 
 // One object at a time: creating it sets the table globals (LcfPlayer, LcfSkill, ...),
 // destroying it frees the tables and sets them back to null.

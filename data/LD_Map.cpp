@@ -80,7 +80,7 @@ void TLcfBaseMapUnit::WriteUnit(TByteWriter& Stream) {
 
 void TLcfBaseMapUnit::LoadFromFile(const std::string& Path) {
   Clear();
-  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   TByteReader Stream(Bytes);
   ReadUnit(Stream);
 }

@@ -120,7 +120,7 @@ void TLcfMapTree::LoadFromFile(const std::string& Path) {
     Scratch.DeleteTempCopy(Entry->Id());
     Entry->Modified = false;
   }
-  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   TByteReader Stream(Bytes);
   ReadTree(Stream);
 }

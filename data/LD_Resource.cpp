@@ -1,6 +1,7 @@
 #include "data/LD_Resource.h"
 
 #include <fstream>
+#include <utility>
 
 #include "data/LD_Folder.h"
 #include "platform/FileSystem.h"
@@ -24,7 +25,21 @@ bool FindIn(const std::string& Base, const std::string& Name, const std::string&
   return false;
 }
 
+// The last name no folder held, and where it was looked for.
+thread_local std::pair<std::string, std::string> LastMiss;
+
+std::string Candidates(const std::string& Base, const std::string& Name, const std::string& Folder,
+                       const std::vector<std::string>& Extensions) {
+  std::string C = platform::FileSystem::ToNative(Base + Folder + "\\" + Name) + ".";
+  for (size_t I = 0; I < Extensions.size(); ++I) C += (I ? "|" : "") + Extensions[I];
+  return C;
+}
+
 }  // namespace
+
+std::string LookupOf(const std::string& Name) {
+  return LastMiss.first == Name ? LastMiss.second : std::string();
+}
 
 void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path) {
@@ -36,6 +51,9 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
   const std::string Package = GetRuntimePackageFolder();
   if (!Package.empty() && FindIn(Package, Name, Folder, Extensions, Path)) return;
   Path = Name;
+  std::string Where = Candidates(GameFolder, Name, Folder, Extensions);
+  if (!Package.empty()) Where += ", " + Candidates(Package, Name, Folder, Extensions);
+  LastMiss = {Name, Where};
 }
 
 bool IsRiffFile(const std::string& Path) {

@@ -15,5 +15,9 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path);
 
+// Where the last lookup of Name that found nothing looked, for a message that says which file was
+// missing; empty when the last such lookup was of another name.
+std::string LookupOf(const std::string& Name);
+
 // True when the file starts with the four bytes "RIFF"; false for a missing or short file.
 bool IsRiffFile(const std::string& Path);

@@ -433,15 +433,50 @@ void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& Route, int32_t& Position,
   }
 }
 
+// The facing a move command (0-11) moves in; 11 keeps the facing.
+void TLcfgCharacter::FaceByMoveCode(int32_t Code) {
+  if (Code < 8) Facing = uint8_t(Code);
+  if (Code == 8) FaceRandom();
+  if (Code == 9) TurnTowardHero();
+  if (Code == 10) TurnAwayFromHero();
+}
+
+// The turn of a turning command (12-22).
+void TLcfgCharacter::TurnByCode(int32_t Code) {
+  switch (Code) {
+    case 16:
+      TurnRight();
+      break;
+    case 17:
+      TurnLeft();
+      break;
+    case 18:
+      TurnAround();
+      break;
+    case 19:
+      TurnRandom90();
+      break;
+    case 20:
+      FaceRandom();
+      break;
+    case 21:
+      TurnTowardHero();
+      break;
+    case 22:
+      TurnAwayFromHero();
+      break;
+    default:
+      Facing = uint8_t(Code - 12);
+      break;
+  }
+}
+
 bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position, bool Forced) {
   const TLcfMoveRouteItem& Cmd = Route.Commands(Position);
   const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Code = Cmd.Code;
   if (Code >= 0 && Code <= 11) {
-    if (Code < 8) Facing = uint8_t(Code);
-    if (Code == 8) FaceRandom();
-    if (Code == 9) TurnTowardHero();
-    if (Code == 10) TurnAwayFromHero();
+    FaceByMoveCode(Code);
     StepInDirection(Facing);
     if (Code == 11) SpriteDirection = OldSprite;
     const bool Started = MoveLeft > 0;
@@ -455,32 +490,7 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
   }
   if (Code >= 12 && Code <= 22) {
     Facing = SpriteDirection;
-    switch (Code) {
-      case 16:
-        TurnRight();
-        break;
-      case 17:
-        TurnLeft();
-        break;
-      case 18:
-        TurnAround();
-        break;
-      case 19:
-        TurnRandom90();
-        break;
-      case 20:
-        FaceRandom();
-        break;
-      case 21:
-        TurnTowardHero();
-        break;
-      case 22:
-        TurnAwayFromHero();
-        break;
-      default:
-        Facing = uint8_t(Code - 12);
-        break;
-    }
+    TurnByCode(Code);
     SpriteDirection = Facing;
     ++Position;
     StopFrames = chartable::StopFrames(Frequency) / 2;
@@ -563,38 +573,10 @@ bool TLcfgCharacter::RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Positi
     const int32_t Code = Route.Commands(P).Code;
     if (Code == 25) break;
     if (Code >= 0 && Code <= 11) {
-      if (Code < 8) Facing = uint8_t(Code);
-      if (Code == 8) FaceRandom();
-      if (Code == 9) TurnTowardHero();
-      if (Code == 10) TurnAwayFromHero();
+      FaceByMoveCode(Code);
       Neighbour(Facing, TX, TY);
     } else if (Code >= 12 && Code <= 22) {
-      switch (Code) {
-        case 16:
-          TurnRight();
-          break;
-        case 17:
-          TurnLeft();
-          break;
-        case 18:
-          TurnAround();
-          break;
-        case 19:
-          TurnRandom90();
-          break;
-        case 20:
-          FaceRandom();
-          break;
-        case 21:
-          TurnTowardHero();
-          break;
-        case 22:
-          TurnAwayFromHero();
-          break;
-        default:
-          Facing = uint8_t(Code - 12);
-          break;
-      }
+      TurnByCode(Code);
     }
   }
   if (P >= Route.Count()) {

@@ -131,6 +131,8 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   void DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool WithFlash);
   bool RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position, bool Forced);
   bool RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Position);
+  void FaceByMoveCode(int32_t Code);
+  void TurnByCode(int32_t Code);
   // The frequency in force before the forced route; restored when it ends.
   int32_t FKeptFrequency = 2;
 };

@@ -259,7 +259,9 @@ void TLcfgMap::ConfigurePanorama(const std::string& Name) {
 void TLcfgMap::SetPanorama(const std::string& Name) {
   PanoramaOverride = Name;
   ConfigurePanorama(Name);
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (!LcfgPanorama) return;
+  LcfgPanorama->LoadImage();
+  LcfgPanorama->FollowScroll();
 }
 
 // ---- positions and characters
@@ -360,7 +362,10 @@ void TLcfgMap::SetupMap(bool Reset) {
   SetScrollX(LcfgParty->X * 256 - TLcfgParty::DefaultPanX);
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
   ConfigurePanorama(GetPanoramaName());
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  if (LcfgPanorama) {
+    LcfgPanorama->LoadImage();
+    LcfgPanorama->FollowScroll();
+  }
   LookUpChipSet();
   Events.Clear();
   for (int32_t I = 0; I < LcfMap->Events.Count(); ++I) Events.FindOrCreate(LcfMap->Events.Items(I)->Id());

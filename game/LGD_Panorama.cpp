@@ -115,6 +115,14 @@ void TLcfgPanorama::ResetOffset() {
   }
 }
 
+void TLcfgPanorama::FollowScroll() {
+  if (LcfgMap) {
+    SetOffsetX(LcfgMap->ScrollX());
+    SetOffsetY(LcfgMap->ScrollY());
+  }
+  ResetOffset();
+}
+
 void TLcfgPanorama::UpdateAutoScroll() {
   if (LoopsH && AutoScrollsH) SetOffsetX(SpeedH < 0 ? OffsetX + SpeedH * SpeedH : OffsetX - SpeedH * SpeedH);
   if (LoopsV && AutoScrollsV) SetOffsetY(SpeedV < 0 ? OffsetY + SpeedV * SpeedV : OffsetY - SpeedV * SpeedV);

@@ -46,6 +46,8 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
   // From the map's scroll: a panorama that neither loops nor lies on a looping map pans from
   // edge to edge while the map scrolls from edge to edge.
   void ResetOffset();
+  // Both offsets from the map's scroll (half its speed), then the non-looping axes reset.
+  void FollowScroll();
   void UpdateAutoScroll();
   void DrawCell(TAuroraBoard& Board, int32_t X, int32_t Y, int32_t ShakeY, int32_t ShakeX);
   TAuroraSheet& Sheet() { return FSheet; }

@@ -17,6 +17,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 
@@ -105,7 +106,7 @@ void TLcfgParty::ScrollToHero() {
   if (!LcfgMap) return;
   LcfgMap->SetScrollX(X * 256 - PanXValue);
   LcfgMap->SetScrollY(Y * 256 - PanYValue);
-  if (LcfgPanorama) LcfgPanorama->ResetOffset();
+  if (LcfgPanorama) LcfgPanorama->FollowScroll();
 }
 
 void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
@@ -246,14 +247,14 @@ void TLcfgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
-    if (LcfgSystem && LcfgSystem->SceneRequest == 2) return;
+    if (LcfgSystem && LcfgSystem->InScene(TSceneId::Battle)) return;
   }
   if (MenuRequest) {
     MenuRequest = false;
     if (LcfgSystem) {
-      LcfgSystem->SceneRequest = 1;
+      LcfgSystem->SetScene(TSceneId::Menu);
       ResetStepPose();
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound1());
+      LcfgSystem->PlaySystemSound(TSystemSound::Decision);
     }
     return;
   }
@@ -439,7 +440,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     Speed = Air->Speed;
     if (LcfgSystem) {
       LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-      LcfgSystem->PlayMusic(LcfgSystem->GetMusic6(), false);
+      LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
     }
     return true;
   }
@@ -458,7 +459,8 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
   WalkingSpeed = Speed;
   if (LcfgSystem) {
     LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->GetMusic4() : LcfgSystem->GetMusic5(),
+    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->Music(TSystemMusic::Boat)
+                                                          : LcfgSystem->Music(TSystemMusic::Ship),
                           false);
   }
   return true;
@@ -608,4 +610,19 @@ int32_t TLcfgParty::PanFramesLeft() const {
   if (PanSpeed <= 0) return 0;
   const auto Ceil = [this](int32_t D) { return (std::abs(D) + PanSpeed - 1) / PanSpeed; };
   return std::max(Ceil(PanTargetX - PanXValue), Ceil(PanTargetY - PanYValue));
+}
+
+void InstallTeleportActions() {
+  TeleportActions.LeaveVehicle = [] {
+    if (LcfgParty) LcfgParty->ForceLeaveVehicle();
+  };
+  TeleportActions.PlaceHero = [](int32_t MapId, int32_t X, int32_t Y) {
+    if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
+  };
+  TeleportActions.FaceHero = [](int32_t Direction) {
+    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = uint8_t(Direction);
+  };
+  TeleportActions.RefreshEventPages = [] {
+    if (LcfgMap) LcfgMap->RefreshPages();
+  };
 }

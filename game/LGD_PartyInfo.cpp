@@ -246,8 +246,8 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   if (!Item || !LcfgSystem) return false;
   const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->Setting53) : nullptr;
   const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
-  switch (LcfgSystem->SceneRequest) {
-    case 1: {
+  switch (LcfgSystem->Scene()) {
+    case TSceneId::Menu: {
       if (Item->Flag71 && Skill && Skill->Scope >= 2 && Skill->Scope <= 4) return true;
       if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
       if (Item->ItemType == SwitchItem) return Item->Flag57;
@@ -271,7 +271,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
         if (Skill->ConditionFlag(C)) return true;
       return false;
     }
-    case 2:
+    case TSceneId::Battle:
       if (Item->Flag71) return true;
       if (Item->ItemType == Medicine) return !Item->Flag37;
       if (Item->ItemType == SwitchItem) return Item->Flag58;
@@ -354,4 +354,9 @@ int32_t TLcfgPartyInfo::Exhaustion() const {
                         100 / 3;
   const double A = std::clamp(std::nearbyint(Health), 0.0, 100.0);
   return 100 - static_cast<int32_t>(A);
+}
+
+std::span<const TChunkIdRun> TLcfgPartyInfo::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{27, 30}};
+  return Runs;
 }

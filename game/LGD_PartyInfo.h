@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/Catalog.h"
@@ -108,6 +109,8 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   int32_t Exhaustion() const;
 
   static const TFieldTable<TLcfgPartyInfo>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
   size_t Slot(int32_t Timer) const { return Timer == 0 ? 0 : 1; }

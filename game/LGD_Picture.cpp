@@ -157,7 +157,8 @@ void TLcfgPictureItem::Update() {
     EffectPhase += EffectPower;
   } else if (Effect == EffectWave) {
     EffectPower += (TargetEffectPower - EffectPower) / D;
-    WaveCounter += 8;
+    // Only the counter's value mod 256 shows, so it may wrap; a save can hold any value.
+    WaveCounter = int32_t(uint32_t(WaveCounter) + 8U);
   } else {
     WindDown();
   }
@@ -292,4 +293,9 @@ void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
     Clear();
     throw;
   }
+}
+
+std::span<const TChunkIdRun> TLcfgPictureItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{18, 18}, {35, 35}};
+  return Runs;
 }

@@ -3,6 +3,7 @@
 // upper and a lower half that fade apart. Saved as one list of the save file.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,8 @@ class TLcfgPictureItem : public TCatalogRecord<TLcfgPictureItem> {
   TAuroraSheet& LowerSheet() { return FLowerSheet; }
 
   static const TFieldTable<TLcfgPictureItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
   void ShiftIfFixed(double DeltaX, double DeltaY);

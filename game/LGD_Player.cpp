@@ -424,3 +424,8 @@ void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
   if (!LcfPlayer) return;
   for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id());
 }
+
+std::span<const TChunkIdRun> TLcfgPlayerItem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{80, 80}, {83, 83}, {90, 96}};
+  return Runs;
+}

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,25 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   // Resets the action; the choice by rating belongs to the battle.
   void ChooseAutoAction() override;
 
+  // ---- the hand that attacks (a two-weapons actor attacks with each hand in turn)
+  void SetHand(int32_t H) { Hand = H == 1 ? 1 : 0; }
+  // The condition chance of the hand weapon alone; 0 when it does not carry the condition.
+  int32_t HandWeaponStateChance(int32_t Condition) const;
+  // The normal attack with the hand's own attack (no modifier of battle or condition) and only
+  // the hand weapon's attributes.
+  int32_t HandAttackDamage(const TLcfgUnitItem& Target) const;
+  // Slot 0's weapon animation; else a two-weapons actor's slot 1 weapon; else the unarmed one.
+  int32_t GetWeaponAnimation() const;
+  // Slot 1's weapon animation for a two-weapons actor with a weapon in each hand; else 0.
+  int32_t GetSecondWeaponAnimation() const;
+
   // The database records this actor reads; defaults when the table lacks them.
   const TLcfPlayerItem& DbActor() const;
   const TLcfJobItem* ClassRecord() const;
 
   static const TFieldTable<TLcfgPlayerItem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  protected:
   bool KeepsStateByEquipment(int32_t Id) const override;

@@ -226,7 +226,8 @@ int32_t TLcfgPlayerItem::ArmourStateResistance(int32_t Condition) const {
 
 double TLcfgPlayerItem::GetCriticalRate() const {
   const TLcfPlayerItem& Db = DbActor();
-  double Rate = Db.CriticalHits && Db.CriticalChance != 0 ? 100.0 / Db.CriticalChance : 0.0;
+  // A rate of 1 in 0 (or fewer) chances never strikes.
+  double Rate = Db.CriticalHits && Db.CriticalChance >= 1 ? 100.0 / Db.CriticalChance : 0.0;
   if (const TLcfItemItem* W = HandWeapon()) Rate += W->Setting18;
   return Rate;
 }
@@ -265,6 +266,43 @@ bool TLcfgPlayerItem::NoTerrainDamage() const {
 int32_t TLcfgPlayerItem::WeaponSpCost() const {
   const TLcfItemItem* W = HandWeapon();
   return W ? W->AttackSpCost : 0;
+}
+
+// ---- the hand that attacks
+
+int32_t TLcfgPlayerItem::HandWeaponStateChance(int32_t Condition) const {
+  const TLcfItemItem* W = HandWeapon();
+  return W && W->ConditionFlag(Condition) ? std::max(W->ConditionChance, 0) : 0;
+}
+
+int32_t TLcfgPlayerItem::HandAttackDamage(const TLcfgUnitItem& Target) const {
+  int64_t Attack = int64_t{CurveAt(2, Level)} + Modifiers[2];
+  for (uint16_t Id : Equipment)
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && IsArmourType(*Item)) Attack += Item->Bonuses[0];
+  const TLcfItemItem* W = HandWeapon();
+  std::vector<int32_t> Attributes;
+  if (W) {
+    Attack += W->Bonuses[0];
+    for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
+      if (W->AttributeFlag(Attr)) Attributes.push_back(Attr);
+  }
+  return AttackDamageWith(LcfgClamp(Attack, 1, 999), Attributes, Target);
+}
+
+int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
+  const TLcfItemItem* First = ItemRecord(GetEquipment(0));
+  if (First && First->ItemType == TypeWeapon) return First->Animation;
+  const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
+  if (Flags[0] && Second && Second->ItemType == TypeWeapon) return Second->Animation;
+  return DbActor().UnarmedAnimation;
+}
+
+int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
+  const TLcfItemItem* First = ItemRecord(GetEquipment(0));
+  const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
+  if (!Flags[0] || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
+    return 0;
+  return Second->Animation;
 }
 
 // ---- class change

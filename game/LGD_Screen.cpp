@@ -299,7 +299,7 @@ void TLcfgScreen::UpdateShake() {
 
 void TLcfgScreen::UpdateAnimation() {
   if (!AnimationPlaying) return;
-  ++AnimationCounter;
+  if (AnimationCounter < INT32_MAX) ++AnimationCounter;
   const int32_t Frames = FAnimationSource ? FAnimationSource->FrameCount() : 0;
   if (AnimationCounter >= 2 * int64_t(Frames)) {
     AnimationPlaying = false;
@@ -482,4 +482,9 @@ void TLcfgScreen::DrawAnimation(TAuroraBoard& Board) {
   const int Lift = Position == 0 ? 24 : Position == 1 ? 12 : 0;
   FAnimationGraphic.DrawFrame(Board, FTarget->ScreenX() + ShakeX, Large, Frame,
                               FTarget->ScreenY() + ShakeY - Lift);
+}
+
+std::span<const TChunkIdRun> TLcfgScreen::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{20, 20}, {30, 30}};
+  return Runs;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "data/Catalog.h"
 #include "media/AuroraBoard.h"
@@ -144,6 +145,8 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
   TAuroraSheet& FogSheet() { return FFogSheet; }
 
   static const TFieldTable<TLcfgScreen>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
   void ClearParticles();

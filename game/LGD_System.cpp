@@ -364,3 +364,8 @@ void TLcfgSystem::CancelSound(int Slot) {
   Chorale().CancelSound(Reserved.c_str());
   Reserved.clear();
 }
+
+std::span<const TChunkIdRun> TLcfgSystem::PrimeLacks() {
+  static constexpr TChunkIdRun Runs[] = {{140, 140}};
+  return Runs;
+}

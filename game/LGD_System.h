@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,36 @@
 #include "media/GR_System.h"
 
 class TAuroraDraw;
+
+// What the scene request selects.
+enum class TSceneId : uint8_t { Map, Menu, Battle, Shop, Name, SaveFile, Title, GameOver, Debug };
+constexpr int SceneCount = 9;
+// The system's music, sound and transition slots.
+enum class TSystemMusic { Title, Battle, Victory, Inn, Boat, Ship, Airship, GameOver };
+enum class TSystemSound {
+  Cursor,
+  Decision,
+  Cancel,
+  Buzzer,
+  BattleStart,
+  Escape,
+  EnemyAttack,
+  EnemyDamaged,
+  ActorDamaged,
+  Evasion,
+  EnemyDefeated,
+  ItemUse
+};
+enum class TSystemTransition {
+  TeleportErase,
+  TeleportShow,
+  BattleStartErase,
+  BattleStartShow,
+  BattleEndErase,
+  BattleEndShow
+};
+// Transition types that the scenes treat apart: 19 instant, 20 none (nothing shown).
+enum class TTransitionType : uint8_t { Fade = 0, Instant = 19, None = 20 };
 
 class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
  public:
@@ -37,6 +68,9 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   uint8_t SceneRequest;
   // Passes of the frame loop since the game started.
   int32_t FrameCounter;
+  TSceneId Scene() const { return TSceneId(SceneRequest); }
+  bool InScene(TSceneId Id) const { return Scene() == Id; }
+  void SetScene(TSceneId Id) { SceneRequest = uint8_t(Id); }
 
   // The system graphic set by an event; empty: the database's. The two style values belong to it.
   std::string SystemGraphicOverride;
@@ -133,6 +167,12 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   std::string FindMusicFile(const std::string& Name) const;
   std::string FindSoundFile(const std::string& Name) const;
 
+  // The slot's music, sound or transition: the override, else the database's.
+  const TLcfMusic& Music(TSystemMusic Slot) const { return GetMusic(int(Slot)); }
+  const TLcfSound& Sound(TSystemSound Slot) const { return GetSystemSound(int(Slot)); }
+  uint8_t Transition(TSystemTransition Slot) const { return GetTransition(int(Slot)); }
+  void PlaySystemSound(TSystemSound Slot) { PlaySound(Sound(Slot)); }
+
   // Each getter gives the override, or the database's record when the override is empty. Each
   // setter given a record equal to the database's empties the override instead.
   const TLcfMusic& GetMusic0() const { return GetMusic(0); }
@@ -195,6 +235,8 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   void ReserveSystemSounds();
 
   static const TFieldTable<TLcfgSystem>& Fields();
+  // Chunks the older edition does not know.
+  static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
   static constexpr int ReservedSoundCount = 4;

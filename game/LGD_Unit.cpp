@@ -31,8 +31,8 @@ constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
     : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
 
-bool LcfgInBattle() { return LcfgSystem && LcfgSystem->SceneRequest == 2; }
-bool LcfgInMenu() { return LcfgSystem && LcfgSystem->SceneRequest == 1; }
+bool LcfgInBattle() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
+bool LcfgInMenu() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Menu); }
 const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus ? LcfStatus->Find(Id) : nullptr; }
 int32_t LcfgStatusCount() { return LcfStatus ? LcfStatus->Count() : 0; }
 int32_t LcfgAttribCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }
@@ -572,14 +572,19 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
 }
 
 int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
-  int32_t D = std::max(0, GetAttack() / 2 - Target.GetDefence() / 4);
+  return AttackDamageWith(GetAttack(), AttackAttributes(), Target);
+}
+
+int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,
+                                        const TLcfgUnitItem& Target) const {
+  int32_t D = std::max(0, Attack / 2 - Target.GetDefence() / 4);
   const int32_t Condition = LcfgHooks.Condition();
   const auto Exposed = [Condition](int32_t R, int32_t Usual, int32_t Back) {
     return ((Condition == 0 || Condition == 1) && R == Usual) || (Condition == 2 && R == Back) ||
            Condition == 3;
   };
   if (IsActor() && Exposed(Row, 0, 1)) D = Narrow(int64_t{D} * 125 / 100);
-  D = AttributeScaled(D, Target, AttackAttributes());
+  D = AttributeScaled(D, Target, Attributes);
   if (Target.IsActor() && Exposed(Target.Row, 1, 0)) D = Narrow(int64_t{D} * 75 / 100);
   return D;
 }

@@ -205,6 +205,9 @@ class TLcfgUnitItem : public TCatalogItem {
   virtual void AfterFullRecovery() {}
   // The action drops a skill the battler can no longer use, and so on: steps 4 to 7 of AddState.
   void SettleActionAfterState();
+  // The normal-attack formula for a given attack value and the attributes the attack carries.
+  int32_t AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,
+                           const TLcfgUnitItem& Target) const;
 
   // The heap arrays, by 1-based id: attribute shifts stored as shift + 1, condition counters.
   // Every read or write first grows them to the database's table sizes (the save shows the

@@ -184,6 +184,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
+  InstallTeleportActions();
   // What the party and the actors ask of the hero and the map.
   LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
   LcfgHooks.RefreshHeroGraphic = [] {
@@ -319,7 +320,7 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
   if (!platform::FileSystem::FileExists(Path)) return false;
-  const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
   // The game as it stands, to go back to when the save proves bad halfway.
   TByteWriter Before;
   WriteStream(Before);
@@ -348,7 +349,7 @@ bool TLcfgSaveData::ReadHeader(int Slot) {
   if (!platform::FileSystem::FileExists(Path)) return false;
   HeaderOnly = true;
   try {
-    const std::vector<uint8_t> Bytes = ReadDataFile(Path);
+    const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
     TByteReader Stream(Bytes);
     ReadStream(Stream);
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/LD_DataFile.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
 
@@ -209,6 +210,7 @@ bool TAuroraDraw::Idle() {
 
 void TAuroraDraw::HandleException(std::exception_ptr E, const std::string& Title) {
   std::string Message;
+  std::string Detail;
   try {
     std::rethrow_exception(E);
   } catch (const EAuroraDrawReset&) {
@@ -217,6 +219,9 @@ void TAuroraDraw::HandleException(std::exception_ptr E, const std::string& Title
     return;
   } catch (const std::bad_alloc&) {
     Message = "メモリが足りません";
+  } catch (const EFileOpenError& Ex) {
+    Message = Ex.what();
+    Detail = Ex.Detail();
   } catch (const std::exception& Ex) {
     Message = Ex.what();
   } catch (...) {
@@ -224,6 +229,6 @@ void TAuroraDraw::HandleException(std::exception_ptr E, const std::string& Title
   }
   if (FInitialized && FScreenMode == TScreenMode::smFullScreen) SetScreenMode(TScreenMode::smWindow);
   auto& App = Sys().GetApp();
-  App.ShowMessage(Title, Message, true);
+  App.ShowMessage(Title, Message, true, Detail);
   App.Terminate();
 }

@@ -4,13 +4,14 @@
 #include <fstream>
 #include <vector>
 
+#include "data/LD_DataFile.h"
 #include "media/AuroraBmp.h"
 #include "media/AuroraPng.h"
 #include "media/AuroraXyz.h"
 
 namespace {
 // No game picture comes near this; a bigger file is treated as unreadable rather than loaded.
-constexpr std::streamoff MaxImageFileBytes = std::streamoff(1) << 28;
+constexpr size_t MaxImageFileBytes = size_t(1) << 28;
 }  // namespace
 
 void LoadImageBytes(TAuroraBitmap& Bitmap, std::span<const uint8_t> Bytes) {
@@ -26,13 +27,5 @@ void LoadImageBytes(TAuroraBitmap& Bitmap, std::span<const uint8_t> Bytes) {
 }
 
 void LoadImageFile(TAuroraBitmap& Bitmap, const std::string& FileName) {
-  std::ifstream File(FileName, std::ios::binary | std::ios::ate);
-  if (!File) throw EAuroraException("Cannot open file \"" + FileName + "\"");
-  const std::streamoff Size = File.tellg();
-  if (Size < 0 || Size > MaxImageFileBytes) throw EStreamReadError();
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  File.seekg(0);
-  File.read(reinterpret_cast<char*>(Bytes.data()), Size);
-  if (!File) throw EStreamReadError();
-  LoadImageBytes(Bitmap, Bytes);
+  LoadImageBytes(Bitmap, ReadWholeFile(FileName, MaxImageFileBytes));
 }

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Resource.h"
-#include "media/Chorale.h"
+#include "media/ChoraleProcs.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ int32_t To32(int64_t V) {
 }
 
 // Round to nearest, halves to even; out-of-range and NaN values pinned first.
+// The older edition's animations: one cell size, never mirrored, no shake table.
+bool PrimeCells() { return Edition() == TEdition::Prime; }
+
 int RoundEven(double V) {
   if (!(V == V)) return 0;
   return int(std::nearbyint(std::clamp(V, -2147483648.0, 2147483647.0)));
@@ -29,7 +33,7 @@ int RoundEven(double V) {
 
 }  // namespace
 
-TLcfAnimationGraphic::TLcfAnimationGraphic() : FPlaySound(ChoralePlaySoundEx) {
+TLcfAnimationGraphic::TLcfAnimationGraphic() {
   for (TAuroraSheet* S : {&FSheet, &FMirroredSheet}) {
     S->SetAutoSize(true);
     S->SetTransparent(true);
@@ -45,7 +49,8 @@ void TLcfAnimationGraphic::Clear() {
 
 void TLcfAnimationGraphic::SetAnimation(const TLcfAnimationSource* Animation, bool Mirrored, bool NoTimings) {
   FAnimation = Animation;
-  FMirrored = Mirrored;
+  // The older edition never mirrors an animation.
+  FMirrored = Mirrored && !PrimeCells();
   LoadImage();
   BuildTables(NoTimings);
 }
@@ -54,7 +59,7 @@ void TLcfAnimationGraphic::LoadImage() {
   static const std::string NoName;
   const std::string& Name = FAnimation ? FAnimation->SheetFile() : NoName;
   if (Name == FImageName) return;
-  const bool Large = FAnimation && FAnimation->LargeCells();
+  const bool Large = FAnimation && FAnimation->LargeCells() && !PrimeCells();
   const int Size = Large ? LargeCell : SmallCell;
   std::string Path;
   FindResourceFile(Name, Large ? "Battle2" : "Battle", ImageExtensions, Path);
@@ -97,7 +102,7 @@ void TLcfAnimationGraphic::BuildTables(bool NoTimings) {
                                   To32(std::min<int64_t>(31, int64_t(T.FlashStrength) * (F - K + 6) / 6))};
       if (T.FlashScope == 1) FTargetFlash[size_t(K)] = Flash;
       if (T.FlashScope == 2) FScreenFlash[size_t(K)] = Flash;
-      FShake[size_t(K)] = int16_t(T.Shake);
+      if (!PrimeCells()) FShake[size_t(K)] = int16_t(T.Shake);
     }
   }
 }
@@ -125,7 +130,7 @@ void TLcfAnimationGraphic::DrawCell(TAuroraBoard& Board, int X, bool LargeCells,
     Sheet.ColorControl2().Reset(true);
   Sheet.ColorControl1().SetTone(C.ToneRed, C.ToneGreen, C.ToneBlue, C.Saturation, true);
   Sheet.SetOpacity(To32((100 - int64_t(C.Transparency)) * 255 / 100));
-  const int Size = LargeCells ? LargeCell : SmallCell;
+  const int Size = LargeCells && !PrimeCells() ? LargeCell : SmallCell;
   const int64_t Left = int64_t(C.Pattern % CellsAcross) * Size, Top = int64_t(C.Pattern / CellsAcross) * Size;
   const platform::Rect Source{To32(Left), To32(Top), To32(Left + Size), To32(Top + Size)};
   Board.DrawSheetZoomed(double(CX), double(CY), C.Zoom / 100.0, Size / 2.0, Size / 2.0, Source, Sheet);
@@ -161,7 +166,8 @@ void TLcfAnimationGraphic::PlayFrameSounds(int Frame) {
     FAnimation->GetTiming(I, T);
     if (int64_t(T.Frame) != int64_t(Frame) + 1 || T.SoundName == NoSound) continue;
     FindResourceFile(std::string(T.SoundName), "Sound", SoundExtensions, Path);
-    FPlaySound(Path.c_str(), T.SoundVolume, T.SoundTempo, T.SoundBalance);
+    (FPlaySound ? FPlaySound : Chorale().PlaySoundEx)(Path.c_str(), T.SoundVolume, T.SoundTempo,
+                                                      T.SoundBalance);
   }
 }
 

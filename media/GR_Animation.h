@@ -3,7 +3,8 @@
 // cells with their zoom, tone and opacity, and the sounds timed for a frame.
 //
 // The animation's cells are 96 x 96 (128 x 128 for animations of large cells, whose images
-// are in "Battle2" instead of "Battle"), five to a row of the image.
+// are in "Battle2" instead of "Battle"), five to a row of the image. The older edition knows
+// only 96 x 96 cells from "Battle", never mirrors and has no shake.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -102,7 +103,7 @@ class TLcfAnimationGraphic {
   bool Mirrored() const { return FMirrored; }
   TAuroraSheet& Sheet() { return FSheet; }
   TAuroraSheet& MirroredSheet() { return FMirroredSheet; }
-  // ChoralePlaySoundEx unless replaced.
+  // The bound audio procedure set's PlaySoundEx unless replaced.
   void SetSoundPlayer(TPlaySound Play) { FPlaySound = Play; }
 
  private:
@@ -118,7 +119,7 @@ class TLcfAnimationGraphic {
   std::vector<TAnimationFlash> FScreenFlash;
   std::vector<int16_t> FShake;
   bool FMirrored = false;
-  TPlaySound FPlaySound;
+  TPlaySound FPlaySound = nullptr;
 };
 
 class TLcfAnimationItem;

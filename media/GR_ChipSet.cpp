@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Resource.h"
 
@@ -260,7 +261,16 @@ void TLcfChipSetGraphic::Analyse() {
   }
 }
 
+int32_t TLcfChipSetGraphic::GetTileInfo(int32_t TileId) const {
+  if (TileId > 99999) return 0;
+  const int32_t Index = TileId < 3000 ? TileId / 1000 : LowerChipBlock(TileId);
+  // Looking past the table would read what follows it; such an id has no entry.
+  if (Index < 0 || Index >= LowerEntries) return 0;
+  return FLower[size_t(Index)].Solid ? 1 : 0;
+}
+
 bool TLcfChipSetGraphic::IsTileOpaque(int32_t TileId) const {
+  if (Edition() == TEdition::Prime) return GetTileInfo(TileId) != 0;
   if (TileId < 0 || TileId > 99999) return false;
   const int32_t Index = LowerChipBlock(TileId);
   if (Index < 0 || Index >= LowerEntries) throw EChipSetAssertion();

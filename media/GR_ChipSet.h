@@ -63,8 +63,13 @@ class TLcfChipSetGraphic {
   void SetTransparencyLevel(int N) { FSheet.SetOpacity(255 - 30 * N); }
 
   // Solid flag of a lower-layer id's entry; false for negative ids and ids above 99999.
-  // EChipSetAssertion when the id's entry lies outside the table.
+  // EChipSetAssertion when the id's entry lies outside the table. The older edition asks
+  // GetTileInfo instead.
   bool IsTileOpaque(int32_t TileId) const;
+  // The older edition's lookup: 1 when the id's entry is solid, else 0; ids below 3000 give
+  // entry id / 1000 (toward zero), ids above 99999 give 0 unlooked, and so does an id whose
+  // entry lies outside the table.
+  int32_t GetTileInfo(int32_t TileId) const;
   // Matching block of entries 0..17; -1 outside.
   int32_t GetMatchingBlock(int32_t Index) const;
   // All eighteen, as autotile fitting takes them.

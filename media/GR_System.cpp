@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/Edition.h"
 #include "data/LD_Resource.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr const char* DefaultFace = "ＭＳ ゴシック";
 constexpr const char* FirstGameFace = "RAVURARODORUD";  // font style 0
 constexpr const char* SecondGameFace = "REVERUZAD";     // any other font style
+// The older edition's faces: its text board's gothic face for font style 0, "Arial" otherwise.
+constexpr const char* PrimeLatinFace = "Arial";
 
 constexpr int Piece = 8;  // frame and cursor pieces are 8 x 8
 constexpr int GlyphSize = 12;
@@ -27,8 +30,11 @@ int Mod(int A, int B) {
 
 // The second game face is the mincho one; the default face and the first game face are gothic.
 platform::FontFace FaceOf(const std::string& Name) {
+  if (Name == PrimeLatinFace) return platform::FontFace::Latin;
   return Name == SecondGameFace ? platform::FontFace::Mincho : platform::FontFace::Gothic;
 }
+
+bool Prime() { return Edition() == TEdition::Prime; }
 
 // The double-byte punctuation that may end exactly 6 pixels before the sheet's right edge:
 // ideographic comma and full stop, full-width comma and full stop.
@@ -62,6 +68,8 @@ void TLcfSystemGraphic::LoadGraphics(const std::string& SystemName, const std::s
   std::string Path;
   FindResourceFile(SystemName, "System", ImageExtensions, Path);
   FSystem.LoadFromFile(Path, true);
+  // The older edition has the System image only.
+  if (Prime()) return;
   FindResourceFile(System2Name, "System2", ImageExtensions, Path);
   FSystem2.LoadFromFile(Path, true);
   FGaugeStrip.LoadFromFileAt(Path, 0, 64, true);
@@ -71,7 +79,10 @@ void TLcfSystemGraphic::LoadGraphics(const std::string& SystemName, const std::s
 
 void TLcfSystemGraphic::SelectFont(int FontStyle) {
   FFontStyle = FontStyle;
-  FFontName = FontStyle != 0 ? SecondGameFace : FirstGameFace;
+  if (Prime())
+    FFontName = FontStyle != 0 ? PrimeLatinFace : DefaultFace;
+  else
+    FFontName = FontStyle != 0 ? SecondGameFace : FirstGameFace;
   FFace = FaceOf(FFontName);
 }
 

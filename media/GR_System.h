@@ -21,10 +21,12 @@ class TLcfSystemGraphic {
   void SetScreen(TAuroraBoard* Screen) { FScreen = Screen; }
 
   // Each image is looked up in its media folder ("System", "System2", "Frame") and loaded with
-  // errors passed on; an empty name leaves its sheet cleared.
+  // errors passed on; an empty name leaves its sheet cleared. The older edition loads the
+  // System image only.
   void LoadGraphics(const std::string& SystemName, const std::string& System2Name,
                     const std::string& FrameName);
-  // 0 the default game face, any other value the second one.
+  // 0 the default game face, any other value the second one; in the older edition the gothic
+  // face and "Arial".
   void SelectFont(int FontStyle);
   // 24-bit colour (red in the low byte) of the System image's pixel (0, 32).
   uint32_t GetBackgroundColor() const;

@@ -7,6 +7,7 @@
 #include <queue>
 #include <utility>
 
+#include "data/LD_DataFile.h"
 #include "media/AudioMath.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
@@ -19,7 +20,7 @@ namespace {
 const std::vector<uint8_t> GeneralMidiOn = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
 
 // Big enough for any music file a game ships; a larger one is refused before it is read.
-constexpr std::streamoff MaxFileSize = 64 << 20;
+constexpr size_t MaxFileSize = size_t(64) << 20;
 
 uint32_t ReadBE(const uint8_t* P, int N) {
   uint32_t V = 0;
@@ -83,14 +84,7 @@ uint32_t TMidiPlayer::QuarterDuration() const {
 }
 
 void TMidiPlayer::LoadFromFile(const std::string& FileName) {
-  std::ifstream F(FileName, std::ios::binary | std::ios::ate);
-  if (!F) throw std::runtime_error("Cannot open file \"" + FileName + "\"");
-  const std::streamoff Size = F.tellg();
-  if (Size < 0 || Size > MaxFileSize) throw EInvalidMidiFile();
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  F.seekg(0);
-  if (!F.read(reinterpret_cast<char*>(Bytes.data()), Size)) throw EInvalidMidiFile();
-  LoadFromMemory(Bytes, FileName);
+  LoadFromMemory(ReadWholeFile(FileName, MaxFileSize), FileName);
 }
 
 void TMidiPlayer::LoadFromMemory(const std::vector<uint8_t>& Bytes, const std::string& FileName) {

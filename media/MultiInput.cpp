@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "data/Edition.h"
 #include "platform/Backend.h"
+#include "platform/Clock.h"
 
 TMultiInput* MultiInput = nullptr;
 
@@ -21,6 +23,10 @@ constexpr uint32_t JoyDecision = 1u << 0 | 1u << 2;
 constexpr uint32_t JoyCancel = 1u << 1;
 constexpr uint32_t JoyShift = 1u << 3 | 1u << 4 | 1u << 5;
 
+// The older edition's joystick check: this many reads may take this long in all.
+constexpr int JoystickTestReads = 60;
+constexpr uint32_t JoystickTestLimitMs = 500;
+
 // A dead zone of a quarter of the half range around the centre, in unsigned arithmetic.
 void AxisBounds(uint32_t Min, uint32_t Max, uint32_t& Low, uint32_t& High) {
   const uint32_t Centre = uint32_t((uint64_t(Max) + Min) / 2);
@@ -33,11 +39,17 @@ void AxisBounds(uint32_t Min, uint32_t Max, uint32_t& Low, uint32_t& High) {
 
 TMultiInput::TMultiInput()
     : TMultiInput(platform::Current().Keys(), platform::Current().GetApp(), platform::Current().GetTimers(),
-                  platform::Current().GetJoystick()) {}
+                  platform::Current().GetJoystick(), &platform::Current().GetClock()) {}
 
 TMultiInput::TMultiInput(platform::KeyState& Keys, const platform::App& App, platform::Timers& Timers,
-                         platform::Joystick& Joystick)
-    : FKeys(Keys), FApp(App), FTimers(Timers), FJoystick(Joystick) {
+                         platform::Joystick& Joystick, const platform::Clock* Clock)
+    : FKeys(Keys),
+      FApp(App),
+      FTimers(Timers),
+      FJoystick(Joystick),
+      FClock(Clock),
+      FButtonCount(Edition() == TEdition::Prime ? PrimeInputButtonCount : InputButtonCount),
+      FJoystickShift(Edition() != TEdition::Prime) {
   SetDefaultKeys();
   InitJoystick();
   FTimerId = FTimers.Start(PollPeriodMs, platform::TimerThread::Background, [this] { Poll(); });
@@ -58,12 +70,14 @@ void TMultiInput::SetDefaultKeys() {
   FKeyTable[InputDecision] = {vk::Space, vk::Return, 0, Letter('Z')};
   FKeyTable[InputCancel] = {vk::Escape,  vk::NumPad0, vk::Insert,  Letter('X'),
                             Letter('C'), Letter('V'), Letter('B'), Letter('N')};
-  for (int D = 0; D < 10; ++D) FKeyTable[size_t(InputDigit0) + size_t(D)] = {vk::NumPad0 + D, vk::Key0 + D};
-  FKeyTable[InputPlus][0] = vk::Add;
-  FKeyTable[InputMinus][0] = vk::Subtract;
-  FKeyTable[InputMultiply][0] = vk::Multiply;
-  FKeyTable[InputDivide][0] = vk::Divide;
-  FKeyTable[InputDecimal][0] = vk::Decimal;
+  if (FButtonCount > InputDigit0) {
+    for (int D = 0; D < 10; ++D) FKeyTable[size_t(InputDigit0) + size_t(D)] = {vk::NumPad0 + D, vk::Key0 + D};
+    FKeyTable[InputPlus][0] = vk::Add;
+    FKeyTable[InputMinus][0] = vk::Subtract;
+    FKeyTable[InputMultiply][0] = vk::Multiply;
+    FKeyTable[InputDivide][0] = vk::Divide;
+    FKeyTable[InputDecimal][0] = vk::Decimal;
+  }
   NoteKeysUsed();
 }
 
@@ -85,6 +99,11 @@ void TMultiInput::InitJoystick() {
   AxisBounds(R.YMin, R.YMax, FJoyYLow, FJoyYHigh);
   platform::Joystick::Position P;
   FJoystickUnusable = !FJoystick.ReadPosition(FJoystickNumber, P);
+  if (FJoystickUnusable || Edition() != TEdition::Prime || FClock == nullptr) return;
+  // The older edition gives up on a joystick too slow to read every 10 ms.
+  const uint32_t Start = FClock->Millis();
+  for (int I = 0; I < JoystickTestReads; ++I) FJoystick.ReadPosition(FJoystickNumber, P);
+  if (FClock->Millis() - Start > JoystickTestLimitMs) FJoystickUnusable = true;
 }
 
 void TMultiInput::Poll() {
@@ -108,7 +127,7 @@ void TMultiInput::Poll() {
     if (P.Y > FJoyYHigh) Live |= Bit(InputDown);
     if (P.Buttons & JoyDecision) Live |= Bit(InputDecision);
     if (P.Buttons & JoyCancel) Live |= Bit(InputCancel);
-    if (P.Buttons & JoyShift) Live |= Bit(InputShift);
+    if (FJoystickShift && (P.Buttons & JoyShift)) Live |= Bit(InputShift);
   }
 
   // A key counts as down when it is down now or went down since the last poll, so a tap that
@@ -121,7 +140,7 @@ void TMultiInput::Poll() {
     Down[Code] = FKeys.IsDown(int(Code)) || Edge;
   }
   if (!FKeys.IsDown(platform::vk::Menu)) {
-    for (int B = 0; B < InputButtonCount; ++B)
+    for (int B = 0; B < FButtonCount; ++B)
       for (int32_t Code : FKeyTable[size_t(B)])
         if (Code > 0 && Code < 256 && Down[size_t(Code)]) Live |= Bit(B);
   }

@@ -1,4 +1,5 @@
-// The keyboard, the mouse buttons and the first joystick as 25 logical buttons. A 10 ms poll on
+// The keyboard, the mouse buttons and the first joystick as 25 logical buttons (10 in the older
+// edition). A 10 ms poll on
 // a timer thread collects what is held and the rising edges; once a frame `Update` turns them
 // into the snapshot the game reads: buttons held, newly pressed, a key-repeat pulse and a
 // four-way direction.
@@ -10,6 +11,7 @@
 
 namespace platform {
 class App;
+class Clock;
 class Joystick;
 class KeyState;
 class Timers;
@@ -35,6 +37,8 @@ enum TInputButton : int {
   InputDecimal = 24,
 };
 constexpr int InputButtonCount = 25;
+// The older edition's input has buttons 0..9 only (16-bit sets: no digits or operators).
+constexpr int PrimeInputButtonCount = 10;
 constexpr int InputKeysPerButton = 8;
 
 // The class library's out-of-resources error ("タイマーを取得できません" when no timer can be made).
@@ -49,9 +53,10 @@ class TMultiInput {
 
   // Reads the installed backend's keys, focus, timers and joystick.
   TMultiInput();
-  // Reads the given devices; they must outlive the object.
+  // Reads the given devices; they must outlive the object. Clock times the older edition's
+  // joystick check; without one the check takes no time.
   TMultiInput(platform::KeyState& Keys, const platform::App& App, platform::Timers& Timers,
-              platform::Joystick& Joystick);
+              platform::Joystick& Joystick, const platform::Clock* Clock = nullptr);
   ~TMultiInput();
   TMultiInput(const TMultiInput&) = delete;
   TMultiInput& operator=(const TMultiInput&) = delete;
@@ -90,6 +95,9 @@ class TMultiInput {
   const platform::App& FApp;
   platform::Timers& FTimers;
   platform::Joystick& FJoystick;
+  const platform::Clock* FClock;
+  int FButtonCount;
+  bool FJoystickShift;  // joystick buttons 4 to 6 hold Shift (the newer edition only)
 
   int FJoystickNumber = 0;
   int FRepeatInterval = 4;

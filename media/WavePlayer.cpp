@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "data/LD_DataFile.h"
 #include "media/AudioMath.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
@@ -19,7 +20,7 @@ constexpr uint16_t FormatPcm = 1, FormatMsAdpcm = 2, FormatImaAdpcm = 0x11;
 
 // A sound file larger than this is not game data; refusing it early keeps a bad size from
 // costing gigabytes.
-constexpr std::streamoff MaxFileSize = std::streamoff(512) << 20;
+constexpr size_t MaxFileSize = size_t(512) << 20;
 
 uint32_t Le32(const uint8_t* P) {
   return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
@@ -161,13 +162,7 @@ void TWaveBuffer::Unload() {
 
 void TWaveBuffer::LoadFromFile(const std::string& FileName) {
   Unload();
-  std::ifstream F(FileName, std::ios::binary | std::ios::ate);
-  if (!F) throw std::runtime_error("Cannot open file \"" + FileName + "\"");
-  const std::streamoff Size = F.tellg();
-  if (Size < 0 || Size > MaxFileSize) throw EInvalidWaveFile();
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  F.seekg(0);
-  if (!F.read(reinterpret_cast<char*>(Bytes.data()), Size)) throw EInvalidWaveFile();
+  const std::vector<uint8_t> Bytes = ReadWholeFile(FileName, MaxFileSize);
 
   auto Data = std::make_shared<platform::PcmData>();
   TWaveFormat Format;

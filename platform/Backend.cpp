@@ -1,5 +1,6 @@
 #include "platform/Backend.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -19,5 +20,12 @@ Backend& Current() {
 bool HasBackend() { return Slot() != nullptr; }
 
 void Install(std::unique_ptr<Backend> B) { Slot() = std::move(B); }
+
+void App::PrintMessage(const std::string& Caption, const std::string& Text, const std::string& Detail) {
+  if (Detail.empty())
+    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  else
+    std::fprintf(stderr, "%s: %s (%s)\n", Caption.c_str(), Text.c_str(), Detail.c_str());
+}
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,13 +173,102 @@ std::string FileSystem::ToNative(const std::string& Path) {
   return Resolved;
 }
 
-bool FileSystem::ReadFile(const std::string& Path, std::vector<uint8_t>& Bytes) {
-  const std::string N = ResolveFile(Path);
-  if (N.empty()) return false;
-  std::ifstream In(N, std::ios::binary);
-  if (!In) return false;
-  Bytes.assign(std::istreambuf_iterator<char>(In), {});
-  return !In.bad();
+bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                               Failure& Why) {
+  Why.Native = ResolveFile(Path);
+  if (Why.Native.empty()) {
+    std::error_code Ec;
+    Why.Native = std::filesystem::absolute(ToNative(Path), Ec).lexically_normal().string();
+    if (Ec) Why.Native = ToNative(Path);
+    Why.Reason = "no such file";
+    return false;
+  }
+  const int Fd = open(Why.Native.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat St {};
+  if (Fd < 0 || fstat(Fd, &St) != 0) {
+    Why.Reason = std::strerror(errno);
+    if (Fd >= 0) close(Fd);
+    return false;
+  }
+  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
+    close(Fd);
+    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
+    return false;
+  }
+  Bytes.resize(size_t(St.st_size));
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      Why.Reason = std::strerror(errno);
+      close(Fd);
+      return false;
+    }
+    if (N == 0) break;
+    Done += size_t(N);
+  }
+  // A file that shrank while it was read is taken as it ended.
+  Bytes.resize(Done);
+  close(Fd);
+  return true;
+}
+
+namespace {
+
+std::mutex WriteCallLock;
+FileSystem::WriteCall TestWriteCall;
+
+long WriteSome(int Fd, const uint8_t* Data, size_t Count) {
+  FileSystem::WriteCall Call;
+  {
+    std::lock_guard<std::mutex> G(WriteCallLock);
+    Call = TestWriteCall;
+  }
+  return Call ? Call(Fd, Data, Count) : long(write(Fd, Data, Count));
+}
+
+}  // namespace
+
+void FileSystem::SetWriteCallForTests(WriteCall Call) {
+  std::lock_guard<std::mutex> G(WriteCallLock);
+  TestWriteCall = std::move(Call);
+}
+
+bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why) {
+  Why.Native = ToNative(Path);
+  const std::string Temp = Why.Native + ".tmp";
+  const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (Fd < 0) {
+    Why.Reason = std::strerror(errno);
+    return false;
+  }
+  size_t Done = 0;
+  int Error = 0;
+  try {
+    while (Done < Bytes.size()) {
+      const long N = WriteSome(Fd, Bytes.data() + Done, Bytes.size() - Done);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) {
+        Error = N < 0 ? errno : ENOSPC;
+        break;
+      }
+      Done += size_t(N);
+    }
+  } catch (...) {
+    // Only a test's stand-in throws: as a process killed mid-write, it leaves the temporary file.
+    close(Fd);
+    throw;
+  }
+  if (Error == 0 && fsync(Fd) != 0) Error = errno;
+  if (close(Fd) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && std::rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
+  if (Error != 0) {
+    std::remove(Temp.c_str());
+    Why.Reason = std::strerror(Error);
+    return false;
+  }
+  return true;
 }
 
 std::string FileSystem::SjisToUtf8(const std::string& Text) {

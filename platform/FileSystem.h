@@ -8,7 +8,10 @@
 // UTF-8. Directory listings are cached and read again when the directory changes. Safe to call
 // from any thread.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,23 @@ class FileSystem {
   // A native path for a file that may not exist yet: the existing folders resolved as Resolve
   // does, the rest with "/" delimiters and names mapped to UTF-8.
   static std::string ToNative(const std::string& Path);
-  // The whole file; false when it cannot be found or read.
-  static bool ReadFile(const std::string& Path, std::vector<uint8_t>& Bytes);
+  // Why a whole-file read or an atomic write failed: the file on this machine (or the path looked
+  // for) and the reason.
+  struct Failure {
+    std::string Native;
+    std::string Reason;
+  };
+  // The whole file Path names, found as ResolveFile finds it, when it holds at most MaxBytes;
+  // false otherwise, with Why filled.
+  static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                            Failure& Why);
+  // Writes Bytes to a temporary file beside Path, flushes it to the disk and renames it over
+  // Path only once complete, so a crash or a full disk mid-write leaves the old file whole. A
+  // failed write removes the temporary file. False on failure, with Why filled.
+  static bool WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why);
+  // Tests: stands in for the write system call (to fail or die at any byte); null restores it.
+  using WriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;
+  static void SetWriteCallForTests(WriteCall Call);
   // Shift-JIS (code page 932) text as UTF-8; empty when Text is not valid Shift-JIS.
   static std::string SjisToUtf8(const std::string& Text);
   // The components of a game path, split at "/" and at "\" outside double-byte characters.

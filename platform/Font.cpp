@@ -16,6 +16,8 @@ constexpr const char* FileNames[FileCount] = {"shnm6x12a.pcf.gz", "shnm6x12r.pcf
                                               "shnmk12min.pcf.gz"};
 
 constexpr int Cell = 12;
+// The Latin face at 11 pixels to the em fills the 12-pixel cell with its accents and descenders.
+constexpr int LatinPixels = 11;
 // Lead bytes 0x81..0x9F and 0xE0..0xFC, 60 of them, each with 256 possible trail bytes.
 constexpr size_t DoubleByteSlots = 60 * 256;
 
@@ -28,8 +30,12 @@ size_t DoubleByteSlot(uint8_t Lead, uint8_t Trail) {
 
 struct Font::TImpl {
   FT_Library Library = nullptr;
-  FT_Face Faces[FileCount] = {};
-  int Ascent[FileCount] = {};
+  FT_Face Faces[FileCount + 1] = {};  // the last one: the Latin face, when opened
+  int Ascent[FileCount + 1] = {};
+  std::string LatinPath;
+  bool LatinTried = false;
+  std::vector<Glyph> LatinGlyphs = std::vector<Glyph>(256);
+  std::vector<uint8_t> LatinDone = std::vector<uint8_t>(256);
 
   // Rendered glyphs, filled on first use of each character.
   std::vector<Glyph> SingleByte = std::vector<Glyph>(256);
@@ -60,6 +66,21 @@ struct Font::TImpl {
     }
   }
 
+  // The Latin face, opened on first use; false when its file cannot be opened.
+  bool OpenLatin() {
+    if (!LatinTried) {
+      LatinTried = true;
+      FT_Face F = nullptr;
+      if (FT_New_Face(Library, LatinPath.c_str(), 0, &F) == 0 && FT_Set_Pixel_Sizes(F, 0, LatinPixels) == 0) {
+        Faces[FileCount] = F;
+        Ascent[FileCount] = int(F->size->metrics.ascender >> 6);
+      } else if (F != nullptr) {
+        FT_Done_Face(F);
+      }
+    }
+    return Faces[FileCount] != nullptr;
+  }
+
   // Draws glyph Code of file I into G with the font's baseline at its ascent below the top.
   void Draw(int I, uint32_t Code, Glyph& G) {
     FT_Face F = Faces[I];
@@ -82,13 +103,24 @@ struct Font::TImpl {
   }
 };
 
-Font::Font(const std::string& Folder) : FImpl(std::make_unique<TImpl>()) { FImpl->Open(Folder); }
+Font::Font(const std::string& Folder, const std::string& Latin) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->LatinPath = Latin;
+  FImpl->Open(Folder);
+}
 
 Font::~Font() = default;
 
 const Glyph& Font::Render(FontFace Face, const uint8_t* Bytes, int Length) {
   static const Glyph Empty;
   TImpl& M = *FImpl;
+  if (Length == 1 && Face == FontFace::Latin && Bytes[0] >= 0x20 && Bytes[0] < 0x7F && M.OpenLatin()) {
+    const uint8_t C = Bytes[0];
+    if (!M.LatinDone[C]) {
+      M.LatinDone[C] = 1;
+      M.Draw(FileCount, C, M.LatinGlyphs[C]);
+    }
+    return M.LatinGlyphs[C];
+  }
   if (Length == 1) {
     const uint8_t C = Bytes[0];
     if (!M.SingleDone[C]) {

@@ -9,8 +9,10 @@
 
 namespace platform {
 
-// The two faces of double-byte text; single-byte text looks the same in both.
-enum class FontFace { Gothic, Mincho };
+// The two faces of double-byte text; single-byte text looks the same in both. Latin draws
+// printable single-byte characters from a proportional sans-serif face (the older edition's
+// "Arial"), everything else as Gothic.
+enum class FontFace { Gothic, Mincho, Latin };
 
 // Pixel (X, Y) of the 12 x 12 cell is lit when bit X of row Y is set. A single-byte character
 // fills the left 6 columns.
@@ -33,9 +35,12 @@ class EFontMissing : public std::runtime_error {
 class Font {
  public:
   static constexpr const char* SystemFolder = "/usr/share/fonts/X11/misc";
+  // The Latin face's file (Debian fonts-dejavu-core), opened on first use; without it the
+  // Latin face draws as Gothic.
+  static constexpr const char* LatinFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   // Opens the four font files in Folder; EFontMissing when one cannot be opened.
-  explicit Font(const std::string& Folder = SystemFolder);
+  explicit Font(const std::string& Folder = SystemFolder, const std::string& Latin = LatinFile);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

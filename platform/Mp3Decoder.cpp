@@ -6,12 +6,14 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 namespace {
 
 // Larger than any game's music; a bigger file is refused before it is read.
-constexpr std::streamoff MaxFileSize = std::streamoff(256) << 20;
+constexpr size_t MaxFileSize = size_t(256) << 20;
 
 struct TMemory {
   std::vector<uint8_t> Bytes;
@@ -99,20 +101,10 @@ std::unique_ptr<PcmStream> OpenMp3Stream(const std::string& Path, std::string& E
   static const int Init = mpg123_init();
   (void)Init;
 #endif
-  std::ifstream F(Path, std::ios::binary | std::ios::ate);
-  if (!F) {
-    Error = "cannot open the file";
-    return nullptr;
-  }
-  const std::streamoff Size = F.tellg();
-  if (Size < 0 || Size > MaxFileSize) {
-    Error = "file too large";
-    return nullptr;
-  }
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  F.seekg(0);
-  if (!F.read(reinterpret_cast<char*>(Bytes.data()), Size)) {
-    Error = "cannot read the file";
+  std::vector<uint8_t> Bytes;
+  FileSystem::Failure Why;
+  if (!FileSystem::ReadWholeFile(Path, MaxFileSize, Bytes, Why)) {
+    Error = Why.Native + ": " + Why.Reason;
     return nullptr;
   }
   auto S = std::make_unique<Mp3Stream>();

@@ -11,13 +11,14 @@
 
 namespace {
 
-constexpr int MenuSceneId = 1, BattleSceneId = 2;
 constexpr int32_t SkillSubsetCommand = 2;
 constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 
 int BattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
 
-bool SmallLayout(int Scene) { return Scene == BattleSceneId && LcfBattle && LcfBattle->Setting20 == 1; }
+bool SmallLayout(TSceneId Scene) {
+  return Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+}
 
 const std::string& Term(int32_t Id) {
   static const std::string None;
@@ -25,7 +26,7 @@ const std::string& Term(int32_t Id) {
 }
 
 // The list's place in battle: over the status area, or at the top in the third layout.
-void BattleListPlace(int Scene, int& Y, int& Height) {
+void BattleListPlace(TSceneId Scene, int& Y, int& Height) {
   Y = BattleLayout() == 2 ? 64 : 160;
   Height = 80;
   if (SmallLayout(Scene)) Y += 12, Height = 68;
@@ -37,7 +38,7 @@ TLcfgPlayerItem* ActorOf(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) 
 
 // ---- items
 
-bool TLcfItemWindow::InMenu() const { return SceneId() == MenuSceneId; }
+bool TLcfItemWindow::InMenu() const { return SceneId() == TSceneId::Menu; }
 
 TLcfgPlayerItem* TLcfItemWindow::Actor() const { return ActorOf(FActorId); }
 
@@ -159,14 +160,14 @@ void TLcfSkillWindow::SetUp(int32_t ActorId, int BattleCommand) {
   FSubset.clear();
   FSubsetShown = false;
   FHelp.SetUp(0, 0, 320, 32, false);
-  const int Scene = SceneId();
+  const TSceneId Scene = SceneId();
   const bool Small = SmallLayout(Scene);
   FSpShown = BattleLayout() == 0;
   if (FSpShown) {
     FSpWindow.SetUp(260, Small ? 154 : 136, 60, Small ? 20 : 32, false);
     DrawSp(8, Small ? 2 : 8);
   }
-  if (Scene == MenuSceneId) {
+  if (Scene == TSceneId::Menu) {
     FSummary.SetUp(0, 32, 320, 32, false);
     DrawSummary();
     TLcfWindow::SetUp(0, 64, 320, 176, false);
@@ -237,7 +238,7 @@ void TLcfSkillWindow::Draw() {
   TLcfWindow::Draw();
   FHelp.Draw();
   FSummary.Draw();
-  if (SceneId() == BattleSceneId && FSpShown) FSpWindow.Draw();
+  if (SceneId() == TSceneId::Battle && FSpShown) FSpWindow.Draw();
 }
 
 void TLcfSkillWindow::Hide() {

@@ -17,6 +17,7 @@
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -31,9 +32,6 @@ bool LogoPending = false;
 bool TitleShown = false;
 
 namespace {
-
-constexpr int BattleSceneId = 2;
-constexpr int TitleSceneId = 6;
 
 std::string FolderOf(const std::string& ProgramPath) {
   const std::filesystem::path P(ProgramPath);
@@ -135,6 +133,9 @@ void TFormLcfGameMain::FormShow() {
   HeroScreenPosition = [](int& X, int& Y) {
     if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
   };
+  // The hero walks through walls with Ctrl in a test play, and waits while a message shows.
+  WorldHooks().TestPlay = [] { return TestPlayMode; };
+  WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -160,6 +161,8 @@ void TFormLcfGameMain::FormDestroy() {
   FSaveData.reset();
   LcfgHooks.PoolMessage = nullptr;
   HeroScreenPosition = nullptr;
+  WorldHooks().TestPlay = nullptr;
+  WorldHooks().MessageShown = nullptr;
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;
@@ -177,8 +180,8 @@ void TFormLcfGameMain::FormDestroy() {
   FAuroraDraw.reset();
 }
 
-void TFormLcfGameMain::ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene) {
-  if (Id >= 0 && Id < 9) FScenes[size_t(Id)] = std::move(Scene);
+void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene) {
+  if (size_t(Id) < FScenes.size()) FScenes[size_t(Id)] = std::move(Scene);
 }
 
 void TFormLcfGameMain::ResetGame() {
@@ -192,8 +195,9 @@ void TFormLcfGameMain::ResetGame() {
   FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Hide();
-  for (int Id = 0; Id < 8; ++Id)
-    if (FScenes[size_t(Id)]) FScenes[size_t(Id)]->Reset();
+  // The debug scene keeps its state across resets.
+  for (int Id = 0; Id < SceneCount; ++Id)
+    if (FScenes[size_t(Id)] && TSceneId(Id) != TSceneId::Debug) FScenes[size_t(Id)]->Reset();
 
   const auto& Keys = platform::Current().Keys();
   while (Keys.IsDown(platform::vk::F(12))) FAuroraDraw->WaitFrame();
@@ -202,11 +206,11 @@ void TFormLcfGameMain::ResetGame() {
   if (BattleTestMode)
     SetUpBattleTest();
   else
-    LcfgSystem->SceneRequest = TitleSceneId;
+    LcfgSystem->SetScene(TSceneId::Title);
 }
 
 void TFormLcfGameMain::SetUpBattleTest() {
-  LcfgSystem->SceneRequest = BattleSceneId;
+  LcfgSystem->SetScene(TSceneId::Battle);
   if (Edition() == TEdition::Prime) {
     // The older battle test has no layout, condition or terrain: the database's test backdrop,
     // and argument 4 alone.
@@ -224,15 +228,15 @@ void TFormLcfGameMain::SetUpBattleTest() {
 void TFormLcfGameMain::AuroraDrawMain(bool&) {
   ResetGame();
   TLcfgSystem& System = *LcfgSystem;
-  while (!BattleTestMode || System.SceneRequest == BattleSceneId) {
+  while (!BattleTestMode || System.InScene(TSceneId::Battle)) {
     const uint8_t Id = System.SceneRequest;
     ++System.FrameCounter;
     if (InputUpdate) InputUpdate();
-    TLcfScene* Current = Scene(Id);
+    TLcfScene* Current = Scene(TSceneId(Id));
     if (Current) Current->Update();
     // A scene change starts the next pass at once: the new scene builds itself without a wait.
     if (System.SceneRequest != Id) continue;
-    const bool ForceDraw = Id == 0 && FieldScene() && FieldScene()->ForceDraw;
+    const bool ForceDraw = TSceneId(Id) == TSceneId::Map && FieldScene() && FieldScene()->ForceDraw;
     if (FAuroraDraw->FramesBehind() < FAuroraDraw->MaxLag() / 2 || ForceDraw) {
       if (Current) Current->Draw();
       FAuroraDraw->Present();
@@ -270,6 +274,8 @@ int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& 
     } else {
       try {
         throw;
+      } catch (const EFileOpenError& E) {
+        App.ShowMessage(Form.Caption(), E.what(), true, E.Detail());
       } catch (const std::exception& E) {
         App.ShowMessage(Form.Caption(), E.what(), true);
       }

@@ -57,9 +57,9 @@ class TFormLcfGameMain {
   TAuroraDraw& AuroraDraw() { return *FAuroraDraw; }
   bool HasAuroraDraw() const { return FAuroraDraw != nullptr; }
   const std::string& Caption() const { return FCaption; }
-  TLcfScene* Scene(int Id) { return Id >= 0 && Id < 9 ? FScenes[size_t(Id)].get() : nullptr; }
+  TLcfScene* Scene(TSceneId Id) { return size_t(Id) < FScenes.size() ? FScenes[size_t(Id)].get() : nullptr; }
   // Puts another object in a scene's place (tests drive the frame loop with their own scenes).
-  void ReplaceScene(int Id, std::unique_ptr<TLcfScene> Scene);
+  void ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene);
   TLcfFieldScene* FieldScene() { return dynamic_cast<TLcfFieldScene*>(FScenes[0].get()); }
 
   // Battle-test values read from the command line.
@@ -83,7 +83,7 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfgSaveData> FSaveData;
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
-  std::array<std::unique_ptr<TLcfScene>, 9> FScenes;
+  std::array<std::unique_ptr<TLcfScene>, SceneCount> FScenes;
 };
 
 // The program block: checks for the runtime package, creates the main form and runs the

@@ -18,8 +18,6 @@ TLcfMessageWindow* LcfMessageWindow = nullptr;
 
 namespace {
 
-constexpr int MapSceneId = 0;
-constexpr int BattleSceneId = 2;
 constexpr int BoxWidth = 320, BoxHeight = 80;
 constexpr int MaxPenX = 298, MaxPenXWithFace = 226;
 constexpr int FaceSize = 48;
@@ -122,7 +120,7 @@ int TLcfMessageWindow::AvoidHero(int Wanted) const {
 }
 
 void TLcfMessageWindow::SetUp() {
-  if (SceneId() != MapSceneId) {
+  if (SceneId() != TSceneId::Map) {
     Position = 0;
     TLcfWindow::SetUp(0, 0, BoxWidth, BoxHeight, false);
   } else {
@@ -200,7 +198,7 @@ bool TLcfMessageWindow::TakePageFrom(TLcfMessagePool& Pool) {
 }
 
 void TLcfMessageWindow::ShowGold() {
-  if (SceneId() != MapSceneId) return;
+  if (SceneId() != TSceneId::Map) return;
   if (FGold.IsVisible() && FGold.ClosingStep == 0) return;
   const int GoldY = Position == 0 ? 208 : 0;
   if (FGold.ClosingStep == 1) {
@@ -223,7 +221,7 @@ void TLcfMessageWindow::Hide() {
 
 void TLcfMessageWindow::Close() {
   FGold.Close();
-  if (SceneId() == BattleSceneId)
+  if (SceneId() == TSceneId::Battle)
     Hide();
   else
     TLcfWindow::Close();
@@ -406,18 +404,18 @@ void TLcfMessageWindow::FinishTyping() {
 void TLcfMessageWindow::DecideChoice() {
   if (Pressed(InputDecision)) {
     if (InnMode && CursorIndex == 0 && Gold() < InnPrice) {
-      PlaySystemSound(3);
+      PlaySystemSound(TSystemSound::Buzzer);
       return;
     }
     if (!Result) throw EAssertionFailed("Assertion failure (GameWindows)");
-    PlaySystemSound(1);
+    PlaySystemSound(TSystemSound::Decision);
     *Result = uint8_t(CursorIndex);
     Close();
     return;
   }
   if (Pressed(InputCancel) && CancelValue != 0) {
     if (!Result) throw EAssertionFailed("Assertion failure (GameWindows)");
-    PlaySystemSound(2);
+    PlaySystemSound(TSystemSound::Cancel);
     *Result = uint8_t(CancelValue - 1);
     Close();
   }
@@ -434,11 +432,11 @@ void TLcfMessageWindow::UpdateNumberInput() {
   else if (Bits & 1u << InputUp)
     NewDigit = (Digit + 1) % 10;
   if (NewDigit != Digit) {
-    PlaySystemSound(0);
+    PlaySystemSound(TSystemSound::Cursor);
     NumberValue += (NewDigit - Digit) * Place;
   }
   if (Pressed(InputDecision)) {
-    PlaySystemSound(1);
+    PlaySystemSound(TSystemSound::Decision);
     if (LcfgSystem) LcfgSystem->SetVariable(NumberVariable, NumberValue);
     Close();
   }

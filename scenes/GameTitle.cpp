@@ -31,7 +31,7 @@ void TLcfTitleScene::Start() {
   std::string Path;
   FindResourceFile(LcfSystem ? LcfSystem->TitlePicture : std::string(), "Title", ImageExtensions, Path);
   FPicture.LoadFromFile(Path, true);
-  if (TitleShown && LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->GetMusic0(), false);
+  if (TitleShown && LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
   if (TitleShown && FFirstEntry) FadeIn(3);
   FadeIn(20);
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int BattleSceneId = 2;
 constexpr uint32_t DirectionBits = 0xF;
 
 // Non-negative remainder: scrolled rows are looked up in the ring for offsets of either sign.
@@ -48,36 +47,22 @@ TLcfWindow::TLcfWindow() = default;
 
 TLcfSystemGraphic* TLcfWindow::Graphic() { return LcfgSystem ? &LcfgSystem->SystemGraphic() : nullptr; }
 
-int TLcfWindow::SceneId() { return LcfgSystem ? LcfgSystem->SceneRequest : 0; }
+TSceneId TLcfWindow::SceneId() { return LcfgSystem ? LcfgSystem->Scene() : TSceneId::Map; }
 
 uint32_t TLcfWindow::RepeatBits() { return MultiInput ? MultiInput->Repeat() & DirectionBits : 0; }
 
 bool TLcfWindow::Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
-void TLcfWindow::PlaySystemSound(int Slot) {
-  if (!LcfgSystem) return;
-  switch (Slot) {
-    case 0:
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound0());
-      break;
-    case 1:
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound1());
-      break;
-    case 2:
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound2());
-      break;
-    default:
-      LcfgSystem->PlaySound(LcfgSystem->GetSystemSound3());
-      break;
-  }
+void TLcfWindow::PlaySystemSound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
 }
 
 // ---- layout
 
 void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
-  const int Scene = SceneId();
-  const bool Small = Scene == BattleSceneId && LcfBattle && LcfBattle->Setting20 == 1;
-  FTranslucent = LcfBattle && LcfBattle->Flag24 && (Scene == 0 || Scene == BattleSceneId);
+  const TSceneId Scene = SceneId();
+  const bool Small = Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+  FTranslucent = LcfBattle && LcfBattle->Flag24 && (Scene == TSceneId::Map || Scene == TSceneId::Battle);
   FX = X, FY = Y, FWidth = std::max(Width, 0), FHeight = std::max(Height, 0);
   Columns = std::max(Columns, 1);
   ColumnWidth = FWidth / Columns;
@@ -318,7 +303,7 @@ void TLcfWindow::Update() {
       const int Old = CursorIndex;
       MoveCursorByInput();
       if (CursorIndex != Old) {
-        PlaySystemSound(0);
+        PlaySystemSound(TSystemSound::Cursor);
         DrawCell(Old, false);
         BlinkCounter = 0;
       }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_System.h"
 #include "media/AuroraSheet.h"
 #include "platform/VideoOut.h"
 
@@ -99,10 +100,10 @@ class TLcfWindow {
 
  protected:
   // Plays a system sound by slot (0 cursor, 1 decision, 2 cancel, 3 buzzer).
-  virtual void PlaySystemSound(int Slot);
+  virtual void PlaySystemSound(TSystemSound Slot);
   static TLcfSystemGraphic* Graphic();
   // The scene the frame loop runs (0 map, 2 battle), 0 before the system state exists.
-  static int SceneId();
+  static TSceneId SceneId();
   // The input snapshot: the direction-repeat bits and the newly pressed buttons.
   static uint32_t RepeatBits();
   static bool Pressed(int Button);

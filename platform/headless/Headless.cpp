@@ -64,9 +64,11 @@ void HeadlessApp::WaitUntil(double DeadlineMs) {
   if (Next > FClock.Millis()) FClock.AdvanceTo(uint64_t(Next));
 }
 
-void HeadlessApp::ShowMessage(const std::string& Caption, const std::string& Text, bool) {
-  std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+void HeadlessApp::ShowMessage(const std::string& Caption, const std::string& Text, bool,
+                              const std::string& Detail) {
+  PrintMessage(Caption, Text, Detail);
   Messages.emplace_back(Caption, Text);
+  Details.push_back(Detail);
 }
 
 void HeadlessVideo::SetWindowed(int W, int H) {

@@ -66,13 +66,17 @@ class HeadlessApp final : public App {
   bool Active() const override { return true; }
   bool Terminating() const override { return FTerminating; }
   void Terminate() override { FTerminating = true; }
-  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override;
+  using App::ShowMessage;
+  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
+                   const std::string& Detail) override;
   // A key going down or up, as the real event pump reports it: the key state changes and a
   // press reaches the key-down handler (which may throw, as it does inside the real pump).
   void KeyEvent(int Vk, bool Down);
 
   // Messages shown so far (caption, text), for tests.
   std::vector<std::pair<std::string, std::string>> Messages;
+  // The detail each message added on stderr (empty when none), for tests.
+  std::vector<std::string> Details;
 
  private:
   VirtualClock& FClock;

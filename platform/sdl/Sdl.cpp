@@ -369,8 +369,10 @@ class RealApp final : public App {
   bool Terminating() const override { return FTerminating; }
   void Terminate() override { FTerminating = true; }
 
-  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error) override {
-    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  using App::ShowMessage;
+  void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
+                   const std::string& Detail) override {
+    PrintMessage(Caption, Text, Detail);
     const Uint32 Kind = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // A box waiting for its button would keep the program alive against SIGTERM, SIGINT and the
     // window's close box, which SDL turns into a quit request: the box waits in a process of its

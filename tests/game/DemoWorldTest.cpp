@@ -155,4 +155,30 @@ TEST_F(DemoWorld, TheHeroWalksTheVillageFrameForFrameAndStopsAtCounterWallAndVil
   EXPECT_EQ(Started.back(), "Haendler");
 }
 
+TEST_F(DemoWorld, ALoadKeepsTheSavedEventsOnlyWhileTheMapUnitIsTheOneSaved) {
+  Hold(vk::Right, 8);
+  TLcfgEventItem& Chest = *LcfgMap->Events.Items(3);
+  const int32_t ChestX = Chest.X;
+  Chest.X = 1;  // moved by the game before saving
+  Save->SaveSlot(1);
+
+  ASSERT_TRUE(Save->LoadSlot(1));
+  EXPECT_EQ(LcfgParty->X, 11);
+  EXPECT_EQ(LcfgMap->Events.Items(3)->X, 1) << "the saved events";
+
+  // The map unit is saved again in the editor: the fresh events stay, the rest of the save loads.
+  LcfgMap->SubstituteTiles(0, 0, 1);
+  Save->SaveSlot(2);
+  LcfgMap->LowerSubstitution[0] = 0;
+  TLcfMap Edited;
+  Edited.LoadFromFile(GameFolder + MapUnitFileName(demo::StartMapId));
+  Edited.SetId(demo::StartMapId);
+  Edited.SaveToFile(GameFolder + MapUnitFileName(demo::StartMapId));
+  ASSERT_TRUE(Save->LoadSlot(2));
+  EXPECT_EQ(LcfgParty->X, 11);
+  ASSERT_EQ(LcfgMap->Events.Count(), LcfMap->Events.Count());
+  EXPECT_EQ(LcfgMap->Events.Items(3)->X, ChestX) << "fresh from the map unit";
+  EXPECT_EQ(LcfgMap->LowerSubstitution[0], 1) << "the rest of the map state is the save's";
+}
+
 }  // namespace

@@ -103,7 +103,7 @@ class GameStateTest : public ::testing::Test {
     Party->Clear();
   }
   TLcfgPlayerItem& A(int32_t Id) { return *Actors->GetById(Id); }
-  void SetScene(uint8_t Scene) { System->SceneRequest = Scene; }
+  void SetScene(TSceneId Scene) { System->SetScene(Scene); }
 
   std::unique_ptr<TLcfDataBase> Db;
   std::unique_ptr<TLcfgSystem> System;

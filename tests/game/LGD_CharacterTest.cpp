@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "data/CatalogStream.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraPng.h"
 #include "tests/game/WorldKit.h"
 
 namespace {
@@ -151,6 +154,30 @@ TEST(CharacterScreen, OnALoopingMapTheSpriteComesBackIntoView) {
   Walker.MoveLeft = 200;
   W.Map->SetScrollX(0);
   EXPECT_EQ(Walker.ScreenX(), 8 - 13);
+}
+
+TEST(CharacterScreen, OnASmallLoopingMapTheSpriteIsDrawnAgainAcrossTheSeams) {
+  TWorld W(20, 15, 3);
+  TAuroraBitmap Sheet;
+  Sheet.Reset(8, 480, 256);
+  Sheet.Palette()[1] = {255, 0, 0, 0};
+  for (int Y = 0; Y < 256; ++Y)
+    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 1;
+  W.Dir.Write("ChipSet/Tiles.png", WritePng(Sheet));
+  W.ChipSet().ChipSetFile = "Tiles";
+  W.AddEvent(0, 0).CharSetIndex = 1;  // shows upper tile 10001
+  W.Enter(10, 7);
+  W.Map->SetScrollX(128);  // half a tile: the event's tile straddles the left edge
+  W.Map->SetScrollY(128);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  W.Map->Events.Items(0)->Draw(Board);
+  const auto Lit = [&](int X, int Y) { return Board.Bits()[Y * 320 + X] != 0; };
+  EXPECT_TRUE(Lit(2, 2));
+  EXPECT_TRUE(Lit(316, 2)) << "the copy one map width to the right";
+  EXPECT_TRUE(Lit(2, 236)) << "the copy one map height lower";
+  EXPECT_TRUE(Lit(316, 236)) << "the copy at both offsets";
+  EXPECT_FALSE(Lit(160, 120));
 }
 
 TEST(CharacterMove, WrapsTurnsAndStepsAcrossTheEdgeOfALoopingMap) {
@@ -374,6 +401,51 @@ TEST(CharacterAnimation, AStandingWalkerRestsOnAnOddPattern) {
   R.Walker.AnimationCounter = 0;
   for (int I = 0; I < chartable::SpinInterval(3); ++I) R.Walker.Frame();
   EXPECT_EQ(R.Walker.SpriteDirection, C::Up);
+}
+
+TEST(MoveRoute, ASwitchCommandChoosesTheEventPagesAfresh) {
+  TWorld W;
+  TLcfEventPageItem& First = W.AddEvent(3, 3);
+  First.CharSetName = "";
+  First.CharSetIndex = 1;
+  TLcfEventPageItem& Second = *W.Source.Events.Items(0)->Pages.FindOrCreate(2);
+  Second.Condition.Flags = 1;
+  Second.Condition.SwitchAId = 4;
+  Second.CharSetIndex = 2;
+  W.Enter(6, 6);
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  EXPECT_EQ(Event.PageId(), 1);
+  TLcfMoveRoute On;
+  TLcfMoveRouteItem Switch;
+  Switch.Code = 32;
+  Switch.SwitchId = 4;
+  On.AddItem(Switch);
+  W.Hero->SetForcedRoute(On, false, false, 3);
+  W.Frame();
+  EXPECT_EQ(W.System->GetSwitch(4), 1);
+  EXPECT_EQ(Event.PageId(), 2);
+  EXPECT_EQ(Event.SpriteIndex, 2);
+  EXPECT_FALSE(W.Hero->ForcedRouteActive);
+}
+
+TEST(MapEvents, ARandomWalkerTurnsAndStepsByTheDraws) {
+  TWorld W;
+  TLcfEventPageItem& Page = W.AddEvent(5, 5);
+  Page.MoveType = 1;
+  Page.MoveFrequency = 8;  // no wait between moves
+  Page.Direction = C::Down;
+  W.Draws = {0};  // the move interval: (0 + 3) x 0 / 5
+  W.Enter(10, 10);
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  W.Draws = {2, 0};  // turn right from down: left, then step; the next interval
+  W.Frame();
+  EXPECT_EQ(Event.Facing, C::Left);
+  EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(4, 5));
+  W.WalkOut();
+  while (Event.MoveLeft > 0) W.Frame();
+  W.Draws = {9, 0};  // no step this time; the stop counter drawn anew
+  W.Frame();
+  EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(4, 5));
 }
 
 }  // namespace

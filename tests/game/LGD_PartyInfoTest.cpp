@@ -218,15 +218,15 @@ TEST_F(PartyTest, CanUseItemByScene) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Item);
-    SetScene(1);
+    SetScene(TSceneId::Menu);
     EXPECT_EQ(Party->CanUseItem(C.Item), C.Menu);
-    SetScene(2);
+    SetScene(TSceneId::Battle);
     EXPECT_EQ(Party->CanUseItem(C.Item), C.Battle);
-    SetScene(0);
+    SetScene(TSceneId::Map);
     EXPECT_EQ(Party->CanUseItem(C.Item), C.Map);
   }
 
-  SetScene(1);
+  SetScene(TSceneId::Menu);
   // Teleporting needs a target besides the escape entry, escaping a target map, both the
   // permission and feet on the ground.
   Teleports = 1;

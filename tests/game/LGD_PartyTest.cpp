@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/LGD_Teleport.h"
 #include "platform/KeyState.h"
 #include "tests/game/WorldKit.h"
 
@@ -251,6 +252,54 @@ TEST(HeroArrival, TheMapTreeDecidesFromTheFirstEntryWithASettingAndACycleEndsThe
   EXPECT_EQ(W.Tree.Deciding(1, [](const TLcfMapTreeItem& I) { return I.TeleportPermission; }), nullptr);
 }
 
+TEST(HeroArrival, ATeleportTargetOnAnAreaLandsOnItsParentMapOffTheVehicleFacingDown) {
+  TWorld W;
+  TLcfMapTreeItem& Area = *W.Tree.FindOrCreate(7);
+  Area.Kind = TLcfMapTreeItem::KindArea;
+  Area.ParentId = 1;
+  W.Lower(5, 5, wk::Water);
+  W.Enter(5, 5);
+  W.Airship->SetPosition(1, 5, 5);
+  Tap(W, vk::Return);
+  ASSERT_TRUE(W.Hero->InVehicle);
+  InstallTeleportActions();
+  const auto Target = MakeRecord<TLcfgTeleportItem>(7);
+  Target->MapId = 7;
+  Target->X = 12;
+  Target->Y = 3;
+  Target->Perform();
+  TeleportActions = {};
+  EXPECT_EQ(W.Hero->MapId, 1);
+  EXPECT_EQ(W.Hero->X, 12);
+  EXPECT_EQ(W.Hero->Y, 3);
+  EXPECT_FALSE(W.Hero->InVehicle);
+  EXPECT_FALSE(W.Hero->InTheAir);
+  EXPECT_EQ(W.Hero->Facing, C::Down);
+  EXPECT_EQ(W.Airship->X, 5) << "the airship stays where it was boarded";
+  EXPECT_EQ(W.Map->ScrollX(), 0);
+}
+
+TEST(HeroView, AJumpCarriesTheViewAndEndsOnAWholeTile) {
+  TWorld W(40, 30);
+  W.Enter(15, 12);
+  const int32_t Start = W.Map->ScrollX();
+  TLcfMoveRoute Jump;
+  for (int32_t Code : {24, 1, 1, 25}) {
+    TLcfMoveRouteItem Item;
+    Item.Code = Code;
+    Jump.AddItem(Item);
+  }
+  W.Hero->SetForcedRoute(Jump, false, false, 3);
+  W.Frame();
+  EXPECT_TRUE(W.Hero->Jumping);
+  EXPECT_EQ(W.Map->ScrollX(), Start + 24 * 2) << "jump units times the tiles jumped";
+  for (int I = 0; I < 9; ++I) W.Frame();
+  EXPECT_EQ(W.Map->ScrollX(), Start + 480);
+  W.Frame();
+  EXPECT_FALSE(W.Hero->Jumping);
+  EXPECT_EQ(W.Map->ScrollX(), 17 * 256 - 2304) << "48 past it, rounded back to the tile";
+}
+
 TEST(HeroView, PanningStopsWhereTheMapCannotScroll) {
   TWorld W(40, 30);
   W.Enter(20, 15);
@@ -284,6 +333,29 @@ TEST(HeroSave, TheSaveCarriesBothSaveCountersAndLoadingSetsTheMapUp) {
   EXPECT_EQ(W.Hero->X, 4);
   EXPECT_EQ(W.Hero->Y, 6);
   EXPECT_EQ(W.Map->Events.Count(), 1) << "fresh events of the map set up";
+}
+
+TEST(HeroMenu, TheCancelKeyAsksForTheMenuWhichOpensWhenTheHeroStands) {
+  TWorld W;
+  W.Enter(5, 5);
+  W.Key(vk::Right, true);
+  W.Frame();
+  W.Key(vk::Right, false);
+  Tap(W, vk::Escape);
+  EXPECT_TRUE(W.Hero->MenuRequest) << "asked while walking";
+  EXPECT_EQ(W.System->SceneRequest, 0);
+  W.WalkOut();
+  EXPECT_EQ(W.System->SceneRequest, 0);
+  W.Frame();  // the first frame standing serves it
+  EXPECT_EQ(W.System->SceneRequest, 1);
+  EXPECT_FALSE(W.Hero->MenuRequest);
+  EXPECT_EQ(W.Hero->Pattern, 1);
+  // Menus forbidden: no request.
+  W.System->SceneRequest = 0;
+  W.System->MenuAllowed = false;
+  Tap(W, vk::Escape);
+  W.Frame();
+  EXPECT_EQ(W.System->SceneRequest, 0);
 }
 
 }  // namespace

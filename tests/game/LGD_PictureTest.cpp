@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -252,6 +253,19 @@ TEST_F(PictureTest, LoadSkipsNumbersOutsideTheListAndEmptiesItOnError) {
     EXPECT_EQ(Pictures.GetItem(50).FileName, "Plain");
     EXPECT_GT(Pictures.GetItem(50).LowerSheet().Width(), 0);
     for (int32_t N = 1; N < 50; ++N) EXPECT_TRUE(Pictures.GetItem(N).FileName.empty()) << N;
+  }
+  {
+    // A wave counter at the end of its range goes on waving.
+    const Bytes Waving = Str(1, "Plain") + Int(15, 2) + Int(53, INT32_MAX) + End;
+    const Bytes Stored = hand::List({{8, Waving}});
+    TByteReader Reader(Stored);
+    Pictures.LoadFromStream(Reader);
+    TLcfgPictureItem& P = Pictures.GetItem(8);
+    P.Update();
+    EXPECT_EQ(P.WaveCounter & 255, (INT32_MAX + int64_t(8)) & 255);
+    TAuroraBoard Board;
+    P.Draw(BlackScreen(Board), *Screen);
+    EXPECT_GT(LitCount(Board), 0);
   }
   {
     Bytes Cut = hand::List({{2, Named}});

@@ -526,7 +526,7 @@ TEST_F(ActorTest, TheSaveDataLinksActorsToTheTeleportListAndTheScreen) {
   System.reset();
   TLcfgSaveData Save;
   TLcfgPlayerItem& R = *LcfgPlayer->GetById(1);
-  LcfgSystem->SceneRequest = 1;
+  LcfgSystem->SetScene(TSceneId::Menu);
   EXPECT_FALSE(R.CanUseSkill(1)) << "the escape entry alone";
   EXPECT_FALSE(R.CanUseSkill(2)) << "no escape target";
   LcfgTeleport->SetTarget(5, 1, 1, false, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -427,6 +428,11 @@ TEST_F(ScreenTest, LoadedValuesOutOfRangeAreSettled) {
        [](TLcfgScreen& S) { EXPECT_EQ(S.WeatherStrength, 2); }},
       {"weather strength below it", Int(48, 4) + Int(49, -1) + End,
        [](TLcfgScreen& S) { EXPECT_EQ(S.WeatherStrength, 0); }},
+      {"an animation counter at the end of its range", Int(43, 3) + Int(45, INT32_MAX) + Bool(46, true) + End,
+       [](TLcfgScreen& S) {
+         S.Update();
+         EXPECT_FALSE(S.AnimationPlaying);
+       }},
       {"weather offsets off the field", Int(41, -16) + Int(42, 2560) + End,
        [](TLcfgScreen& S) {
          EXPECT_EQ(S.WeatherOffsetX, 5104);

@@ -198,7 +198,7 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   Skill(1).Scope = 0;
   MakeState();
   TLcfgPlayerItem& R = A(1);
-  SetScene(2);
+  SetScene(TSceneId::Battle);
   R.Charged = 1;
   R.Action.Kind = TLcfgUnitActItem::KindBasic;
   R.AddState(3);
@@ -222,7 +222,7 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   EXPECT_EQ(R.Buffs, (std::array<int32_t, 4>{}));
   EXPECT_EQ(R.Gauge, 0);
   // Outside battle only the counters change.
-  SetScene(0);
+  SetScene(TSceneId::Map);
   R.RemoveState(1);
   R.BattlePose = 0;
   R.AddState(3);
@@ -464,14 +464,14 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Skill);
-    SetScene(1);
+    SetScene(TSceneId::Menu);
     EXPECT_EQ(R.CanUseSkill(C.Skill), C.Menu);
-    SetScene(2);
+    SetScene(TSceneId::Battle);
     EXPECT_EQ(R.CanUseSkill(C.Skill), C.Battle);
-    SetScene(0);
+    SetScene(TSceneId::Map);
     EXPECT_EQ(R.CanUseSkill(C.Skill), C.Map);
   }
-  SetScene(2);
+  SetScene(TSceneId::Battle);
   EXPECT_TRUE(R.CanUseSkill(9));
   EXPECT_TRUE(R.CanUseSkill(10));
   R.SetStateCount(3, 1);

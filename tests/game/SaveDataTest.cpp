@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -222,6 +226,66 @@ TEST_F(SaveDataTest, SlotsAreNumberedFilesInTheGameFolderOrTheDocumentsFolder) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(Path, (Dir.Path() / "home" / "Documents" / "Game" / "Save01.lsd").string());
   EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "home" / "Documents" / "Game"));
+}
+
+// The process dies while writing: nothing after the byte reached runs.
+struct TKilled {};
+
+TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
+  LcfgSystem->SetVariable(1, 111);
+  Save->SaveSlot(5);
+  const Bytes Old = testkit::ReadFile(SlotFile(5));
+  PlaySome();
+  LcfgSystem->SetVariable(200, 7);
+  TByteWriter W;
+  Save->WriteStream(W);
+  const size_t Size = W.Size();
+  ASSERT_GT(Size, Old.size());
+
+  for (const bool Kill : {false, true}) {
+    for (size_t Limit = 0; Limit < Size; ++Limit) {
+      SCOPED_TRACE((Kill ? "killed after " : "disk full after ") + std::to_string(Limit));
+      size_t Written = 0;
+      // A disk that takes Limit bytes.
+      platform::FileSystem::SetWriteCallForTests([&](int Fd, const uint8_t* Data, size_t Count) -> long {
+        const size_t Room = std::min(Count, Limit - Written);
+        if (Room == 0) {
+          if (Kill) throw TKilled();
+          errno = ENOSPC;
+          return -1;
+        }
+        const long N = long(write(Fd, Data, Room));
+        if (N > 0) Written += size_t(N);
+        return N;
+      });
+      // The save's own path at a few cuts; its writer alone at every other one.
+      const bool Whole = Limit == 0 || Limit == Size / 2 || Limit + 1 == Size;
+      const auto Write = [&] {
+        if (Whole)
+          Save->SaveSlot(5);
+        else
+          WriteDataFile(TLcfgSaveData::SlotPath(5), W.Bytes());
+      };
+      if (Kill)
+        EXPECT_THROW(Write(), TKilled);
+      else
+        EXPECT_THROW(Write(), EFileOpenError);
+      platform::FileSystem::SetWriteCallForTests(nullptr);
+      ASSERT_EQ(testkit::ReadFile(SlotFile(5)), Old);
+      // A failure the program lives through leaves no temporary file behind.
+      if (!Kill) {
+        ASSERT_FALSE(std::filesystem::exists(SlotFile(5).string() + ".tmp"));
+      } else if (Limit + 1 < Size) {
+        std::filesystem::remove(SlotFile(5).string() + ".tmp");
+      }
+    }
+  }
+  // The next save after a crash goes through, over the temporary file left behind.
+  Save->SaveSlot(5);
+  EXPECT_EQ(testkit::ReadFile(SlotFile(5)), W.Bytes());
+  Save->ResetAll();
+  ASSERT_TRUE(Save->LoadSlot(5));
+  EXPECT_EQ(LcfgSystem->GetVariable(200), 7);
 }
 
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
 #include "game/SaveData.h"
@@ -97,6 +98,19 @@ TEST_F(ScreenSaveTest, LoadResumesPicturesWeatherAndTheMapAnimation) {
                                      double(LcfgScreen->AnimationCounter)};
     ASSERT_EQ(Got, Expected[size_t(I)]) << "frame " << I;
   }
+}
+
+TEST_F(ScreenSaveTest, MapAnimationsFindTheHeroButNoMissingEvent) {
+  // A fresh save data, with its own finder: the hero, the vehicles, the map's events.
+  Save.reset();
+  Save.emplace();
+  LcfgScreen->ShowAnimation(3, false, TLcfgScreen::TargetHero, false);
+  EXPECT_EQ(LcfgScreen->AnimationTargetObject(), static_cast<TLcfgScreenTarget*>(LcfgParty));
+  LcfgScreen->ShowAnimation(3, false, 77, false);
+  EXPECT_EQ(LcfgScreen->AnimationTargetObject(), nullptr);
+  TAuroraBoard Board;
+  LcfgScreen->DrawAnimation(BlackScreen(Board));
+  EXPECT_EQ(LitCount(Board), 0);
 }
 
 }  // namespace

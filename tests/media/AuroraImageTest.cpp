@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "data/LD_DataFile.h"
 #include "media/AuroraBmp.h"
 #include "media/AuroraImage.h"
 #include "media/AuroraPng.h"
@@ -468,7 +469,8 @@ TEST(LoadImageFile, ChoosesTheReaderByTheFirstBytes) {
               LoadImageFile(B, Dir.Write("e.xyz", Bytes{'X', 'Y', 'Z'}).string());
             }),
             "Stream read error");
-  EXPECT_NE(ErrorOf([&] { LoadImageFile(B, (Dir.Path() / "missing.png").string()); }), "");
+  const std::string Missing = (Dir.Path() / "missing.png").string();
+  EXPECT_EQ(testkit::MessageOf([&] { LoadImageFile(B, Missing); }), "Cannot open file \"" + Missing + "\"");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/LD_DataFile.h"
 #include "media/AuroraBitmap.h"
 #include "tests/testkit/TestKit.h"
 
@@ -393,7 +394,7 @@ TEST(TAuroraSheet, LoadersSwallowErrorsUnlessAskedAndLeaveTheSheetCleared) {
   S.LoadFromFile(Missing, false);
   EXPECT_EQ(Dump(S), "..\n..\n");
   EXPECT_EQ(S.Palette()[5], TPaletteEntry{});
-  EXPECT_THROW(S.LoadFromFile(Missing, true), EAuroraException);
+  EXPECT_THROW(S.LoadFromFile(Missing, true), EFileOpenError);
 
   const std::string Junk = Dir.Write("junk.bmp", std::vector<uint8_t>{'B', 'M', 1, 2, 3}).string();
   EXPECT_THROW(S.LoadFromFile(Junk, true), EAuroraException);

@@ -80,6 +80,22 @@ TEST(Font, RendersEachKindOfCharacter) {
   EXPECT_EQ(&F.Render(FontFace::Gothic, Kanji, 2), &GKanji) << "rendered once and kept";
 }
 
+TEST(Font, LatinFaceDrawsPrintableSingleBytesOnly) {
+  platform::Font& F = platform::Font::Shared();
+  const uint8_t W[] = {'W'}, Space[] = {' '}, HalfKana[] = {0xB1}, Kanji[] = {0x88, 0x9F};
+  const platform::Glyph& LatinW = F.Render(FontFace::Latin, W, 1);
+  EXPECT_GT(LitCount(LatinW), 10);
+  EXPECT_NE(LatinW.Rows, F.Render(FontFace::Gothic, W, 1).Rows) << "a face of its own";
+  EXPECT_TRUE(F.Render(FontFace::Latin, Space, 1).Blank());
+  // Kana and double-byte text keep the gothic glyphs.
+  EXPECT_EQ(&F.Render(FontFace::Latin, HalfKana, 1), &F.Render(FontFace::Gothic, HalfKana, 1));
+  EXPECT_EQ(F.Render(FontFace::Latin, Kanji, 2).Rows, F.Render(FontFace::Gothic, Kanji, 2).Rows);
+
+  // Without its file the Latin face is the gothic one.
+  platform::Font NoLatin(platform::Font::SystemFolder, "/nonexistent/latin.ttf");
+  EXPECT_EQ(NoLatin.Render(FontFace::Latin, W, 1).Rows, F.Render(FontFace::Gothic, W, 1).Rows);
+}
+
 TEST(Font, MissingFileNamesThePackage) {
   testkit::TempDir Empty;
   try {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/media/GraphicTestKit.h"
 
 using namespace graphictest;
@@ -235,6 +236,31 @@ TEST_F(AnimationGraphicTest, ImageLoadsOnANewNameOnly) {
   Graphic.SetAnimation(nullptr, false, false);
   EXPECT_EQ(Graphic.GetShake(9), 0);
   Graphic.DrawFrame(Board, 100, false, 0, 100);
+}
+
+TEST_F(AnimationGraphicTest, OlderCellsAre96FromBattleNeverMirroredAndNeverShake) {
+  EditionGuard Prime(TEdition::Prime);
+  // Only "Battle" holds the image: an animation of large cells still finds it there.
+  WriteImage("Battle", "red", 480, 192, [](int, int) { return uint8_t(31); });
+  Anim.File = "red";
+  Anim.Large = true;
+  Anim.Timings = {{2, "(OFF)", 1, 31, 31, 31, 31, 2}};
+  TLcfAnimationCellView Cell;
+  Cell.Pattern = 6;
+  Cell.X = 30;
+  Cell.Y = -10;
+  Anim.Frames[0] = {Cell};
+  Graphic.SetAnimation(&Anim, true, false);
+  EXPECT_FALSE(Graphic.Mirrored());
+  EXPECT_EQ(Graphic.GetShake(1), 0);
+  EXPECT_EQ(Graphic.GetTargetFlash(1).Strength, 31);
+  // 96 x 96 centred at (160 + 30, 120 - 10) though large cells and mirroring were asked for.
+  Graphic.DrawCell(Board, 160, true, false, 0, 0, 120);
+  auto Painted = [&](int X, int Y) { return Board.ScanLine(Y)[X] != 0; };
+  EXPECT_TRUE(Painted(142, 62));
+  EXPECT_TRUE(Painted(237, 157));
+  EXPECT_FALSE(Painted(141, 62));
+  EXPECT_FALSE(Painted(238, 157));
 }
 
 TEST_F(AnimationGraphicTest, CellsDrawnWithOffsetZoomToneAndOpacity) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_ChipSet.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/media/GraphicTestKit.h"
 
 using namespace graphictest;
@@ -336,6 +337,22 @@ TEST_F(ChipSetGraphicTest, AnalysisFlags) {
   for (const auto& [Id, Solid] : Opaque) EXPECT_EQ(Graphic.IsTileOpaque(Id), Solid) << Id;
   EXPECT_THROW(Graphic.IsTileOpaque(5144), EChipSetAssertion);
   EXPECT_THROW(Graphic.IsTileOpaque(99999), EChipSetAssertion);
+}
+
+TEST_F(ChipSetGraphicTest, OlderLookupGivesNothingPastTheTable) {
+  // Every pixel opaque: every entry solid, so a 0 means the lookup found no entry.
+  WriteImage("ChipSet", "solid", 480, 256, [](int, int) { return uint8_t(1); });
+  Graphic.LoadChipSetImage("solid");
+  // clang-format off
+  const std::pair<int32_t, int32_t> Cases[] = {
+      {0, 1}, {-1, 1}, {-999, 1}, {-1000, 0}, {2999, 1}, {3000, 1}, {4999, 1}, {5000, 1},
+      {5143, 1}, {5144, 0}, {99999, 0}, {100000, 0}, {-100000, 0},
+  };
+  // clang-format on
+  for (const auto& [Id, Info] : Cases) EXPECT_EQ(Graphic.GetTileInfo(Id), Info) << Id;
+  EditionGuard Prime(TEdition::Prime);
+  EXPECT_TRUE(Graphic.IsTileOpaque(5143));
+  EXPECT_FALSE(Graphic.IsTileOpaque(5144));
 }
 
 TEST_F(ChipSetGraphicTest, ClearTilesAreSkippedOnlyOnTransparentSheets) {

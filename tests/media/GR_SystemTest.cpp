@@ -9,6 +9,7 @@
 
 #include "data/LD_Folder.h"
 #include "media/AuroraPng.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/testkit/TestKit.h"
 
 namespace {
@@ -232,6 +233,16 @@ TEST(TLcfSystemGraphic, SelectFontPicksTheFace) {
   EXPECT_EQ(G.FontName(), "REVERUZAD");
   G.SelectFont(0);
   EXPECT_EQ(G.FontName(), "RAVURARODORUD");
+}
+
+TEST(TLcfSystemGraphic, OlderEditionPicksGothicOrArial) {
+  EditionGuard Prime(TEdition::Prime);
+  TLcfSystemGraphic G;
+  EXPECT_EQ(G.FontName(), "ＭＳ ゴシック");
+  G.SelectFont(1);
+  EXPECT_EQ(G.FontName(), "Arial");
+  G.SelectFont(0);
+  EXPECT_EQ(G.FontName(), "ＭＳ ゴシック");
 }
 
 TEST(TLcfSystemGraphic, SheetsAndBackgroundColour) {
@@ -517,6 +528,14 @@ TEST(TLcfSystemGraphic, LoadGraphicsFromTheMediaFolders) {
     EXPECT_TRUE(G.FrameSheet().IsRectClear(G.FrameSheet().GetBoundsRect())) << "an empty name clears";
     EXPECT_TRUE(G.System2Sheet().Transparent());
     EXPECT_ANY_THROW(G.LoadGraphics("missing", "", ""));
+  }
+  {
+    // The older edition loads the System image alone: other names are not even looked up.
+    EditionGuard Prime(TEdition::Prime);
+    TLcfSystemGraphic G;
+    G.LoadGraphics("sys", "sys2", "missing");
+    EXPECT_EQ(G.SystemSheet().ScanLine(79)[3], 79);
+    EXPECT_TRUE(G.System2Sheet().IsRectClear(G.System2Sheet().GetBoundsRect()));
   }
   std::filesystem::current_path(Old);
 }

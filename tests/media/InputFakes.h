@@ -2,6 +2,7 @@
 // that either run by hand or on a free-running thread.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/App.h"
@@ -18,7 +19,7 @@ class FakeApp final : public platform::App {
   bool Active() const override { return ActiveFlag.load(); }
   bool Terminating() const override { return false; }
   void Terminate() override {}
-  void ShowMessage(const std::string&, const std::string&, bool) override {}
+  void ShowMessage(const std::string&, const std::string&, bool, const std::string&) override {}
   std::atomic<bool> ActiveFlag{true};
 };
 
@@ -31,6 +32,7 @@ class FakeJoystick final : public platform::Joystick {
     return true;
   }
   bool ReadPosition(int Number, Position& P) override {
+    if (OnRead) OnRead();
     if (Number >= Devices || !Readable) return false;
     P = Now;
     return true;
@@ -39,6 +41,7 @@ class FakeJoystick final : public platform::Joystick {
   bool Readable = true;
   Range Bounds{0, 65535, 0, 65535};
   Position Now{32767, 32767, 0};
+  std::function<void()> OnRead;  // before every read, as a slow device takes time
 };
 
 // One timer, run by the test calling Tick (the headless backend's way) or, once RunThread is

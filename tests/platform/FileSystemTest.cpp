@@ -47,7 +47,8 @@ TEST(FileSystem, FindsGamePathsWhateverTheirCaseAndDelimiters) {
   EXPECT_FALSE(FileSystem::FileExists(Root + "\\game\\chipset"));
   EXPECT_TRUE(FileSystem::DirectoryExists(Root + "\\game\\chipset"));
   std::vector<uint8_t> Bytes;
-  ASSERT_TRUE(FileSystem::ReadFile(Root + "\\game\\picture\\" + SjisHyouji + ".png", Bytes));
+  FileSystem::Failure Why;
+  ASSERT_TRUE(FileSystem::ReadWholeFile(Root + "\\game\\picture\\" + SjisHyouji + ".png", 16, Bytes, Why));
   EXPECT_EQ(Bytes, std::vector<uint8_t>{'u'});
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_Folder.h"
+#include "data/LD_System.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/scenes/GameRig.h"
@@ -45,10 +46,10 @@ TEST(FrameLoop, ASceneChangeSkipsDrawingAndTheWait) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
     Title->OnUpdate = [&] {
-      if (R.Frame == 25) LcfgSystem->SceneRequest = 0;
+      if (R.Frame == 25) LcfgSystem->SetScene(TSceneId::Map);
     };
-    F.ReplaceScene(6, std::move(Title));
-    F.ReplaceScene(0, std::make_unique<LogScene>(Log, R.Frame, "map"));
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
+    F.ReplaceScene(TSceneId::Map, std::make_unique<LogScene>(Log, R.Frame, "map"));
   };
   EXPECT_EQ(R.Run(), 0);
   // 20 frames of reset, then the title from frame 21.
@@ -70,7 +71,7 @@ TEST(FrameLoop, LaggingTenFramesUpdatesWithoutDrawing) {
     Title->OnUpdate = [&] {
       if (R.Frame == 30) R.B.Clock().Sleep(200);
     };
-    F.ReplaceScene(6, std::move(Title));
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
   };
   R.Run();
   const auto Count = [&](const std::string& Entry) { return std::count(Log.begin(), Log.end(), Entry); };
@@ -108,10 +109,10 @@ TEST(FrameLoop, TheMapDrawsWhileLaggingWhenForced) {
     auto Map = std::make_unique<ForcedMap>();
     Map->Log = &Log, Map->Frame = &R.Frame;
     MapPlaced = true;
-    F.ReplaceScene(0, std::move(Map));
+    F.ReplaceScene(TSceneId::Map, std::move(Map));
     auto Title = std::make_unique<LogScene>(Log, R.Frame, "title");
-    Title->OnUpdate = [&] { LcfgSystem->SceneRequest = 0; };
-    F.ReplaceScene(6, std::move(Title));
+    Title->OnUpdate = [&] { LcfgSystem->SetScene(TSceneId::Map); };
+    F.ReplaceScene(TSceneId::Title, std::move(Title));
   };
   R.Run();
   ASSERT_TRUE(MapPlaced);
@@ -129,7 +130,7 @@ TEST(FrameLoop, F12ResetsToTheTitleAndHoldingItKeepsTheScreenBlack) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto T = std::make_unique<LogScene>(Log, R.Frame, "title");
     T->OnReset = [&] { ++TitleResets; };
-    F.ReplaceScene(6, std::move(T));
+    F.ReplaceScene(TSceneId::Title, std::move(T));
   };
   R.OnFrame = [&] {
     if (R.Frame == 30) R.B.App().KeyEvent(F12, true);
@@ -203,9 +204,21 @@ TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
   std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");
   EXPECT_NE(R.Run(), 0);
   ASSERT_EQ(R.B.App().Messages.size(), 1u);
-  EXPECT_NE(R.B.App().Messages[0].second.find("KAVREN.ldb"), std::string::npos);
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"" + GameFolder + "KAVREN.ldb\"");
+  EXPECT_EQ(R.B.App().Details[0], (R.Dir.Path() / "KAVREN.ldb").string() + ": no such file");
   // Full screen is left before the message shows.
   EXPECT_FALSE(R.B.Video().FullScreen);
+}
+
+TEST(StartUp, AMissingTitlePictureNamesThePictureAndOnStderrWhereItWasLookedFor) {
+  GameRig R;
+  R.OnShown = [](TFormLcfGameMain&) { LcfSystem->TitlePicture = "Opening"; };
+  EXPECT_NE(R.Run({"", "", "Window"}), 0);
+  ASSERT_EQ(R.B.App().Messages.size(), 1u);
+  // The box keeps the system's own words; the line on stderr adds the files looked for.
+  EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"Opening\"");
+  EXPECT_EQ(R.B.App().Details[0],
+            (R.Dir.Path() / "Title" / "Opening").string() + ".bmp|png|xyz: no such file");
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {

@@ -54,7 +54,7 @@ class ListWindowTest : public WindowTest {
 };
 
 TEST_F(ListWindowTest, ItemListInTheMenuShowsTheInventoryWithCountsAndHelp) {
-  System->SceneRequest = 1;
+  System->SetScene(TSceneId::Menu);
   LcfgPartyInfo->AddItem(1, 3);
   LcfgPartyInfo->AddItem(2, 12);
   TLcfItemWindow W;
@@ -74,7 +74,7 @@ TEST_F(ListWindowTest, ItemListInTheMenuShowsTheInventoryWithCountsAndHelp) {
 }
 
 TEST_F(ListWindowTest, AnEmptyListChoosesNothing) {
-  System->SceneRequest = 1;
+  System->SetScene(TSceneId::Menu);
   TLcfItemWindow W;
   W.SetUp(0);
   Frame(W, vk::Down);
@@ -89,7 +89,7 @@ TEST_F(ListWindowTest, BattleListsSitByLayoutAndWindowSize) {
     int Y, Height;
   };
   const TCase Cases[] = {{0, 0, 160, 80}, {2, 0, 64, 80}, {1, 1, 172, 68}, {2, 1, 76, 68}};
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << "layout " << C.Layout << ", window size " << C.WindowSize);
     LcfBattle->Setting7 = C.Layout;
@@ -107,7 +107,7 @@ TEST_F(ListWindowTest, BattleListsSitByLayoutAndWindowSize) {
 }
 
 TEST_F(ListWindowTest, SkillListCostsSubsetsAndSelection) {
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   TLcfgPlayerItem* Actor = LcfgPlayer->Find(1);
   for (int32_t Id : {1, 2, 3}) Actor->LearnSkill(Id);
   Actor->Sp = 5;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_Party.h"
 #include "game/LGD_System.h"
 #include "platform/KeyState.h"
 #include "scenes/GameMessageWindow.h"
@@ -39,7 +40,7 @@ TEST(MessageOnTheDemoGame, OpensTypesWaitsForTheKeyAndCloses) {
   size_t ShownAt = 0, KeyAt = 0;
   R.OnFrame = [&] {
     if (R.Frame == 280) {
-      LcfgSystem->SceneRequest = 0;
+      LcfgSystem->SetScene(TSceneId::Map);
       LcfMessagePool->Add("Hello, world!");
       LcfMessagePool->Add("");
       ASSERT_TRUE(LcfMessageWindow->TakePageFrom(*LcfMessagePool));
@@ -87,6 +88,29 @@ TEST(MessageOnTheDemoGame, OpensTypesWaitsForTheKeyAndCloses) {
   const std::vector<int> Shrinking = {68, 58, 46, 34, 22, 12, 0};
   ASSERT_EQ(std::vector<int>(Closing, Closing + 7), Shrinking);
   EXPECT_TRUE(std::all_of(Closing + 7, Heights.end(), [](int H) { return H == 0; }));
+}
+
+// The hero stands low on the screen: a message meant for the bottom opens at the top.
+TEST(MessageOnTheDemoGame, MovesAwayFromTheHero) {
+  gametest::GameRig R(false);
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 300;
+  R.RecordFrames = true;
+  int HeroY = 0;
+  R.OnFrame = [&] {
+    if (R.Frame != 280) return;
+    LcfgSystem->SceneRequest = 0;
+    LcfgParty->Y = 10;
+    HeroY = LcfgParty->ScreenY();
+    LcfMessagePool->Add("Up here.");
+    LcfMessageWindow->TakePageFrom(*LcfMessagePool);
+  };
+  ASSERT_EQ(R.Run({"", "", "Window"}), 0);
+  ASSERT_GT(HeroY, 151);
+  ASSERT_EQ(LcfgSystem, nullptr) << "the program has ended";
+  const TPicture& Last = R.Frames.back();
+  EXPECT_EQ(LitRows(Last, 0), 80);
+  EXPECT_EQ(LitRows(Last, 80), 0);
 }
 
 }  // namespace

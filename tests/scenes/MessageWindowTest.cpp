@@ -12,6 +12,7 @@
 #include "media/GR_System.h"
 #include "scenes/GameScenes.h"
 #include "tests/scenes/WindowRig.h"
+#include "tests/testkit/AllocationCount.h"
 
 using namespace windowtest;
 namespace vk = platform::vk;
@@ -347,7 +348,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
       {1, true, 120, 0}, {1, true, 119, 160}, {0, true, 112, 160}, {0, true, 113, 0},  {2, true, 151, 160},
       {2, true, 152, 0}, {0, true, 200, 0},   {2, true, 10, 160},  {1, false, 10, 80}, {0, false, 10, 0},
   };
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << "position " << C.Position << ", hero y " << C.HeroY);
     System->MessagePosition = C.Position;
@@ -358,7 +359,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
     EXPECT_EQ(W.Y(), C.BoxY);
     EXPECT_EQ(W.OpeningStep, 1) << "opens with its animation";
   }
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   TMessage Battle;
   Battle.SetUp();
   EXPECT_EQ(Battle.Y(), 0) << "outside the map: at the top";
@@ -366,7 +367,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
 }
 
 TEST_F(MessageWindowTest, PagesFromThePool) {
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   TLcfMessagePool Pool;
   for (const char* L : {"", "one", "two", "", "three", "four", "five", "six", "seven"}) Pool.Add(L);
   TMessage W;
@@ -391,7 +392,7 @@ TEST_F(MessageWindowTest, PagesFromThePool) {
 }
 
 TEST_F(MessageWindowTest, GoldCodeOpensTheGoldWindowAwayFromTheBox) {
-  System->SceneRequest = 0;
+  System->SetScene(TSceneId::Map);
   System->MessagePosition = 0;
   System->MessageAvoidsHero = false;
   TMessage W;
@@ -407,7 +408,7 @@ TEST_F(MessageWindowTest, GoldCodeOpensTheGoldWindowAwayFromTheBox) {
 }
 
 TEST_F(MessageWindowTest, OneLineBattleTextTypesTwoLettersAFrameAndHidesAtOnce) {
-  System->SceneRequest = 2;
+  System->SetScene(TSceneId::Battle);
   TMessage W;
   W.SetUpOneLine();
   EXPECT_EQ(W.Height(), 32);
@@ -416,6 +417,30 @@ TEST_F(MessageWindowTest, OneLineBattleTextTypesTwoLettersAFrameAndHidesAtOnce) 
   EXPECT_EQ(StepFrames(W), (std::vector<int>{1, 2}));
   W.Close();
   EXPECT_FALSE(W.IsVisible()) << "in battle the box hides at once";
+}
+
+TEST_F(MessageWindowTest, TypingAndDrawingAPageDoNotAllocate) {
+  const std::string Page[] = {"\\C[2]Hello, \\N[2]!", "\x88\x9F\x82\xA0\x82\xA2 $A $$ \\.ok", "x\\V[3]\\_y",
+                              "\\S[2]slower\\!"};
+  TMessage W;
+  auto TypePage = [&] {
+    for (int F = 0; F < 300 && !(W.AllTyped() && W.Wait == 0); ++F) {
+      Frame(W, W.WaitingForKey ? vk::Return : 0);
+      W.Draw();
+    }
+  };
+  auto StartPage = [&] {
+    W.Hide();
+    W.SetUp();
+    for (const auto& L : Page) W.AddLine(L);
+  };
+  StartPage();
+  TypePage();  // the glyphs are rendered and cached once
+  StartPage();
+  const uint64_t Before = testkit::AllocationCount();
+  TypePage();
+  EXPECT_TRUE(W.AllTyped());
+  EXPECT_EQ(testkit::AllocationCount(), Before);
 }
 
 }  // namespace

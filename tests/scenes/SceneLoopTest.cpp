@@ -79,7 +79,7 @@ TEST(SceneLoop, NestedLoopsTakeTheirFramesInsideTheFrameLoop) {
     R.OnShown = [&](TFormLcfGameMain& F) {
       auto S = std::make_unique<ActingScene>(R.Frame, 22, &Updates, &Resets, &Finished);
       S->Action = C.Action;
-      F.ReplaceScene(6, std::move(S));
+      F.ReplaceScene(TSceneId::Title, std::move(S));
     };
     R.Run();
     ASSERT_TRUE(Finished);
@@ -104,7 +104,7 @@ TEST(SceneLoop, RandomBlocksRepeatUnderTheProgramsSeed) {
         Scene.Picture = TPicture::New;
         Scene.ShowScreen(1);
       };
-      F.ReplaceScene(6, std::move(S));
+      F.ReplaceScene(TSceneId::Title, std::move(S));
     };
     R.Run();
     EXPECT_TRUE(Finished);
@@ -128,7 +128,7 @@ TEST(SceneLoop, F12DuringATransitionUnwindsToTheTitleReset) {
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto S = std::make_unique<ActingScene>(R.Frame, 25, &Updates, &Resets, &Finished);
     S->Action = [](ActingScene& Scene) { Scene.EraseScreen(4); };
-    F.ReplaceScene(6, std::move(S));
+    F.ReplaceScene(TSceneId::Title, std::move(S));
   };
   R.OnFrame = [&] {
     if (R.Frame == 40) {

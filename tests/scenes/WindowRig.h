@@ -25,7 +25,7 @@ namespace windowtest {
 template <class TBase>
 struct TRecording : TBase {
   std::vector<int> Sounds;
-  void PlaySystemSound(int Slot) override { Sounds.push_back(Slot); }
+  void PlaySystemSound(TSystemSound Slot) override { Sounds.push_back(int(Slot)); }
 };
 
 struct TListWindow : TRecording<TLcfWindow> {
