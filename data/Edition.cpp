@@ -24,6 +24,7 @@ const TTableMessages NovaTables = {
     .Animation2 = "Grafik ungültig.",
     .Event = "Event ungültig.",
     .EventPage = "Event Seite ungültig",
+    .EventCall = "Konnte Evnt nicht rufen.",
 };
 
 const TEditionInfo NovaInfo = {
@@ -65,6 +66,7 @@ const TTableMessages PrimeTables = {
     .Animation2 = "Grafik ungültig.",
     .Event = "Invalid Event Name",
     .EventPage = "Invalid Event Page",
+    .EventCall = "Events Call Limit Exceeded",
 };
 
 const TEditionInfo PrimeInfo = {

@@ -29,6 +29,8 @@ struct TTableMessages {
   const char* Animation2;
   const char* Event;
   const char* EventPage;
+  // An event call beyond the interpreter's frame limit.
+  const char* EventCall;
 };
 
 struct TEditionInfo {

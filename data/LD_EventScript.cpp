@@ -14,48 +14,18 @@ TLcfEventScriptLine& TLcfEventScriptList::Add() { return FLines.emplace_back(); 
 
 namespace {
 
-// Command blocks are the bulk of a database: they are read straight from their bytes, with
-// every varint, length and count checked against the end of the block.
-class TBlockReader {
- public:
-  explicit TBlockReader(std::span<const uint8_t> Bytes)
-      : FPos(Bytes.data()), FEnd(Bytes.data() + Bytes.size()) {}
-  bool AtEnd() const { return FPos == FEnd; }
-  uint32_t VarInt() {
-    uint32_t Value = 0;
-    for (;;) {
-      if (FPos == FEnd) throw EReadError();
-      const uint8_t B = *FPos++;
-      Value = Value << 7 | (B & 0x7F);
-      if (B < 0x80) return Value;
-    }
-  }
-  // N bytes, checked against what is left.
-  const char* Take(uint32_t N) {
-    if (N > static_cast<size_t>(FEnd - FPos)) throw EReadError();
-    const char* P = reinterpret_cast<const char*>(FPos);
-    FPos += N;
-    return P;
-  }
-  size_t Left() const { return static_cast<size_t>(FEnd - FPos); }
-
- private:
-  const uint8_t* FPos;
-  const uint8_t* FEnd;
-};
-
 // The number of lines of a block, checking every length on the way, so that decoding can size
 // the list once and a bad block is refused before anything is made.
-size_t CountLines(TBlockReader R) {
+size_t CountLines(TByteReader R) {
   size_t Lines = 0;
   while (!R.AtEnd()) {
-    R.VarInt();
-    R.VarInt();
-    R.Take(R.VarInt());
-    const uint32_t N = R.VarInt();
+    ReadVarInt(R);
+    ReadVarInt(R);
+    R.Skip(ReadVarInt(R));
+    const uint32_t N = ReadVarInt(R);
     // Every argument takes at least one byte, so a count beyond the bytes left is false.
-    if (N > R.Left()) throw EReadError();
-    for (uint32_t I = 0; I < N; ++I) R.VarInt();
+    R.Need(N);
+    for (uint32_t I = 0; I < N; ++I) ReadVarInt(R);
     ++Lines;
   }
   return Lines;
@@ -65,17 +35,18 @@ size_t CountLines(TBlockReader R) {
 
 void TLcfEventScriptList::Decode(TByteReader& Stream) {
   Clear();
-  TBlockReader R(Stream.ReadSpan(Stream.Remaining()));
+  TByteReader R = Stream.Sub(Stream.Remaining());
   FLines.reserve(CountLines(R));
   while (!R.AtEnd()) {
     TLcfEventScriptLine& Line = FLines.emplace_back();
-    Line.Code = static_cast<int32_t>(R.VarInt());
-    Line.Indent = static_cast<int32_t>(R.VarInt());
-    const uint32_t Length = R.VarInt();
-    Line.Text.assign(R.Take(Length), Length);
-    const uint32_t N = R.VarInt();
+    Line.Code = static_cast<int32_t>(ReadVarInt(R));
+    Line.Indent = static_cast<int32_t>(ReadVarInt(R));
+    const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
+    Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+    const uint32_t N = ReadVarInt(R);
     Line.SetArgCount(static_cast<int32_t>(N));
-    for (uint32_t I = 0; I < N; ++I) Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(R.VarInt()));
+    for (uint32_t I = 0; I < N; ++I)
+      Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
   }
 }
 

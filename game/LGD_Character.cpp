@@ -428,7 +428,7 @@ void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& Route, int32_t& Position,
       if (Start == 0) return;
     }
     const int32_t Before = Position;
-    if (RunRouteCommand(Route, Position, Forced)) return;
+    if (RunRouteCommand(Route, Position)) return;
     if (Position == Before || Position == Start) return;
   }
 }
@@ -471,7 +471,7 @@ void TLcfgCharacter::TurnByCode(int32_t Code) {
   }
 }
 
-bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position, bool Forced) {
+bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position) {
   const TLcfMoveRouteItem& Cmd = Route.Commands(Position);
   const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Code = Cmd.Code;
@@ -559,7 +559,6 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
     default:
       break;
   }
-  (void)Forced;
   return false;
 }
 
@@ -686,10 +685,13 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   const int Index = Sheets.Acquire(SpriteFile);
   TAuroraSheet& Sheet = Sheets.GetSheet(Index);
   const int Level = WithFlash ? int(std::lround(FlashLevel)) : 0;
-  Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
+  // The sheet cache keeps its own first control (grey); the screen's tone and the character's
+  // flash go into the second.
   if (LcfgScreen)
-    Sheet.ColorControl1().SetTone(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
-                                  LcfgScreen->ToneSaturation(), true);
+    Sheet.ColorControl2().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                                 LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Level, true);
+  else
+    Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
   Sheets.SetTransparencyLevel(Transparency);
   Sheets.Draw(Board, SX, BushDepth(), Pattern, SpriteDirection, SpriteIndex, Index, SY);
 }

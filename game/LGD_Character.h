@@ -129,7 +129,8 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
 
  private:
   void DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool WithFlash);
-  bool RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position, bool Forced);
+  // True when the run stops here (a switch command restarted the route).
+  bool RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position);
   bool RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Position);
   void FaceByMoveCode(int32_t Code);
   void TurnByCode(int32_t Code);

@@ -14,6 +14,7 @@ const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
       FixedField(101, &E::StartRequested, uint8_t(0)),
       IntField(102, &E::CustomRoutePosition, 0),
       FixedField(103, &E::StartedByDecision, uint8_t(0)),
+      RecordField(108, &E::Scripter),
   };
   return Table;
 }
@@ -121,6 +122,7 @@ void TLcfgEventItem::UpdatePage() {
   FMoveType = Chosen->MoveType;
   DrawMoveInterval();
   if (!Old || !Old->MoveRoute.SameCommands(Chosen->MoveRoute)) CustomRoutePosition = 0;
+  Scripter.Clear();
 }
 
 int32_t TLcfgEventItem::PageId() const { return FPage ? FPage->Id() : 0; }
@@ -252,6 +254,10 @@ void TLcfgEventItem::UpdateSpriteDirection() {
 
 void TLcfgEventItem::Update() {
   if (!Active || !FPage) return;
+  if (Trigger() == Parallel) {
+    if (!Scripter.IsRunning()) Scripter.PushScript(Id(), FPage->Script);
+    Scripter.Update();
+  }
   TLcfgCharacter::Update();
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/LD_Table.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Scripter.h"
 
 class TLcfEventItem;
 class TLcfEventPageItem;
@@ -26,6 +27,8 @@ class TLcfgEventItem : public TCatalogRecord<TLcfgEventItem, TLcfgCharacter> {
   int32_t CustomRoutePosition;
   uint8_t StartedByDecision;
   bool Started = false;  // not saved
+  // Runs the page's list while the trigger is parallel; cleared on every page change.
+  TLcfgRegularScripter Scripter;
 
   explicit TLcfgEventItem(int32_t Id = 0) : TCatalogRecord(Id) {}
   static const TFieldTable<TLcfgEventItem>& Fields();

@@ -13,6 +13,7 @@
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_WorldSeam.h"
 
@@ -367,6 +368,8 @@ void TLcfgMap::SetupMap(bool Reset) {
     LcfgPanorama->FollowScroll();
   }
   LookUpChipSet();
+  // Frames of any interpreter that belonged to the old map's events belong to none now.
+  DropEventLinksOfAllScripters();
   Events.Clear();
   for (int32_t I = 0; I < LcfMap->Events.Count(); ++I) Events.FindOrCreate(LcfMap->Events.Items(I)->Id());
 }

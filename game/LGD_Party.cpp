@@ -323,13 +323,14 @@ void TLcfgParty::Update() {
 
 void TLcfgParty::MovePan() {
   if (!LcfgMap) return;
+  const int32_t Step = std::max(PanSpeed, 0);  // a save's negative speed moves nothing
   if (PanXValue != PanTargetX) {
-    const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -PanSpeed, PanSpeed);
+    const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -Step, Step);
     const int32_t D = New - PanXValue;
     if (D < 0 ? LcfgMap->ScrollRight(-D) : LcfgMap->ScrollLeft(D)) PanXValue = New;
   }
   if (PanYValue != PanTargetY) {
-    const int32_t New = PanYValue + std::clamp(PanTargetY - PanYValue, -PanSpeed, PanSpeed);
+    const int32_t New = PanYValue + std::clamp(PanTargetY - PanYValue, -Step, Step);
     const int32_t D = New - PanYValue;
     if (D < 0 ? LcfgMap->ScrollDown(-D) : LcfgMap->ScrollUp(D)) PanYValue = New;
   }

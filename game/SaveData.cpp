@@ -14,6 +14,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
@@ -22,9 +23,11 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "game/LGD_WorldSeam.h"
 #include "media/AuroraDraw.h"
 #include "platform/FileSystem.h"
 
@@ -175,8 +178,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgTeleport>(110, LcfgTeleport);
   Own<TLcfgMap>(111, LcfgMap);
   Own<TLcfgPanorama>(112, LcfgPanorama);
-  Pending(113);  // map interpreter TLcfgScripter
-  Pending(114);  // common events TLcfgCommonEvent (list)
+  Own<TLcfgScripter>(113, LcfgScripter);
+  Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
   // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
@@ -184,6 +187,9 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
+  // What the map world asks of the interpreter.
+  WorldHooks().InterpreterRunning = [] { return LcfgScripter && LcfgScripter->IsRunning(); };
+  WorldHooks().CommonEventWaiting = [] { return LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart(); };
   InstallTeleportActions();
   // What the party and the actors ask of the hero and the map.
   LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
@@ -288,6 +294,8 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
     // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama;
     // 112: the panorama loads its image.
     case 114:  // one common event entry per database common event
+      LcfgCommonEvent->EnsureAll();
+      break;
     default:
       break;
   }

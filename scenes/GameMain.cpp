@@ -24,10 +24,15 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameScripterHost.h"
 #include "scenes/GameTitle.h"
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;
+
+namespace {
+TScenesScripterHost ScenesHost;
+}  // namespace
 bool LogoPending = false;
 bool TitleShown = false;
 
@@ -136,6 +141,8 @@ void TFormLcfGameMain::FormShow() {
   // The hero walks through walls with Ctrl in a test play, and waits while a message shows.
   WorldHooks().TestPlay = [] { return TestPlayMode; };
   WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
+  // The interpreter reaches the message window, the pool and the test-play keys through it.
+  SetScripterHost(&ScenesHost);
   FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
              std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
@@ -163,6 +170,7 @@ void TFormLcfGameMain::FormDestroy() {
   HeroScreenPosition = nullptr;
   WorldHooks().TestPlay = nullptr;
   WorldHooks().MessageShown = nullptr;
+  SetScripterHost(nullptr);
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;

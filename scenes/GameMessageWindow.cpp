@@ -159,7 +159,7 @@ void TLcfMessageWindow::ClearPageState() {
   Wait = 0;
   WaitingForKey = CloseWithoutKey = false;
   CancelValue = 0;
-  Result = nullptr;
+  Result = {};
   NumberValue = 0;
   NumberDigits = 0;
   NumberVariable = 0;
@@ -407,16 +407,16 @@ void TLcfMessageWindow::DecideChoice() {
       PlaySystemSound(TSystemSound::Buzzer);
       return;
     }
-    if (!Result) throw EAssertionFailed("Assertion failure (GameWindows)");
+    if (!Result.IsSet()) throw EAssertionFailed("Assertion failure (GameWindows)");
     PlaySystemSound(TSystemSound::Decision);
-    *Result = uint8_t(CursorIndex);
+    Result.Write(uint8_t(CursorIndex));
     Close();
     return;
   }
   if (Pressed(InputCancel) && CancelValue != 0) {
-    if (!Result) throw EAssertionFailed("Assertion failure (GameWindows)");
+    if (!Result.IsSet()) throw EAssertionFailed("Assertion failure (GameWindows)");
     PlaySystemSound(TSystemSound::Cancel);
-    *Result = uint8_t(CancelValue - 1);
+    Result.Write(uint8_t(CancelValue - 1));
     Close();
   }
 }

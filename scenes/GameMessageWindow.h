@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/LGD_ScriptData.h"
 #include "scenes/GameWindows.h"
 
 // Message lines in arrival order; an empty line is a page break.
@@ -80,8 +81,9 @@ class TLcfMessageWindow : public TLcfWindow {
   bool CloseWithoutKey = false;
   // 0: a choice may not be cancelled; otherwise cancelling writes CancelValue - 1.
   uint8_t CancelValue = 0;
-  // Receives the chosen case; set by the interpreter.
-  uint8_t* Result = nullptr;
+  // Where the chosen case goes: a branch result of the interpreter frame that asked, checked on
+  // every write. Set by the interpreter.
+  TLcfgBranchResult Result;
   int32_t NumberValue = 0;
   int NumberDigits = 0;  // 0: no number input
   int32_t NumberVariable = 0;

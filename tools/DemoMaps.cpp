@@ -212,7 +212,7 @@ void AddVillageEvents(TLcfMap& Map) {
       .Line(CmdShopTraded, 0, "", {})
       .Face(1, FaceSetName, 9)
       .Message(1, {"Beehrt mich bald wieder!"})
-      .Line(CmdShopNothing, 0, "", {})
+      .Line(CmdShopNothingTraded, 0, "", {})
       .Line(CmdShopEnd, 0, "", {})
       .End();
 

@@ -25,17 +25,17 @@ TScript& TScript::Message(int32_t Indent, std::initializer_list<const char*> Lin
 
 TScript& TScript::Face(int32_t Indent, const std::string& Name, int32_t Index) {
   // Face index, on the right, mirrored.
-  return Line(CmdFace, Indent, Name, {Index, 0, 0});
+  return Line(CmdFaceGraphic, Indent, Name, {Index, 0, 0});
 }
 
 TScript& TScript::Switch(int32_t Indent, int32_t Id, bool On) {
   // One switch (target 0) from Id to Id, operation 0 on or 1 off.
-  return Line(CmdChangeSwitch, Indent, "", {0, Id, Id, On ? 0 : 1});
+  return Line(CmdChangeSwitches, Indent, "", {0, Id, Id, On ? 0 : 1});
 }
 
 TScript& TScript::AddToVariable(int32_t Indent, int32_t Id, int32_t Amount) {
   // One variable, operation 1 (add), operand kind 0 (the constant).
-  return Line(CmdChangeVariable, Indent, "", {0, Id, Id, 1, 0, Amount, 0});
+  return Line(CmdChangeVariables, Indent, "", {0, Id, Id, 1, 0, Amount, 0});
 }
 
 TScript& TScript::GainGold(int32_t Indent, int32_t Amount) {
@@ -59,7 +59,7 @@ TScript& TScript::PlaySound(int32_t Indent, const std::string& Name) {
 
 TScript& TScript::IfSwitch(int32_t Indent, int32_t Id) {
   // Test 0 (a switch), switch Id, 0: is on; the else case is taken when it is off.
-  return Line(CmdBranch, Indent, "", {0, Id, 0});
+  return Line(CmdConditionalBranch, Indent, "", {0, Id, 0});
 }
 
 }  // namespace demo

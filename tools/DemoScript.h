@@ -5,41 +5,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
 
 namespace demo {
-
-// The command codes the demo's events use, and the end markers the editor writes after the
-// cases of a branch (codes the interpreter passes over).
-enum TCommandCode : int32_t {
-  CmdEnd = 0,
-  CmdCallCommonEvent = 1005,
-  CmdShowMessage = 10110,
-  CmdMessageLine = 20110,
-  CmdFace = 10130,
-  CmdChangeSwitch = 10210,
-  CmdChangeVariable = 10220,
-  CmdChangeGold = 10310,
-  CmdFullRecovery = 10490,
-  CmdBattle = 10710,
-  CmdBattleVictory = 20710,
-  CmdBattleEscape = 20711,
-  CmdBattleDefeat = 20712,
-  CmdBattleEnd = 20713,
-  CmdShop = 10720,
-  CmdShopTraded = 20720,
-  CmdShopNothing = 20721,
-  CmdShopEnd = 20722,
-  CmdInn = 10730,
-  CmdInnStayed = 20730,
-  CmdInnDeclined = 20731,
-  CmdInnEnd = 20732,
-  CmdTeleport = 10810,
-  CmdPlaySound = 11550,
-  CmdBranch = 12010,
-  CmdElse = 22010,
-  CmdBranchEnd = 22011,
-};
 
 // Appends commands to a command list, which it first empties. Every list ends with End().
 class TScript {
@@ -66,9 +35,9 @@ class TScript {
   // A conditional branch on a switch being on; the lines that follow at Indent + 1 run when it
   // is, those after Else() when it is not; BranchEnd() closes it.
   TScript& IfSwitch(int32_t Indent, int32_t Id);
-  TScript& Else(int32_t Indent) { return Line(CmdElse, Indent, "", {}); }
+  TScript& Else(int32_t Indent) { return Line(CmdElseCase, Indent, "", {}); }
   TScript& BranchEnd(int32_t Indent) { return Line(CmdBranchEnd, Indent, "", {}); }
-  TScript& End() { return Line(CmdEnd, 0, "", {}); }
+  TScript& End() { return Line(CmdEndOfList, 0, "", {}); }
 
  private:
   TLcfEventScriptList& FList;

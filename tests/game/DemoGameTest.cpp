@@ -498,8 +498,8 @@ std::set<TMediaRef> MediaNamesOf(const TLoadedGame& G) {
   for (const auto& [Where, Script] : G.Scripts())
     for (int32_t L = 0; L < Script->Count(); ++L) {
       const TLcfEventScriptLine& Line = Script->Lines(L);
-      if (Line.Code == demo::CmdFace) Image("FaceSet", Line.Text);
-      if (Line.Code == demo::CmdPlaySound) Sound(Line.Text);
+      if (Line.Code == CmdFaceGraphic) Image("FaceSet", Line.Text);
+      if (Line.Code == CmdPlaySound) Sound(Line.Text);
     }
   return Refs;
 }
@@ -665,7 +665,7 @@ TEST_F(DemoGame, EveryMediaNameTheDataUsesIsAFileTheBuilderWrote) {
         EXPECT_LT(M->Events.Items(E)->Pages.Items(P)->CharSetIndex, 8) << M->Events.Items(E)->Name;
   for (const auto& [Where, Script] : G.Scripts())
     for (int32_t L = 0; L < Script->Count(); ++L)
-      if (Script->Lines(L).Code == demo::CmdFace) {
+      if (Script->Lines(L).Code == CmdFaceGraphic) {
         EXPECT_LT(Script->Lines(L).Args(0), 16) << Where;
       }
 }
@@ -747,7 +747,7 @@ TEST_F(DemoGame, HeroReachesEveryEventFromTheStartAndOverTheTeleports) {
     const TLcfEventItem* Way = EventNamed(*From, "Weg");
     ASSERT_TRUE(Way);
     const TLcfEventScriptLine& Jump = Way->Pages.Items(0)->Script.Lines(0);
-    ASSERT_EQ(Jump.Code, demo::CmdTeleport);
+    ASSERT_EQ(Jump.Code, CmdTeleport);
     EXPECT_EQ(Jump.Args(0), To->Id());
     const auto Landed = Reachable(*To, Jump.Args(1), Jump.Args(2));
     const TLcfEventItem* Back = EventNamed(*To, "Weg");
@@ -771,13 +771,18 @@ TEST_F(DemoGame, HeroReachesEveryEventFromTheStartAndOverTheTeleports) {
 TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
   const TLoadedGame G(Game());
   std::set<int32_t> Codes;
-  const std::map<int32_t, int32_t> OpenerOf = {
-      {demo::CmdElse, demo::CmdBranch},          {demo::CmdBranchEnd, demo::CmdBranch},
-      {demo::CmdShopTraded, demo::CmdShop},      {demo::CmdShopNothing, demo::CmdShop},
-      {demo::CmdShopEnd, demo::CmdShop},         {demo::CmdInnStayed, demo::CmdInn},
-      {demo::CmdInnDeclined, demo::CmdInn},      {demo::CmdInnEnd, demo::CmdInn},
-      {demo::CmdBattleVictory, demo::CmdBattle}, {demo::CmdBattleEscape, demo::CmdBattle},
-      {demo::CmdBattleDefeat, demo::CmdBattle},  {demo::CmdBattleEnd, demo::CmdBattle}};
+  const std::map<int32_t, int32_t> OpenerOf = {{CmdElseCase, CmdConditionalBranch},
+                                               {CmdBranchEnd, CmdConditionalBranch},
+                                               {CmdShopTraded, CmdShop},
+                                               {CmdShopNothingTraded, CmdShop},
+                                               {CmdShopEnd, CmdShop},
+                                               {CmdInnStayed, CmdInn},
+                                               {CmdInnDeclined, CmdInn},
+                                               {CmdInnEnd, CmdInn},
+                                               {CmdBattleVictory, CmdBattle},
+                                               {CmdBattleEscape, CmdBattle},
+                                               {CmdBattleDefeat, CmdBattle},
+                                               {CmdBattleEnd, CmdBattle}};
   for (const auto& [Where, Script] : G.Scripts()) {
     SCOPED_TRACE(Where);
     ASSERT_GT(Script->Count(), 0);
@@ -795,23 +800,23 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
         LastOpener[L.Indent] = L.Code;
       }
       switch (L.Code) {
-        case demo::CmdCallCommonEvent:
+        case CmdCallCommonEvent:
           EXPECT_NO_THROW(LcfCommonEvent->ItemById(L.Args(0)));
           break;
-        case demo::CmdTeleport:
+        case CmdTeleport:
           EXPECT_TRUE(G.Map(L.Args(0)).LowerLayer.Contains(L.Args(1), L.Args(2)));
           break;
-        case demo::CmdBattle:
+        case CmdBattle:
           EXPECT_NO_THROW(LcfMonGroup->ItemById(L.Args(1)));
           break;
-        case demo::CmdShop:
+        case CmdShop:
           ASSERT_GT(L.ArgCount(), 4);
           for (int32_t A = 4; A < L.ArgCount(); ++A) EXPECT_NO_THROW(LcfItem->ItemById(L.Args(A)));
           break;
-        case demo::CmdChangeSwitch:
+        case CmdChangeSwitches:
           EXPECT_NO_THROW(LcfSwitch->ItemById(L.Args(1)));
           break;
-        case demo::CmdChangeVariable:
+        case CmdChangeVariables:
           EXPECT_NO_THROW(LcfVariable->ItemById(L.Args(1)));
           break;
         default:
@@ -820,8 +825,7 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
     }
   }
   // The demo shows each kind of event the scenes are to run.
-  for (int32_t Code :
-       {demo::CmdShowMessage, demo::CmdChangeSwitch, demo::CmdChangeVariable, demo::CmdTeleport,
-        demo::CmdShop, demo::CmdInn, demo::CmdBattle, demo::CmdCallCommonEvent})
+  for (int32_t Code : {CmdShowMessage, CmdChangeSwitches, CmdChangeVariables, CmdTeleport, CmdShop, CmdInn,
+                       CmdBattle, CmdCallCommonEvent})
     EXPECT_TRUE(Codes.count(Code)) << Code;
 }

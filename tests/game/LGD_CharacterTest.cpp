@@ -180,6 +180,33 @@ TEST(CharacterScreen, OnASmallLoopingMapTheSpriteIsDrawnAgainAcrossTheSeams) {
   EXPECT_FALSE(Lit(160, 120));
 }
 
+TEST(CharacterScreen, ASheetCharacterIsDrawnInTheScreensToneWithItsOwnFlash) {
+  TWorld W;
+  TAuroraBitmap Sheet;
+  Sheet.Reset(8, 288, 256);
+  Sheet.Palette()[1] = {200, 100, 50, 0};
+  for (int Y = 0; Y < 256; ++Y)
+    for (int X = 0; X < 288; ++X) Sheet.ScanLine(Y)[X] = 1;
+  W.Dir.Write("CharSet/Walker.png", WritePng(Sheet));
+  W.AddEvent(5, 5).CharSetName = "Walker";
+  W.Enter(10, 7);
+  W.Screen->StartTint(50, 60, 70, 80, 0);
+  W.Screen->Update();
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  Event.StartFlash(31, 0, 0, 20, 10);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Event.Draw(Board);
+  TLcfCharSetGraphic& Sheets = W.Map->CharSetGraphic();
+  const TAuroraColorControl& Colours = Sheets.GetSheet(Sheets.IndexOf("Walker")).ColorControl2();
+  EXPECT_EQ(Colours.ToneRed(), 50);
+  EXPECT_EQ(Colours.ToneBlue(), 70);
+  EXPECT_EQ(Colours.Saturation(), 80);
+  EXPECT_EQ(Colours.FlashRed(), 31);
+  EXPECT_EQ(Colours.FlashStrength(), 20);
+  EXPECT_NE(Board.Bits()[(96 - 16) * 320 + 88], 0) << "drawn at the tile's bottom centre";
+}
+
 TEST(CharacterMove, WrapsTurnsAndStepsAcrossTheEdgeOfALoopingMap) {
   TWorld W(20, 15, 2);
   W.Enter(10, 7);

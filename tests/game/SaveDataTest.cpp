@@ -147,7 +147,9 @@ TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotB
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
   ASSERT_EQ(Chunks.size(), 15u);
   for (uint32_t I = 0; I < 15; ++I) EXPECT_EQ(Chunks[I].first, 100 + I);
-  for (uint32_t Id : {108, 113, 114}) EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  for (uint32_t Id : {108, 114}) EXPECT_EQ(Chunks[Id - 100].second, Bytes{0}) << "chunk " << Id;
+  // The idle map interpreter: an empty frame stack first.
+  EXPECT_EQ(Bytes(Chunks[13].second.begin(), Chunks[13].second.begin() + 3), (Bytes{1, 1, 0}));
   // No database, so no actors; the party writes its counts and blocks.
   EXPECT_EQ(Chunks[9].second,
             Int(1, 0) + Blk(2, {}) + Int(11, 0) + Blk(12, {}) + Blk(13, {}) + Blk(14, {}) + End);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Scripter.h"
 #include "media/GR_System.h"
 #include "scenes/GameScenes.h"
 #include "tests/scenes/WindowRig.h"
@@ -18,6 +19,18 @@ using namespace windowtest;
 namespace vk = platform::vk;
 
 namespace {
+
+// The branch result byte of a running frame, as the interpreter hands it to the window; 99 until
+// something is written.
+struct TResultByte {
+  TLcfgScripter S;
+  TResultByte() {
+    S.PushFrame(0, TLcfEventScriptList());
+    S.TopFrame()->BranchResult(0) = 99;
+  }
+  TLcfgBranchResult Handle() { return TLcfgBranchResult(S, *S.TopFrame(), 0); }
+  int Value() const { return S.TopFrame()->BranchResults[0]; }
+};
 
 using TMessage = TRecording<TLcfMessageWindow>;
 
@@ -247,8 +260,8 @@ TEST_F(MessageWindowTest, ChoicesCursorDecisionAndCancel) {
     W.AddChoiceLine("Yes");
     W.AddChoiceLine("No");
     W.AddChoiceLine("Maybe");
-    uint8_t Result = 99;
-    W.Result = &Result;
+    TResultByte Result;
+    W.Result = Result.Handle();
     W.CancelValue = C.CancelValue;
     EXPECT_EQ(W.TopMargin, 24) << "the choices start on the second line";
     EXPECT_EQ(W.Line(1), "  Yes");
@@ -260,7 +273,7 @@ TEST_F(MessageWindowTest, ChoicesCursorDecisionAndCancel) {
     for (int M = 0; M < C.Moves; ++M) Frame(W, vk::Down);
     Frame(W, C.Key);
     EXPECT_EQ(W.Sounds, C.Sounds);
-    EXPECT_EQ(Result, C.Result < 0 ? 99 : C.Result);
+    EXPECT_EQ(Result.Value(), C.Result < 0 ? 99 : C.Result);
     EXPECT_EQ(W.ClosingStep, C.Result < 0 ? 0 : 1);
   }
 }
@@ -281,30 +294,30 @@ TEST_F(MessageWindowTest, InnWithTooLittleGoldOnlyBuzzesOnStay) {
   W.AddLine("Stay the night? 50 G");
   W.AddChoiceLine("Stay");
   W.AddChoiceLine("Leave");
-  uint8_t Result = 99;
-  W.Result = &Result;
+  TResultByte Result;
+  W.Result = Result.Handle();
   W.InnMode = true;
   W.InnPrice = 50;
   TypeAll(W);
   Frame(W, vk::Return);
   EXPECT_EQ(W.Sounds, std::vector<int>{3});
-  EXPECT_EQ(Result, 99);
+  EXPECT_EQ(Result.Value(), 99);
   EXPECT_EQ(W.ClosingStep, 0);
   Frame(W, vk::Down);
   Frame(W, vk::Return);
-  EXPECT_EQ(Result, 1);
+  EXPECT_EQ(Result.Value(), 1);
   EXPECT_EQ(W.ClosingStep, 1);
 
   LcfgPartyInfo->Gold = 50;
   TMessage Rich;
   Rich.SetUp();
   Rich.AddChoiceLine("Stay");
-  Rich.Result = &Result;
+  Rich.Result = Result.Handle();
   Rich.InnMode = true;
   Rich.InnPrice = 50;
   TypeAll(Rich);
   Frame(Rich, vk::Return);
-  EXPECT_EQ(Result, 0) << "enough gold stays";
+  EXPECT_EQ(Result.Value(), 0) << "enough gold stays";
 }
 
 TEST_F(MessageWindowTest, NumberInputDigitsWrapAndTheNumberGoesToTheVariable) {

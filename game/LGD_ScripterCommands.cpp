@@ -1,0 +1,166 @@
+#include "game/LGD_ScripterCommands.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using S = TLcfgBaseScripter;
+
+struct THandlerEntry {
+  int32_t Code;
+  S::THandler Handler;
+};
+
+// clang-format off
+const THandlerEntry Handlers[] = {
+    // flow
+    {CmdConditionalBranch, &S::OnConditionalBranch},
+    {CmdElseCase, &S::OnCase},
+    {CmdChoiceCase, &S::OnCase},
+    {CmdLabel, &S::OnNothing},
+    {CmdJumpToLabel, &S::OnJumpToLabel},
+    {CmdLoopStart, &S::OnNothing},
+    {CmdLoopEnd, &S::OnLoopEnd},
+    {CmdBreakLoop, &S::OnBreakLoop},
+    {CmdEndEventProcessing, &S::OnEndEventProcessing},
+    {CmdEraseEvent, &S::OnEraseEvent},
+    {CmdCallEvent, &S::OnCallEvent},
+    {CmdCallCommonEvent, &S::OnCallCommonEvent},
+    {CmdComment, &S::OnComment},
+    {CmdWait, &S::OnWait},
+    {CmdKeyInput, &S::OnKeyInput},
+    // messages
+    {CmdShowMessage, &S::OnShowMessage},
+    {CmdMessageOptions, &S::OnMessageOptions},
+    {CmdFaceGraphic, &S::OnFaceGraphic},
+    {CmdShowChoices, &S::OnShowChoices},
+    {CmdInputNumber, &S::OnInputNumber},
+    // data
+    {CmdChangeSwitches, &S::OnChangeSwitches},
+    {CmdChangeVariables, &S::OnChangeVariables},
+    {CmdTimerOperation, &S::OnTimerOperation},
+    {CmdChangeGold, &S::OnChangeGold},
+    {CmdChangeItems, &S::OnChangeItems},
+    {CmdChangeParty, &S::OnChangeParty},
+    {CmdChangeExperience, &S::OnChangeExperience},
+    {CmdChangeLevel, &S::OnChangeLevel},
+    {CmdChangeParameter, &S::OnChangeParameter},
+    {CmdChangeSkills, &S::OnChangeSkills},
+    {CmdChangeEquipment, &S::OnChangeEquipment},
+    {CmdChangeHp, &S::OnChangeHp},
+    {CmdChangeSp, &S::OnChangeSp},
+    {CmdChangeCondition, &S::OnChangeCondition},
+    {CmdFullRecovery, &S::OnFullRecovery},
+    {CmdSimulatedAttack, &S::OnSimulatedAttack},
+    {CmdChangeClass, &S::OnChangeClass},
+    {CmdChangeBattleCommands, &S::OnChangeBattleCommands},
+    {CmdActorName, &S::OnActorName},
+    {CmdActorTitle, &S::OnActorTitle},
+    {CmdActorWalkingGraphic, &S::OnActorWalkingGraphic},
+    {CmdActorFaceGraphic, &S::OnActorFaceGraphic},
+
+    // Map, media, screen and battle commands: they do nothing yet. Each gets its handler here.
+    {CmdForceEscape, &S::OnNothing},
+    {CmdBattleCommandRepeat, &S::OnNothing},
+    {CmdVehicleGraphic, &S::OnNothing},
+    {CmdSystemMusic, &S::OnNothing},
+    {CmdSystemSound, &S::OnNothing},
+    {CmdSystemGraphic, &S::OnNothing},
+    {CmdScreenTransition, &S::OnNothing},
+    {CmdBattle, &S::OnNothing},
+    {CmdShop, &S::OnNothing},
+    {CmdInn, &S::OnNothing},
+    {CmdNameInput, &S::OnNothing},
+    {CmdTeleport, &S::OnNothing},
+    {CmdMemorizePosition, &S::OnNothing},
+    {CmdTeleportByVariables, &S::OnNothing},
+    {CmdRideVehicle, &S::OnNothing},
+    {CmdVehiclePosition, &S::OnNothing},
+    {CmdEventPosition, &S::OnNothing},
+    {CmdSwapEvents, &S::OnNothing},
+    {CmdTerrainIdToVariable, &S::OnNothing},
+    {CmdEventIdToVariable, &S::OnNothing},
+    {CmdEraseScreen, &S::OnNothing},
+    {CmdShowScreen, &S::OnNothing},
+    {CmdTintScreen, &S::OnNothing},
+    {CmdFlashScreen, &S::OnNothing},
+    {CmdShakeScreen, &S::OnNothing},
+    {CmdPanScreen, &S::OnNothing},
+    {CmdWeather, &S::OnNothing},
+    {CmdShowPicture, &S::OnNothing},
+    {CmdMovePicture, &S::OnNothing},
+    {CmdErasePicture, &S::OnNothing},
+    {CmdShowAnimationOnMap, &S::OnNothing},
+    {CmdHeroTransparency, &S::OnNothing},
+    {CmdFlashCharacter, &S::OnNothing},
+    {CmdSetMoveRoute, &S::OnNothing},
+    {CmdWaitForMoveRoutes, &S::OnNothing},
+    {CmdCancelMoveRoutes, &S::OnNothing},
+    {CmdPlayMusic, &S::OnNothing},
+    {CmdFadeOutMusic, &S::OnNothing},
+    {CmdMemorizeMusic, &S::OnNothing},
+    {CmdPlayMemorizedMusic, &S::OnNothing},
+    {CmdPlaySound, &S::OnNothing},
+    {CmdPlayMovie, &S::OnNothing},
+    {CmdChangeChipSet, &S::OnNothing},
+    {CmdChangePanorama, &S::OnNothing},
+    {CmdEncounterRate, &S::OnNothing},
+    {CmdTileSubstitution, &S::OnNothing},
+    {CmdTeleportTargets, &S::OnNothing},
+    {CmdTeleportAllowed, &S::OnNothing},
+    {CmdEscapeTarget, &S::OnNothing},
+    {CmdEscapeAllowed, &S::OnNothing},
+    {CmdCallSaveMenu, &S::OnNothing},
+    {CmdSavingAllowed, &S::OnNothing},
+    {CmdCallMainMenu, &S::OnNothing},
+    {CmdMenuAllowed, &S::OnNothing},
+    {CmdGameOver, &S::OnNothing},
+    {CmdReturnToTitle, &S::OnNothing},
+    {CmdEnemyHp, &S::OnNothing},
+    {CmdEnemySp, &S::OnNothing},
+    {CmdEnemyCondition, &S::OnNothing},
+    {CmdShowHiddenEnemy, &S::OnNothing},
+    {CmdBattleBackground, &S::OnNothing},
+    {CmdBattleAnimation, &S::OnNothing},
+    {CmdBattleBranch, &S::OnNothing},
+    {CmdAbortBattle, &S::OnNothing},
+    {CmdBattleVictory, &S::OnCase},
+    {CmdBattleEscape, &S::OnCase},
+    {CmdBattleDefeat, &S::OnCase},
+    {CmdShopTraded, &S::OnCase},
+    {CmdShopNothingTraded, &S::OnCase},
+    {CmdInnStayed, &S::OnCase},
+    {CmdInnDeclined, &S::OnCase},
+    {CmdBattleElseCase, &S::OnCase},
+};
+// clang-format on
+
+// The command table joined with the handlers, ascending by code. Every code but the markers and
+// the end of the list must have a handler, and every handler a code: a gap is a bug of ours.
+std::vector<TCommandDispatch> BuildDispatch() {
+  std::vector<TCommandDispatch> Out;
+  for (const TLcfCommandInfo& C : LcfCommands()) {
+    const THandlerEntry* H = std::find_if(std::begin(Handlers), std::end(Handlers),
+                                          [&C](const THandlerEntry& E) { return E.Code == C.Code; });
+    const bool Needs = C.Wait != TLcfCommandWait::Marker && C.Code != CmdEndOfList;
+    if (Needs != (H != std::end(Handlers)))
+      throw std::logic_error(std::string("event command ") + C.Name +
+                             (Needs ? " has no handler" : " is a marker"));
+    Out.push_back({C.Code, C.Wait, Needs ? H->Handler : nullptr});
+  }
+  for (const THandlerEntry& H : Handlers)
+    if (!FindLcfCommand(H.Code)) throw std::logic_error("a handler for an event command the table lacks");
+  return Out;
+}
+
+}  // namespace
+
+const TCommandDispatch* FindDispatch(int32_t Code) {
+  static const std::vector<TCommandDispatch> Table = BuildDispatch();
+  const auto It = std::lower_bound(Table.begin(), Table.end(), Code,
+                                   [](const TCommandDispatch& D, int32_t V) { return D.Code < V; });
+  return It != Table.end() && It->Code == Code ? &*It : nullptr;
+}

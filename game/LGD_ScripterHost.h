@@ -1,0 +1,63 @@
+// What the event interpreter asks of the parts of the program above the game state: the message
+// window and its pool, the scenes, input and the test-play keys. The scenes install a host that
+// fills these in; without one the interpreter sees an idle program (no window up, no key held,
+// events allowed to run).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/LGD_ScriptData.h"
+
+class TLcfgScripterHost {
+ public:
+  virtual ~TLcfgScripterHost() = default;
+
+  // ---- the message window
+  virtual bool MessageVisible() { return false; }
+  // 0 not closing, 1 to 7 the closing animation's steps.
+  virtual int MessageClosingStep() { return 0; }
+  // Set when a page was started, cleared when the window hides.
+  virtual bool MessageInSequence() { return false; }
+  virtual int MessageLineCount() { return 0; }
+  // A new page: the window set up, its lines and choices cleared.
+  virtual void StartMessagePage() {}
+  virtual void AddMessageLine(const std::string& /*Line*/) {}
+  virtual void AddChoiceLine(const std::string& /*Line*/) {}
+  // The choices' cancel behaviour (0 no cancel, else the case cancel - 1) and where the chosen
+  // case goes.
+  virtual void SetChoice(uint8_t /*CancelValue*/, const TLcfgBranchResult& /*Result*/) {}
+  virtual void SetNumberInput(int32_t /*Digits*/, int32_t /*Variable*/) {}
+  virtual void CloseMessage() {}
+  // ---- the message pool
+  virtual bool PoolHasLines() { return false; }
+  // Moves a page of pool lines into the window when it is hidden or at its first closing step;
+  // a page without lines closes the window. False when the window was busy.
+  virtual bool TakeMessagePage() { return false; }
+  // ---- the inn's question, left pending in the window
+  virtual bool InnPending() { return false; }
+  // Clears the pending question and, when the party stays, takes the price and rests.
+  virtual void FinishInn() {}
+
+  // ---- scenes
+  // The result byte of the last battle: 0 victory, 1 escape, 2 defeat.
+  virtual int32_t BattleResult() { return 0; }
+  // The battle scene's flag that lets events run; the main interpreter waits while it is clear.
+  virtual bool EventsMayRun() { return true; }
+  // On the map: the game-over check after the party changed.
+  virtual void CheckGameOver() {}
+  // Test play with the key that drops event frames (F10) held.
+  virtual bool SkipKeyHeld() { return false; }
+
+  // ---- input: the snapshot of the frame (defaults read the program's input object)
+  virtual uint32_t PressedButtons();
+  virtual uint32_t HeldButtons();
+  // 0 none, 2 down, 4 left, 6 right, 8 up.
+  virtual int HeldDirection();
+  virtual void UpdateInput();
+  virtual void UpdateInputTwice();
+};
+
+// The installed host, or the idle one.
+TLcfgScripterHost& ScripterHost();
+// Null puts back the idle host. The host must outlive its installation.
+void SetScripterHost(TLcfgScripterHost* Host);

@@ -1,0 +1,91 @@
+#include "game/LGD_ScripterWorld.h"
+
+#include "data/Edition.h"
+#include "data/LD_Event.h"
+#include "data/LD_EventScript.h"
+#include "data/LD_Map.h"
+#include "data/LD_Table.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Ship.h"
+
+namespace scripterworld {
+
+namespace {
+TLcfgEventItem* FindEvent(int32_t EventId) { return LcfgMap ? LcfgMap->Events.Find(EventId) : nullptr; }
+}  // namespace
+
+void ReleaseEvent(int32_t EventId) {
+  TLcfgEventItem* E = FindEvent(EventId);
+  if (!E) return;
+  E->UpdateSpriteDirection();
+  E->Started = false;
+}
+
+bool MoveRoutesRunning() {
+  if (!LcfgMap) return false;
+  const int32_t N = LcfgMap->CharacterCount();
+  for (int32_t I = 0; I < N; ++I)
+    if (const TLcfgCharacter* C = LcfgMap->CharacterAt(I); C && C->ForcedRouteActive) return true;
+  return false;
+}
+
+void RefreshPages() {
+  if (LcfgMap) LcfgMap->RefreshPages();
+}
+
+void CancelHeroRoute() {
+  if (LcfgParty) LcfgParty->EndForcedRoute();
+}
+
+bool TakeRequestedEvent(int32_t& EventId, const TLcfEventScriptList*& List, uint8_t& ByDecisionKey) {
+  if (!LcfgMap) return false;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+    TLcfgEventItem& E = *LcfgMap->Events.Items(I);
+    if (!E.StartRequested) continue;
+    E.StartRequested = 0;
+    if (!E.Active || !E.Page()) continue;
+    EventId = E.Id();
+    List = &E.Page()->Script;
+    ByDecisionKey = E.StartedByDecision;
+    return true;
+  }
+  return false;
+}
+
+bool HeroBusy() {
+  if (LcfgParty && (LcfgParty->BoardingPending || LcfgParty->LeavingPending)) return true;
+  return LcfgAirship && (LcfgAirship->RiseCounter > 0 || LcfgAirship->DescentCounter > 0);
+}
+
+bool EventActive(int32_t EventId) {
+  const TLcfgEventItem* E = FindEvent(EventId);
+  return E && E->Active;
+}
+
+void EraseEvent(int32_t EventId) {
+  if (TLcfgEventItem* E = FindEvent(EventId)) E->Active = false;
+}
+
+const TLcfEventScriptList& EventPageList(int32_t EventId, int32_t PageId) {
+  if (!FindEvent(EventId) || !LcfMap) throw ELcfTableError(EditionInfo().Tables.Event);
+  return LcfMap->Events.ItemById(EventId)->Pages.ItemById(PageId)->Script;
+}
+
+TLcfgCharacter* Character(int32_t Id) {
+  switch (Id) {
+    case 10001:
+      return LcfgParty;
+    case 10002:
+      return LcfgBoat;
+    case 10003:
+      return LcfgShip;
+    case 10004:
+      return LcfgAirship;
+    default:
+      return FindEvent(Id);
+  }
+}
+
+}  // namespace scripterworld

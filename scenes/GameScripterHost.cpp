@@ -1,0 +1,59 @@
+#include "scenes/GameScripterHost.h"
+
+#include <algorithm>
+
+#include "platform/Backend.h"
+#include "platform/KeyState.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
+
+bool TScenesScripterHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
+
+int TScenesScripterHost::MessageClosingStep() { return LcfMessageWindow ? LcfMessageWindow->ClosingStep : 0; }
+
+bool TScenesScripterHost::MessageInSequence() {
+  return LcfMessageWindow && LcfMessageWindow->InMessageSequence;
+}
+
+int TScenesScripterHost::MessageLineCount() { return LcfMessageWindow ? LcfMessageWindow->LineCount() : 0; }
+
+void TScenesScripterHost::StartMessagePage() {
+  if (!LcfMessageWindow) return;
+  LcfMessageWindow->SetUp();
+  LcfMessageWindow->InMessageSequence = true;
+}
+
+void TScenesScripterHost::AddMessageLine(const std::string& Line) {
+  if (LcfMessageWindow) LcfMessageWindow->AddLine(Line);
+}
+
+void TScenesScripterHost::AddChoiceLine(const std::string& Line) {
+  if (LcfMessageWindow) LcfMessageWindow->AddChoiceLine(Line);
+}
+
+void TScenesScripterHost::SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) {
+  if (!LcfMessageWindow) return;
+  LcfMessageWindow->CancelValue = CancelValue;
+  LcfMessageWindow->Result = Result;
+}
+
+void TScenesScripterHost::SetNumberInput(int32_t Digits, int32_t Variable) {
+  if (!LcfMessageWindow) return;
+  // The window keeps the number in 32 bits: more digits than it holds are not asked for.
+  LcfMessageWindow->NumberDigits = std::clamp(Digits, 0, int32_t(TLcfMessageWindow::MaxDigits));
+  LcfMessageWindow->NumberVariable = Variable;
+}
+
+void TScenesScripterHost::CloseMessage() {
+  if (LcfMessageWindow) LcfMessageWindow->Close();
+}
+
+bool TScenesScripterHost::PoolHasLines() { return LcfMessagePool && LcfMessagePool->Count() > 0; }
+
+bool TScenesScripterHost::TakeMessagePage() {
+  return LcfMessageWindow && LcfMessagePool && LcfMessageWindow->TakePageFrom(*LcfMessagePool);
+}
+
+bool TScenesScripterHost::SkipKeyHeld() {
+  return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
+}

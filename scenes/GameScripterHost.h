@@ -1,0 +1,25 @@
+// The event interpreter's view of the scenes: the one message window and pool, the test-play
+// key that drops event frames, and the program's input. The main form installs it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/LGD_ScripterHost.h"
+
+class TScenesScripterHost : public TLcfgScripterHost {
+ public:
+  bool MessageVisible() override;
+  int MessageClosingStep() override;
+  bool MessageInSequence() override;
+  int MessageLineCount() override;
+  void StartMessagePage() override;
+  void AddMessageLine(const std::string& Line) override;
+  void AddChoiceLine(const std::string& Line) override;
+  void SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) override;
+  void SetNumberInput(int32_t Digits, int32_t Variable) override;
+  void CloseMessage() override;
+  bool PoolHasLines() override;
+  bool TakeMessagePage() override;
+  // F10 in test play.
+  bool SkipKeyHeld() override;
+};
