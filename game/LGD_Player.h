@@ -122,6 +122,12 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void SetEquipmentRaw(int32_t Slot, int32_t Item);
   void Equip(int32_t Slot, int32_t Item);
   void Unequip(int32_t Slot) { Equip(Slot, 0); }
+  // Whether the slot may not be changed now: fixed equipment, a cursed item in it, a condition
+  // that forbids changes, or a cursed two-handed weapon in the other hand (Equip refuses that).
+  bool EquipLocked(int32_t Slot) const;
+  // Saved is put back as it was, then Item placed in Slot (taking a two-handed weapon's other
+  // hand off); the inventory and conditions are not touched. For showing what a change would do.
+  void PreviewEquipment(const std::array<uint16_t, SlotCount>& Saved, int32_t Slot, int32_t Item);
   // Kind 0 weapons, 1 shields, 2 armour, 3 helmets, 4 accessories.
   int32_t EquippableCount(int32_t Kind) const;
   int32_t EquippableItemAt(int32_t Kind, int32_t N) const;
@@ -195,6 +201,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool MayUse(const TLcfItemItem& Item) const;
   bool SlotTakes(int32_t Slot, const TLcfItemItem& Item) const;
   bool IsTwoHanded(int32_t Item) const;
+  // The other hand holds a cursed two-handed weapon.
+  bool HandLocked(int32_t Slot) const;
   void TakeOff(int32_t Slot);
   void ArmourConditions(int32_t Item, bool Add);
   void LearnUpTo(int32_t FromLevel, int32_t ToLevel, bool Messages);

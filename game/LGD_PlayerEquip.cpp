@@ -38,8 +38,10 @@ bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
   return Item.ActorMayUse(Id());
 }
 
+// An actor that carries two weapons holds a second weapon in slot 1, never a shield: the
+// candidate lists, EquippableItemAt and CanEquip all go by this one rule.
 bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
-  if (Slot == 1 && Flags[0] && Item.ItemType == TypeWeapon) return true;
+  if (Slot == 1 && Flags[0]) return Item.ItemType == TypeWeapon;
   return Item.ItemType == Slot + 1;
 }
 
@@ -102,13 +104,27 @@ void TLcfgPlayerItem::TakeOff(int32_t Slot) {
   ArmourConditions(Old, false);
 }
 
+bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
+  if (Slot > 1) return false;
+  const TLcfItemItem* W = ItemRecord(Equipment[Slot == 0 ? 1 : 0]);
+  return W && W->IsSpecialWeapon() && W->Flags21[8];
+}
+
+bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
+  if (Slot < 0 || Slot >= SlotCount) return true;
+  const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
+  return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
+}
+
+void TLcfgPlayerItem::PreviewEquipment(const std::array<uint16_t, SlotCount>& Saved, int32_t Slot,
+                                       int32_t Item) {
+  Equipment = Saved;
+  if (Slot >= 0 && Slot < SlotCount) SetEquipmentRaw(Slot, Item);
+}
+
 void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
-  const auto Locked = [this](int32_t Other) {
-    const TLcfItemItem* W = ItemRecord(Equipment[static_cast<size_t>(Other)]);
-    return W && W->IsSpecialWeapon() && W->Flags21[8];
-  };
-  if ((Slot == 0 && Locked(1)) || (Slot == 1 && Locked(0))) return;
+  if (HandLocked(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
   if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
@@ -130,10 +146,9 @@ int32_t TLcfgPlayerItem::EquippableCount(int32_t Kind) const {
 
 int32_t TLcfgPlayerItem::EquippableItemAt(int32_t Kind, int32_t N) const {
   if (!LcfgPartyInfo || N < 0) return 0;
-  const int32_t Type = (Kind == 1 && Flags[0]) ? TypeWeapon : Kind + 1;
   for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K) {
     const TLcfItemItem* Item = ItemRecord(LcfgPartyInfo->GetItemId(K));
-    if (!Item || Item->ItemType != Type || !MayUse(*Item)) continue;
+    if (!Item || !SlotTakes(Kind, *Item) || !MayUse(*Item)) continue;
     if (N-- == 0) return Item->Id();
   }
   return 0;

@@ -33,6 +33,9 @@ class TLcfgScripterHost {
   // Moves a page of pool lines into the window when it is hidden or at its first closing step;
   // a page without lines closes the window. False when the window was busy.
   virtual bool TakeMessagePage() { return false; }
+  // A one-line battle page from the pool: lines taken while it holds none (empty ones dropped);
+  // the window closes when it stays empty.
+  virtual void TakeBattleMessagePage() {}
   // ---- the inn's question, left pending in the window
   virtual bool InnPending() { return false; }
   // Clears the pending question and, when the party stays, takes the price and rests.
@@ -43,6 +46,10 @@ class TLcfgScripterHost {
   virtual int32_t BattleResult() { return 0; }
   // The battle scene's flag that lets events run; the main interpreter waits while it is clear.
   virtual bool EventsMayRun() { return true; }
+  // The battle scene's flag that lets battle events run is cleared.
+  virtual void StopBattleEvents() {}
+  // The battle command the actor used last in this battle; 0 for none.
+  virtual int32_t LastBattleCommand(int32_t /*ActorId*/) { return 0; }
   // On the map: the game-over check after the party changed.
   virtual void CheckGameOver() {}
   // Test play with the key that drops event frames (F10) held.

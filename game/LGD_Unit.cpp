@@ -11,6 +11,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
+#include "game/LGD_BattleContext.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
@@ -578,7 +579,7 @@ int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
 int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,
                                         const TLcfgUnitItem& Target) const {
   int32_t D = std::max(0, Attack / 2 - Target.GetDefence() / 4);
-  const int32_t Condition = LcfgHooks.Condition();
+  const int32_t Condition = LcfgBattleCondition();
   const auto Exposed = [Condition](int32_t R, int32_t Usual, int32_t Back) {
     return ((Condition == 0 || Condition == 1) && R == Usual) || (Condition == 2 && R == Back) ||
            Condition == 3;

@@ -14,9 +14,11 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -180,7 +182,9 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgPanorama>(112, LcfgPanorama);
   Own<TLcfgScripter>(113, LcfgScripter);
   Own<TLcfgCommonEvent>(114, LcfgCommonEvent);
-  // Not saved (chunk 0): enemies TLcfgMonster, then the battle interpreter TLcfgBattleScripter.
+  // Not saved (chunk 0): the enemies, then the battle interpreter TLcfgBattleScripter.
+  Own<TLcfgMonster>(0, LcfgMonster);
+  Own<TLcfgBattleScripter>(0, LcfgBattleScripter);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
     if (Reference == TLcfgScreen::TargetHero) return LcfgParty;

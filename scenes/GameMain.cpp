@@ -24,6 +24,8 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameMenuScene.h"
+#include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameTitle.h"
 
@@ -148,6 +150,30 @@ void TFormLcfGameMain::FormShow() {
              std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
              std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
+  PublishScenes();
+  TLcfgWorldHooks& World = WorldHooks();
+  World.MessageShown = [] { return LcfMessageWindow && LcfMessageWindow->IsVisible(); };
+  World.TestPlay = [] { return TestPlayMode; };
+  World.StartBattle = [](const TLcfgEncounterBattle& Encounter) {
+    if (!LcfFieldScene) return;
+    if (TLcfBattleScene* Battle = LcfBattleScene) {
+      Battle->TroopId = Encounter.TroopId;
+      Battle->Layout = Encounter.Layout;
+      Battle->Condition = Encounter.Condition;
+      Battle->Backdrop = Encounter.Backdrop;
+      Battle->TerrainId = Encounter.TerrainId;
+      Battle->EscapeAllowed = Encounter.EscapeAllowed;
+      Battle->DefeatEndsGame = Encounter.DefeatEndsGame;
+      Battle->FirstStrike = Encounter.FirstStrike;
+      Battle->StartedFromBlack = false;
+    }
+    LcfFieldScene->StartBattle();
+  };
+  FSaveData->StartTeleport = [](int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
+    if (!LcfFieldScene) return;
+    LcfFieldScene->RequestTeleport(MapId, X, Y, Direction);
+    LcfFieldScene->ExecuteTeleport();
+  };
   if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
 }
 
@@ -164,7 +190,12 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   Chorale().Release();
+  TLcfgWorldHooks& World = WorldHooks();
+  World.MessageShown = nullptr;
+  World.TestPlay = nullptr;
+  World.StartBattle = nullptr;
   for (auto& S : FScenes) S.reset();
+  PublishScenes();
   FSaveData.reset();
   LcfgHooks.PoolMessage = nullptr;
   HeroScreenPosition = nullptr;
@@ -190,6 +221,16 @@ void TFormLcfGameMain::FormDestroy() {
 
 void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene) {
   if (size_t(Id) < FScenes.size()) FScenes[size_t(Id)] = std::move(Scene);
+  PublishScenes();
+}
+
+void TFormLcfGameMain::PublishScenes() {
+  LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
+  LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
+  LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
+  // The menu shows the map again after a teleport.
+  if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
+    Menu->FieldScene = LcfFieldScene;
 }
 
 void TFormLcfGameMain::ResetGame() {

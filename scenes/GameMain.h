@@ -17,6 +17,7 @@
 #include "game/SaveData.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
+#include "scenes/GameField.h"
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameScenes.h"
 
@@ -68,6 +69,9 @@ class TFormLcfGameMain {
   bool BattleEscapeAllowed = false;
 
  private:
+  // Points the map and battle scene globals at the scenes in place, and the save data and the
+  // map world at them.
+  void PublishScenes();
   // The argument at 1-based position N, empty when missing.
   std::string Argument(size_t N) const;
 

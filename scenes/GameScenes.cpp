@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/Random.h"
+#include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "scenes/GameMessageWindow.h"
 
@@ -155,18 +156,6 @@ void TLcfScene::Flash() {
   UpdateTwice();
 }
 
-void TLcfFieldScene::Update() {
-  if (!LcfMessageWindow) return;
-  TLcfMessageWindow& W = *LcfMessageWindow;
-  // A box that closes opens with its animation for the next message.
-  if (W.ClosingStep > 0) W.AlreadyOpen = false;
-  W.Update();
-  // The last step of the closing animation is drawn even while the picture lags.
-  if (W.ClosingStep == 7) ForceDraw = true;
-}
-
-void TLcfFieldScene::Draw() {
-  ForceDraw = false;
-  Screen().FillRect(FullScreen, 0);
-  if (LcfMessageWindow) LcfMessageWindow->Draw();
+void TLcfPlaceholderScene::Update() {
+  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
 }

@@ -123,41 +123,13 @@ class TLcfScene {
   TCellOrder FCellOrder{};
 };
 
-// The map. Until the map itself is drawn, its frame is the message window's steps over a black
-// screen.
-class TLcfFieldScene : public TLcfScene {
+// A scene not built yet: it hands the game back to the map at once, as if it had been left
+// straight away.
+class TLcfPlaceholderScene : public TLcfScene {
  public:
   void Update() override;
-  void Draw() override;
-  // Set by the map scene's update when the message window finishes closing; the frame loop
-  // then draws the map even while lagging. Each map drawing clears it.
-  bool ForceDraw = false;
-};
-class TLcfMenuScene : public TLcfScene {
- public:
   void Draw() override {}
 };
-class TLcfBattleScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfShopScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfNameScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfSaveFileScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfGameOverScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
-class TLcfDebugScene : public TLcfScene {
- public:
-  void Draw() override {}
-};
+class TLcfShopScene : public TLcfPlaceholderScene {};
+class TLcfNameScene : public TLcfPlaceholderScene {};
+class TLcfDebugScene : public TLcfPlaceholderScene {};

@@ -4,6 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
@@ -54,6 +55,20 @@ bool TScenesScripterHost::TakeMessagePage() {
   return LcfMessageWindow && LcfMessagePool && LcfMessageWindow->TakePageFrom(*LcfMessagePool);
 }
 
+void TScenesScripterHost::TakeBattleMessagePage() {
+  if (!LcfMessageWindow || !LcfMessagePool) return;
+  LcfMessageWindow->SetUpOneLine();
+  while (LcfMessagePool->Count() > 0 && LcfMessageWindow->LineCount() == 0) {
+    const std::string Line = LcfMessagePool->TakeFirst();
+    if (!Line.empty()) LcfMessageWindow->AddLine(Line);
+  }
+  if (LcfMessageWindow->LineCount() == 0) LcfMessageWindow->Close();
+}
+
 bool TScenesScripterHost::SkipKeyHeld() {
   return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
+}
+
+void TScenesScripterHost::CheckGameOver() {
+  if (LcfFieldScene) LcfFieldScene->CheckGameOver();
 }

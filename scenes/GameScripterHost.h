@@ -20,6 +20,9 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void CloseMessage() override;
   bool PoolHasLines() override;
   bool TakeMessagePage() override;
+  void TakeBattleMessagePage() override;
+  // The map scene's check.
+  void CheckGameOver() override;
   // F10 in test play.
   bool SkipKeyHeld() override;
 };

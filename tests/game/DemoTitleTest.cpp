@@ -72,7 +72,12 @@ TEST(DemoGameTitle, TheLogoThenTheTitlePictureWithTheTitleTune) {
 
   SetGameFolder(R.Dir.Path().string() + "/");
   EXPECT_TRUE(AtLogo == ScreenOf("", "LOGO1")) << "the program's logo at frame 100";
-  EXPECT_TRUE(AtTitle == ScreenOf("Title", demo::TitleName)) << "the game's title picture at frame 250";
+  // Above the command window (at y 148).
+  const auto Above = [](std::vector<uint16_t> P) {
+    return P.resize(std::min<size_t>(P.size(), 148 * 320)), P;
+  };
+  EXPECT_TRUE(Above(AtTitle) == Above(ScreenOf("Title", demo::TitleName)))
+      << "the game's title picture at frame 250";
   SetGameFolder("");
   EXPECT_TRUE(TunePlaying);
   EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";

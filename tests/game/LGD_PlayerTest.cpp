@@ -170,7 +170,8 @@ TEST_F(ActorTest, ResetTakesTheDatabaseActor) {
   EXPECT_EQ(R.Sp, 40);
   EXPECT_EQ(R.Flags, (std::array<bool, 4>{true, false, true, false}));
   EXPECT_EQ(R.Skills, Skills{2});
-  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{1, 2, 0, 0, 0}));
+  EXPECT_EQ(R.Equipment, (std::array<uint16_t, 5>{1, 0, 0, 0, 0}))
+      << "a two-weapons actor holds no shield; the helmet does not fit the armour slot";
   EXPECT_EQ(R.GetBaseAttack(), 15);
   EXPECT_EQ(R.BattleCommands, (std::array<int32_t, 7>{-1, -1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(R.ClassId, -1);
@@ -328,7 +329,7 @@ TEST_F(EquipTest, WhatFitsWhere) {
   MakeState();
   // clang-format off
   const struct { int32_t Actor, Slot, Item; bool Fits; } Cases[] = {
-      {1, 0, 1, true}, {1, 1, 1, false}, {2, 1, 1, true}, {1, 1, 3, true}, {2, 1, 3, true},
+      {1, 0, 1, true}, {1, 1, 1, false}, {2, 1, 1, true}, {1, 1, 3, true}, {2, 1, 3, false},
       {1, 2, 4, true}, {2, 2, 4, false}, {1, 2, 3, false}, {1, 4, 6, false}, {1, 3, 0, true},
       {1, 0, 99, false},     // beyond the item table
       {1, 0, 65537, false},  // no id the save can hold

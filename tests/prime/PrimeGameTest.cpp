@@ -76,7 +76,11 @@ TEST(PrimeDemoGame, ShowsItsTitleWithItsTunePlayingThroughTheLibrary) {
     NotesSent = HasNoteOn(Audio.LastRecorder);
   };
   ASSERT_EQ(R.Run({"", "", "Window"}), 0);
-  EXPECT_TRUE(AtTitle == TitleScreen(R.Dir.Path())) << "the game's title picture at frame 250";
+  // Above the command window (at y 148).
+  const auto Above = [](std::vector<uint16_t> P) {
+    return P.resize(std::min<size_t>(P.size(), 148 * 320)), P;
+  };
+  EXPECT_TRUE(Above(AtTitle) == Above(TitleScreen(R.Dir.Path()))) << "the game's title picture at frame 250";
   EXPECT_EQ(fs::path(Library).filename(), "libchorale.so");
   EXPECT_EQ(fs::canonical(Library).parent_path(), fs::canonical(fs::path(KAVREN_BUILD) / "app"));
   EXPECT_TRUE(TunePlaying);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/LD_Folder.h"
 #include "data/LD_System.h"
+#include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/scenes/GameRig.h"
@@ -197,6 +201,47 @@ TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFileInUtf8) {
     EXPECT_EQ(R.B.Video().Title, Utf8);
     EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
   }
+}
+
+TEST(StartUp, SavesGoBesideTheProgramUnlessItsFileIsReadOnly) {
+  // No program file at all (the headless runner's case) counts as writable.
+  const struct {
+    const char* Name;
+    std::optional<std::filesystem::perms> Program;
+    bool ReadOnly;
+  } Cases[] = {
+      {"no program file", std::nullopt, false},
+      {"a writable program file", std::filesystem::perms(0755), false},
+      {"a read-only program file", std::filesystem::perms(0444), true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    GameRig R;
+    if (C.Program) {
+      const auto Program = R.Dir.Write("KAVREN", std::string("#!"));
+      std::filesystem::permissions(Program, *C.Program);
+    }
+    std::string SlotFolder;
+    R.OnShown = [&](TFormLcfGameMain&) {
+      // The documents folder of a home of the test's own.
+      const char* Home = std::getenv("HOME");
+      const std::string OldHome = Home ? Home : "";
+      setenv("HOME", (R.Dir.Path() / "home").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (R.Dir.Path() / "home" / "config").c_str(), 1);
+      SlotFolder =
+          std::filesystem::path(platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1))).parent_path();
+      setenv("HOME", OldHome.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+    };
+    R.MaxFrames = 2;
+    R.Run();
+    EXPECT_EQ(ProgramFileReadOnly, C.ReadOnly);
+    EXPECT_EQ(SlotFolder == R.Dir.Path().string(), !C.ReadOnly) << SlotFolder;
+    if (C.ReadOnly) {
+      EXPECT_EQ(SlotFolder, (R.Dir.Path() / "home" / "Documents" / R.Dir.Path().filename()).string());
+    }
+  }
+  ProgramFileReadOnly = false;
 }
 
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {

@@ -81,6 +81,13 @@ bool AllOf(const std::vector<uint16_t>& Picture, uint16_t Pixel) {
          std::all_of(Picture.begin(), Picture.end(), [&](uint16_t P) { return P == Pixel; });
 }
 
+// The rows above the command window (it stands at y 88 or lower) all of one colour.
+bool TopOf(const std::vector<uint16_t>& Picture, uint16_t Pixel) {
+  const size_t Above = 80 * 320;
+  return Picture.size() >= Above &&
+         std::all_of(Picture.begin(), Picture.begin() + Above, [&](uint16_t P) { return P == Pixel; });
+}
+
 struct TitleCase {
   const char* Name;
   std::vector<std::string> Args;
@@ -119,9 +126,9 @@ TitleRun RunTitle(const TitleCase& C, uint32_t Frames) {
       What = "black";
     else if (Shown == Logo)
       What = "logo";
-    else if (AllOf(Shown, To565(TitleColour)))
+    else if (TopOf(Shown, To565(TitleColour)))
       What = "title";
-    else if (AllOf(Shown, To565(BackgroundColour)))
+    else if (TopOf(Shown, To565(BackgroundColour)))
       What = "background";
     ++Count;
     const bool Now = ChoraleGetMusicPlaying() && LcfgSystem->CurrentMusic.FileName == "Theme";

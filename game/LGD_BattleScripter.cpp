@@ -1,0 +1,137 @@
+#include "game/LGD_BattleScripter.h"
+
+#include "data/LD_MonGroup.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_ScripterHost.h"
+#include "game/LGD_System.h"
+
+TLcfgBattleScripter* LcfgBattleScripter = nullptr;
+
+namespace {
+
+enum : uint16_t {
+  SwitchA = 0x1,
+  SwitchB = 0x2,
+  VariableAtLeast = 0x4,
+  Turn = 0x8,
+  Exhaustion = 0x10,
+  EnemyHp = 0x20,
+  ActorHp = 0x40,
+  EnemyTurn = 0x80,
+  ActorTurn = 0x100,
+  ActorCommand = 0x200,
+};
+
+bool InRange(int32_t V, int32_t Low, int32_t High) { return V >= Low && V <= High; }
+
+int32_t HpPercent(const TLcfgUnitItem& U) {
+  const int32_t Max = U.GetMaxHp();
+  return Max > 0 ? int32_t(int64_t(U.Hp) * 100 / Max) : 0;
+}
+
+const TLcfgMonsterItem* Enemy(int32_t TroopIndex) {
+  return LcfgMonster ? LcfgMonster->Items(TroopIndex) : nullptr;
+}
+
+const TLcfgPlayerItem* PartyActor(int32_t Id) {
+  return LcfgPartyInfo && LcfgPartyInfo->IsMember(Id) && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+}
+
+bool AnyEnemyAlive() {
+  if (!LcfgMonster) return false;
+  for (int32_t I = 0; I < LcfgMonster->Count(); ++I)
+    if (LcfgMonster->Items(I)->IsAlive()) return true;
+  return false;
+}
+
+}  // namespace
+
+void TLcfgBattleScripter::Clear() {
+  TLcfgBaseScripter::Clear();
+  ClearPageFlags();
+}
+
+void TLcfgBattleScripter::EndOfList() {
+  TLcfgBaseScripter::EndOfList();
+  ScripterHost().UpdateInputTwice();
+}
+
+bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const {
+  const TLcfgSystem* S = LcfgSystem;
+  if ((T.Flags & SwitchA) && !(S && S->GetSwitch(T.SwitchAId))) return false;
+  if ((T.Flags & SwitchB) && !(S && S->GetSwitch(T.SwitchBId))) return false;
+  if ((T.Flags & VariableAtLeast) && !(S && S->GetVariable(T.VariableId) >= T.VariableValue)) return false;
+  if ((T.Flags & Turn) && !(LcfgPartyInfo && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
+  if ((T.Flags & Exhaustion) &&
+      !(LcfgPartyInfo && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
+    return false;
+  if (T.Flags & EnemyHp) {
+    const TLcfgMonsterItem* E = Enemy(T.EnemyIndex);
+    if (!Battler || !E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;
+  }
+  if (T.Flags & ActorHp) {
+    const TLcfgPlayerItem* A = PartyActor(T.ActorId);
+    if (!Battler || !A || !InRange(HpPercent(*A), T.ActorHpMin, T.ActorHpMax)) return false;
+  }
+  if (T.Flags & EnemyTurn) {
+    const TLcfgMonsterItem* E = Enemy(T.EnemyTurnIndex);
+    if (!E || !E->IsOwnTurn(T.EnemyTurnA, T.EnemyTurnB) || (Battler && Battler != E)) return false;
+  }
+  if (T.Flags & ActorTurn) {
+    const TLcfgPlayerItem* A = PartyActor(T.ActorTurnId);
+    if (!A || !A->IsOwnTurn(T.ActorTurnA, T.ActorTurnB) || (Battler && Battler != A)) return false;
+  }
+  if (T.Flags & ActorCommand) {
+    const TLcfgPlayerItem* A = PartyActor(T.CommandActorId);
+    if (!A || Battler != A || ScripterHost().LastBattleCommand(T.CommandActorId) != T.CommandId) return false;
+  }
+  return true;
+}
+
+bool TLcfgBattleScripter::FindPage(int32_t TroopId, int32_t Mode, const TLcfgUnitItem* Battler) {
+  const TLcfMonGroupItem* Troop = LcfMonGroup ? LcfMonGroup->Find(TroopId) : nullptr;
+  if (!Troop) return false;
+  constexpr uint16_t TurnLike = Turn | EnemyTurn | ActorTurn | ActorCommand;
+  constexpr uint16_t StateLike = SwitchA | SwitchB | VariableAtLeast | Exhaustion | EnemyHp | ActorHp;
+  if (FPageRun.size() < size_t(Troop->Pages.Count())) FPageRun.resize(size_t(Troop->Pages.Count()), 0);
+  for (int32_t I = 0; I < Troop->Pages.Count(); ++I) {
+    const TLcfBattleEventPageItem& Page = *Troop->Pages.Items(I);
+    const uint16_t Flags = Page.Trigger.Flags;
+    if (FPageRun[size_t(I)] || Flags == 0) continue;
+    if (Mode == TurnPages && !(Flags & TurnLike)) continue;
+    if (Mode == StatePages && !(Flags & StateLike)) continue;
+    if (!Holds(Page.Trigger, Battler)) continue;
+    PushFrame(0, Page.Script);
+    FPageRun[size_t(I)] = 1;
+    return true;
+  }
+  return false;
+}
+
+void TLcfgBattleScripter::UpdateBattle() {
+  TLcfgScripterHost& Host = ScripterHost();
+  for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
+    if (!IsRunning()) return;
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return;
+    }
+    if (Host.PoolHasLines()) {
+      if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return;
+      if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
+      Host.TakeBattleMessagePage();
+      if (Host.MessageLineCount() > 0) WaitingForMessage = 1;
+      return;
+    }
+    if (WaitingForMessage && Host.MessageVisible()) return;
+    WaitingForMessage = 0;
+    if (MeasureKeyTime) ++KeyTimeCounter;
+    if (!AnyEnemyAlive()) return;
+    if (!Step()) {
+      Host.StopBattleEvents();
+      return;
+    }
+  }
+}

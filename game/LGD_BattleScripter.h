@@ -1,0 +1,41 @@
+// The battle interpreter: runs the troop's battle event pages while the battle scene lets
+// events run. The battle scene asks FindPage for the next page whose conditions hold; each page
+// runs at most once a battle (its run flag).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/LGD_Scripter.h"
+
+class TLcfBattleEventTrigger;
+class TLcfgUnitItem;
+
+class TLcfgBattleScripter : public TLcfgBaseScripter {
+ public:
+  // Pages considered by FindPage: by turn-like conditions, by state-like conditions, or all.
+  static constexpr int32_t TurnPages = 1, StatePages = 2;
+
+  TLcfgBattleScripter() { ClearPageFlags(); }
+  // The base's clear, then every page's run flag.
+  void Clear() override;
+  void ClearPageFlags() { FPageRun.clear(); }
+  // The base's end, then two input snapshots so no key press carries over.
+  void EndOfList() override;
+  // The battle scene's run, up to 10000 commands.
+  void UpdateBattle();
+  // Pushes the first page of the troop that may run now and sets its run flag; false when none
+  // may. Battler: the one whose turn it is, or null.
+  bool FindPage(int32_t TroopId, int32_t Mode, const TLcfgUnitItem* Battler);
+  // Whether page Id (from 1) has run in this battle.
+  bool PageRan(int32_t Id) const {
+    return Id >= 1 && size_t(Id) <= FPageRun.size() && FPageRun[size_t(Id - 1)];
+  }
+
+ private:
+  bool Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const;
+  // One flag per page of the troop, however many pages it has.
+  std::vector<uint8_t> FPageRun;
+};
+
+// The one battle interpreter, owned by the save data; null before it is made.
+extern TLcfgBattleScripter* LcfgBattleScripter;

@@ -1,0 +1,322 @@
+#include "scenes/GameField.h"
+
+#include <algorithm>
+
+#include "data/LD_ChipSet.h"
+#include "data/LD_Ground.h"
+#include "data/LD_System.h"
+#include "data/Random.h"
+#include "game/LGD_CommonEvent.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Panorama.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_Ship.h"
+#include "game/LGD_System.h"
+#include "media/AuroraDraw.h"
+#include "media/ChoraleProcs.h"
+#include "platform/Backend.h"
+#include "platform/KeyState.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
+
+TLcfFieldScene* LcfFieldScene = nullptr;
+TLcfBattleScene* LcfBattleScene = nullptr;
+
+namespace {
+
+constexpr int TilesAcross = 22, TilesDown = 17;
+constexpr int TileSize = 16;
+// Passability bit of a tile drawn over the characters.
+constexpr int32_t AboveFlag = 0x10;
+constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
+
+int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+
+bool InTheAir(const TLcfgShip& Airship) { return Airship.InTheAir; }
+
+void ResetHeroPose() {
+  if (LcfgParty) LcfgParty->ResetStepPose();
+}
+
+void CloseMessage() {
+  if (LcfMessageWindow) LcfMessageWindow->Close();
+}
+
+}  // namespace
+
+TLcfFieldScene::TLcfFieldScene()
+    : UpdateCommonEvents([] {
+        if (LcfgCommonEvent) LcfgCommonEvent->Update();
+      }),
+      StepInterpreter([] {
+        if (LcfgScripter) LcfgScripter->UpdateMain();
+      }) {}
+
+void TLcfFieldScene::Reset() {
+  Started = false;
+  TeleportPending = false;
+  PendingMapId = PendingX = PendingY = PendingDirection = 0;
+  TLcfScene::Reset();
+}
+
+// ---- the frame
+
+void TLcfFieldScene::UpdateWorld() {
+  if (LcfMessageWindow && LcfMessageWindow->ClosingStep > 0) LcfMessageWindow->AlreadyOpen = false;
+  if (LcfgMap) LcfgMap->ClearUpdatedFlags();
+  // While a game-over check waits, nothing that runs events goes on (common events, the map's
+  // characters with their parallel pages, the map interpreter): the interpreter that called the
+  // check is not entered again.
+  if (UpdateCommonEvents && !FCheckingGameOver) UpdateCommonEvents();
+  if (LcfgMap && !FCheckingGameOver) LcfgMap->UpdateCharacters();
+  if (LcfMessageWindow) LcfMessageWindow->Update();
+  if (LcfgPartyInfo) LcfgPartyInfo->UpdateTimers();
+  if (LcfgScreen) LcfgScreen->Update();
+  if (LcfgPicture) LcfgPicture->UpdateAll();
+  if (StepInterpreter && !FCheckingGameOver) StepInterpreter();
+  if (LcfgPanorama) LcfgPanorama->UpdateAutoScroll();
+  ExecuteTeleport();
+  if (LcfMessageWindow && LcfMessageWindow->ClosingStep == 7) ForceDraw = true;
+}
+
+void TLcfFieldScene::Update() {
+  if (!Started) {
+    FadeIn(10);
+    Started = true;
+  }
+  UpdateWorld();
+  if (!LcfgSystem) return;
+  if (!LcfgSystem->InScene(TSceneId::Map)) {
+    FadeOut(10);
+    Started = false;
+  } else if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) {
+    LcfgSystem->SetScene(TSceneId::Debug);
+  }
+}
+
+// ---- drawing
+
+void TLcfFieldScene::SortCharacters(std::vector<TLcfgCharacter*>& List) {
+  std::stable_sort(List.begin(), List.end(), [](const TLcfgCharacter* A, const TLcfgCharacter* B) {
+    if (A->Layer != B->Layer) return A->Layer < B->Layer;
+    const int AY = A->ScreenY(), BY = B->ScreenY();
+    if (AY != BY) return AY < BY;
+    const bool AHero = A == LcfgParty, BHero = B == LcfgParty;
+    if (AHero != BHero) return BHero;
+    return A->ScreenX() < B->ScreenX();
+  });
+}
+
+void TLcfFieldScene::BuildLists() {
+  for (auto& L : FLists) L.clear();
+  if (LcfgMap) {
+    for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+      TLcfgCharacter* E = LcfgMap->Events.Items(I);
+      if (E->Present && E->IsOnScreen()) FLists[std::min<size_t>(E->Layer, 2)].push_back(E);
+    }
+  }
+  if (LcfgParty) FLists[1].push_back(LcfgParty);
+  const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
+  for (TLcfgShip* V : {LcfgBoat, LcfgShip, LcfgAirship})
+    if (V && V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V)))
+      FLists[1].push_back(V);
+  for (auto& L : FLists) SortCharacters(L);
+}
+
+void TLcfFieldScene::DrawTiles(bool Above) {
+  if (!LcfgMap || !LcfgMap->ChipSetRecord()) return;
+  TAuroraBoard& Board = Screen();
+  const TLcfChipSetItem& ChipSet = *LcfgMap->ChipSetRecord();
+  TLcfChipSetGraphic& Tiles = LcfgMap->ChipSetGraphic();
+  const int Counter = LcfgSystem ? LcfgSystem->FrameCounter : 0;
+  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  for (int TY = -1; TY < TilesDown - 1; ++TY) {
+    for (int TX = -1; TX < TilesAcross - 1; ++TX) {
+      const int32_t MX = LcfgMap->WrapX(FOriginX + TX), MY = LcfgMap->WrapY(FOriginY + TY);
+      const int SX = TX * TileSize - FOffsetX, SY = TY * TileSize - FOffsetY;
+      const int32_t Lower = LcfgMap->LowerTileAt(MX, MY), Upper = LcfgMap->UpperTileAt(MX, MY);
+      const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & AboveFlag) != 0;
+      const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & AboveFlag) != 0;
+      if (!Above && LcfgPanorama && !Tiles.IsTileOpaque(Lower))
+        LcfgPanorama->DrawCell(Board, SX, SY, ShakeY, ShakeX);
+      if (Lower >= 0 && LowerAbove == Above) Tiles.DrawTile(Board, SX, Counter, Lower, TileSize, SY);
+      if (Upper >= 0 && UpperAbove == Above) Tiles.DrawTile(Board, SX, Counter, Upper, TileSize, SY);
+    }
+  }
+}
+
+void TLcfFieldScene::DrawTimers() {
+  if (!LcfgPartyInfo || !LcfgSystem) return;
+  const TLcfMessageWindow* W = LcfMessageWindow;
+  const bool AtTop = W && W->IsVisible() && W->Y() == 0;
+  const int Y = AtTop ? 220 : 4;
+  for (size_t T = 0; T < 2; ++T)
+    if (LcfgPartyInfo->TimerShown[T])
+      LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, Y, LcfgPartyInfo->TimerFrames[T]);
+}
+
+void TLcfFieldScene::Draw() {
+  ForceDraw = false;
+  BuildLists();
+  TAuroraBoard& Board = Screen();
+  Board.Clear();
+  if (LcfgMap) {
+    const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+    const int32_t VX = LcfgMap->ScrollX() - ShakeX * 16, VY = LcfgMap->ScrollY() - ShakeY * 16;
+    FOriginX = FloorDiv(VX, 256), FOriginY = FloorDiv(VY, 256);
+    FOffsetX = (VX - FOriginX * 256) / 16, FOffsetY = (VY - FOriginY * 256) / 16;
+    if (LcfgScreen) {
+      const TLcfgScreen& S = *LcfgScreen;
+      for (TAuroraSheet* Sheet :
+           {&LcfgMap->ChipSetGraphic().Sheet(), LcfgPanorama ? &LcfgPanorama->Sheet() : nullptr})
+        if (Sheet)
+          Sheet->ColorControl1().SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(),
+                                        S.FlashRed, S.FlashGreen, S.FlashBlue, S.FlashLevel(), true);
+    }
+    DrawTiles(false);
+  }
+  for (TLcfgCharacter* C : FLists[0]) C->Draw(Board);
+  for (int R = -1; R <= 16; ++R) {
+    const int Top = TileSize * R - FOffsetY;
+    for (TLcfgCharacter* C : FLists[1]) {
+      const int SY = C->ScreenY();
+      if (SY > Top && SY <= Top + TileSize) C->Draw(Board);
+    }
+  }
+  if (LcfgMap) DrawTiles(true);
+  for (TLcfgCharacter* C : FLists[2]) C->Draw(Board);
+  const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
+  if (LcfgAirship && LcfgAirship->MapId == HereMap && LcfgAirship->IsOnScreen() && InTheAir(*LcfgAirship))
+    LcfgAirship->Draw(Board);
+  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  if (LcfgPicture && LcfgScreen) LcfgPicture->DrawAll(Board, *LcfgScreen);
+  if (LcfgScreen) LcfgScreen->DrawAnimation(Board);
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  DrawTimers();
+  if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
+}
+
+// ---- hand-overs
+
+void TLcfFieldScene::StartBattle() {
+  TLcfgSystem& System = *LcfgSystem;
+  CloseMessage();
+  if (System.GetTransition0() != NoTransition) ResetHeroPose();
+  WaitFrame();
+  System.MusicBeforeBattle = System.CurrentMusic;
+  Chorale().StopSound();
+  System.PlaySystemSound(TSystemSound::BattleStart);
+  System.PlayMusic(System.Music(TSystemMusic::Battle), false);
+  System.FaceFile.clear();
+  System.RefreshFace();
+  TLcfBattleScene* Battle = LcfBattleScene;
+  if (Screen().Brightness() != 0)
+    Flash();
+  else if (Battle)
+    Battle->StartedFromBlack = true;
+  EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
+  System.SetScene(TSceneId::Battle);
+  if (Battle && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
+    if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
+      Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
+}
+
+void TLcfFieldScene::InnRest() {
+  TLcfgSystem& System = *LcfgSystem;
+  const TLcfMusic Music = System.CurrentMusic;
+  System.FadeOutMusic(800);
+  CloseMessage();
+  ResetHeroPose();
+  FadeOut(3);
+  System.PlayMusic(System.Music(TSystemMusic::Inn), false);
+  if (LcfgPartyInfo)
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+      if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->FullRecovery();
+  for (int I = 0; I < 600; ++I) {
+    Display().Present();
+    Display().WaitFrame();
+    if (!(Chorale().GetMusicPlaying() && !Chorale().GetMusicLooping())) break;
+  }
+  System.PlayMusic(Music, false);
+  FadeIn(3);
+}
+
+void TLcfFieldScene::CheckGameOver() {
+  if (!LcfgPartyInfo || LcfgPartyInfo->MemberCount() == 0 || FCheckingGameOver) return;
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->IsAlive()) return;
+  TLcfgSystem& System = *LcfgSystem;
+  if (System.InScene(TSceneId::Map) && LcfMessageWindow) {
+    CloseMessage();
+    FCheckingGameOver = true;
+    try {
+      while (LcfMessageWindow->IsVisible()) {
+        UpdateWorld();
+        WaitFrame();
+      }
+    } catch (...) {
+      FCheckingGameOver = false;
+      throw;
+    }
+    FCheckingGameOver = false;
+  }
+  System.PlayMusic(System.Music(TSystemMusic::GameOver), false);
+  System.SetScene(TSceneId::GameOver);
+  FadeOut(3);
+}
+
+void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
+  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = Direction;
+  TeleportPending = true;
+}
+
+void TLcfFieldScene::ExecuteTeleport() {
+  if (!TeleportPending || !LcfgParty || LcfgParty->LeavingPending) return;
+  TAuroraBoard& Board = Screen();
+  const bool WasShown = Board.Brightness() > 0;
+  CloseMessage();
+  const uint8_t Erase = LcfgSystem ? LcfgSystem->Transition(TSystemTransition::TeleportErase) : NoTransition;
+  if (WasShown && Erase != NoTransition) {
+    ResetHeroPose();
+    EraseScreen(Erase);
+  }
+  // A teleport asked for again while the events refresh runs in the same loop, up to a bound: an
+  // event that teleports on every pass then waits for the next frame instead of holding the game.
+  for (int Pass = 0; TeleportPending && Pass < MaxTeleportsPerPass; ++Pass) {
+    TeleportPending = false;
+    const bool NewMap = PendingMapId != LcfgParty->MapId;
+    LcfgParty->SetPosition(PendingMapId, PendingX, PendingY);
+    if (NewMap) {
+      if (LcfgScreen) {
+        LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
+        LcfgScreen->AnimationPlaying = false;
+      }
+      if (LcfgPicture) LcfgPicture->EraseAll();
+    }
+    if (Board.Brightness() == 0) ResetHeroPose();
+    if (PendingDirection >= 1 && PendingDirection <= 4) LcfgParty->Facing = uint8_t(PendingDirection - 1);
+    LcfgParty->UpdateSpriteDirection();
+    RefreshEvents();
+    platform::Current().GetApp().ProcessMessages();
+  }
+  if (WasShown) ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::TeleportShow) : 0);
+}
+
+void TLcfFieldScene::RefreshEvents() {
+  if (!LcfgMap) return;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->UpdatedThisFrame = false;
+  if (UpdateCommonEvents) UpdateCommonEvents();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Update();
+}
+
+// ---- the battle hand-over
+
+void TLcfBattleScene::Update() {
+  // The battle test has nothing to go back to: it waits for its battle.
+  if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
+}

@@ -1,0 +1,92 @@
+// The map: every frame it runs the map's game state in a fixed order (characters, common
+// events, message window, timers, screen effects, pictures, the map interpreter, the panorama,
+// the pending teleport) and draws the tile layers, the characters in three sorted lists,
+// weather, pictures, the message window, the timers and the frame image. It also performs the
+// hand-overs other units call while on the map: the battle start, the inn rest, the game-over
+// check and the teleport.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenes/GameScenes.h"
+
+class TLcfgCharacter;
+
+class TLcfFieldScene : public TLcfScene {
+ public:
+  // Passes of one teleport loop before a teleport asked for again waits for the next frame.
+  static constexpr int MaxTeleportsPerPass = 16;
+
+  TLcfFieldScene();
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  void StartBattle();
+  void InnRest();
+  void CheckGameOver();
+  // Direction: 0 keeps the hero's facing, 1 up, 2 right, 3 down, 4 left.
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction);
+  void ExecuteTeleport();
+  void RefreshEvents();
+
+  // The three character lists (below, with, above the hero) of the last drawing, in drawing
+  // order.
+  const std::vector<TLcfgCharacter*>& DrawList(int Layer) const { return FLists[size_t(Layer)]; }
+  // Orders a list by layer, screen y, the hero after any other character, screen x.
+  static void SortCharacters(std::vector<TLcfgCharacter*>& List);
+
+  bool Started = false;
+  bool TeleportPending = false;
+  int32_t PendingMapId = 0, PendingX = 0, PendingY = 0;
+  // Makes the frame loop draw the map even while lagging; each drawing clears it.
+  bool ForceDraw = false;
+  int32_t PendingDirection = 0;
+
+  // The parts of a map frame that run events: every common event's per-frame update and the map
+  // interpreter's step (the common events' and the map interpreter's own by default).
+  std::function<void()> UpdateCommonEvents;
+  std::function<void()> StepInterpreter;
+
+ private:
+  void UpdateWorld();
+  void BuildLists();
+  void DrawTiles(bool Above);
+  void DrawTimers();
+
+  std::array<std::vector<TLcfgCharacter*>, 3> FLists;
+  // Set while the game-over check waits for the message window: the interpreter that called it
+  // is not entered again.
+  bool FCheckingGameOver = false;
+  // View of the last drawing: origin tile, pixel offset.
+  int32_t FOriginX = 0, FOriginY = 0, FOffsetX = 0, FOffsetY = 0;
+};
+
+// The battle the map hands over: what the encounter or the battle command chose. Until a battle
+// is fought here, its scene returns to the map at once, as if the battle had not happened.
+class TLcfBattleScene : public TLcfScene {
+ public:
+  void Update() override;
+  void Draw() override {}
+
+  int32_t TroopId = 0;
+  int32_t Layout = 0;
+  // 0 normal, 1 initiative, 2 back attack, 3 surround, 4 pincer.
+  int32_t Condition = 0;
+  std::string Backdrop;
+  int32_t TerrainId = 0;
+  bool EscapeAllowed = true;
+  bool DefeatEndsGame = true;
+  bool FirstStrike = false;
+  // The battle began on a black screen: its end does not show the map again.
+  bool StartedFromBlack = false;
+};
+
+// The map and battle scenes of the main form; null before it made them (or while a test put
+// other scenes in their place).
+extern TLcfFieldScene* LcfFieldScene;
+extern TLcfBattleScene* LcfBattleScene;

@@ -1,0 +1,569 @@
+// The menu scene's flow: the command list, the sub-states and their openers, and the exits.
+#include "scenes/GameMenuScene.h"
+
+#include <algorithm>
+
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_System.h"
+#include "game/LGD_Hooks.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
+#include "media/AuroraDraw.h"
+#include "media/GR_System.h"
+#include "media/MultiInput.h"
+
+TSaveSceneRequest SaveSceneRequest;
+
+namespace {
+
+constexpr int32_t CmdItem = 1, CmdSkill = 2, CmdEquip = 3, CmdSave = 4, CmdStatus = 5, CmdRow = 6,
+                  CmdOrder = 7, CmdWait = 8;
+constexpr int32_t EndGameTerm = 112, WaitOnTerm = 121, WaitOffTerm = 122;
+constexpr int32_t CommandTerms[] = {0, 106, 107, 108, 110, 118, 119, 120};
+constexpr uint8_t KindMedicine = 6, KindBook = 7, KindSeed = 8, KindSkillItem = 9, KindSwitch = 10;
+constexpr int MusicFadeMs = 400;
+
+bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+
+int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 && LcfSkill ? LcfSkill->Find(Id) : nullptr; }
+
+}  // namespace
+
+TLcfMenuScene::TLcfMenuScene() {
+  FEquipWindow.Scene = this;
+  FStatusViewWindow.Scene = this;
+}
+
+void TLcfMenuScene::PlaySystemSound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
+}
+
+void TLcfMenuScene::Reset() {
+  TLcfScene::Reset();
+  FStarted = false;
+  FCommandWindow.Hide();
+  FGoldWindow.Hide();
+  FStatusWindow.Hide();
+  FTargetWindow.Hide();
+  FItemWindow.Hide();
+  FSkillWindow.Hide();
+  FTeleportWindow.Hide();
+  FEquipWindow.Hide();
+  FEndWindow.Hide();
+  FStatusViewWindow.Hide();
+  FSortWindow.Hide();
+}
+
+void TLcfMenuScene::ClearScreen() {
+  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight},
+                    LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  Display().Present();
+}
+
+void TLcfMenuScene::ClearToBlack() {
+  Screen().Clear();
+  Display().Present();
+}
+
+// ---- the command list
+
+int32_t TLcfMenuScene::CommandAt(int Row) const {
+  if (!LcfSystem || Row < 0 || Row >= LcfSystem->ListCount()) return 0;
+  return LcfSystem->MenuCommands[size_t(Row)];
+}
+
+bool TLcfMenuScene::CommandEnabled(int32_t Command) const {
+  switch (Command) {
+    case CmdSave:
+      return LcfgSystem && LcfgSystem->SavingAllowed;
+    case CmdOrder:
+      return PartySize() >= 2;
+    case CmdWait:
+      return true;
+    default:
+      return PartySize() > 0;
+  }
+}
+
+void TLcfMenuScene::BuildCommandList() {
+  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  for (int Row = 0; Row < Count; ++Row) {
+    const int32_t Command = CommandAt(Row);
+    if (Command < CmdItem || Command > CmdWait) continue;
+    const int32_t Term = Command == CmdWait
+                             ? (LcfgSystem && LcfgSystem->BattleWaitMode ? WaitOnTerm : WaitOffTerm)
+                             : CommandTerms[Command];
+    FCommandWindow.DrawText(8, 16 * Row + 8, true, CommandEnabled(Command) ? 0 : 3, MenuTerm(Term));
+  }
+  FCommandWindow.DrawText(8, 16 * Count + 8, true, 0, MenuTerm(EndGameTerm));
+  FCommandWindow.SetActive(true);
+}
+
+void TLcfMenuScene::Start() {
+  Reset();
+  ClearToBlack();
+  FSubState = Commands;
+  FStarted = true;
+  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  FCommandWindow.SetUp(0, 0, 88, 16 * Count + 32, false);
+  FCommandWindow.ItemCount = Count + 1;
+  FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
+  FStatusWindow.SetUp();
+  BuildCommandList();
+  if (SaveSceneRequest.BackToMenu) {
+    FCommandWindow.SetCursor(0);
+    SaveSceneRequest.BackToMenu = false;
+  }
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::Update() {
+  if (!FStarted) Start();
+  switch (FSubState) {
+    case Commands:
+      return UpdateCommands();
+    case ItemList:
+      return UpdateItemList();
+    case ItemTarget:
+      return UpdateItemTarget();
+    case SkillList:
+      return UpdateSkillList();
+    case SkillTarget:
+      return UpdateSkillTarget();
+    case TeleportList:
+      return UpdateTeleport();
+    case Equipment:
+      return UpdateEquip();
+    case EndGame:
+      return UpdateEndGame();
+    case StatusView:
+      return UpdateStatusView();
+    case Order:
+      return UpdateOrder();
+    default:
+      return;
+  }
+}
+
+TLcfgPlayerItem* TLcfMenuScene::CursorActor() const {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(FStatusWindow.CursorIndex) : nullptr;
+}
+
+TLcfgPlayerItem* TLcfMenuScene::SkillActor() const {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(FSkillMember) : nullptr;
+}
+
+// ---- sub-state 0
+
+void TLcfMenuScene::UpdateCommands() {
+  FCommandWindow.Update();
+  FStatusWindow.Update();
+  if (FCommandWindow.Active) {
+    if (Pressed(InputDecision)) {
+      DecideCommand();
+    } else if (Pressed(InputCancel)) {
+      PlaySystemSound(TSystemSound::Cancel);
+      Leave(FadeStep);
+    }
+  } else if (FStatusWindow.Active) {
+    DecideActor();
+  }
+}
+
+void TLcfMenuScene::DecideCommand() {
+  const int Row = FCommandWindow.CursorIndex;
+  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  if (Row == Count) {
+    PlaySystemSound(TSystemSound::Decision);
+    return OpenEndGame();
+  }
+  const int32_t Command = CommandAt(Row);
+  if (Command < CmdItem || Command > CmdWait) return;
+  if (!CommandEnabled(Command)) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySystemSound(TSystemSound::Decision);
+  switch (Command) {
+    case CmdItem:
+      return OpenItemList();
+    case CmdSave:
+      Leave(FadeStep);
+      LcfgSystem->SetScene(TSceneId::SaveFile);
+      SaveSceneRequest = {true, true};
+      return;
+    case CmdOrder:
+      return OpenOrder();
+    case CmdWait:
+      LcfgSystem->BattleWaitMode = !LcfgSystem->BattleWaitMode;
+      FCommandWindow.Refresh();
+      return BuildCommandList();
+    default:
+      FCommand = Command;
+      FCommandWindow.SetActive(false);
+      FStatusWindow.SetActive(true);
+      FStatusWindow.SetCursor(0);
+      return;
+  }
+}
+
+void TLcfMenuScene::DecideActor() {
+  const bool Decided = Pressed(InputDecision);
+  if (!Decided && !Pressed(InputCancel)) return;
+  if (Decided) {
+    TLcfgPlayerItem* A = CursorActor();
+    if (FCommand == CmdSkill && (!A || !A->CanAct())) return PlaySystemSound(TSystemSound::Buzzer);
+    PlaySystemSound(TSystemSound::Decision);
+    switch (FCommand) {
+      case CmdSkill:
+        OpenSkillList();
+        break;
+      case CmdEquip:
+        OpenEquip();
+        break;
+      case CmdStatus:
+        OpenStatusView();
+        break;
+      case CmdRow: {
+        int Front = 0;
+        for (int I = 0; I < PartySize(); ++I)
+          if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->Row == 0) ++Front;
+        if (A) A->Row = A->ShownRow = Front > 1 ? 1 - (A->Row != 0 ? 1 : 0) : 0;
+        FStatusWindow.Refresh();
+        break;
+      }
+      case CmdOrder:
+        OpenOrder();
+        break;
+      default:
+        break;
+    }
+  } else {
+    PlaySystemSound(TSystemSound::Cancel);
+  }
+  FCommandWindow.SetActive(true);
+  FStatusWindow.ShowCursor(false);
+}
+
+// ---- openers
+
+void TLcfMenuScene::Open(uint8_t SubState, bool Clear) {
+  FadeOut(FadeStep);
+  if (Clear) ClearScreen();
+  FSubState = SubState;
+}
+
+void TLcfMenuScene::OpenItemList() {
+  Open(ItemList, true);
+  FItemWindow.SetUp(0);
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
+  const TLcfSkillItem* Skill = SkillRecord(SkillId);
+  if (!Skill) return;
+  if (Skill->Scope == 4) {
+    FTargetWindow.CursorOnWholeParty();
+  } else if (Skill->Scope == 2) {
+    const int User = FChosenItem != 0
+                         ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)
+                         : FSkillMember;
+    FTargetWindow.CursorFixedOn(std::max(User, 0));
+  }
+}
+
+void TLcfMenuScene::OpenItemTarget() {
+  Open(ItemTarget, true);
+  FItemTop = FItemWindow.TopRow;
+  FItemCursor = FItemWindow.CursorIndex;
+  FItemWindow.Hide();
+  FTargetWindow.SetUp();
+  const TLcfItemItem* Item = ItemRecord(FChosenItem);
+  if (Item && Item->ItemType == KindMedicine && Item->Setting31 == 1)
+    FTargetWindow.CursorOnWholeParty();
+  else if (Item && (Item->ItemType == KindSkillItem || Item->Flag71))
+    SetTargetCursor(Item->Setting53);
+  DrawItemTargetHeader();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::ReturnToItemList() {
+  Open(ItemList, false);
+  FTargetWindow.Hide();
+  FItemWindow.SetUp(0);
+  if (FItemWindow.ItemCount > 0) {
+    FItemWindow.SetTopRow(FItemTop);
+    FItemWindow.SetCursor(FItemCursor);
+    FItemWindow.SetActive(true);
+    FItemWindow.Update();
+  }
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenSkillList() {
+  Open(SkillList, true);
+  FSkillMember = FStatusWindow.CursorIndex;
+  FSkillWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FSkillMember) : 0, -1);
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenSkillTarget() {
+  Open(SkillTarget, true);
+  FSkillTop = FSkillWindow.TopRow;
+  FSkillCursor = FSkillWindow.CursorIndex;
+  FSkillWindow.Hide();
+  FTargetWindow.SetUp();
+  SetTargetCursor(FChosenSkill);
+  DrawSkillTargetHeader();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::ReturnToSkillList() {
+  Open(SkillList, false);
+  FTargetWindow.Hide();
+  FSkillWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FSkillMember) : 0, -1);
+  FSkillWindow.SetTopRow(FSkillTop);
+  FSkillWindow.SetCursor(FSkillCursor);
+  FSkillWindow.SetActive(true);
+  FSkillWindow.Update();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenTeleportList() {
+  FadeOut(FadeStep);
+  ClearScreen();
+  FItemTop = FItemWindow.TopRow, FItemCursor = FItemWindow.CursorIndex;
+  FSkillTop = FSkillWindow.TopRow, FSkillCursor = FSkillWindow.CursorIndex;
+  FItemWindow.Hide();
+  FSkillWindow.Hide();
+  FSubState = TeleportList;
+  FTeleportWindow.SetUp();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenEquip() {
+  Open(Equipment, true);
+  FEquipWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex) : 0);
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenEndGame() {
+  Open(EndGame, true);
+  FEndWindow.SetUp();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenStatusView() {
+  Open(StatusView, true);
+  FStatusViewWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex) : 0);
+  FGoldWindow.SetUpAndRefresh(0, 208, 124, 32, false);
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::OpenOrder() {
+  Open(Order, true);
+  FSortWindow.SetUp();
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::BackToCommands() {
+  Open(Commands, false);
+  FTargetWindow.Hide();
+  const int Cursor = FStatusWindow.CursorIndex;
+  FStatusWindow.SetUp();
+  FStatusWindow.SetCursor(Cursor);
+  FStatusWindow.ShowCursor(false);
+  FCommandWindow.SetActive(true);
+  FadeIn(FadeStep);
+}
+
+void TLcfMenuScene::Leave(int Step) {
+  FadeOut(Step);
+  ClearToBlack();
+  Reset();
+  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
+}
+
+void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
+  Leave(SlowFadeStep);
+  const TLcfgTeleportItem* Target = !LcfgTeleport ? nullptr
+                                    : Entry == 0  ? LcfgTeleport->EscapeTarget()
+                                                  : LcfgTeleport->GetByIndex(Entry);
+  if (Target) Target->Perform();
+  LcfgHooks.RefreshEvents();
+  if (FieldScene) FieldScene->FadeIn(2);
+}
+
+// ---- the other sub-states
+
+void TLcfMenuScene::UpdateItemList() {
+  FItemWindow.Update();
+  if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    FItemWindow.Hide();
+    return BackToCommands();
+  }
+  if (!Pressed(InputDecision)) return;
+  const int32_t Id = FItemWindow.CurrentItemId();
+  const TLcfItemItem* Item = ItemRecord(Id);
+  if (!Item || !FItemWindow.IsValidChoice(Id) || !LcfgPartyInfo->CanUseItem(Id))
+    return PlaySystemSound(TSystemSound::Buzzer);
+  FChosenItem = Id;
+  PlaySystemSound(TSystemSound::Decision);
+  if (Item->ItemType == KindSkillItem || Item->Flag71) {
+    FChosenSkill = Item->Setting53;
+    const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
+    if (Skill && !Skill->IsSpecialType())
+      OpenItemTarget();
+    else
+      UseSkillByType();
+  } else if (Item->ItemType == KindMedicine || Item->ItemType == KindBook || Item->ItemType == KindSeed) {
+    OpenItemTarget();
+  } else if (Item->ItemType == KindSwitch) {
+    LcfgPartyInfo->UseItem(Id);
+    LcfgSystem->SetSwitch(Item->Setting55, 1);
+    LcfgHooks.RefreshEvents();
+    Leave(FadeStep);
+  }
+}
+
+void TLcfMenuScene::UpdateItemTarget() {
+  FTargetWindow.Update();
+  if (Pressed(InputDecision)) {
+    UseItem();
+  } else if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    ReturnToItemList();
+  }
+}
+
+void TLcfMenuScene::UpdateSkillList() {
+  FSkillWindow.Update();
+  if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    FSkillWindow.Hide();
+    return BackToCommands();
+  }
+  if (!Pressed(InputDecision)) return;
+  const int32_t Skill = FSkillWindow.CurrentSkill();
+  const TLcfgPlayerItem* A = SkillActor();
+  if (Skill == 0 || !A || !A->CanUseSkill(Skill)) return PlaySystemSound(TSystemSound::Buzzer);
+  FChosenItem = 0;
+  FChosenSkill = Skill;
+  PlaySystemSound(TSystemSound::Decision);
+  UseSkillByType();
+}
+
+void TLcfMenuScene::UpdateSkillTarget() {
+  FTargetWindow.Update();
+  if (Pressed(InputDecision)) {
+    UseSkill();
+  } else if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    ReturnToSkillList();
+  }
+}
+
+void TLcfMenuScene::UseSkillByType() {
+  const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
+  switch (Skill ? Skill->SkillType : 0) {
+    case 1:
+      return OpenTeleportList();
+    case 2:
+      PayCost();
+      return LeaveByTeleport(0);
+    case 3:
+      PayCost();
+      LcfgSystem->SetSwitch(Skill->Setting13, 1);
+      LcfgHooks.RefreshEvents();
+      return Leave(FadeStep);
+    default:
+      return OpenSkillTarget();
+  }
+}
+
+void TLcfMenuScene::UpdateTeleport() {
+  FTeleportWindow.Update();
+  if (Pressed(InputDecision) && FTeleportWindow.ItemCount > 0) {
+    if (const TLcfSkillItem* Skill = SkillRecord(FChosenSkill); Skill && LcfgSystem)
+      LcfgSystem->PlaySound(Skill->Sound);
+    PayCost();
+    LeaveByTeleport(FTeleportWindow.CursorIndex + 1);
+  } else if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    FTeleportWindow.Hide();
+    if (FChosenItem != 0)
+      ReturnToItemList();
+    else
+      ReturnToSkillList();
+  }
+}
+
+void TLcfMenuScene::UpdateEquip() {
+  FEquipWindow.Update();
+  if (!FEquipWindow.IsVisible()) BackToCommands();
+}
+
+void TLcfMenuScene::UpdateEndGame() {
+  FEndWindow.Update();
+  if (Pressed(InputDecision)) {
+    PlaySystemSound(TSystemSound::Decision);
+    if (FEndWindow.CursorIndex != 0) return BackToCommands();
+    if (LcfgSystem) LcfgSystem->FadeOutMusic(MusicFadeMs);
+    Leave(SlowFadeStep);
+    Display().RaiseReset();
+  } else if (Pressed(InputCancel)) {
+    PlaySystemSound(TSystemSound::Cancel);
+    BackToCommands();
+  }
+}
+
+void TLcfMenuScene::UpdateStatusView() {
+  FStatusViewWindow.Update();
+  if (!Pressed(InputCancel)) return;
+  PlaySystemSound(TSystemSound::Cancel);
+  FStatusViewWindow.Hide();
+  FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
+  BackToCommands();
+}
+
+void TLcfMenuScene::UpdateOrder() {
+  FSortWindow.Update();
+  if (!FSortWindow.Finished()) return;
+  FStatusWindow.Hide();
+  FSortWindow.Hide();
+  BackToCommands();
+}
+
+void TLcfMenuScene::Draw() {
+  if (!FStarted) return;
+  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight},
+                    LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  switch (FSubState) {
+    case ItemList:
+      return FItemWindow.Draw();
+    case ItemTarget:
+    case SkillTarget:
+      return FTargetWindow.Draw();
+    case SkillList:
+      return FSkillWindow.Draw();
+    case TeleportList:
+      return FTeleportWindow.Draw();
+    case Equipment:
+      return FEquipWindow.Draw();
+    case EndGame:
+      return FEndWindow.Draw();
+    case StatusView:
+      FStatusViewWindow.Draw();
+      return FGoldWindow.Draw();
+    case Order:
+      return FSortWindow.Draw();
+    default:
+      FCommandWindow.Draw();
+      FGoldWindow.Draw();
+      return FStatusWindow.Draw();
+  }
+}

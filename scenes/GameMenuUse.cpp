@@ -1,0 +1,250 @@
+// The menu scene's items and skills: who uses them, on whom, what they do and what they cost.
+#include <algorithm>
+#include <cstdio>
+
+#include "data/LD_Animation.h"
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_System.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "scenes/GameMenuScene.h"
+
+namespace {
+
+constexpr uint8_t KindMedicine = 6, KindBook = 7, KindSeed = 8, KindSkillItem = 9;
+constexpr int32_t PossessionTerm = 92, SpCostTerm = 131;
+
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 && LcfSkill ? LcfSkill->Find(Id) : nullptr; }
+
+int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+
+// Removes a condition the member holds; true only when it is gone (armour may keep it).
+bool Cure(TLcfgPlayerItem& M, int32_t Condition) {
+  if (!M.HasState(Condition)) return false;
+  M.RemoveState(Condition);
+  return !M.HasState(Condition);
+}
+
+bool Healed(TLcfgPlayerItem& M, int64_t N) {
+  const int32_t Old = M.Hp;
+  M.Heal(LcfgClamp(N, INT32_MIN, INT32_MAX));
+  return M.Hp > Old;
+}
+
+bool GainedSp(TLcfgPlayerItem& M, int64_t N) {
+  const int32_t Old = M.Sp;
+  M.GainSp(LcfgClamp(N, INT32_MIN, INT32_MAX));
+  return M.Sp > Old;
+}
+
+// Every member the function succeeds on, the whole party walked even after a success.
+template <class F>
+bool OnEveryMember(F&& Fn) {
+  bool Any = false;
+  for (int I = 0; I < PartySize(); ++I)
+    if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) Any = Fn(*M) || Any;
+  return Any;
+}
+
+}  // namespace
+
+bool TLcfMenuScene::MayUse(const TLcfItemItem& Item, const TLcfgPlayerItem& Member) {
+  if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(Member.GetClassId());
+  return Item.ActorMayUse(Member.Id());
+}
+
+bool TLcfMenuScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
+  if (!MayUse(Item, Member)) return false;
+  if (Item.Flag38 && Member.Hp > 0) return false;
+  const bool WasDead = Member.Hp == 0;
+  const int64_t HpAmount = int64_t{Member.GetMaxHp()} * Item.Settings32[0] / 100 + Item.Settings32[1];
+  bool Success = false;
+  if (Item.Settings32[0] > 0 || Item.Settings32[1] > 0) Success = Healed(Member, HpAmount) || Success;
+  if (Item.Settings32[2] > 0 || Item.Settings32[3] > 0)
+    Success = GainedSp(Member, int64_t{Member.GetMaxSp()} * Item.Settings32[2] / 100 + Item.Settings32[3]) ||
+              Success;
+  for (int32_t C = 1; C <= LcfgStatusCount(); ++C)
+    if (Item.ConditionFlag(C)) Success = Cure(Member, C) || Success;
+  if (WasDead && Member.Hp > 0) Member.Heal(LcfgClamp(std::max<int64_t>(0, HpAmount - 1), 0, INT32_MAX));
+  return Success;
+}
+
+bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgPlayerItem& Target) {
+  const TLcfSkillItem* Skill = SkillRecord(SkillId);
+  if (!Skill) return false;
+  const int32_t A = User.SkillEffect(SkillId, Target);
+  const bool WasDead = Target.Hp == 0;
+  bool Success = false;
+  if (Skill->EffectFlags[0]) Success = Healed(Target, A) || Success;
+  if (Skill->EffectFlags[1]) Success = GainedSp(Target, A) || Success;
+  for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
+    if (!Skill->ConditionFlag(C)) continue;
+    if (Skill->Setting20 == 0) {
+      Success = Cure(Target, C) || Success;
+    } else if (Skill->Setting20 == 1 && !Target.HasState(C)) {
+      Target.AddState(C);
+      Success = true;
+    }
+  }
+  // A revival heals once, however many conditions went.
+  if (WasDead && Target.Hp > 0)
+    Target.Heal(LcfgClamp(Skill->EffectFlags[0] ? int64_t{A} - 1 : int64_t{A} * Target.GetMaxHp() / 100 - 1,
+                          INT32_MIN, INT32_MAX));
+  return Success;
+}
+
+int TLcfMenuScene::ItemSkillUser(const TLcfItemItem& Item) {
+  int Best = -1, BestLevel = 0;
+  for (int I = 0; I < PartySize(); ++I) {
+    const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
+    if (!M || !MayUse(Item, *M) || !M->CanAct()) continue;
+    if (Best < 0 || M->GetLevel() > BestLevel) Best = I, BestLevel = M->GetLevel();
+  }
+  return Best;
+}
+
+std::string TLcfMenuScene::CostText(int32_t SkillId, const TLcfgPlayerItem& Actor, int& X) {
+  const TLcfSkillItem* Skill = SkillRecord(SkillId);
+  X = 110;
+  if (!Skill) return std::string();
+  char Text[16];
+  // What the header shows is what PayCost takes; the number is SP, so no sign follows.
+  const int Cost = int(Actor.SkillCost(*Skill));
+  if (Skill->CostByPercent != 0 && Skill->CostPercent > 99) {
+    X = 104;
+    std::snprintf(Text, sizeof Text, "%3d", Cost);
+  } else {
+    std::snprintf(Text, sizeof Text, Skill->CostByPercent != 0 ? "%2d" : "%3d", Cost);
+  }
+  return Text;
+}
+
+void TLcfMenuScene::DrawItemTargetHeader() {
+  FTargetWindow.Refresh();
+  TLcfWindow& Name = FTargetWindow.NameHeader();
+  TLcfWindow& Count = FTargetWindow.CountHeader();
+  const TLcfItemItem* Item = ItemRecord(FChosenItem);
+  Name.Refresh();
+  if (Item) Name.DrawText(8, 8, true, 0, Item->Name);
+  Count.Refresh();
+  Count.DrawText(8, 8, true, 1, MenuTerm(PossessionTerm));
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%2d", LcfgPartyInfo ? int(LcfgPartyInfo->ItemCount(FChosenItem)) : 0);
+  Count.DrawText(116, 8, true, 0, Text);
+  FTargetWindow.SetActive(true);
+}
+
+void TLcfMenuScene::DrawSkillTargetHeader() {
+  FTargetWindow.Refresh();
+  TLcfWindow& Name = FTargetWindow.NameHeader();
+  TLcfWindow& Count = FTargetWindow.CountHeader();
+  const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
+  Name.Refresh();
+  if (Skill) Name.DrawText(8, 8, true, 0, Skill->Name);
+  Count.Refresh();
+  Count.DrawText(8, 8, true, 1, MenuTerm(SpCostTerm));
+  if (const TLcfgPlayerItem* A = SkillActor()) {
+    int X = 110;
+    const std::string Cost = CostText(FChosenSkill, *A, X);
+    Count.DrawText(X, 8, true, 0, Cost);
+  }
+  FTargetWindow.SetActive(true);
+}
+
+void TLcfMenuScene::PayCost() {
+  if (FChosenItem != 0) {
+    if (LcfgPartyInfo) LcfgPartyInfo->UseItem(FChosenItem);
+    return;
+  }
+  TLcfgPlayerItem* A = SkillActor();
+  const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
+  if (A && Skill) A->LoseSp(A->SkillCost(*Skill));
+}
+
+bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
+  switch (Item.ItemType) {
+    case KindMedicine:
+      return ApplyMedicine(Item, Member);
+    case KindBook:
+      if (!MayUse(Item, Member) || Member.Hp <= 0 || Member.HasSkill(Item.Setting53)) return false;
+      Member.LearnSkill(Item.Setting53);
+      return true;
+    case KindSeed:
+      if (!MayUse(Item, Member) || Member.Hp <= 0) return false;
+      for (int32_t K = 0; K < 6; ++K) Member.ChangeParameter(K, Item.Settings41[size_t(K)]);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TLcfMenuScene::UseItem() {
+  const TLcfItemItem* Item = ItemRecord(FChosenItem);
+  if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem))
+    return PlaySystemSound(TSystemSound::Buzzer);
+  if (Item->ItemType == KindSkillItem || Item->Flag71) return UseSkill();
+  bool Success = false;
+  if (Item->ItemType == KindMedicine && Item->Setting31 == 1) {
+    Success = OnEveryMember([Item](TLcfgPlayerItem& M) { return ApplyMedicine(*Item, M); });
+  } else if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex)) {
+    Success = ItemOnMember(*Item, *Target);
+  }
+  if (!Success) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySystemSound(TSystemSound::ItemUse);
+  LcfgPartyInfo->UseItem(FChosenItem);
+  DrawItemTargetHeader();
+}
+
+void TLcfMenuScene::PlaySkillSound(int32_t SkillId) {
+  const TLcfSkillItem* Skill = SkillRecord(SkillId);
+  const TLcfAnimationItem* Animation = Skill && LcfAnimation ? LcfAnimation->Find(Skill->Setting14) : nullptr;
+  if (!Animation || !LcfgSystem) return;
+  for (int32_t K = 0; K < Animation->Timings.Count(); ++K) {
+    const TLcfSound& Sound = Animation->Timings.Items(K)->Sound;
+    if (Sound.FileName == "(OFF)") continue;
+    LcfgSystem->PlaySound(Sound);
+    return;
+  }
+}
+
+void TLcfMenuScene::UseSkill() {
+  const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
+  TLcfgPlayerItem* User = nullptr;
+  if (FChosenItem != 0) {
+    const TLcfItemItem* Item = ItemRecord(FChosenItem);
+    const int Index = Item ? ItemSkillUser(*Item) : -1;
+    User = Index >= 0 ? LcfgPartyInfo->GetMember(Index) : nullptr;
+  } else {
+    User = SkillActor();
+    if (User && !User->CanUseSkill(FChosenSkill)) User = nullptr;
+  }
+  if (!User || !Skill) return PlaySystemSound(TSystemSound::Buzzer);
+  bool Success = false;
+  switch (Skill->Scope) {
+    case 2:
+      Success = SkillOnTarget(FChosenSkill, *User, *User);
+      break;
+    case 3:
+      if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex))
+        Success = SkillOnTarget(FChosenSkill, *User, *Target);
+      break;
+    case 4:
+      Success =
+          OnEveryMember([this, User](TLcfgPlayerItem& M) { return SkillOnTarget(FChosenSkill, *User, M); });
+      break;
+    default:
+      break;
+  }
+  if (!Success) return PlaySystemSound(TSystemSound::Buzzer);
+  PlaySkillSound(FChosenSkill);
+  if (FChosenItem != 0) {
+    LcfgPartyInfo->UseItem(FChosenItem);
+    DrawItemTargetHeader();
+  } else {
+    PayCost();
+    DrawSkillTargetHeader();
+  }
+}

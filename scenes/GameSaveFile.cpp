@@ -1,0 +1,257 @@
+#include "scenes/GameSaveFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "data/LD_Resource.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+#include "media/AuroraDraw.h"
+#include "media/MultiInput.h"
+#include "scenes/GameField.h"
+
+TLcfSaveFileScene* LcfSaveFileScene = nullptr;
+
+namespace {
+
+constexpr int32_t SaveQuestionTerm = 146, LoadQuestionTerm = 147, FileTerm = 148;
+constexpr int32_t LevelTerm = 128, HpTerm = 129;
+constexpr int NormalColour = 0, LabelColour = 1, EmptyColour = 3;
+constexpr int ArrowX = 152, TopBandY = 32, BottomBandY = 232;
+constexpr int LastTopSlot = TLcfSaveFileScene::SlotCount - TLcfSaveFileScene::VisibleSlots + 1;
+constexpr int ScrollStep = 8;
+
+const std::string& Term(int32_t Id) {
+  static const std::string None;
+  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
+}
+
+bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Repeated(int Button) { return MultiInput && MultiInput->IsRepeated(Button); }
+
+std::string Format(const char* Pattern, int32_t Value) {
+  char Text[16];
+  std::snprintf(Text, sizeof Text, Pattern, Value);
+  return Text;
+}
+
+void PlaySound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
+}
+
+}  // namespace
+
+// ---- slot window
+
+TLcfSaveFileWindow::TLcfSaveFileWindow() {
+  for (TAuroraSheet& Face : FFaces) Face.SetTransparent(true);
+}
+
+void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
+  TLcfWindow::SetUp(0, 0, 320, 64, false);
+  ItemCount = 1;
+  CursorWidth = 6 * int(Term(FileTerm).size()) + 15;
+  FSlot = N;
+  FTimeStamp = 0;
+  if (LcfgSaveData && LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
+  const bool Holds = HoldsSave();
+  DrawText(8, 8, true, Holds || SaveMode ? NormalColour : EmptyColour,
+           Term(FileTerm) + '\1' + Format("%2d", N));
+  for (TAuroraSheet& Face : FFaces) Face.Clear();
+  if (!Holds) return;
+  const TLcfgSaveHeader& H = *LcfgSaveHeader;
+  DrawText(8, 24, true, NormalColour, H.LeaderName);
+  DrawText(8, 40, true, LabelColour, Term(LevelTerm));
+  DrawText(20, 40, true, NormalColour, Format("%2d", H.LeaderLevel));
+  DrawText(50, 40, true, LabelColour, Term(HpTerm));
+  DrawText(62, 40, true, NormalColour, Format("%3d", H.LeaderHitPoints));
+  for (int I = 0; I < FaceCount; ++I) {
+    if (H.FaceName(I).empty()) continue;
+    std::string Path;
+    FindResourceFile(H.FaceName(I), "FaceSet", ImageExtensions, Path);
+    const int32_t Index = std::clamp(H.FaceIndex(I), 0, 1 << 20);
+    FFaces[size_t(I)].LoadFromFileAt(Path, Index % 4 * FaceSize, Index / 4 * FaceSize, false);
+  }
+}
+
+void TLcfSaveFileWindow::Draw() {
+  TLcfWindow::Draw();
+  if (!IsVisible() || !AuroraDraw || !AuroraDraw->Board()) return;
+  for (int I = 0; I < FaceCount; ++I) {
+    TAuroraSheet& Face = FFaces[size_t(I)];
+    if (Face.Width() == 0) continue;
+    AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, Face);
+  }
+}
+
+// ---- scene
+
+TLcfSaveFileScene::TLcfSaveFileScene() = default;
+
+void TLcfSaveFileScene::Reset() {
+  TLcfScene::Reset();
+  Started = false;
+  FHelp.Hide();
+  for (TLcfSaveFileWindow& W : FSlots) W.Hide();
+  SaveMode = BackToMenu = false;
+  TopSlot = CursorSlot = 1;
+  FrameCounter = ScrollOffset = 0;
+}
+
+void TLcfSaveFileScene::Prepare(bool Save, bool ToMenu) {
+  SaveMode = Save;
+  BackToMenu = ToMenu;
+}
+
+void TLcfSaveFileScene::Start() {
+  Screen().Clear();
+  Display().Present();
+  Started = true;
+  FHelp.SetUp(0, 0, 320, 32, false);
+  FHelp.SetText(Term(SaveMode ? SaveQuestionTerm : LoadQuestionTerm));
+  for (int N = 1; N <= SlotCount; ++N) SlotWindow(N).SetUp(N, SaveMode);
+  if (SaveMode) {
+    // A save may hold any number here; the cursor stays on the screen's slots.
+    CursorSlot = std::clamp<int32_t>(LcfgSystem ? LcfgSystem->LastSaveSlot : 1, 1, SlotCount);
+  } else {
+    CursorSlot = 1;
+    double Newest = 0;
+    for (int N = 1; N <= SlotCount; ++N)
+      if (SlotWindow(N).TimeStamp() > Newest) Newest = SlotWindow(N).TimeStamp(), CursorSlot = N;
+  }
+  TopSlot = std::clamp(CursorSlot - 2, 1, LastTopSlot);
+  SlotWindow(CursorSlot).SetActive(true);
+  FrameCounter = 0;
+  FadeIn(20);
+}
+
+void TLcfSaveFileScene::Leave() {
+  FadeOut(20);
+  Screen().Clear();
+  Display().Present();
+  Started = false;
+  FHelp.Hide();
+  for (TLcfSaveFileWindow& W : FSlots) W.Hide();
+  FrameCounter = ScrollOffset = 0;
+}
+
+void TLcfSaveFileScene::LeaveTo(TSceneId Next) {
+  Leave();
+  if (LcfgSystem) LcfgSystem->SetScene(Next);
+}
+
+void TLcfSaveFileScene::MoveCursor(int Delta) {
+  PlaySound(TSystemSound::Cursor);
+  SlotWindow(CursorSlot).ShowCursor(false);
+  CursorSlot += Delta;
+  SlotWindow(CursorSlot).SetActive(true);
+  if (Delta > 0 && CursorSlot >= TopSlot + VisibleSlots) {
+    ++TopSlot;
+    ScrollOffset -= SlotHeight;
+  } else if (Delta < 0 && CursorSlot < TopSlot) {
+    --TopSlot;
+    ScrollOffset += SlotHeight;
+  }
+}
+
+void TLcfSaveFileScene::SaveHere() {
+  TLcfgSystem& System = *LcfgSystem;
+  PlaySound(TSystemSound::Decision);
+  const int32_t OldSlot = System.LastSaveSlot, OldCount = System.SaveCount;
+  System.LastSaveSlot = CursorSlot;
+  ++System.SaveCount;
+  try {
+    LcfgSaveData->SaveSlot(CursorSlot);
+  } catch (const std::exception&) {
+    // The slot keeps its old save (written whole or not at all); the player may pick another.
+    System.LastSaveSlot = OldSlot;
+    System.SaveCount = OldCount;
+    PlaySound(TSystemSound::Buzzer);
+    return;
+  }
+  LeaveTo(BackToMenu ? TSceneId::Menu : TSceneId::Map);
+}
+
+void TLcfSaveFileScene::LoadHere() {
+  // A slot whose save cannot be read keeps the screen; the failed load put the game back as it was.
+  try {
+    LcfgSaveData->LoadSlot(CursorSlot);
+  } catch (const std::exception&) {
+    PlaySound(TSystemSound::Buzzer);
+    return;
+  }
+  TLcfgSystem& System = *LcfgSystem;
+  PlaySound(TSystemSound::Decision);
+  System.FadeOutMusic(800);
+  Leave();
+  for (int I = 0; I < 48; ++I) WaitFrame();
+  System.StopMusic();
+  for (int I = 0; I < 16; ++I) WaitFrame();
+  try {
+    LcfgSaveData->LoadSlot(CursorSlot);
+  } catch (const std::exception&) {
+    // The file changed since it was read a moment ago: back to the screen, nothing loaded.
+    PlaySound(TSystemSound::Buzzer);
+    return;
+  }
+  TLcfgSystem& Loaded = *LcfgSystem;
+  Loaded.SetScene(TSceneId::Map);
+  Loaded.CurrentMusic.FadeIn = 0;
+  Loaded.PlayMusic(Loaded.CurrentMusic, true);
+  if (LcfgMap) LcfgMap->RefreshPages();
+  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+}
+
+void TLcfSaveFileScene::Decide() {
+  if (SaveMode) {
+    SaveHere();
+  } else if (SlotWindow(CursorSlot).HoldsSave()) {
+    LoadHere();
+  } else {
+    PlaySound(TSystemSound::Buzzer);
+  }
+}
+
+void TLcfSaveFileScene::Update() {
+  if (!Started) Start();
+  FHelp.Update();
+  for (TLcfSaveFileWindow& W : FSlots) W.Update();
+  ++FrameCounter;
+  ScrollOffset =
+      ScrollOffset > 0 ? std::max(ScrollOffset - ScrollStep, 0) : std::min(ScrollOffset + ScrollStep, 0);
+  if (ScrollOffset == 0) {
+    if (Repeated(InputDown) && CursorSlot < SlotCount)
+      MoveCursor(1);
+    else if (Repeated(InputUp) && CursorSlot > 1)
+      MoveCursor(-1);
+  }
+  if (!LcfgSystem || !LcfgSaveData) return;
+  if (Pressed(InputDecision)) {
+    Decide();
+  } else if (Pressed(InputCancel)) {
+    PlaySound(TSystemSound::Cancel);
+    LeaveTo(SaveMode ? (BackToMenu ? TSceneId::Menu : TSceneId::Map) : TSceneId::Title);
+  }
+}
+
+void TLcfSaveFileScene::Draw() {
+  if (!Started) return;
+  for (int N = 1; N <= SlotCount; ++N) {
+    TLcfSaveFileWindow& W = SlotWindow(N);
+    W.MoveTo((N - TopSlot) * SlotHeight + 40 - ScrollOffset);
+    W.Draw();
+  }
+  FHelp.Draw();
+  TAuroraBoard& S = Screen();
+  const uint32_t Background = LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0;
+  S.FillRect({0, TopBandY, ScreenWidth, TopBandY + 8}, Background);
+  S.FillRect({0, BottomBandY, ScreenWidth, BottomBandY + 8}, Background);
+  if (FrameCounter / 20 % 2 == 0 && LcfgSystem) {
+    TLcfSystemGraphic& G = LcfgSystem->SystemGraphic();
+    if (TopSlot > 1) G.DrawUpArrow(ArrowX, TopBandY);
+    if (TopSlot < LastTopSlot) G.DrawDownArrow(ArrowX, BottomBandY);
+  }
+}

@@ -1,0 +1,64 @@
+// The battle interpreter's page finder: conditions, the page kinds each mode considers, and a
+// run flag for every page of a troop, however many it has.
+#include "game/LGD_BattleScripter.h"
+
+#include <gtest/gtest.h>
+
+#include "data/LD_MonGroup.h"
+#include "tests/game/ScripterKit.h"
+
+using namespace scriptkit;
+
+namespace {
+
+class BattleScripterTest : public ScripterTest {
+ protected:
+  // Page of troop 1 (the troop and its pages grow to it) with its condition flags and a list that
+  // sets variable 1 to the page id.
+  TLcfBattleEventPageItem& Page(int32_t Id, uint16_t Flags) {
+    TLcfMonGroupItem& Troop = *LcfMonGroup->FindOrCreate(1);
+    while (Troop.Pages.Count() < Id) Troop.Pages.Add();
+    TLcfBattleEventPageItem& P = *Troop.Pages.Find(Id);
+    P.Trigger.Flags = Flags;
+    P.Script = Script({SetVar(1, Id)});
+    return P;
+  }
+  // The page FindPage pushes, run to its end; 0 when it pushes none.
+  int32_t Found(int32_t Mode) {
+    System->SetVariable(1, 0);
+    if (!B.FindPage(1, Mode, nullptr)) return 0;
+    EXPECT_EQ(B.Frames.Count(), 1);
+    B.Step();
+    B.Step();
+    return Var(1);
+  }
+  TLcfgBattleScripter B;
+};
+
+TEST_F(BattleScripterTest, PagesRunOnceEachInOrderWhenTheirConditionsHold) {
+  Page(1, 0);                                 // no condition: never
+  Page(2, 0x1).Trigger.SwitchAId = 4;         // switch 4 on
+  Page(3, 0x8).Trigger.TurnA = 0;             // turn 0
+  TLcfBattleEventPageItem& V = Page(4, 0x4);  // variable 2 at least 3
+  V.Trigger.VariableId = 2;
+  V.Trigger.VariableValue = 3;
+  EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 0);
+  System->SetSwitch(4, 1);
+  System->SetVariable(2, 3);
+  EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 2);
+  EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 4) << "page 2 has run; page 3 is a turn page";
+  EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 0);
+  EXPECT_EQ(Found(TLcfgBattleScripter::TurnPages), 0) << "turn 0 needs a party: no turn holds";
+  B.Clear();
+  EXPECT_EQ(Found(0), 2) << "a clear forgets the run flags";
+}
+
+TEST_F(BattleScripterTest, EveryPageBeyondTheHundredthHasItsRunFlag) {
+  for (int32_t Id = 1; Id <= 150; ++Id) Page(Id, 0x1).Trigger.SwitchAId = Id == 150 ? 2 : 1;
+  System->SetSwitch(2, 1);
+  EXPECT_EQ(Found(0), 150);
+  EXPECT_TRUE(B.PageRan(150));
+  EXPECT_EQ(Found(0), 0);
+}
+
+}  // namespace

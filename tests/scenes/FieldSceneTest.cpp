@@ -1,0 +1,403 @@
+// The map scene on the demo game, driven directly: a display component on the headless backend
+// counts the frame waits of each hand-over, and the map state comes from the save data's new
+// game.
+#include "scenes/GameField.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LD_ChipSet.h"
+#include "data/LD_DataBase.h"
+#include "data/LD_Folder.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/Random.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+#include "media/AuroraDraw.h"
+#include "media/Chorale.h"
+#include "media/MultiInput.h"
+#include "platform/Audio.h"
+#include "platform/KeyState.h"
+#include "platform/Registry.h"
+#include "platform/headless/Headless.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
+#include "tests/testkit/TestKit.h"
+#include "tools/DemoData.h"
+#include "tools/DemoGame.h"
+
+namespace {
+
+using TPicture = std::vector<uint16_t>;
+
+class FieldScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo::MakeDemoGame(Dir.Path() / "game");
+    platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
+    SetGameFolder((Dir.Path() / "game").string() + "/");
+
+    platform::headless::InstallHeadlessAudio();
+    ASSERT_EQ(ChoraleCreate(), -1);
+    Randomize(1);
+    Draw.SetFrameRate(60);
+    Draw.SetMaxLag(20);
+    Draw.Initialize();
+    AuroraDraw = &Draw;
+    Draw.OnFrameWaited = [this] {
+      ++Waits;
+      if (OnFrame) OnFrame();
+    };
+    DataBase = std::make_unique<TLcfDataBase>();
+    DataBase->LoadFromFile(GameFolder + "KAVREN.ldb");
+    Tree.LoadFromFile(GameFolder + "KAVREN.lmt");
+    LcfMapTree = &Tree;
+    LcfMap = &Unit;
+    Input = std::make_unique<TMultiInput>();
+    MultiInput = Input.get();
+    Save = std::make_unique<TLcfgSaveData>(&Draw);
+    LcfMessagePool = &Pool;
+    LcfMessageWindow = &Window;
+    LcfFieldScene = &Field;
+    Save->StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
+      Field.RequestTeleport(Map, X, Y, D);
+      Field.ExecuteTeleport();
+    };
+    Save->NewGame();
+    LcfgSystem->SetScene(TSceneId::Map);
+    Draw.Board()->SetBrightness(100);
+  }
+  void TearDown() override {
+    LcfFieldScene = nullptr;
+    LcfMessageWindow = nullptr;
+    LcfMessagePool = nullptr;
+    Save.reset();
+    MultiInput = nullptr;
+    Input.reset();
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
+    DataBase.reset();
+    AuroraDraw = nullptr;
+    Draw.Close();
+    ChoraleRelease();
+    platform::Install(nullptr);
+    SetGameFolder("");
+    platform::Registry::SetStoreFolder("");
+    TestPlayMode = false;
+  }
+
+  // Frame waits that Fn takes.
+  template <class F>
+  int WaitsOf(F&& Fn) {
+    const int Before = Waits;
+    Fn();
+    return Waits - Before;
+  }
+  TPicture Drawn() {
+    Field.Draw();
+    TPicture P;
+    for (int Y = 0; Y < 240; ++Y)
+      P.insert(P.end(), Draw.Board()->ScanLine(Y), Draw.Board()->ScanLine(Y) + 320);
+    return P;
+  }
+  TLcfgEventItem& Event(int32_t Id) { return *LcfgMap->Events.Items(Id - 1); }
+  void ShowPicture(int Id) {
+    const auto Game = Dir.Path() / "game";
+    std::filesystem::create_directories(Game / "Picture");
+    std::filesystem::copy_file(Game / "Title" / (std::string(demo::TitleName) + ".png"),
+                               Game / "Picture" / "Sign.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    LcfgPicture->GetItem(Id).Show("Sign", 160, 120, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
+  }
+
+  testkit::TempDir Dir;
+  platform::headless::HeadlessBackend* B = &platform::headless::InstallHeadless();
+  TAuroraDraw Draw;
+  int Waits = 0;
+  std::function<void()> OnFrame;
+  std::unique_ptr<TLcfDataBase> DataBase;
+  TLcfMapTree Tree;
+  TLcfMap Unit;
+  std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfgSaveData> Save;
+  TLcfMessagePool Pool;
+  TLcfMessageWindow Window;
+  TLcfFieldScene Field;
+};
+
+TEST_F(FieldScene, ANewGameStandsTheHeroOnTheStartAndTheFirstUpdateFadesIn) {
+  EXPECT_EQ(LcfgParty->MapId, demo::StartMapId);
+  EXPECT_EQ(LcfgParty->X, 10);
+  EXPECT_EQ(LcfgParty->Y, 12);
+  Draw.Board()->SetBrightness(0);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_TRUE(Field.Started);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 0);
+  // Leaving the map fades out in 10 and builds the scene again on the way back.
+  LcfgSystem->SetScene(TSceneId::Menu);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_FALSE(Field.Started);
+}
+
+// Layer, then screen y, then the hero after any other character, then screen x.
+TEST_F(FieldScene, CharactersAreDrawnByLayerScreenYHeroLastAndScreenX) {
+  struct TCase {
+    const char* Name;
+    int32_t HeroX, HeroY;
+    std::vector<std::array<int32_t, 3>> Events;  // x, y, layer of events 1, 2, ...
+    std::vector<int32_t> Want;                   // ids in order; 0 the hero
+  };
+  const TCase Cases[] = {
+      {"by screen y", 5, 5, {{5, 7, 1}, {5, 3, 1}}, {2, 0, 1}},
+      {"the hero after an equal y", 5, 5, {{6, 5, 1}, {4, 5, 1}}, {2, 1, 0}},
+      {"by screen x among equals", 9, 9, {{7, 5, 1}, {3, 5, 1}}, {2, 1, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TLcfgCharacter*> List;
+    std::vector<std::unique_ptr<TLcfgEventItem>> Events;
+    for (size_t I = 0; I < C.Events.size(); ++I) {
+      auto E = std::make_unique<TLcfgEventItem>(int32_t(I + 1));
+      E->MapId = LcfgParty->MapId;
+      E->X = C.Events[I][0], E->Y = C.Events[I][1];
+      E->Layer = uint8_t(C.Events[I][2]);
+      List.push_back(E.get());
+      Events.push_back(std::move(E));
+    }
+    LcfgParty->X = C.HeroX, LcfgParty->Y = C.HeroY, LcfgParty->MoveLeft = 0;
+    List.push_back(LcfgParty);
+    TLcfFieldScene::SortCharacters(List);
+    std::vector<int32_t> Got;
+    for (const TLcfgCharacter* Ch : List) Got.push_back(Ch == LcfgParty ? 0 : Ch->Id());
+    EXPECT_EQ(Got, C.Want);
+  }
+}
+
+// Events are sorted into the three lists by their layer; the village's people stand with the hero.
+TEST_F(FieldScene, EventsOnScreenGoIntoTheListOfTheirLayer) {
+  Event(1).Layer = 0;
+  Event(2).Layer = 2;
+  Drawn();
+  const auto Has = [&](int L, const TLcfgCharacter* C) {
+    const auto& List = Field.DrawList(L);
+    return std::find(List.begin(), List.end(), C) != List.end();
+  };
+  EXPECT_TRUE(Has(0, &Event(1)));
+  EXPECT_TRUE(Has(2, &Event(2)));
+  EXPECT_TRUE(Has(1, LcfgParty));
+  Event(1).Active = true;
+  Event(1).X = 500;  // far off the screen
+  Drawn();
+  EXPECT_FALSE(Has(0, &Event(1)));
+}
+
+// A tile whose passability holds the "above" bit covers the hero standing on it.
+TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
+  // A tree top at the village's west edge, the hero put on it.
+  const int32_t TX = 0, TY = 6;
+  TLcfChipSetItem& ChipSet = *const_cast<TLcfChipSetItem*>(LcfgMap->ChipSetRecord());
+  const int32_t Upper = LcfgMap->UpperTileAt(TX, TY);
+  LcfgParty->SetHidden(true);
+  const TPicture TileAlone = Drawn();
+  LcfgParty->SetHidden(false);
+  LcfgParty->SetPosition(demo::StartMapId, TX, TY);
+  const int32_t Block = Upper - 10000;
+  ASSERT_GE(Block, 0);
+  const uint8_t Flags = ChipSet.UpperFlags[size_t(Block)];
+  ChipSet.UpperFlags[size_t(Block)] = uint8_t(Flags & ~0x10);
+  const TPicture HeroOver = Drawn();
+  ChipSet.UpperFlags[size_t(Block)] = uint8_t(Flags | 0x10);
+  const TPicture TileOver = Drawn();
+  ChipSet.UpperFlags[size_t(Block)] = Flags;
+  // The tile's own pixels where the tile covers the hero.
+  const int SX = LcfgParty->ScreenX() - 8, SY = LcfgParty->ScreenY() - 16;
+  int AsTile = 0, AsHero = 0;
+  for (int Y = std::max(SY, 0); Y < SY + 16; ++Y)
+    for (int X = std::max(SX, 0); X < SX + 16; ++X) {
+      const size_t I = size_t(Y * 320 + X);
+      AsTile += TileOver[I] == TileAlone[I];
+      AsHero += HeroOver[I] == TileAlone[I];
+    }
+  EXPECT_NE(TileOver, HeroOver);
+  EXPECT_GT(AsTile, AsHero);
+}
+
+TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
+  // Instant transitions: no frame waits, only the moves.
+  LcfgSystem->SetTransition0(19);
+  LcfgSystem->SetTransition1(19);
+  struct TCase {
+    const char* Name;
+    int32_t Map, Direction;
+    uint8_t FacingBefore, Want;
+    bool PictureKept;
+  };
+  const TCase Cases[] = {
+      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Left, true},
+      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Up, true},
+      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Left, false},
+      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Down, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
+    Field.ExecuteTeleport();
+    LcfgParty->Facing = C.FacingBefore;
+    ShowPicture(1);
+    ASSERT_FALSE(LcfgPicture->GetItem(1).FileName.empty());
+    Field.RequestTeleport(C.Map, 5, 6, C.Direction);
+    EXPECT_EQ(WaitsOf([&] { Field.ExecuteTeleport(); }), 0);
+    EXPECT_FALSE(Field.TeleportPending);
+    EXPECT_EQ(LcfgParty->MapId, C.Map);
+    EXPECT_EQ(LcfgParty->X, 5);
+    EXPECT_EQ(LcfgParty->Y, 6);
+    EXPECT_EQ(LcfgParty->Facing, C.Want);
+    EXPECT_EQ(!LcfgPicture->GetItem(1).FileName.empty(), C.PictureKept);
+  }
+}
+
+// The erase transition runs while the screen shows, the show transition afterwards; a black
+// screen stays black and waits for nothing.
+TEST_F(FieldScene, TeleportFramesFollowTheTransitions) {
+  struct TCase {
+    const char* Name;
+    int Brightness;
+    uint8_t Erase, Show;
+    int Waits, BrightnessAfter;
+  };
+  const TCase Cases[] = {
+      {"fade out and in", 100, 0, 0, 34 + 34, 100},
+      {"blocks both ways", 100, 1, 1, 41 + 41, 100},
+      {"no erase, shown instantly", 100, 20, 19, 0, 100},
+      {"black screen", 0, 0, 0, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LcfgSystem->SetTransition0(C.Erase);
+    LcfgSystem->SetTransition1(C.Show);
+    Draw.Board()->SetBrightness(C.Brightness);
+    Field.RequestTeleport(demo::FieldMapId, 3, 3, 0);
+    EXPECT_EQ(WaitsOf([&] { Field.ExecuteTeleport(); }), C.Waits);
+    EXPECT_EQ(Draw.Board()->Brightness(), C.BrightnessAfter);
+    EXPECT_EQ(LcfgParty->MapId, demo::FieldMapId);
+    Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
+    Draw.Board()->SetBrightness(0);
+    Field.ExecuteTeleport();
+  }
+}
+
+// A common event that asks for a teleport on every pass of the teleport loop: the loop ends
+// after a bounded number of passes and the frame goes on; the next frame takes the teleport up.
+TEST_F(FieldScene, AnEventTeleportingOnEveryPassDoesNotHoldTheGame) {
+  Draw.Board()->SetBrightness(0);
+  int Passes = 0;
+  Field.UpdateCommonEvents = [&] {
+    ++Passes;
+    Field.RequestTeleport(demo::StartMapId, 4 + Passes % 2, 12, 0);
+  };
+  Field.RequestTeleport(demo::StartMapId, 5, 12, 0);
+  Field.ExecuteTeleport();
+  EXPECT_EQ(Passes, TLcfFieldScene::MaxTeleportsPerPass);
+  EXPECT_TRUE(Field.TeleportPending);
+  Field.UpdateCommonEvents = nullptr;
+  Field.ExecuteTeleport();
+  EXPECT_FALSE(Field.TeleportPending);
+}
+
+// Music "(OFF)" plays nothing, so the inn waits one frame between its fades.
+TEST_F(FieldScene, TheInnFadesOutRestsAndFadesBackIn) {
+  TLcfMusic Off;
+  Off.FileName = "(OFF)";
+  LcfgSystem->SetMusic3(Off);
+  LcfgPartyInfo->AddMember(1);
+  TLcfgPlayerItem& Actor = *LcfgPartyInfo->GetMember(0);
+  Actor.Hp = 1;
+  const std::string Before = LcfgSystem->CurrentMusic.FileName;
+  EXPECT_EQ(WaitsOf([&] { Field.InnRest(); }), 34 + 1 + 34);
+  EXPECT_EQ(Actor.Hp, Actor.GetMaxHp());
+  EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, Before);
+  EXPECT_EQ(Draw.Board()->Brightness(), 100);
+}
+
+// The battle hand-over: one frame, the flash, the erase; the map's closing fade then finds the
+// screen black. Without a battle scene the game comes back to the map at once.
+TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
+  TLcfBattleScene Battle;
+  LcfBattleScene = &Battle;
+  LcfgSystem->SetTransition2(19);
+  Field.Update();
+  const std::string Walking = LcfgSystem->CurrentMusic.FileName;
+  EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1 + 20);
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Battle));
+  EXPECT_EQ(LcfgSystem->MusicBeforeBattle.FileName, Walking);
+  EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, demo::BattleMusicName);
+  EXPECT_EQ(Draw.Board()->Brightness(), 0);
+  EXPECT_FALSE(Battle.StartedFromBlack);
+  // The map's own update ends with the closing fade, which waits for nothing now.
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 0);
+  EXPECT_FALSE(Field.Started);
+  Battle.Update();
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  // From a black screen there is no flash, and the battle knows it.
+  Draw.Board()->SetBrightness(0);
+  EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1);
+  EXPECT_TRUE(Battle.StartedFromBlack);
+  LcfBattleScene = nullptr;
+}
+
+// The game-over check waits for the message window to close, running the map meanwhile but not
+// the interpreter that called it, then leaves for the game-over scene.
+TEST_F(FieldScene, GameOverWaitsForTheMessageWithoutReenteringTheInterpreter) {
+  LcfgPartyInfo->AddMember(1);
+  LcfgPartyInfo->AddMember(2);
+  Field.CheckGameOver();
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map)) << "a living party goes on";
+
+  Pool.Add("Ouch.");
+  Pool.Add("");
+  ASSERT_TRUE(Window.TakePageFrom(Pool));
+  for (int I = 0; I < 10; ++I) Window.Update();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) LcfgPartyInfo->GetMember(I)->Hp = 0;
+  int Steps = 0, Nested = 0;
+  Field.StepInterpreter = [&] {
+    ++Steps;
+    // The interpreter's command that took the last hit points.
+    if (Steps == 1) {
+      Field.CheckGameOver();
+    } else {
+      ++Nested;
+    }
+  };
+  Field.Update();
+  EXPECT_EQ(Nested, 0);
+  EXPECT_FALSE(Window.IsVisible());
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::GameOver));
+  EXPECT_EQ(Draw.Board()->Brightness(), 0);
+}
+
+// F9 asks for the debug scene in test play only.
+TEST_F(FieldScene, F9OpensTheDebugSceneInTestPlayOnly) {
+  Field.Update();
+  B->App().KeyEvent(platform::vk::F(9), true);
+  for (const bool Test : {false, true}) {
+    SCOPED_TRACE(Test);
+    TestPlayMode = Test;
+    LcfgSystem->SetScene(TSceneId::Map);
+    Field.Started = true;
+    Field.Update();
+    EXPECT_EQ(LcfgSystem->Scene(), Test ? TSceneId::Debug : TSceneId::Map);
+  }
+  B->App().KeyEvent(platform::vk::F(9), false);
+}
+
+}  // namespace

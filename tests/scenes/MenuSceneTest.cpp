@@ -1,0 +1,325 @@
+// The menu scene: the command rows, the effects of items and skills, their costs and users, the
+// row and the exits with their frame counts.
+#include <gtest/gtest.h>
+
+#include "game/LGD_Teleport.h"
+#include "scenes/GameMenuScene.h"
+#include "tests/scenes/MenuRig.h"
+
+using namespace menutest;
+using windowtest::TRecording;
+namespace vk = platform::vk;
+
+namespace {
+
+using TScene = TRecording<TLcfMenuScene>;
+
+// The map the menu hands back to: counts its drawings.
+struct TFieldStub : TLcfScene {
+  int Draws = 0;
+  void Draw() override { ++Draws; }
+};
+
+class MenuSceneTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Display->OnFrameWaited = [this] { ++Waits; };
+  }
+  void TearDown() override {
+    Display->OnFrameWaited = nullptr;
+    MenuTest::TearDown();
+  }
+  // One frame of the scene; gives the frames it waited (its fades).
+  int Step(TScene& S, int Vk = 0) {
+    // The map hands over a faded-out screen.
+    if (!S.Started()) Display->Board()->SetBrightness(0);
+    Input(Vk);
+    const int Before = Waits;
+    S.Update();
+    return Waits - Before;
+  }
+  // From the command list: the command on Row, then the member on Member when it asks for one.
+  void Command(TScene& S, int Row, int Member = -1) {
+    while (S.CommandWindow().CursorIndex != Row)
+      Step(S, S.CommandWindow().CursorIndex < Row ? vk::Down : vk::Up);
+    Step(S, vk::Return);
+    if (Member < 0) return;
+    while (S.StatusWindow().CursorIndex != Member) Step(S, vk::Down);
+    Step(S, vk::Return);
+  }
+  int Waits = 0;
+};
+
+TEST_F(MenuSceneTest, CommandRowsFollowPartySavingAndWaitMode) {
+  // clang-format off
+  const struct { int Members; bool Saving, Wait; std::array<int, 8> Colours; const char* WaitText; } Cases[] = {
+      {0, true,  false, {3, 3, 3, 0, 3, 3, 3, 0}, "Active"},
+      {1, false, true,  {0, 0, 0, 3, 0, 0, 3, 0}, "Wait"},
+      {2, true,  false, {0, 0, 0, 0, 0, 0, 0, 0}, "Active"},
+  };
+  // clang-format on
+  const char* Texts[] = {"Item", "Skill", "Equip", "Save", "Status", "Row", "Order"};
+  for (const auto& C : Cases) {
+    Remake();
+    for (int I = 0; I < C.Members; ++I) Party({I + 1});
+    System->SavingAllowed = C.Saving;
+    System->BattleWaitMode = C.Wait;
+    TScene S;
+    EXPECT_EQ(Step(S), 5) << "the menu fades in over 5 frames";
+    const TAuroraSheet& Rows = S.CommandWindow().Contents();
+    for (int Row = 0; Row < 8; ++Row)
+      EXPECT_TRUE(HasText(Rows, 8, 16 * Row + 8, C.Colours[size_t(Row)], Row < 7 ? Texts[Row] : C.WaitText))
+          << C.Members << " members, row " << Row;
+    EXPECT_TRUE(HasText(Rows, 8, 16 * 8 + 8, 0, "Quit"));
+    EXPECT_EQ(S.CommandWindow().Height(), 16 * 8 + 32);
+  }
+  // A disabled row buzzes; the wait row changes its text at once.
+  Remake();
+  TScene S;
+  Step(S);
+  Command(S, 0);
+  EXPECT_EQ(S.Sounds, (std::vector<int>{3}));
+  Command(S, 7);
+  EXPECT_TRUE(System->BattleWaitMode);
+  EXPECT_TRUE(HasText(S.CommandWindow().Contents(), 8, 16 * 7 + 8, 0, "Wait"));
+  EXPECT_EQ(S.SubState(), TLcfMenuScene::Commands);
+}
+
+TEST_F(MenuSceneTest, ItemsAndSkillsOnOneMember) {
+  Party({1, 2});
+  A(2).Equipment[2] = Plate;  // keeps condition 3 on its wearer
+  Item(Seed).ActorFlags.Values = {1, 0};
+  enum TUse { UseItem, UseSkill };
+  // clang-format off
+  const struct {
+    const char* What; TUse Use; int32_t Id, Member, Hp, Sp; std::vector<int32_t> States;
+    bool Success; int32_t HpAfter, SpAfter; std::vector<int32_t> StatesAfter;
+  } Cases[] = {
+      {"potion heals",              UseItem,  Potion, 1, 50, 40, {},     true,  80, 40, {}},
+      {"potion on full HP",         UseItem,  Potion, 1, 100, 40, {},    false, 100, 40, {}},
+      {"potion leaves the dead",    UseItem,  Potion, 1, 0, 40, {1},     false, 0, 40, {1}},
+      {"elixir: SP alone",          UseItem,  Elixir, 1, 100, 10, {},    true,  100, 15, {}},
+      {"elixir revives",            UseItem,  Elixir, 1, 0, 40, {1, 2},  true,  30, 40, {}},
+      {"elixir cures",              UseItem,  Elixir, 1, 100, 40, {2},   true,  100, 40, {}},
+      {"armour keeps the condition", UseItem, Elixir, 2, 100, 40, {3},   false, 100, 40, {3}},
+      {"book teaches",              UseItem,  Book,   1, 100, 40, {},    true,  100, 40, {}},
+      {"book on the dead",          UseItem,  Book,   1, 0, 40, {1},     false, 0, 40, {1}},
+      {"seed raises",               UseItem,  Seed,   1, 100, 40, {},    true,  100, 40, {}},
+      {"seed not for this actor",   UseItem,  Seed,   2, 100, 40, {},    false, 100, 40, {3}},
+      {"heal skill",                UseSkill, Heal,   2, 50, 40, {3},    true,  80, 40, {3}},
+      {"heal on full HP",           UseSkill, Heal,   2, 100, 40, {3},   false, 100, 40, {3}},
+      {"raise heals once",          UseSkill, Revive, 1, 0, 40, {1, 2},  true,  40, 40, {}},
+      {"raise against armour",      UseSkill, Revive, 2, 100, 40, {3},   false, 100, 40, {3}},
+      {"blind added",               UseSkill, Blind,  1, 100, 40, {},    true,  100, 40, {2}},
+      {"blind held already",        UseSkill, Blind,  1, 100, 40, {2},   false, 100, 40, {2}},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    TLcfgPlayerItem& M = A(C.Member);
+    for (int32_t S = 1; S <= 3; ++S) M.SetStateCount(S, 0);
+    if (C.Member == 2) M.SetStateCount(3, 1);
+    for (int32_t S : C.States) M.SetStateCount(S, 1);
+    M.Hp = C.Hp, M.Sp = C.Sp, M.Modifiers[0] = 100 - (M.GetMaxHp() - M.Modifiers[0]);
+    M.ForgetSkill(Guard);
+    const bool Success = C.Use == UseItem ? TLcfMenuScene::ItemOnMember(Item(C.Id), M)
+                                          : TLcfMenuScene::SkillOnTarget(C.Id, A(3 - C.Member), M);
+    EXPECT_EQ(Success, C.Success) << C.What;
+    EXPECT_EQ(M.Hp, C.HpAfter) << C.What;
+    EXPECT_EQ(M.Sp, C.SpAfter) << C.What;
+    std::vector<int32_t> States;
+    for (int32_t S = 1; S <= 3; ++S)
+      if (M.HasState(S)) States.push_back(S);
+    EXPECT_EQ(States, C.StatesAfter) << C.What;
+    if (C.Id == Seed) {
+      EXPECT_EQ(M.GetMaxHp(), C.Success ? 105 : 100) << C.What;
+    }
+    if (C.Id == Book) {
+      EXPECT_EQ(M.HasSkill(Guard), C.Success) << C.What;
+    }
+  }
+}
+
+TEST_F(MenuSceneTest, APotionFromTheMenuHealsTheMemberUnderTheCursor) {
+  Party({1, 2});
+  A(2).Hp = 40;
+  LcfgPartyInfo->AddItem(Potion, 3);
+  TScene S;
+  Step(S);
+  Command(S, 0);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemList);
+  Step(S, vk::Return);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
+  Step(S, vk::Down);
+  Step(S, vk::Return);
+  EXPECT_EQ(A(2).Hp, 70);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), 2);
+  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 116, 8, 0, " 2")) << "the count shown anew";
+  Step(S, vk::Up);
+  Step(S, vk::Return);  // Alex is unhurt
+  EXPECT_EQ(S.Sounds, (std::vector<int>{1, 1, 11, 3}));
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), 2);
+  Step(S, vk::Escape);
+  EXPECT_EQ(S.SubState(), TLcfMenuScene::ItemList);
+  EXPECT_EQ(S.ItemWindow().CurrentItemId(), Potion);
+}
+
+TEST_F(MenuSceneTest, TheSpCostShownIsTheCostPaid) {
+  const int32_t Charm = 15;
+  Item(Charm).ItemType = 5;
+  Item(Charm).Flags21[6] = true;  // halves SP costs
+  Party({1});
+  // clang-format off
+  const struct { int32_t Cost, Percent; bool Halves; const char* Text; int X; int32_t Paid; } Cases[] = {
+      {5, 0, false, "  5", 110, 5}, {5, 0, true, "  3", 110, 3}, {4, 0, true, "  2", 110, 2},
+      {0, 50, false, "20", 110, 20}, {0, 50, true, "10", 110, 10}, {0, 150, false, " 60", 104, 60},
+      {0, 150, true, " 30", 104, 30},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    TLcfSkillItem& K = Skill(Heal);
+    K.Cost = C.Cost, K.CostByPercent = C.Percent != 0, K.CostPercent = C.Percent;
+    A(1).Equipment[4] = C.Halves ? Charm : 0;
+    int X = 0;
+    EXPECT_EQ(TLcfMenuScene::CostText(Heal, A(1), X), C.Text)
+        << C.Cost << " " << C.Percent << " " << C.Halves;
+    EXPECT_EQ(X, C.X);
+    EXPECT_EQ(A(1).SkillCost(K), C.Paid);
+  }
+  // Paid through the menu: the skill list, the target, the heal.
+  Skill(Heal).Cost = 5, Skill(Heal).CostByPercent = 0;
+  A(1).Equipment[4] = Charm;
+  A(1).LearnSkill(Heal);
+  A(1).Hp = 10;
+  TScene S;
+  Step(S);
+  Command(S, 1, 0);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillList);
+  Step(S, vk::Return);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillTarget);
+  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 110, 8, 0, "  3"));
+  Step(S, vk::Return);
+  EXPECT_EQ(A(1).Hp, 40);
+  EXPECT_EQ(A(1).Sp, 37);
+}
+
+TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
+  Party({1, 2, 3});
+  A(1).Level = 3, A(2).Level = 5, A(3).Level = 5;
+  EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 1) << "the first of the highest";
+  Item(HealScroll).ActorFlags.Values = {1, 0, 1};
+  EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 2);
+  LcfStatus->FindOrCreate(2)->Setting5 = 1;  // cannot act
+  A(3).SetStateCount(2, 1);
+  EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 0);
+  A(1).SetStateCount(2, 1);
+  EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), -1);
+  A(1).SetStateCount(2, 0), A(3).SetStateCount(2, 0);
+
+  // A self-only skill from an item: the cursor stands on its user, who heals himself.
+  Skill(Heal).Scope = 2;
+  A(3).Hp = 10;
+  A(1).Hp = 10;
+  LcfgPartyInfo->AddItem(HealScroll, 1);
+  TScene S;
+  Step(S);
+  Command(S, 0);
+  Step(S, vk::Return);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
+  EXPECT_EQ(S.TargetWindow().ItemRect(0).Top, 58 * 2 + 8);
+  Step(S, vk::Return);
+  EXPECT_EQ(A(3).Hp, 40);
+  EXPECT_EQ(A(1).Hp, 10);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(HealScroll), 0);
+
+  // Nobody who may use it: the buzzer.
+  LcfgPartyInfo->AddItem(HealScroll, 1);
+  Item(HealScroll).ActorFlags.Values = {0, 0, 0};
+  S.Sounds.clear();
+  Step(S, vk::Return);
+  EXPECT_EQ(S.Sounds, (std::vector<int>{3}));
+}
+
+TEST_F(MenuSceneTest, TheRowCommandKeepsTheOnlyFrontRowMemberThere) {
+  Party({1, 2});
+  A(2).Row = 1;
+  TScene S;
+  Step(S);
+  Command(S, 5, 0);
+  EXPECT_EQ(A(1).Row, 0) << "the only one in front stays";
+  Command(S, 5, 1);
+  EXPECT_EQ(A(2).Row, 0) << "back to the front";
+  Command(S, 5, 0);
+  EXPECT_EQ(A(1).Row, 1) << "with two in front it flips";
+  EXPECT_EQ(A(1).ShownRow, 1);
+  EXPECT_TRUE(S.CommandWindow().Active);
+}
+
+TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
+  Party({1});
+  // Cancel: 5 frames to the map.
+  {
+    TScene S;
+    EXPECT_EQ(Step(S), 5);
+    EXPECT_EQ(Step(S, vk::Escape), 5);
+    EXPECT_EQ(System->SceneRequest, 0);
+    EXPECT_FALSE(S.Started());
+  }
+  // Save: to the save scene, back on row 0.
+  {
+    System->SceneRequest = 1;
+    TScene S;
+    Step(S);
+    Command(S, 3);
+    EXPECT_EQ(System->SceneRequest, 5);
+    EXPECT_TRUE(SaveSceneRequest.Saving);
+    EXPECT_TRUE(SaveSceneRequest.BackToMenu);
+    System->SceneRequest = 1;
+    Step(S);
+    EXPECT_EQ(S.CommandWindow().CursorIndex, 0);
+    EXPECT_FALSE(SaveSceneRequest.BackToMenu);
+  }
+  // Escape: paid, 25 frames out, the hero at the escape point, the map in over 50.
+  {
+    const int32_t Escape = 6;
+    Skill(Escape).Name = "Exit", Skill(Escape).SkillType = 2, Skill(Escape).Cost = 4;
+    A(1).LearnSkill(Escape);
+    TLcfgTeleportItem& Point = *LcfgTeleport->EscapeTarget();
+    Point.MapId = 7, Point.X = 3, Point.Y = 4;
+    System->EscapeAllowed = true;
+    System->SceneRequest = 1;
+    const TTeleportActions Saved = TeleportActions;
+    int32_t Placed[3] = {};
+    TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+      Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
+    };
+    TFieldStub Field;
+    TScene S;
+    S.FieldScene = &Field;
+    Step(S);
+    Command(S, 1, 0);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillList);
+    EXPECT_EQ(Step(S, vk::Return), 25 + 50);
+    EXPECT_EQ(System->SceneRequest, 0);
+    EXPECT_EQ(A(1).Sp, 36);
+    TeleportActions = Saved;
+    EXPECT_EQ(Placed[0], 7);
+    EXPECT_EQ(Placed[1], 3);
+    EXPECT_EQ(Placed[2], 4);
+    EXPECT_GT(Field.Draws, 0);
+  }
+  // End game: 25 frames out, then the drawing reset.
+  {
+    System->SceneRequest = 1;
+    TScene S;
+    Step(S);
+    Command(S, 8);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::EndGame);
+    Input(vk::Return);
+    const int Before = Waits;
+    EXPECT_THROW(S.Update(), EAuroraDrawReset);
+    EXPECT_EQ(Waits - Before, 25);
+  }
+}
+
+}  // namespace
