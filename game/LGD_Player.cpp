@@ -111,6 +111,7 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
 
 void TLcfgPlayerItem::Clear() {
   TCatalogRecord::Clear();
+  ResetBattleDisplay();
   const TLcfPlayerItem& Db = DbActor();
   Level = Db.InitialLevel;
   Exp = ExpForLevel(Level);
@@ -393,22 +394,13 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
 }
 
 void TLcfgPlayerItem::RefreshBattlePose() {
-  if (!LcfgInBattle()) return;
-  const int32_t Top = TopState();
-  if (Top == 1)
-    BattlePose = PoseDead;
-  else if (Top != 0)
-    BattlePose = PoseCondition;
-  else
-    BattlePose = ReturnPose == 1 || ReturnPose == 2 || ReturnPose == 13 ? ReturnPose : 15;
+  if (LcfgInBattle()) UpdateBattlePose();
 }
 
 void TLcfgPlayerItem::AfterFullRecovery() {
   for (uint16_t Item : Equipment) ArmourConditions(Item, true);
   RefreshBattlePose();
 }
-
-void TLcfgPlayerItem::ChooseAutoAction() { Action.Reset(); }
 
 // ---- actor list
 

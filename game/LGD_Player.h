@@ -10,13 +10,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "data/LD_Table.h"
 #include "game/LGD_Unit.h"
+#include "media/GR_Animation.h"
 
+class TAuroraBoard;
 class TLcfItemItem;
 class TLcfJobItem;
 class TLcfPlayerItem;
@@ -167,8 +170,54 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool HalvesSpCost() const override;
   bool NoTerrainDamage() const override;
   int32_t WeaponSpCost() const override;
-  // Resets the action; the choice by rating belongs to the battle.
+  // The automatic action: the best-rated learned skill, or the attack when it rates at least
+  // as well; random attacks under conditions that force them.
   void ChooseAutoAction() override;
+  // Ratings of the automatic choice; each rating above 0 carries a random part.
+  double RateAttackOn(const TLcfgUnitItem& Target) const;
+  double RateAttack() const;
+  double RateSkillOn(int32_t Skill, const TLcfgUnitItem& Target) const;
+  double RateSkill(int32_t Skill) const;
+
+  // ---- battle display (never saved; reset with the actor and at every battle start)
+  static constexpr int32_t PoseCount = 32;
+  static constexpr int32_t CellSize = 48;
+  // Movement of an action: none, a step forward, a jump forward, a move to the target.
+  static constexpr int32_t MoveNone = 0, MoveStep = 1, MoveJump = 2, MoveToTarget = 3;
+  struct TBattleDisplay {
+    int32_t LastPose = 18;
+    int32_t Cell = 0;  // 0..2
+    int32_t AttacksDone = 0, AttacksPlanned = 0;
+    int32_t RepeatCount = 0;  // set by an event command for the current command; 0 none
+    int32_t MovementKind = MoveNone;
+    bool Afterimages = false;
+    std::array<int32_t, 3> AfterX{}, AfterY{};  // newest first
+    int32_t AfterCount = 0;
+    bool Prepared = false;
+    bool ActsByItself = false;
+    int32_t SkillPose = 0;  // the set pose of pose 5 for the skill in use
+  };
+  TBattleDisplay Display;
+
+  void ResetBattleDisplay();
+  // The battle scene starts the display of an attack or a skill (by the action's kind): the
+  // movement kind and afterimages from the battle data, the place to move to, pose 12.
+  void BeginActionDisplay(int32_t MovementKind, bool Afterimages, int32_t ToX, int32_t ToY);
+  // Once per battle until the display is reset.
+  void PrepareBattle();
+  // The pose sheets of the actor's battler animation set, each with a mirrored copy.
+  void LoadBattleGraphics();
+  // The pose that the actor's conditions (or its remembered pose) call for.
+  void UpdateBattlePose();
+  // One frame: effects, row moves, idle poses, the action sequence and the cell.
+  void UpdateBattler();
+  // The pose of the battler animation set that the pose byte shows.
+  int32_t SetPose() const;
+  void DrawBattler(TAuroraBoard& Board);
+  // Position 0 top, 1 middle, 2 bottom.
+  void DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position, int32_t Frame);
+  int32_t AnimationBaseY() const { return ScreenY + 24; }
+  TAuroraSheet& PoseSheet(int32_t Pose, bool Mirror);
 
   // ---- the hand that attacks (a two-weapons actor attacks with each hand in turn)
   void SetHand(int32_t H) { Hand = H == 1 ? 1 : 0; }
@@ -211,13 +260,22 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   template <class Test>
   bool AnyEquipped(bool Weapons, Test&& T) const;
 
+  void StepAction();
+  void StartHit();
+  void EndAction();
+  void MoveAlong(int32_t Numerator, int32_t Denominator);
+  int32_t AnimationSetSpeed() const;
+
+  // PoseCount plain, then PoseCount mirrored; made when the graphics are first loaded.
+  std::unique_ptr<std::array<TAuroraSheet, 2 * PoseCount>> FPoseSheets;
   int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
   int32_t FStateCount = 0;  // chunk 81
   std::vector<uint16_t> FOwnItems;
   std::vector<uint8_t> FOwnCounts;
 };
 
-// The actor list: one item per actor of the database.
+// The actor list: one item per actor of the database. Its battle operations work on the party's
+// members with the running battle's context.
 class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
  public:
   TLcfgPlayer();
@@ -231,9 +289,31 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
   TLcfgPlayerItem* GetByIndex(int32_t Index) const { return ItemAt(Index); }
   TLcfgPlayerItem* GetById(int32_t Id) const { return ItemById(Id); }
 
+  // ---- battle (the party's members)
+  // Rows, positions, facing and gauges at battle start.
+  void SetupBattle();
+  // After the party changed in battle.
+  void RefreshPositions();
+  void RefreshFacing();
+  // Target: a party index, -1 every member, -2 the screen. Animation 0 plays nothing.
+  void PlayAnimation(int32_t Animation, bool Mirrored, int32_t Target);
+  // Every member's frame, then the running animation's.
+  void UpdateBattle();
+  void ResetBattleAnimation();
+  void ResetTurnCounters();
+
   // The animation running on the actor side.
   int32_t AnimationId = 0, AnimationTarget = 0, AnimationFrame = 0;
   bool AnimationRunning = false;
+  TLcfAnimationGraphic& AnimationGraphic() { return FGraphic; }
+
+ private:
+  void PlaceMembers(bool AtStart);
+  void AnimateMember(TLcfgPlayerItem& Actor, int32_t Frame);
+
+  TLcfAnimationGraphic FGraphic;
+  std::unique_ptr<TLcfAnimationSource> FSource;
+  int32_t FAnimationFrames = 0;
 };
 
 // The one actor list, owned by the save data; null before it is made.

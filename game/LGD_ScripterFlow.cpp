@@ -8,7 +8,7 @@
 #include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
-#include "media/Chorale.h"
+#include "media/ChoraleProcs.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool TLcfgBaseScripter::BranchHolds(const TLcfgScriptData& Frame, const TLcfEven
     case 8:
       return Frame.StartedByDecisionKey != 0;
     case 9:
-      return ChoraleGetMusicLooping() != 0;
+      return Chorale().GetMusicLooping() != 0;
     default:
       return PartyBranchHolds(Frame, Line);
   }

@@ -13,7 +13,7 @@
 #include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
-#include "media/Chorale.h"
+#include "media/ChoraleProcs.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int32_t GameValue(int32_t Which) {
     case 7:
       return P ? P->Escapes : 0;
     case 8:
-      return ChoraleGetMidiTick();
+      return Chorale().GetMidiTick();
     case 9:
       return P ? P->Timer2Seconds() : 0;
     default:

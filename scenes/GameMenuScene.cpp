@@ -14,8 +14,8 @@
 #include "media/AuroraDraw.h"
 #include "media/GR_System.h"
 #include "media/MultiInput.h"
-
-TSaveSceneRequest SaveSceneRequest;
+#include "scenes/GameField.h"
+#include "scenes/GameSaveFile.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ void TLcfMenuScene::Start() {
   FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
   FStatusWindow.SetUp();
   BuildCommandList();
-  if (SaveSceneRequest.BackToMenu) {
+  if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
     FCommandWindow.SetCursor(0);
-    SaveSceneRequest.BackToMenu = false;
+    LcfSaveFileScene->BackToMenu = false;
   }
   FadeIn(FadeStep);
 }
@@ -193,7 +193,7 @@ void TLcfMenuScene::DecideCommand() {
     case CmdSave:
       Leave(FadeStep);
       LcfgSystem->SetScene(TSceneId::SaveFile);
-      SaveSceneRequest = {true, true};
+      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, true);
       return;
     case CmdOrder:
       return OpenOrder();
@@ -393,7 +393,10 @@ void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
                                     : Entry == 0  ? LcfgTeleport->EscapeTarget()
                                                   : LcfgTeleport->GetByIndex(Entry);
   if (Target) Target->Perform();
-  LcfgHooks.RefreshEvents();
+  if (auto* Map = dynamic_cast<TLcfFieldScene*>(FieldScene))
+    Map->RefreshEvents();
+  else
+    LcfgHooks.RefreshEvents();
   if (FieldScene) FieldScene->FadeIn(2);
 }
 

@@ -13,14 +13,6 @@
 class TLcfItemItem;
 class TLcfgPlayerItem;
 
-// The save scene's two flags that the menu sets when it opens it: save (not load), and come back
-// to the menu afterwards. The menu clears the second when it starts again.
-struct TSaveSceneRequest {
-  bool Saving = false;
-  bool BackToMenu = false;
-};
-extern TSaveSceneRequest SaveSceneRequest;
-
 class TLcfMenuScene : public TLcfScene {
  public:
   enum TSubState : uint8_t {
@@ -44,8 +36,8 @@ class TLcfMenuScene : public TLcfScene {
   void Update() override;
   void Draw() override;
 
-  // The scene the menu returns to after a teleport or escape: its events refreshed and a slow
-  // fade-in. None: nothing but the move.
+  // The scene the menu returns to after a teleport or escape: its events refreshed (the map's
+  // own refresh when it is the map scene) and a slow fade-in. None: the move alone.
   TLcfScene* FieldScene = nullptr;
 
   // ---- the effects, public so that they can be checked one by one

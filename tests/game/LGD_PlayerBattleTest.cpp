@@ -1,10 +1,19 @@
 // The battle side of actors: what their equipment makes of them in battle (the trait queries
-// and the variants for the hand that attacks).
+// and the variants for the hand that attacks), the automatic action, the party's battle set-up
+// and the action display frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
+#include "data/LD_Animation.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/Random.h"
+#include "game/LGD_BattleContext.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Player.h"
 #include "tests/game/GameStateFixture.h"
 
@@ -134,6 +143,301 @@ TEST_F(TraitTest, EachHandAttacksWithItsOwnWeaponOnly) {
   R.ChangeBuff(2, 40);
   EXPECT_GT(R.AttackDamage(Target), 16);
   EXPECT_EQ(R.HandAttackDamage(Target), 2);
+}
+
+// ---- automatic action
+
+class BattleTest : public GameStateTest {
+ protected:
+  void SetUp() override {
+    GameStateTest::SetUp();
+    SetScene(TSceneId::Battle);
+    LcfgBattleContext = &Context;
+    LcfgMonster = &Troop;
+    Actor(3);
+  }
+  void TearDown() override {
+    LcfgMonster = nullptr;
+    LcfgBattleContext = nullptr;
+    GameStateTest::TearDown();
+  }
+  // A troop of enemies with the given HP and defence, every one present; the party of actors
+  // 1 .. N.
+  void Battle(const std::vector<std::pair<int32_t, int32_t>>& Enemies, int32_t PartySize) {
+    LcfMonster->Clear();
+    TLcfMonGroupItem& G = *LcfMonGroup->FindOrCreate(1);
+    G.Members.Clear();
+    for (const auto& [Hp, Defence] : Enemies) {
+      TLcfMonsterItem& E = *LcfMonster->Add();
+      E.Params = {Hp, 0, 10, Defence, 10, 10};
+      G.Members.Add()->MonsterId = E.Id();
+    }
+    MakeState();
+    for (int32_t K = 1; K <= PartySize; ++K) Party->AddMember(K);
+    Randomize(3);
+    Troop.SetupTroop(1);
+  }
+  // Skill Id: power P on scope S, changing HP.
+  TLcfSkillItem& Power(int32_t Id, uint8_t Scope, int32_t P) {
+    TLcfSkillItem& K = Skill(Id);
+    K.Scope = Scope;
+    K.Setting24 = P;
+    K.EffectFlags[0] = true;
+    K.Setting23 = 0;  // no variance
+    return K;
+  }
+
+  TLcfgBattleContext Context;
+  TLcfgMonster Troop;
+};
+
+TEST_F(BattleTest, AnEqualAttackBeatsASkillAndEqualSkillsTakeTheFirstLearned) {
+  Power(1, 2, 50);  // heals the user by 50
+  Power(2, 2, 50);
+  // An attack that does no damage still rates 0.5 x 1.5 on the first living enemy.
+  Battle({{1000, 1000}}, 1);
+  TLcfgPlayerItem& R = A(1);
+  R.LearnSkill(2);
+  R.LearnSkill(1);
+  R.Hp = 50;  // of 100: each heal rates 0.5
+  // Draws: skill 1, skill 2, the attack; a skill ahead of the attack also draws nothing more.
+  const struct {
+    int SkillDraw1, SkillDraw2, AttackDraw;
+    uint8_t Kind;
+    int32_t Skill;
+  } Cases[] = {
+      {25, 25, 0, TLcfgUnitActItem::KindBasic, 0},  // 0.75 each way: the attack
+      {26, 26, 0, TLcfgUnitActItem::KindSkill, 1},  // equal skills: the first learned
+      {26, 27, 0, TLcfgUnitActItem::KindSkill, 2},
+      {26, 26, 2, TLcfgUnitActItem::KindBasic, 0},
+  };
+  for (const auto& C : Cases) {
+    const int32_t AttackTargetDraws = C.Kind == TLcfgUnitActItem::KindBasic ? 1 : 0;
+    std::vector<int> Draws = {C.SkillDraw1, C.SkillDraw2, C.AttackDraw};
+    Draws.resize(Draws.size() + size_t(AttackTargetDraws), 0);
+    TScriptedRandom Scripted(Draws);
+    R.ChooseAutoAction();
+    EXPECT_EQ(R.Action.Kind, C.Kind) << C.SkillDraw1 << " " << C.AttackDraw;
+    EXPECT_EQ(R.Action.SkillId, C.Skill);
+    EXPECT_EQ(Scripted.Remaining(), 0u);
+    if (C.Kind == TLcfgUnitActItem::KindSkill) {
+      EXPECT_EQ(R.Action.TargetKind, 1);
+      EXPECT_EQ(R.Action.TargetIndex, 0);
+    }
+  }
+}
+
+TEST_F(BattleTest, WithoutAUsableSkillTheBestRatedEnemyIsAttacked) {
+  Power(1, 0, 50).Cost = 999;
+  Battle({{100, 0}, {100, 0}, {100, 0}}, 1);
+  TLcfgPlayerItem& R = A(1);
+  R.LearnSkill(1);
+  // The rating pass, then the choice of the target, each drawing once per enemy: the third
+  // enemy's luck beats the first enemy's bonus.
+  TScriptedRandom Scripted({0, 0, 0, 0, 0, 99});
+  R.ChooseAutoAction();
+  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic);
+  EXPECT_EQ(R.Action.TargetKind, 3);
+  EXPECT_EQ(R.Action.TargetIndex, 2);
+  EXPECT_EQ(Scripted.Remaining(), 0u);
+}
+
+TEST_F(BattleTest, SkillTargetsByScope) {
+  Battle({{100, 0}, {100, 0}}, 3);
+  // Each skill beats the (harmless) attack; the second enemy and the third actor are the best.
+  Troop.GetMember(0)->Hp = 100;
+  Troop.GetMember(1)->Hp = 40;
+  A(2).Hp = 10;
+  A(3).Hp = 5;
+  // clang-format off
+  const struct { uint8_t Scope; int32_t Power; uint8_t TargetKind; int32_t Index; } Cases[] = {
+    {0, 40, 3, 1}, {1, 40, 4, 0}, {2, 95, 1, 1}, {3, 95, 1, 2}, {4, 95, 2, 0},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Scope));
+    LcfSkill->Clear();
+    Power(1, C.Scope, C.Power);
+    TLcfgPlayerItem& R = A(2);
+    R.Skills = {1};
+    R.Buffs[0] = -999;  // no attack damage
+    TScriptedRandom Scripted(std::vector<int>(20, 0));
+    R.ChooseAutoAction();
+    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindSkill);
+    EXPECT_EQ(R.Action.TargetKind, C.TargetKind);
+    EXPECT_EQ(R.Action.TargetIndex, C.Index);
+  }
+}
+
+// ---- battle set-up
+
+TEST_F(BattleTest, SetupBattleGaugesRowsAndManualPlaces) {
+  Actor(1).BattleX = 220;
+  Actor(1).BattleY = 100;
+  Actor(2).BattleX = 310;  // too close to the edge in a back attack
+  Actor(2).BattleY = 140;
+  Actor(3).BattleX = 250;
+  Equipment(1, 1).Flags21[0] = true;  // first strike
+  Battle({{100, 0}}, 3);
+  A(3).SetEquipmentRaw(0, 1);
+  A(2).Row = 1;
+  // clang-format off
+  const struct { int32_t Condition; bool FirstStrike; std::vector<int32_t> Gauges, Mirrors; } Cases[] = {
+    {0, false, {150000, 150000, 300000}, {0, 0, 0}},
+    {0, true,  {300000, 300000, 300000}, {0, 0, 0}},
+    {1, false, {300000, 300000, 300000}, {0, 0, 0}},
+    {2, true,  {0, 0, 300000},           {0, 0, 0}},
+    {3, false, {300000, 300000, 300000}, {0, 1, 0}},
+    {4, false, {0, 0, 300000},           {0, 0, 0}},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Condition);
+    Context.Condition = C.Condition;
+    Context.FirstStrike = C.FirstStrike;
+    Actors->SetupBattle();
+    EXPECT_EQ((std::vector<int32_t>{A(1).Gauge, A(2).Gauge, A(3).Gauge}), C.Gauges);
+    EXPECT_EQ((std::vector<int32_t>{A(1).Mirrored, A(2).Mirrored, A(3).Mirrored}), C.Mirrors);
+  }
+  Context.Condition = TLcfgBattleContext::BackAttack;
+  Actors->SetupBattle();
+  EXPECT_EQ(std::pair(A(1).HomeX, A(1).ScreenY), std::pair(76, 100)) << "320 - 24 - 220";
+  EXPECT_EQ(A(2).HomeX, 24) << "320 - 0 - 310, raised to 24";
+  Context.Condition = TLcfgBattleContext::Normal;
+  Actors->SetupBattle();
+  EXPECT_EQ(A(1).ScreenX, 196);
+  EXPECT_EQ(A(2).ScreenX, 310);
+  // After a change of the party the row offset no longer counts.
+  Actors->RefreshPositions();
+  EXPECT_EQ(A(1).ScreenX, 220);
+
+  // A helpless member starts at 0, whatever its last battle left.
+  A(1).Gauge = 123;
+  A(1).SetStateCount(1, 1);
+  Actors->SetupBattle();
+  EXPECT_EQ(A(1).Gauge, 0);
+}
+
+TEST_F(BattleTest, EveryoneTakesTheFrontRowWhenItsOnlyMembersAreHelpless) {
+  Battle({{100, 0}}, 3);
+  A(1).Row = 0;
+  A(2).Row = A(3).Row = 1;
+  A(1).SetStateCount(1, 1);
+  Actors->SetupBattle();
+  EXPECT_EQ((std::vector<int32_t>{A(1).Row, A(2).Row, A(3).Row}), (std::vector<int32_t>{0, 0, 0}));
+  A(2).Row = 1;
+  A(1).SetStateCount(1, 0);
+  Actors->SetupBattle();
+  EXPECT_EQ(A(2).Row, 1) << "a standing front row keeps the rows";
+}
+
+// ---- the action display
+
+class Moments : public TLcfgBattleListener {
+ public:
+  void HitMoment(TLcfgPlayerItem&, int32_t Hit) override { Hits.push_back(Hit); }
+  void ActionDisplayEnded(TLcfgPlayerItem&) override { ++Ended; }
+  std::vector<int32_t> Hits;
+  int Ended = 0;
+};
+
+TEST_F(BattleTest, StepJumpAndReturnFrameByFrame) {
+  Actor(1).UnarmedAnimation = 0;
+  Battle({{100, 0}}, 1);
+  Moments Heard;
+  Context.Listener = &Heard;
+  TLcfgPlayerItem& R = A(1);
+  Actors->SetupBattle();
+  R.HomeX = R.ScreenX = 250;
+  R.HomeY = R.ScreenY = 100;
+  for (const int32_t Kind : {TLcfgPlayerItem::MoveStep, TLcfgPlayerItem::MoveJump}) {
+    SCOPED_TRACE(Kind);
+    Heard = Moments();
+    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.BeginActionDisplay(Kind, false, 150, 100);
+    std::vector<int32_t> Xs, Ys;
+    for (int F = 0; F < 13; ++F) {
+      Actors->UpdateBattle();
+      Xs.push_back(R.ScreenX);
+      Ys.push_back(R.ScreenY);
+    }
+    // t = 2, 4 .. 24 on the way, at the target from t = 26.
+    EXPECT_EQ(Xs[0], 250 - 2 * 100 / 25);
+    EXPECT_EQ(Xs[11], 250 - 24 * 100 / 25);
+    EXPECT_EQ(Xs[12], 150);
+    EXPECT_EQ(R.BattlePose, 1) << "the attack with the first hand";
+    EXPECT_EQ(Heard.Hits, std::vector<int32_t>{0});
+    if (Kind == TLcfgPlayerItem::MoveJump) {
+      EXPECT_LT(Ys[5], 100 - 10) << "high in the middle";
+      EXPECT_EQ(Ys[12], 100) << "down at the end";
+      EXPECT_GE(*std::max_element(Ys.begin(), Ys.end()), 100) << "never below the line";
+      EXPECT_LE(*std::max_element(Ys.begin(), Ys.end()), 100);
+    } else {
+      EXPECT_EQ(Ys, std::vector<int32_t>(13, 100));
+    }
+    // The hit shows for 60 units (30 frames), then the way back from t = 25.
+    for (int F = 0; F < 30 && Heard.Ended == 0; ++F) Actors->UpdateBattle();
+    EXPECT_EQ(Heard.Ended, 1);
+    EXPECT_EQ(R.BattlePose, 13);
+    EXPECT_EQ(R.PoseTimer, 25);
+    Xs.clear();
+    Ys.clear();
+    for (int F = 0; F < 13; ++F) {
+      Actors->UpdateBattle();
+      Xs.push_back(R.ScreenX);
+      Ys.push_back(R.ScreenY);
+    }
+    EXPECT_EQ(Xs[0], 250 - (50 - 27) * 100 / 25);
+    EXPECT_EQ(Xs[11], 250 - 1 * 100 / 25) << "t = 49";
+    EXPECT_EQ(Xs[12], 250) << "home after t = 50";
+    EXPECT_EQ(Ys[12], 100);
+    if (Kind == TLcfgPlayerItem::MoveJump) {
+      EXPECT_LT(Ys[6], 90) << "the way back arcs too";
+    }
+    Actors->UpdateBattle();
+    EXPECT_EQ(R.BattlePose, 0) << "idle again";
+  }
+}
+
+TEST_F(BattleTest, ASkillWithoutMovementEndsInPlace) {
+  Battle({{100, 0}}, 1);
+  Moments Heard;
+  Context.Listener = &Heard;
+  TLcfgPlayerItem& R = A(1);
+  Actors->SetupBattle();
+  const int32_t Home = R.ScreenX;
+  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 10, 10);
+  Actors->UpdateBattle();
+  EXPECT_EQ(R.BattlePose, 5);
+  EXPECT_EQ(R.ScreenX, Home);
+  int Frames = 1;
+  for (; Heard.Ended == 0 && Frames < 100; ++Frames) Actors->UpdateBattle();
+  EXPECT_EQ(Frames, 31);
+  EXPECT_TRUE(Heard.Hits.empty());
+  EXPECT_EQ(R.BattlePose, 15);
+}
+
+TEST_F(BattleTest, ActorAnimationZeroPlaysNothing) {
+  Battle({{100, 0}}, 2);
+  EXPECT_NO_THROW(Actors->PlayAnimation(0, false, 0));
+  EXPECT_FALSE(Actors->AnimationRunning);
+  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(1);
+  Anim.Patterns.Clear();
+  Anim.Patterns.SetCount(3);
+  TLcfAnimationTimingItem& T = *Anim.Timings.Add();
+  T.Frame = 1;
+  T.FlashScope = 1;
+  T.Flash = {0, 31, 0, 31};
+  Actors->PlayAnimation(1, false, -1);
+  int Frames = 0;
+  for (; Actors->AnimationRunning; ++Frames) {
+    Actors->UpdateBattle();
+    if (Frames == 0) {
+      EXPECT_EQ(A(2).FlashGreen, 31) << "every member";
+    }
+  }
+  EXPECT_EQ(Frames, 6);
 }
 
 }  // namespace

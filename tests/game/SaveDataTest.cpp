@@ -203,6 +203,18 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
   EXPECT_EQ(LcfgTeleport->Find(6)->Y, 2);
 }
 
+TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem) {
+  // Every chunk the empty record (or list) an object not built yet was saved as.
+  Bytes File = Magic();
+  for (uint32_t Id = 100; Id <= 114; ++Id) File = File + Blk(Id, End);
+  WriteSlot(4, File);
+  Save->ResetAll();
+  const Bytes Fresh = GameBytes();
+  PlaySome();
+  ASSERT_TRUE(Save->LoadSlot(4));
+  EXPECT_EQ(GameBytes(), Fresh);
+}
+
 TEST_F(SaveDataTest, ATeleportListWithoutTheEscapeTargetGetsAFreshOne) {
   WriteSlot(1, Magic() + Blk(110, List({{4, Int(1, 4) + End}})));
   ASSERT_TRUE(Save->LoadSlot(1));

@@ -10,17 +10,21 @@
 #include <vector>
 
 #include "data/LD_ChipSet.h"
+#include "data/LD_CmnEvent.h"
 #include "data/LD_DataBase.h"
+#include "data/LD_EventCommand.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Random.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "media/AuroraDraw.h"
@@ -32,6 +36,9 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameSaveFile.h"
+#include "scenes/GameScripterHost.h"
+#include "scenes/GameTitle.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -398,6 +405,244 @@ TEST_F(FieldScene, F9OpensTheDebugSceneInTestPlayOnly) {
     EXPECT_EQ(LcfgSystem->Scene(), Test ? TSceneId::Debug : TSceneId::Map);
   }
   B->App().KeyEvent(platform::vk::F(9), false);
+}
+
+// ---- events on the demo game, run by the map scene's own frame with the scenes' message window
+
+class DemoEvents : public FieldScene {
+ protected:
+  void SetUp() override {
+    FieldScene::SetUp();
+    SetScripterHost(&Host);
+  }
+  void TearDown() override {
+    SetScripterHost(nullptr);
+    FieldScene::TearDown();
+  }
+  // A map frame as the frame loop runs it: input, then the map scene.
+  void MapFrame() {
+    B->Clock().Sleep(17);
+    Input->Update();
+    Field.Update();
+  }
+  // The hero on (X, Y) of the village facing Facing, then a tap of the decision key.
+  void TalkFrom(int32_t X, int32_t Y, uint8_t Facing) {
+    LcfgParty->SetPosition(demo::StartMapId, X, Y);
+    LcfgParty->Facing = LcfgParty->SpriteDirection = Facing;
+    MapFrame();
+    B->App().KeyEvent(platform::vk::Return, true);
+    MapFrame();
+    B->App().KeyEvent(platform::vk::Return, false);
+  }
+  // Frames, tapping the decision key whenever a page waits for it, until the interpreter is
+  // idle and the window closed; the lines of every page shown, in order.
+  std::vector<std::string> ReadThrough(int Limit = 600) {
+    std::vector<std::string> Lines;
+    int Since = 0;
+    for (int F = 0; F < Limit && (LcfgScripter->IsRunning() || Window.IsVisible()); ++F) {
+      if (Window.IsOpenIdle() && Window.AllTyped() && ++Since > 3) {
+        for (int L = 0; L < Window.LineCount(); ++L) Lines.push_back(Window.Line(L));
+        B->App().KeyEvent(platform::vk::Return, true);
+        MapFrame();
+        B->App().KeyEvent(platform::vk::Return, false);
+        Since = 0;
+      }
+      MapFrame();
+    }
+    return Lines;
+  }
+  int32_t Var(int32_t Id) const { return LcfgSystem->GetVariable(Id); }
+
+  TScenesScripterHost Host;
+};
+
+TEST_F(DemoEvents, TheChestSetsItsSwitchAndVariableGivesTheGoldAndSaysSo) {
+  const int32_t Gold = LcfgPartyInfo->Gold;
+  TalkFrom(17, 13, TLcfgCharacter::Up);
+  const std::vector<std::string> Lines = ReadThrough();
+  EXPECT_EQ(Lines, std::vector<std::string>{"In der Truhe liegen 50 G!"});
+  EXPECT_TRUE(LcfgSystem->GetSwitch(demo::ChestSwitch));
+  EXPECT_EQ(Var(demo::GoldFoundVariable), 50);
+  EXPECT_EQ(LcfgPartyInfo->Gold, Gold + 50);
+  // Open now: the second page, which only tells what was found.
+  TLcfgEventItem& Chest = *LcfgMap->Events.ItemById(4);
+  EXPECT_EQ(Chest.PageId(), 2);
+  TalkFrom(17, 13, TLcfgCharacter::Up);
+  EXPECT_EQ(ReadThrough(), (std::vector<std::string>{"Die Truhe ist leer.", "Bisher gefunden: 50 G"}));
+  EXPECT_EQ(LcfgPartyInfo->Gold, Gold + 50);
+}
+
+TEST_F(DemoEvents, TheElderTalksBranchesOnTheChestAndCallsTheBlessing) {
+  ASSERT_GT(LcfgPartyInfo->MemberCount(), 0);
+  TLcfgPlayerItem& Leader = *LcfgPartyInfo->GetMember(0);
+  Leader.Hp = 1;
+  TLcfgEventItem& Elder = *LcfgMap->Events.ItemById(1);
+  TalkFrom(Elder.X, Elder.Y + 1, TLcfgCharacter::Up);
+  const std::vector<std::string> Lines = ReadThrough();
+  ASSERT_EQ(Lines.size(), 7u);
+  EXPECT_EQ(Lines[0], "Willkommen im Dorf, Reisende!");
+  EXPECT_EQ(Lines[1], "Im Garten steht eine alte Truhe.") << "the chest is still closed";
+  EXPECT_EQ(Lines[5], "Ein warmes Licht umgibt euch.");
+  EXPECT_EQ(Leader.Hp, Leader.GetMaxHp()) << "the blessing healed the party";
+  EXPECT_TRUE(LcfgSystem->FaceFile.empty());
+}
+
+TEST_F(DemoEvents, AParallelCommonEventCountsWhileTheHeroWalks) {
+  // A clock added to the demo's database as loaded: one count every tenth of a second.
+  TLcfCommonEventItem& Clock = *LcfCommonEvent->Add();
+  Clock.Trigger = TLcfgCommonEventItem::Parallel;
+  TLcfEventScriptList& L = Clock.Script;
+  L.Clear();
+  TLcfEventScriptLine& Add = L.Add();
+  Add.Code = CmdChangeVariables;
+  Add.SetArgCount(6);
+  for (int32_t I : {1, 2}) Add.SetArgs(I, 3);
+  Add.SetArgs(3, 1);
+  Add.SetArgs(5, 1);
+  TLcfEventScriptLine& Wait = L.Add();
+  Wait.Code = CmdWait;
+  Wait.SetArgCount(1);
+  Wait.SetArgs(0, 1);
+  L.Add();
+  LcfgCommonEvent->EnsureAll();
+  const int32_t StartX = LcfgParty->X;
+  B->App().KeyEvent(platform::vk::Left, true);
+  std::vector<int> CountedAt;
+  for (int F = 0; F < 60; ++F) {
+    MapFrame();
+    if (Var(3) > int32_t(CountedAt.size())) CountedAt.push_back(F);
+  }
+  B->App().KeyEvent(platform::vk::Left, false);
+  EXPECT_LT(LcfgParty->X, StartX) << "the hero walked";
+  ASSERT_GE(CountedAt.size(), 8u);
+  // Six frames of waiting, then the frame in which the list ends and starts again.
+  for (size_t I = 1; I < CountedAt.size(); ++I) EXPECT_EQ(CountedAt[I] - CountedAt[I - 1], 7);
+  EXPECT_FALSE(LcfgScripter->IsRunning()) << "a parallel event leaves the map interpreter alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The title and the save screen on the same game, driven directly.
+class TitleAndSaves : public FieldScene {
+ protected:
+  void TearDown() override {
+    TitleShown = false;
+    FieldScene::TearDown();
+  }
+  // The key changed, and the input sampled over a frame's time.
+  void Press(int Key) { Set(Key, true); }
+  void Release(int Key) { Set(Key, false); }
+  void Set(int Key, bool Down) {
+    B->Keys().Set(Key, Down);
+    B->Clock().Sleep(17);
+    Input->Update();
+  }
+  // Saves of the new game at the given times, by slot.
+  void WriteSaves(const std::vector<std::pair<int, double>>& Saves) {
+    for (const auto& [Slot, Time] : Saves) {
+      Save->Now = [T = Time] { return T; };
+      Save->SaveSlot(Slot);
+    }
+  }
+};
+
+TEST_F(TitleAndSaves, ContinueIsGreyAndOnlyBuzzesWithoutSaves) {
+  for (const bool Shown : {true, false}) {
+    SCOPED_TRACE(Shown);
+    TitleShown = Shown;
+    TLcfTitleScene Title;
+    LcfgSystem->SetScene(TSceneId::Title);
+    Title.Update();
+    EXPECT_FALSE(Title.ContinueAvailable());
+    // "HideTitle" puts the window higher and opens it at once.
+    EXPECT_EQ(Title.CommandWindow().Y(), Shown ? 148 : 88);
+    for (int I = 0; I < 8; ++I) Title.Update();
+    ASSERT_TRUE(Title.CommandWindow().IsOpenIdle());
+    Title.CommandWindow().SetCursor(TLcfTitleScene::RowContinue);
+    Press(platform::vk::Return);
+    Title.Update();
+    Release(platform::vk::Return);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
+  }
+}
+
+TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, double>> Saves;
+    int Cursor, Top;
+  };
+  const TCase Cases[] = {
+      {"newest in the middle", {{1, 100}, {4, 300}, {9, 200}}, 4, 2},
+      {"newest last: the top stays within the list", {{2, 100}, {15, 900}}, 15, 13},
+      {"equal times: the lower slot", {{7, 500}, {3, 500}}, 3, 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int N = 1; N <= 15; ++N) std::filesystem::remove(TLcfgSaveData::SlotPath(N));
+    WriteSaves(C.Saves);
+    TLcfTitleScene Title;
+    TLcfSaveFileScene Saves;
+    LcfSaveFileScene = &Saves;
+    LcfgSystem->SetScene(TSceneId::Title);
+    Title.Update();
+    EXPECT_TRUE(Title.ContinueAvailable());
+    for (int I = 0; I < 8; ++I) Title.Update();
+    Title.CommandWindow().SetCursor(TLcfTitleScene::RowContinue);
+    Press(platform::vk::Return);
+    Title.Update();
+    Release(platform::vk::Return);
+    ASSERT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+    EXPECT_FALSE(Saves.SaveMode);
+    Saves.Update();
+    EXPECT_EQ(Saves.CursorSlot, C.Cursor);
+    EXPECT_EQ(Saves.TopSlot, C.Top);
+    // Cancelling goes back to the title, which starts on Continue.
+    Press(platform::vk::Escape);
+    Saves.Update();
+    Release(platform::vk::Escape);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
+    Title.Update();
+    EXPECT_EQ(Title.CommandWindow().CursorIndex, TLcfTitleScene::RowContinue);
+    LcfSaveFileScene = nullptr;
+  }
+}
+
+// The last-saved slot comes from a save file: any number there puts the cursor on a slot.
+TEST_F(TitleAndSaves, SavingStartsOnTheLastSavedSlotKeptWithinTheList) {
+  const std::pair<int32_t, int> Cases[] = {{1, 1}, {6, 6}, {15, 15}, {99, 15}, {0, 1}, {-5, 1}};
+  for (const auto& [Last, Cursor] : Cases) {
+    SCOPED_TRACE(Last);
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(true, false);
+    LcfgSystem->LastSaveSlot = Last;
+    Saves.Update();
+    EXPECT_EQ(Saves.CursorSlot, Cursor);
+    EXPECT_EQ(Saves.TopSlot, std::max(1, Cursor - 2));
+  }
+}
+
+// Saving writes the slot, counts the save and goes back where the save screen was called from.
+TEST_F(TitleAndSaves, SavingReturnsToTheMapOrTheMenu) {
+  for (const bool ToMenu : {false, true}) {
+    SCOPED_TRACE(ToMenu);
+    std::filesystem::remove(TLcfgSaveData::SlotPath(2));
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(true, ToMenu);
+    LcfgSystem->LastSaveSlot = 2;
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    const int32_t Count = LcfgSystem->SaveCount;
+    Saves.Update();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_TRUE(std::filesystem::exists(TLcfgSaveData::SlotPath(2)));
+    EXPECT_EQ(LcfgSystem->SaveCount, Count + 1);
+    EXPECT_EQ(LcfgSystem->Scene(), ToMenu ? TSceneId::Menu : TSceneId::Map);
+    EXPECT_FALSE(Saves.Started);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/LGD_Teleport.h"
 #include "scenes/GameMenuScene.h"
+#include "scenes/GameSaveFile.h"
 #include "tests/scenes/MenuRig.h"
 
 using namespace menutest;
@@ -268,16 +269,19 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
   // Save: to the save scene, back on row 0.
   {
     System->SceneRequest = 1;
+    TLcfSaveFileScene SaveScene;
+    LcfSaveFileScene = &SaveScene;
     TScene S;
     Step(S);
     Command(S, 3);
     EXPECT_EQ(System->SceneRequest, 5);
-    EXPECT_TRUE(SaveSceneRequest.Saving);
-    EXPECT_TRUE(SaveSceneRequest.BackToMenu);
+    EXPECT_TRUE(SaveScene.SaveMode);
+    EXPECT_TRUE(SaveScene.BackToMenu);
     System->SceneRequest = 1;
     Step(S);
     EXPECT_EQ(S.CommandWindow().CursorIndex, 0);
-    EXPECT_FALSE(SaveSceneRequest.BackToMenu);
+    EXPECT_FALSE(SaveScene.BackToMenu);
+    LcfSaveFileScene = nullptr;
   }
   // Escape: paid, 25 frames out, the hero at the escape point, the map in over 50.
   {

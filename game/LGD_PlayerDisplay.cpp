@@ -1,0 +1,324 @@
+// Actors in battle: poses, the action sequence (step, jump or move to the target, the attack or
+// skill poses, the way back) and drawing with the battler animation set.
+#include <algorithm>
+#include <cmath>
+
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_Resource.h"
+#include "data/LD_Status.h"
+#include "game/LGD_BattleContext.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "media/AuroraBoard.h"
+
+namespace {
+
+// Pose bytes of the battle display.
+constexpr uint8_t PoseIdle = 0, PoseFirstHand = 1, PoseSecondHand = 2, PoseStepBack = 4, PoseSkill = 5,
+                  PoseWaitA = 6, PoseWaitB = 8, PoseDefend = 10, PoseForward = 12, PoseReturn = 13,
+                  PoseBackToIdle = 15, PoseIdleAgain = 17;
+
+constexpr int32_t MoveTime = 25;    // pose-timer units of a move out; the way back ends at twice this
+constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is shown at least
+constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
+constexpr int32_t JumpHeight = 16;  // pixels at the top of a jump
+constexpr int32_t RowStep = 24;
+
+TLcfgBattleContext& Context() {
+  static TLcfgBattleContext None;
+  return LcfgBattleContext ? *LcfgBattleContext : None;
+}
+
+bool AnimationRunning() {
+  return (LcfgMonster && LcfgMonster->AnimationRunning) || (LcfgPlayer && LcfgPlayer->AnimationRunning);
+}
+
+}  // namespace
+
+void TLcfgPlayerItem::ResetBattleDisplay() {
+  Display = TBattleDisplay();
+  BattlePose = 0;
+  PoseTimer = 0;
+}
+
+void TLcfgPlayerItem::BeginActionDisplay(int32_t MovementKind, bool Afterimages, int32_t ToX, int32_t ToY) {
+  Display.MovementKind = MovementKind;
+  Display.Afterimages = Afterimages;
+  Display.AfterCount = 0;
+  TargetX = ToX;
+  TargetY = ToY;
+  BattlePose = PoseForward;
+  PoseTimer = 0;
+}
+
+void TLcfgPlayerItem::PrepareBattle() {
+  if (Display.Prepared) return;
+  Display.Prepared = true;
+  Acted = 0;
+  Display.LastPose = 18;
+  PopupCounter = 0;
+  Display.ActsByItself = Context().AutoBattle || Flags[2];
+  ShownRow = Row;
+  SetFlash(0, 0, 0, 0, 0);
+  LoadBattleGraphics();
+}
+
+TAuroraSheet& TLcfgPlayerItem::PoseSheet(int32_t Pose, bool Mirror) {
+  if (!FPoseSheets) FPoseSheets = std::make_unique<std::array<TAuroraSheet, 2 * PoseCount>>();
+  const size_t K = size_t(std::clamp(Pose, 0, PoseCount - 1));
+  return (*FPoseSheets)[Mirror ? PoseCount + K : K];
+}
+
+void TLcfgPlayerItem::LoadBattleGraphics() {
+  const TLcfAnimation2Item* Set = LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+  for (int32_t Pose = 0; Pose < PoseCount; ++Pose) {
+    const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
+    std::string Path;
+    if (Entry && !Entry->SheetName.empty())
+      FindResourceFile(Entry->SheetName, "BattleCharSet", ImageExtensions, Path);
+    for (const bool Mirror : {false, true}) {
+      TAuroraSheet& S = PoseSheet(Pose, Mirror);
+      S.SetSize(0, 0);
+      if (Path.empty()) continue;
+      // The pose's row of three cells; the mirrored copy turns the row, so its cells run from
+      // right to left.
+      S.SetAutoSize(false);
+      S.SetSize(3 * CellSize, CellSize);
+      S.LoadFromFileAt(Path, 0, Entry->Index * CellSize, true);
+      S.SetTransparent(true);
+      if (Mirror) S.FlipHorizontal();
+    }
+  }
+}
+
+void TLcfgPlayerItem::UpdateBattlePose() {
+  const int32_t Top = TopState();
+  if (Top == 1)
+    BattlePose = PoseDead;
+  else if (Top != 0)
+    BattlePose = PoseCondition;
+  else
+    BattlePose = ReturnPose == PoseFirstHand || ReturnPose == PoseSecondHand || ReturnPose == PoseReturn
+                     ? ReturnPose
+                     : PoseBackToIdle;
+}
+
+int32_t TLcfgPlayerItem::SetPose() const {
+  switch (BattlePose) {
+    case PoseFirstHand:
+      return Mirrored ? 2 : 1;
+    case PoseSecondHand:
+      return Mirrored ? 1 : 2;
+    case 3:
+      return 1;
+    case PoseStepBack:
+    case PoseForward:
+      return 8;
+    case PoseSkill:
+      return Display.SkillPose;
+    case PoseWaitA:
+      return 11;
+    case PoseDead:
+      return 4;
+    case PoseWaitB:
+      return 5;
+    case PoseCondition: {
+      const TLcfStatusItem* C = LcfgStatus(TopState());
+      return C ? C->Setting39 : 0;
+    }
+    case PoseDefend:
+      return 7;
+    case PoseReturn:
+    case 16:
+      return 9;
+    case 14:
+      return 10;
+    default:
+      return 0;
+  }
+}
+
+int32_t TLcfgPlayerItem::AnimationSetSpeed() const {
+  const TLcfAnimation2Item* Set = LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+  return Set && Set->Speed > 0 ? Set->Speed : CellTime;
+}
+
+void TLcfgPlayerItem::UpdateBattler() {
+  if (!Present) return;
+  UpdateEffects();
+  if (Context().InterpreterRunning) return;
+  if (PopupCounter > 0) PopupCounter -= 4;
+  PoseTimer += 2;
+
+  if (ShownRow != Row) {
+    // Towards the enemies for the front row; the facing tells where they are.
+    const int32_t Towards = Mirrored ? RowStep : -RowStep;
+    const int32_t D = Row == 0 ? Towards : -Towards;
+    HomeX += D;
+    ScreenX += D;
+    ShownRow = Row;
+  }
+
+  switch (BattlePose) {
+    case PoseBackToIdle:
+    case PoseIdleAgain:
+      BattlePose = TopState() != 0                                                     ? PoseCondition
+                   : Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 2 ? PoseDefend
+                                                                                       : PoseIdle;
+      break;
+    case PoseWaitA:
+    case PoseWaitB:
+      if (!AnimationRunning() || PoseTimer >= HitTime) BattlePose = PoseBackToIdle;
+      break;
+    default:
+      break;
+  }
+
+  // Afterimages trail the positions of the frames before.
+  for (size_t K = Display.AfterX.size() - 1; K > 0; --K) {
+    Display.AfterX[K] = Display.AfterX[K - 1];
+    Display.AfterY[K] = Display.AfterY[K - 1];
+  }
+  Display.AfterX[0] = ScreenX;
+  Display.AfterY[0] = ScreenY;
+  Display.AfterCount = std::min<int32_t>(Display.AfterCount + 1, 3);
+
+  StepAction();
+
+  const bool Attacking = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand;
+  if (Attacking) {
+    Display.Cell = std::min(PoseTimer / AnimationSetSpeed(), 2);
+  } else if (BattlePose == PoseDefend) {
+    Display.Cell = std::min(PoseTimer / CellTime, 2);
+  } else {
+    static constexpr int32_t Cycle[] = {0, 1, 2, 1};
+    Display.Cell = Cycle[(PoseTimer / CellTime) % 4];
+  }
+}
+
+void TLcfgPlayerItem::MoveAlong(int32_t Numerator, int32_t Denominator) {
+  ScreenX = HomeX + Numerator * (TargetX - HomeX) / Denominator;
+  ScreenY = HomeY + Numerator * (TargetY - HomeY) / Denominator;
+  if (Display.MovementKind == MoveJump) {
+    // An arc: 0 at both ends, JumpHeight at the middle.
+    const int32_t Angle = Numerator * 128 / Denominator;
+    ScreenY -= static_cast<int32_t>(std::trunc(LookupSin(Angle) * JumpHeight));
+  }
+}
+
+void TLcfgPlayerItem::StepAction() {
+  const int32_t T = PoseTimer;
+  switch (BattlePose) {
+    case PoseForward: {
+      if (Display.MovementKind != MoveNone) {
+        if (T < MoveTime) {
+          MoveAlong(T, MoveTime);
+          return;
+        }
+        ScreenX = TargetX;
+        ScreenY = TargetY;
+      }
+      PoseTimer = 0;
+      Display.AttacksDone = 0;
+      if (Action.Kind == TLcfgUnitActItem::KindSkill) {
+        BattlePose = PoseSkill;
+        return;
+      }
+      const bool FirstHand = GetEquipment(0) != 0 || GetEquipment(1) == 0;
+      SetHand(FirstHand ? 0 : 1);
+      BattlePose = FirstHand ? PoseFirstHand : PoseSecondHand;
+      Display.AttacksPlanned = Display.RepeatCount > 0 ? Display.RepeatCount : HitsTwice() ? 2 : 1;
+      StartHit();
+      return;
+    }
+    case PoseFirstHand:
+    case PoseSecondHand: {
+      if (T < HitTime || AnimationRunning()) return;
+      if (++Display.AttacksDone < Display.AttacksPlanned) {
+        PoseTimer = 0;
+        StartHit();
+        return;
+      }
+      if (BattlePose == PoseFirstHand && GetSecondWeaponAnimation() > 0) {
+        BattlePose = PoseSecondHand;
+        SetHand(1);
+        PoseTimer = 0;
+        Display.AttacksDone = 0;
+        Display.AttacksPlanned = HitsTwice() ? 2 : 1;
+        StartHit();
+        return;
+      }
+      EndAction();
+      return;
+    }
+    case PoseSkill:
+      if (T >= HitTime && !AnimationRunning()) EndAction();
+      return;
+    case PoseStepBack:
+    case PoseReturn:
+      if (T <= 2 * MoveTime) {
+        MoveAlong(2 * MoveTime - T, MoveTime);
+        return;
+      }
+      ScreenX = HomeX;
+      ScreenY = HomeY;
+      BattlePose = PoseBackToIdle;
+      return;
+    default:
+      return;
+  }
+}
+
+void TLcfgPlayerItem::StartHit() {
+  const int32_t Animation = Hand == 1 ? GetSecondWeaponAnimation() : GetWeaponAnimation();
+  const int32_t Target = Action.TargetKind == 4 ? TLcfgMonster::TargetAll : Action.TargetIndex;
+  if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
+  if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
+}
+
+void TLcfgPlayerItem::EndAction() {
+  const bool WasSkill = BattlePose == PoseSkill;
+  if (Display.MovementKind == MoveNone) {
+    BattlePose = PoseBackToIdle;
+  } else {
+    BattlePose = WasSkill && Display.MovementKind != MoveToTarget ? PoseStepBack : PoseReturn;
+    PoseTimer = MoveTime;
+  }
+  if (TLcfgBattleListener* L = Context().Listener) L->ActionDisplayEnded(*this);
+}
+
+void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
+  if (!Present || !FPoseSheets) return;
+  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
+  const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  TAuroraSheet& S = PoseSheet(SetPose(), Mirrored != 0);
+  if (S.Width() == 0) return;
+  if (LcfgScreen)
+    S.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                             LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue,
+                             static_cast<int>(std::lround(FlashStrength)), true);
+  else
+    S.ColorControl1().SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::lround(FlashStrength)),
+                               true);
+  const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
+  const platform::Rect Cell{Column * CellSize, 0, (Column + 1) * CellSize, CellSize};
+  const int32_t Half = CellSize / 2;
+  if (Display.Afterimages) {
+    static constexpr int32_t Opacity[] = {192, 128, 64};  // newest first
+    for (int32_t K = Display.AfterCount - 1; K >= 0; --K) {
+      S.SetOpacity(Opacity[K]);
+      Board.DrawSheet(ShakeX + Display.AfterX[size_t(K)] - Half, ShakeY + Display.AfterY[size_t(K)] - Half,
+                      Cell, S);
+    }
+  }
+  S.SetOpacity(255);
+  Board.DrawSheet(ShakeX + ScreenX + ShakeOffset - Half, ShakeY + ScreenY + ShakeOffset2 - Half, Cell, S);
+}
+
+void TLcfgPlayerItem::DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position,
+                                      int32_t Frame) {
+  const int32_t Y = Position == 0 ? ScreenY - 24 : Position == 2 ? ScreenY + 24 : ScreenY;
+  const bool Large = Graphic.Animation() && Graphic.Animation()->LargeCells();
+  Graphic.DrawFrame(Board, ScreenX, Large, Frame, Y);
+}
