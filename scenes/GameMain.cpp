@@ -25,6 +25,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
 #include "scenes/GameMenuScene.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameTitle.h"
@@ -228,6 +229,7 @@ void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
+  LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
   // The menu shows the map again after a teleport.
   if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
     Menu->FieldScene = LcfFieldScene;

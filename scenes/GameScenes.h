@@ -131,5 +131,4 @@ class TLcfPlaceholderScene : public TLcfScene {
   void Draw() override {}
 };
 class TLcfShopScene : public TLcfPlaceholderScene {};
-class TLcfNameScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};

@@ -30,6 +30,10 @@
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_BattleContext.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "media/AuroraImage.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
@@ -828,4 +832,58 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
   for (int32_t Code : {CmdShowMessage, CmdChangeSwitches, CmdChangeVariables, CmdTeleport, CmdShop, CmdInn,
                        CmdBattle, CmdCallCommonEvent})
     EXPECT_TRUE(Codes.count(Code)) << Code;
+}
+
+// The demo's troop of two blobs (64 x 56, at 120, 104 and 196, 116) against its party of two
+// (battle place 220, 120, front row) as each condition sets them up; without automatic placement a
+// surround falls back to an initiative and a pincer to a back attack.
+TEST_F(DemoGame, TroopAndPartyStandFaceAndWaitAsEachConditionSays) {
+  const TLoadedGame G(Game());
+  TLcfgPlayer Actors;
+  TLcfgPartyInfo Party;
+  TLcfgMonster Troop;
+  TLcfgBattleContext Context;
+  LcfgPlayer = &Actors;
+  LcfgPartyInfo = &Party;
+  LcfgMonster = &Troop;
+  LcfgBattleContext = &Context;
+  Party.Clear();
+  for (int32_t K = 0; K < LcfSystem->PartyCount(); ++K) Party.AddMember(LcfSystem->Party[size_t(K)]);
+  ASSERT_EQ(Party.MemberCount(), 2);
+  struct Side {
+    int32_t X1, X2, Mirror, Gauge;
+  };
+  // clang-format off
+  const struct { int32_t Condition, Fixed; Side Enemies, Actors; } Cases[] = {
+    {0, 0, {120, 196, 0, 150000}, {196, 196, 0, 150000}},
+    {1, 1, {120, 196, 1, 0},      {196, 196, 0, 300000}},
+    {2, 2, {200, 124, 1, 300000}, {76, 76, 0, 0}},
+    {3, 1, {120, 196, 1, 0},      {196, 196, 0, 300000}},
+    {4, 2, {200, 124, 1, 300000}, {76, 76, 0, 0}},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Condition);
+    Context.Condition = C.Condition;
+    Troop.SetupTroop(1);
+    Actors.SetupBattle();
+    EXPECT_EQ(Context.Condition, C.Fixed);
+    const TLcfgMonsterItem& E1 = *Troop.GetMember(0);
+    const TLcfgMonsterItem& E2 = *Troop.GetMember(1);
+    EXPECT_EQ((std::vector<int32_t>{E1.ScreenX, E1.ScreenY, E2.ScreenX, E2.ScreenY}),
+              (std::vector<int32_t>{C.Enemies.X1, 104, C.Enemies.X2, 116}));
+    EXPECT_EQ((std::vector<int32_t>{E1.Mirrored, E2.Mirrored}), (std::vector<int32_t>(2, C.Enemies.Mirror)));
+    EXPECT_EQ((std::vector<int32_t>{E1.Gauge, E2.Gauge}), (std::vector<int32_t>(2, C.Enemies.Gauge)));
+    const TLcfgPlayerItem& A1 = *Party.GetMember(0);
+    const TLcfgPlayerItem& A2 = *Party.GetMember(1);
+    EXPECT_EQ((std::vector<int32_t>{A1.ScreenX, A1.ScreenY, A2.ScreenX, A2.ScreenY}),
+              (std::vector<int32_t>{C.Actors.X1, 120, C.Actors.X2, 120}));
+    EXPECT_EQ((std::vector<int32_t>{A1.Mirrored, A2.Mirrored}), (std::vector<int32_t>(2, C.Actors.Mirror)));
+    EXPECT_EQ((std::vector<int32_t>{A1.Gauge, A2.Gauge}), (std::vector<int32_t>(2, C.Actors.Gauge)));
+    EXPECT_EQ(Troop.GetMember(0)->Sheet().Height(), 56);
+  }
+  LcfgBattleContext = nullptr;
+  LcfgMonster = nullptr;
+  LcfgPartyInfo = nullptr;
+  LcfgPlayer = nullptr;
 }

@@ -9,13 +9,19 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_Folder.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/Random.h"
 #include "game/LGD_BattleContext.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Player.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraPng.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/testkit/TestKit.h"
 
 using gamestate::GameStateTest;
 
@@ -438,6 +444,51 @@ TEST_F(BattleTest, ActorAnimationZeroPlaysNothing) {
     }
   }
   EXPECT_EQ(Frames, 6);
+}
+
+TEST_F(BattleTest, ActorsDrawTheirPoseCellEveryFrameWithAfterimagesBehind) {
+  testkit::TempDir Dir;
+  SetGameFolder((Dir.Path() / "Game").string() + "/");
+  // Row 0 of the sheet is empty, row 1 holds the pose: cell c in colour 10 + c.
+  TAuroraBitmap B;
+  B.Reset(8, 144, 96);
+  for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(I), uint8_t(I), 0};
+  for (int Y = 48; Y < 96; ++Y)
+    for (int X = 0; X < 144; ++X) B.ScanLine(Y)[X] = uint8_t(10 + X / 48);
+  Dir.Write("Game/BattleCharSet/Hero.png", WritePng(B));
+  TLcfAnimation2Item& Set = *LcfAnimation2->FindOrCreate(1);
+  for (const int32_t Pose : {0, 8}) {  // idle, stepping
+    Set.Poses.Items(Pose)->SheetName = "Hero";
+    Set.Poses.Items(Pose)->Index = 1;
+  }
+  Actor(1).BattlerAnimation = 1;
+  Battle({{100, 0}}, 1);
+  TLcfgPlayerItem& R = A(1);
+  Actors->SetupBattle();
+  R.ScreenX = R.HomeX = 100;
+  R.ScreenY = R.HomeY = 100;
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  const auto Lit = [&](int X, int Y) { return Board.ScanLine(Y)[X] != 0; };
+  // Hit or not, an actor is drawn on every frame: 48 x 48 centred on its place.
+  R.PopupCounter = 0;
+  for (int F = 0; F < 12; ++F) {
+    Board.Clear();
+    R.DrawBattler(Board);
+    EXPECT_TRUE(Lit(100, 100) && Lit(76, 76) && Lit(123, 123)) << F;
+    EXPECT_FALSE(Lit(75, 100) || Lit(124, 100) || Lit(100, 75) || Lit(100, 124)) << F;
+    R.UpdateBattler();
+  }
+  // A step out with afterimages: the earlier places are drawn behind the actor.
+  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.BeginActionDisplay(TLcfgPlayerItem::MoveStep, true, 0, 100);
+  for (int F = 0; F < 4; ++F) R.UpdateBattler();
+  EXPECT_EQ(R.ScreenX, 100 - 8 * 100 / 25);
+  Board.Clear();
+  R.DrawBattler(Board);
+  EXPECT_TRUE(Lit(R.ScreenX + 35, 100)) << "the afterimage of three frames ago reaches past the actor";
+  EXPECT_FALSE(Lit(R.ScreenX + 60, 100));
+  SetGameFolder("");
 }
 
 }  // namespace

@@ -141,4 +141,76 @@ TEST_F(MapEventScripterTest, SettingUpAMapUnbindsTheFramesOfEveryInterpreter) {
   EXPECT_EQ(Other.TopFrame()->EventId, 0);
 }
 
+TEST_F(MapEventScripterTest, ThePageChosenIsTheHighestWhoseConditionsAllHold) {
+  struct TCase {
+    const char* Name;
+    uint8_t Flags;
+    int32_t Compare, Value;
+    bool Holds;
+  };
+  // Switches 1 on, 2 off; variable 1 holds 5; item 1 held; actor 1 in the party; both timers at
+  // 90 frames (1 whole second).
+  // clang-format off
+  const TCase Cases[] = {
+      {"switch A on", 0x1, 0, 1, true},
+      {"switch A off", 0x1, 0, 2, false},
+      {"switch B off", 0x2, 0, 2, false},
+      {"variable equal", 0x4, 0, 5, true},
+      {"variable at least", 0x4, 1, 6, false},
+      {"variable at most", 0x4, 2, 5, true},
+      {"variable greater", 0x4, 3, 5, false},
+      {"variable less", 0x4, 4, 6, true},
+      {"variable different", 0x4, 5, 5, false},
+      {"an unknown comparison holds", 0x4, 9, 0, true},
+      {"item held", 0x8, 0, 1, true},
+      {"item not held", 0x8, 0, 2, false},
+      {"actor in the party", 0x10, 0, 1, true},
+      {"actor not in the party", 0x10, 0, 3, false},
+      {"timer at most its whole seconds", 0x20, 0, 1, true},
+      {"timer below them", 0x20, 0, 0, false},
+      {"second timer", 0x40, 0, 1, true},
+      {"switch A and a failing variable", 0x5, 3, 5, false},
+  };
+  // clang-format on
+  Event(2, 2, 0, Script({SetVar(9, 1)}));
+  TLcfEventPageItem& Second = *W.Source.Events.ItemById(1)->Pages.Add();
+  Second.Script = Script({SetVar(9, 2)});
+  W.System->SetSwitch(1, 1);
+  W.System->SetVariable(1, 5);
+  W.Party->AddItem(1, 1);
+  W.Party->TimerFrames = {90, 90};
+  W.Enter(8, 8);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfEventCondition& Cond = W.Unit.Events.ItemById(1)->Pages.ItemById(2)->Condition;
+    Cond.Flags = C.Flags;
+    Cond.SwitchAId = Cond.SwitchBId = C.Value;
+    Cond.VariableId = 1;
+    Cond.VariableValue = C.Value;
+    Cond.Compare = C.Compare;
+    Cond.ItemId = Cond.ActorId = C.Value;
+    Cond.TimerSeconds = Cond.Timer2Seconds = C.Value;
+    if (C.Flags == 0x5) Cond.SwitchAId = 1;
+    E(1).UpdatePage();
+    EXPECT_EQ(E(1).PageId(), C.Holds ? 2 : 1);
+  }
+}
+
+TEST_F(MapEventScripterTest, AutoStartAndTouchEventsStartThemselvesAndAnEmptyPageNever) {
+  Event(2, 2, 3, Script({AddVar(1, 1), {CmdEraseEvent}}));
+  TLcfEventPageItem& Touch = Event(9, 8, 2, Script({AddVar(2, 1)}));
+  Touch.MoveType = 0;
+  Touch.Layer = 1;
+  Event(4, 4, 3, Script({}));
+  W.Enter(8, 8);
+  W.Map->Events.ItemById(2)->Facing = TLcfgCharacter::Left;
+  for (int F = 0; F < 3; ++F) Frame();
+  EXPECT_EQ(Var(1), 1) << "started by itself, once: it erased itself";
+  EXPECT_FALSE(E(3).StartRequested) << "a page of only its end command never starts";
+  // The event touch: the event steps toward the hero, who stands in its way.
+  W.Map->Events.ItemById(2)->StepInDirection(TLcfgCharacter::Left);
+  for (int F = 0; F < 3; ++F) Frame();
+  EXPECT_EQ(Var(2), 1);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
@@ -74,6 +75,14 @@ TEST(PrimeSaveRecords, LackedChunksAreNeitherReadNorWritten) {
     CheckLacked<TLcfgScreen>(
         Screen, Int(20, 1), [](TLcfgScreen& S) { return S.FlashMode == 0; },
         [](TLcfgScreen& S) { S.FlashMode = 1; });
+  }
+  {
+    SCOPED_TRACE("interpreter 26");
+    TLcfgBaseScripter Scripter;
+    Scripter.Clear();
+    CheckLacked<TLcfgBaseScripter>(
+        Scripter, Byte(26, 1), [](TLcfgBaseScripter& S) { return S.KeyDigits == 0; },
+        [](TLcfgBaseScripter& S) { S.KeyDigits = 1; });
   }
   {
     SCOPED_TRACE("actor 90");

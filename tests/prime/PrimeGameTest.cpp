@@ -89,6 +89,32 @@ TEST(PrimeDemoGame, ShowsItsTitleWithItsTunePlayingThroughTheLibrary) {
   EXPECT_EQ(ChoraleObject(), nullptr);
 }
 
+TEST(ChoraleLibraryFile, ExportsEveryEntryPoint) {
+  ASSERT_TRUE(LoadChoraleLibrary(""));
+  for (const char* Name :
+       {"ChoraleGetVersion",      "ChoraleCreate",          "ChoraleRelease",      "ChoraleInitMidi",
+        "ChoraleInitWave",        "ChoraleTermMidi",        "ChoraleTermWave",     "ChoraleCheckValidMidi",
+        "ChoraleCheckValidWave",  "ChoraleFadeInMusic",     "ChoraleFadeOutMusic", "ChoraleSetMusicVolume",
+        "ChoraleSetMusicSpeed",   "ChoraleSetMusicPanpot",  "ChoralePlayMusic",    "ChoraleStopMusic",
+        "ChoraleGetMusicPlaying", "ChoraleGetMusicLooping", "ChoralePlaySound",    "ChoralePlaySoundEx",
+        "ChoraleStopSound",       "ChoraleCacheSound",      "ChoraleReserveSound", "ChoraleCancelSound",
+        "ChoraleGetMidiTick"})
+    EXPECT_NE(ChoraleLibraryEntry(Name), nullptr) << Name;
+  // The two checks nobody calls look at the file's kind.
+  using TCheck = int32_t (*)(const char*);
+  testkit::TempDir Dir;
+  const std::string Midi = Dir.Write("a.mid", std::string("MThd\0\0\0\x06", 8)).string();
+  const std::string Wave = Dir.Write("a.wav", std::string("RIFF\x04\0\0\0WAVE", 12)).string();
+  const auto ValidMidi = reinterpret_cast<TCheck>(ChoraleLibraryEntry("ChoraleCheckValidMidi"));
+  const auto ValidWave = reinterpret_cast<TCheck>(ChoraleLibraryEntry("ChoraleCheckValidWave"));
+  EXPECT_EQ(ValidMidi(Midi.c_str()), -1);
+  EXPECT_EQ(ValidMidi(Wave.c_str()), 0);
+  EXPECT_EQ(ValidWave(Wave.c_str()), -1);
+  EXPECT_EQ(ValidWave(Midi.c_str()), 0);
+  EXPECT_EQ(ValidWave("/nonexistent.wav"), 0);
+  FreeChoraleLibrary();
+}
+
 TEST(PrimeDemoGame, TheHeadlessRunnerShowsTheSameTitleInBothEditions) {
   testkit::TempDir Dir;
   platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());

@@ -1,0 +1,163 @@
+// The name entry: moving over the grid, typing and taking back characters, the 12-byte limit,
+// "< Ok >" and the page cell.
+#include "scenes/GameNameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/LGD_Player.h"
+#include "tests/scenes/SoundLog.h"
+#include "tests/scenes/WindowRig.h"
+
+using namespace windowtest;
+namespace vk = platform::vk;
+
+namespace {
+
+constexpr int Cursor = 0, Decision = 1, Cancel = 2, Buzzer = 3;
+
+class NameSceneTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Sounds = std::make_unique<scenetest::TSoundLog>();
+    System->SetScene(TSceneId::Name);
+  }
+  void TearDown() override {
+    Sounds.reset();
+    WindowTest::TearDown();
+  }
+  // The scene started for actor 1 whose name is Name, shown when ShowName.
+  void Start(const std::string& Name, bool ShowName, int Page = 0) {
+    Actor().SetName(Name);
+    Scene.Prepare(1, Page, ShowName);
+    Input();
+    Scene.Update();
+    ASSERT_TRUE(Scene.Started());
+    scenetest::TSoundLog::Take();
+  }
+  void Step(int Vk) {
+    Input(Vk);
+    Scene.Update();
+  }
+  static TLcfgPlayerItem& Actor() { return *LcfgPlayer->Find(1); }
+
+  std::unique_ptr<scenetest::TSoundLog> Sounds;
+  TLcfNameScene Scene;
+};
+
+TEST_F(NameSceneTest, GridMovesWrapAndSkipAbsentCells) {
+  struct TCase {
+    int Column, Row, Key;
+    int ToColumn, ToRow;
+  };
+  const TCase Cases[] = {
+      {6, 8, vk::Right, 8, 8},                           // over the absent cell to "< Ok >"
+      {8, 8, vk::Right, 0, 8},                           // over the absent cell and around
+      {0, 8, vk::Left, 8, 8},                            // around, then over the absent cell
+      {8, 8, vk::Left, 6, 8},                            // over the absent cell to the page cell
+      {7, 7, vk::Down, 6, 8},                            // onto an absent cell from above: one column left
+      {9, 7, vk::Down, 8, 8},  {9, 0, vk::Right, 0, 0},  // rows and columns wrap
+      {0, 0, vk::Left, 9, 0},  {3, 0, vk::Up, 3, 8},
+      {3, 8, vk::Down, 3, 0},  {4, 2, vk::Right, 5, 2},  // across the gap between the two halves
+  };
+  Start("Alex", false);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Column << "," << C.Row << " key " << C.Key);
+    Scene.Grid().MoveTo(C.Column, C.Row);
+    Step(C.Key);
+    EXPECT_EQ(Scene.Grid().Column(), C.ToColumn);
+    EXPECT_EQ(Scene.Grid().Row(), C.ToRow);
+    EXPECT_EQ(Scene.Grid().LeftMargin, 24 * C.ToColumn + 8 + (C.ToColumn > 4 ? 6 : 0));
+    EXPECT_EQ(Scene.Grid().TopMargin, 16 * C.ToRow + 8);
+    EXPECT_EQ(Scene.Grid().CursorWidth, C.ToRow == 8 && C.ToColumn >= 6 ? 36 : 12);
+    EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{Cursor});
+  }
+  Step(0);
+  EXPECT_TRUE(scenetest::TSoundLog::Take().empty()) << "no move, no sound";
+}
+
+TEST_F(NameSceneTest, TypingAndCancelKeepWholeCharactersWithinTwelveBytes) {
+  const std::string Wide = "\x82\xa0";  // one double-byte character
+  struct TCase {
+    const char* Name;
+    std::string Start;
+    int Page, Column, Row, Key;
+    std::string Result;
+    int Sound;
+    bool AtOk;  // the cursor jumped to "< Ok >"
+  };
+  const TCase Cases[] = {
+      {"A takes its blank along", "", 0, 0, 0, vk::Return, "A ", Decision, false},
+      {"B is one byte", "Bo", 0, 1, 0, vk::Return, "BoB", Decision, false},
+      {"a glyph code", "", 1, 0, 0, vk::Return, "$A", Decision, false},
+      {"11 bytes take one more", "ABCDEFGHIJK", 0, 1, 0, vk::Return, "ABCDEFGHIJKB", Decision, true},
+      {"10 bytes take a glyph", "ABCDEFGHIJ", 1, 1, 0, vk::Return, "ABCDEFGHIJ$B", Decision, true},
+      {"11 bytes refuse two", "ABCDEFGHIJK", 0, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
+      {"11 bytes refuse a glyph", "ABCDEFGHIJK", 1, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
+      {"12 bytes are full", "ABCDEFGHIJKL", 0, 1, 0, vk::Return, "ABCDEFGHIJKL", Buzzer, false},
+      {"cancel a one-letter name", "B", 0, 0, 0, vk::Escape, "", Cancel, false},
+      {"cancel a glyph whole", "AB$A", 0, 0, 0, vk::Escape, "AB", Cancel, false},
+      {"cancel after a glyph", "$AB", 0, 0, 0, vk::Escape, "$A", Cancel, false},
+      {"cancel a double-byte character", "A" + Wide, 0, 0, 0, vk::Escape, "A", Cancel, false},
+      {"cancel a blank", "A ", 0, 0, 0, vk::Escape, "A", Cancel, false},
+      {"cancel on nothing", "", 0, 0, 0, vk::Escape, "", Cancel, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Start(C.Start, true, C.Page);
+    Scene.Grid().MoveTo(C.Column, C.Row);
+    Step(C.Key);
+    EXPECT_EQ(Scene.View().Name(), C.Result);
+    EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{C.Sound});
+    const bool AtOk = Scene.Grid().Column() == 8 && Scene.Grid().Row() == 8;
+    EXPECT_EQ(AtOk, C.AtOk);
+    EXPECT_EQ(Scene.View().LeftMargin, int(C.Result.size() / 2) * 16 + 48);
+    EXPECT_LE(Scene.View().LeftMargin + Scene.View().CursorWidth + 4, Scene.View().Width());
+    Scene.Reset();
+  }
+}
+
+TEST_F(NameSceneTest, OkOnAnEmptyNameRestoresTheActorsName) {
+  Start("Alex", false);
+  EXPECT_EQ(Scene.View().Name(), "") << "the current name is not shown";
+  Scene.Grid().MoveTo(8, 8);
+  Step(vk::Return);
+  EXPECT_EQ(Scene.View().Name(), "Alex");
+  EXPECT_TRUE(Scene.Started());
+  EXPECT_EQ(System->Scene(), TSceneId::Name);
+
+  Step(vk::Escape);
+  Step(vk::Escape);
+  Scene.Grid().MoveTo(1, 0);
+  Step(vk::Return);
+  Scene.Grid().MoveTo(8, 8);
+  Step(vk::Return);
+  EXPECT_EQ(Actor().GetName(), "AlB");
+  EXPECT_FALSE(Scene.Started()) << "left";
+  EXPECT_EQ(System->Scene(), TSceneId::Map);
+}
+
+TEST_F(NameSceneTest, PageCellSwitchesPagesAndOtherPagesReadTheFirst) {
+  Start("", false, 1);
+  EXPECT_EQ(Scene.Grid().Page(), 1);
+  Scene.Grid().MoveTo(6, 8);
+  Step(vk::Return);
+  EXPECT_EQ(Scene.Grid().Page(), 0);
+  EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{Decision});
+  Scene.Reset();
+
+  for (int Page : {2, -1, 10}) {
+    Start("", false, Page);
+    EXPECT_EQ(Scene.Grid().Page(), 0);
+    Step(vk::Return);
+    EXPECT_EQ(Scene.View().Name(), "A ");
+    Scene.Reset();
+  }
+  EXPECT_EQ(TLcfNameInputWindow::Cell(5, 0, 0), std::string("A "));
+  EXPECT_EQ(TLcfNameInputWindow::Cell(0, 10, 0), nullptr);
+}
+
+}  // namespace
