@@ -114,15 +114,9 @@ void TLcfgBattleScripter::UpdateBattle() {
   TLcfgScripterHost& Host = ScripterHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;
-    if (WaitFrames > 0) {
-      --WaitFrames;
-      return;
-    }
+    if (CountWaitFrame()) return;
     if (Host.PoolHasLines()) {
-      if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return;
-      if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
-      Host.TakeBattleMessagePage();
-      if (Host.MessageLineCount() > 0) WaitingForMessage = 1;
+      TakePoolPage(true);
       return;
     }
     if (WaitingForMessage && Host.MessageVisible()) return;

@@ -283,12 +283,21 @@ void TLcfgBaseScripter::StartWaitingEvents() {
   }
 }
 
-bool TLcfgBaseScripter::TakePoolPage() {
+bool TLcfgBaseScripter::CountWaitFrame() {
+  if (WaitFrames <= 0) return false;
+  --WaitFrames;
+  return true;
+}
+
+bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
   TLcfgScripterHost& Host = ScripterHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return false;
   // No face beside lines that come from the pool.
   if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
-  Host.TakeMessagePage();
+  if (OneLine)
+    Host.TakeBattleMessagePage();
+  else
+    Host.TakeMessagePage();
   if (Host.MessageLineCount() > 0) WaitingForMessage = 1;
   return true;
 }
@@ -297,10 +306,7 @@ void TLcfgBaseScripter::UpdateMain() {
   TLcfgScripterHost& Host = ScripterHost();
   if (!Host.EventsMayRun()) return;
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
-    if (WaitFrames > 0) {
-      --WaitFrames;
-      return;
-    }
+    if (CountWaitFrame()) return;
     if (Host.SkipKeyHeld()) {
       if (IsRunning()) {
         Host.CloseMessage();
@@ -310,7 +316,7 @@ void TLcfgBaseScripter::UpdateMain() {
       return;
     }
     if (Host.PoolHasLines()) {
-      TakePoolPage();
+      TakePoolPage(false);
       return;
     }
     if (!IsRunning()) {
@@ -335,10 +341,7 @@ void TLcfgRegularScripter::Update() {
   TLcfgScripterHost& Host = ScripterHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;
-    if (WaitFrames > 0) {
-      --WaitFrames;
-      return;
-    }
+    if (CountWaitFrame()) return;
     if (WaitingForMessage && Host.MessageVisible()) return;
     WaitingForMessage = 0;
     if (MeasureKeyTime) ++KeyTimeCounter;

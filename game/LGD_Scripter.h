@@ -166,8 +166,11 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   // With the stack empty: the first auto-start common event, then the first requested map event
   // above it.
   void StartWaitingEvents();
-  // Moves a page of pool lines into the window; false while the window is busy.
-  bool TakePoolPage();
+  // Moves a page of pool lines into the window (a one-line battle page with OneLine); false
+  // while the window is busy.
+  bool TakePoolPage(bool OneLine);
+  // Counts one frame of a running wait; false when none runs.
+  bool CountWaitFrame();
   // The waits of Step (escape, inn, move routes, key input, decision key); false to wait.
   bool WaitsDone();
   // Clears the wait flags as the end of a frame does.

@@ -98,6 +98,7 @@ void HeadlessAudio::FollowClock(size_t KeepFrames) {
 
 void HeadlessAudio::Pull() {
   FMixer.Render(FBlock.data(), FBlock.size() / 2);
+  if (OnRendered) OnRendered(FBlock.data(), FBlock.size() / 2);
   Captured.insert(Captured.end(), FBlock.begin(), FBlock.end());
   if (Captured.size() > 2 * FKeepFrames)
     Captured.erase(Captured.begin(), Captured.end() - long(2 * FKeepFrames));

@@ -2,6 +2,9 @@
 // plays the mixer on the sound device (platform/sdl/SdlAudio.h); the headless one only mixes
 // when asked, and records MIDI instead of synthesising it unless told otherwise.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,9 @@ class HeadlessAudio final : public Audio {
   bool Synthesise = false;
   RecordingMidiOut* LastRecorder = nullptr;  // owned by the MIDI player that opened it
   std::vector<int16_t> Captured;             // interleaved left, right; oldest first
+  // Given every block as it is rendered (Frames stereo frames, interleaved), for a whole run's
+  // sound written out as it goes.
+  std::function<void(const int16_t* Samples, size_t Frames)> OnRendered;
 
  private:
   void Pull();

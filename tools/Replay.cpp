@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -136,6 +138,58 @@ std::vector<TReplayStep> ParseReplayScript(const std::string& Text) {
   return Steps;
 }
 
+namespace {
+
+// A 16-bit stereo WAV file at the mixer's rate, written as the sound comes; the sizes in its
+// header are set when it is finished.
+class TWaveSink {
+ public:
+  explicit TWaveSink(const std::string& Path) : FPath(Path), FFile(Path, std::ios::binary | std::ios::trunc) {
+    if (!FFile) throw std::runtime_error("cannot write the audio file \"" + Path + "\"");
+    WriteHeader();
+  }
+  void Append(const int16_t* Samples, size_t Frames) {
+    for (size_t I = 0; I < Frames * 2; ++I) Put16(uint16_t(Samples[I]));
+    FDataBytes += uint32_t(Frames * 4);
+  }
+  void Finish() {
+    FFile.seekp(0);
+    WriteHeader();
+    FFile.flush();
+    if (!FFile) throw std::runtime_error("cannot write the audio file \"" + FPath + "\"");
+  }
+
+ private:
+  void Put16(uint16_t V) {
+    const char B[2] = {char(V & 0xFF), char(V >> 8)};
+    FFile.write(B, 2);
+  }
+  void Put32(uint32_t V) {
+    Put16(uint16_t(V & 0xFFFF));
+    Put16(uint16_t(V >> 16));
+  }
+  void WriteHeader() {
+    const uint32_t Rate = platform::PcmOut::OutputRate;
+    FFile.write("RIFF", 4);
+    Put32(36 + FDataBytes);
+    FFile.write("WAVEfmt ", 8);
+    Put32(16);
+    Put16(1);  // PCM
+    Put16(2);  // stereo
+    Put32(Rate);
+    Put32(Rate * 4);
+    Put16(4);
+    Put16(16);
+    FFile.write("data", 4);
+    Put32(FDataBytes);
+  }
+  std::string FPath;
+  std::ofstream FFile;
+  uint32_t FDataBytes = 0;
+};
+
+}  // namespace
+
 int RunReplay(const TReplayOptions& Options) {
   const std::string Folder = Options.GameFolder.empty() ? "." : Options.GameFolder;
   std::error_code Ec;
@@ -145,7 +199,14 @@ int RunReplay(const TReplayOptions& Options) {
   const TRunStore Store(Options.RegistryFolder);
   SetEdition(Options.Edition);
   auto& Backend = platform::headless::InstallHeadless();
-  platform::headless::InstallHeadlessAudio().FollowClock();
+  auto& Audio = platform::headless::InstallHeadlessAudio();
+  std::unique_ptr<TWaveSink> Sound;
+  if (!Options.AudioFile.empty()) {
+    Sound = std::make_unique<TWaveSink>(Options.AudioFile);
+    Audio.Synthesise = true;
+    Audio.OnRendered = [&Sound](const int16_t* Samples, size_t Frames) { Sound->Append(Samples, Frames); };
+  }
+  Audio.FollowClock();
   if (!Options.CaptureFolder.empty()) std::filesystem::create_directories(Options.CaptureFolder);
 
   uint32_t Frame = 1;
@@ -197,6 +258,8 @@ int RunReplay(const TReplayOptions& Options) {
   // settings store may keep: an absolute path, so that it holds from any working folder.
   const std::string Program = (std::filesystem::absolute(Folder) / "KAVREN").lexically_normal().string();
   const int Status = RunEditionProgram(Program, Options.Arguments, &Hooks);
+  Audio.OnRendered = nullptr;
+  if (Sound) Sound->Finish();
   platform::InstallAudio(nullptr);
   platform::Install(nullptr);
   return Status;

@@ -33,6 +33,9 @@ struct TReplayOptions {
   uint32_t Seed = 1;
   std::vector<std::string> Arguments;  // the program's own command line
   std::string RegistryFolder;          // the settings store; empty: a temporary one, removed after the run
+  // When set, everything the run's audio mixed (music through the synthesizer, sounds) goes into
+  // this file as 16-bit stereo WAV, on the virtual clock.
+  std::string AudioFile;
 };
 
 // Runs the game in this process on the headless backend (installing it). Returns the program's

@@ -13,7 +13,8 @@ namespace {
 
 const char* const UsageText =
     "usage: kavren-replay [--edition nova|prime] --game DIR [--frames N] [--script FILE]\n"
-    "                     [--capture DIR] [--seed N] [--registry DIR] [-- ARGS...]\n";
+    "                     [--capture DIR] [--seed N] [--registry DIR] [--audio FILE]\n"
+    "                     [-- ARGS...]\n";
 
 // A command line that cannot be read: reported with the usage.
 class EUsage : public std::runtime_error {
@@ -45,8 +46,8 @@ TReplayOptions ParseArguments(const std::vector<std::string>& Args) {
       Options.Arguments.assign(Args.begin() + long(I) + 1, Args.end());
       break;
     }
-    static const char* const Known[] = {"--edition", "--game",   "--frames",  "--seed",
-                                        "--capture", "--script", "--registry"};
+    static const char* const Known[] = {"--edition", "--game",   "--frames",   "--seed",
+                                        "--capture", "--script", "--registry", "--audio"};
     if (std::find(std::begin(Known), std::end(Known), A) == std::end(Known))
       throw EUsage("unknown option \"" + A + "\"");
     if (I + 1 >= Args.size()) throw EUsage(A + " needs a value");
@@ -64,6 +65,8 @@ TReplayOptions ParseArguments(const std::vector<std::string>& Args) {
       Options.CaptureFolder = V;
     } else if (A == "--script") {
       Options.Script = ParseReplayScript(ReadScript(V));
+    } else if (A == "--audio") {
+      Options.AudioFile = V;
     } else {
       Options.RegistryFolder = V;
     }
