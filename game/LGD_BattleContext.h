@@ -4,16 +4,19 @@
 // condition back.
 #pragma once
 #include <cstdint>
+#include <functional>
 
+class TLcfAnimationGraphic;
 class TLcfgPlayerItem;
+class TLcfgUnitItem;
 
 // The scene's side of the battlers' display: an actor's attack reaching the moment a hit shows,
 // and its action display reaching its end. Tests fake it.
 class TLcfgBattleListener {
  public:
   virtual ~TLcfgBattleListener() = default;
-  // Hit is the hit of this action shown now, from 0 (a second hand, a second blow or the next
-  // enemy of a missile that hits all count on).
+  // Hit is the hit of this hand shown now, from 0 (a second blow counts on; the second hand
+  // starts again from 0).
   virtual void HitMoment(TLcfgPlayerItem& Actor, int32_t Hit) = 0;
   // The attack or skill poses are over and the actor is on its way home (or home).
   virtual void ActionDisplayEnded(TLcfgPlayerItem& Actor) = 0;
@@ -37,3 +40,11 @@ extern TLcfgBattleContext* LcfgBattleContext;
 // The running battle's condition: the context's, else the battle-condition hook's (0 outside
 // battle).
 int32_t LcfgBattleCondition();
+
+// One frame of a battle animation playing on one side: Counter is the frame count after this
+// frame, Frames the animation's frame count, Target a member index, -1 every member or -2 the
+// screen. The screen flashes and shakes, the target members flash and shake, the frame's sounds
+// play on odd counts. False, with nothing done, once the animation has ended: at twice its frame
+// count, for the screen at twice its last timing frame.
+bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,
+                             int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member);

@@ -25,7 +25,6 @@ TLcfgMonster* LcfgMonster = nullptr;
 namespace {
 
 constexpr int32_t ScreenBottom = 230;  // enemies stand above the battle windows' edge
-constexpr int32_t ShakeStrength = 3, ShakeSpeed = 4, ShakeFrames = 30;
 
 const TLcfMonsterItem& EmptyEnemy() {
   static const std::unique_ptr<TLcfMonsterItem> Empty = MakeRecord<TLcfMonsterItem>(0);
@@ -523,29 +522,8 @@ void TLcfgMonster::UpdateAnimation() {
     if (AnimationFrame >= PlainAttackFrames) AnimationRunning = false;
     return;
   }
-  const int64_t End = AnimationTarget == TargetScreen ? 2 * int64_t{FGraphic.GetLastTimingFrame()}
-                                                      : 2 * int64_t{FAnimationFrames};
-  if (AnimationFrame >= End) {
-    AnimationRunning = false;
-    return;
-  }
-  const int32_t F = AnimationFrame / 2;
-  const TAnimationFlash Screen = FGraphic.GetScreenFlash(F);
-  if (LcfgScreen) LcfgScreen->StartFlash(Screen.Red, Screen.Green, Screen.Blue, Screen.Strength, 0, 0);
-  if (AnimationTarget >= 0) {
-    if (TLcfgMonsterItem* E = Items(AnimationTarget)) AnimateTarget(*E, F);
-  } else if (AnimationTarget == TargetAll) {
-    for (int32_t I = 0; I < Count(); ++I) AnimateTarget(*Items(I), F);
-  }
-  if (FGraphic.GetShake(F) == 2 && LcfgScreen)
-    LcfgScreen->StartShake(ShakeStrength, ShakeSpeed, ShakeFrames, 0);
-  if (AnimationFrame % 2 == 1) FGraphic.PlayFrameSounds(F);
-}
-
-void TLcfgMonster::AnimateTarget(TLcfgMonsterItem& Enemy, int32_t Frame) {
-  const TAnimationFlash Flash = FGraphic.GetTargetFlash(Frame);
-  Enemy.SetFlash(Flash.Red, Flash.Green, Flash.Blue, Flash.Strength, 0);
-  if (FGraphic.GetShake(Frame) == 1) Enemy.SetShake(ShakeStrength, ShakeSpeed, ShakeFrames);
+  AnimationRunning = LcfgStepBattleAnimation(FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget,
+                                             Count(), [this](int32_t K) { return Items(K); });
 }
 
 void TLcfgMonster::Draw(TAuroraBoard& Board) {

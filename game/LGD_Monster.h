@@ -140,7 +140,6 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
 
  private:
   void UpdateAnimation();
-  void AnimateTarget(TLcfgMonsterItem& Enemy, int32_t Frame);
 
   TLcfAnimationGraphic FGraphic;
   std::unique_ptr<TLcfAnimationSource> FSource;

@@ -309,7 +309,6 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
 
  private:
   void PlaceMembers(bool AtStart);
-  void AnimateMember(TLcfgPlayerItem& Actor, int32_t Frame);
 
   TLcfAnimationGraphic FGraphic;
   std::unique_ptr<TLcfAnimationSource> FSource;

@@ -11,11 +11,9 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_Screen.h"
 
 namespace {
 
-constexpr int32_t ShakeStrength = 3, ShakeSpeed = 4, ShakeFrames = 30;
 constexpr int32_t RowOffset = 24;  // a front-row actor stands this much nearer the enemies
 
 int32_t TroopSize() { return LcfgMonster ? LcfgMonster->Count() : 0; }
@@ -310,28 +308,6 @@ void TLcfgPlayer::UpdateBattle() {
     if (TLcfgPlayerItem* A = PartyMember(K)) A->UpdateBattler();
   if (!AnimationRunning) return;
   ++AnimationFrame;
-  const int64_t End =
-      AnimationTarget == -2 ? 2 * int64_t{FGraphic.GetLastTimingFrame()} : 2 * int64_t{FAnimationFrames};
-  if (AnimationFrame >= End) {
-    AnimationRunning = false;
-    return;
-  }
-  const int32_t F = AnimationFrame / 2;
-  const TAnimationFlash Screen = FGraphic.GetScreenFlash(F);
-  if (LcfgScreen) LcfgScreen->StartFlash(Screen.Red, Screen.Green, Screen.Blue, Screen.Strength, 0, 0);
-  if (AnimationTarget >= 0) {
-    if (TLcfgPlayerItem* A = PartyMember(AnimationTarget)) AnimateMember(*A, F);
-  } else if (AnimationTarget == -1) {
-    for (int32_t K = 0; K < PartySize(); ++K)
-      if (TLcfgPlayerItem* A = PartyMember(K)) AnimateMember(*A, F);
-  }
-  if (FGraphic.GetShake(F) == 2 && LcfgScreen)
-    LcfgScreen->StartShake(ShakeStrength, ShakeSpeed, ShakeFrames, 0);
-  if (AnimationFrame % 2 == 1) FGraphic.PlayFrameSounds(F);
-}
-
-void TLcfgPlayer::AnimateMember(TLcfgPlayerItem& Actor, int32_t Frame) {
-  const TAnimationFlash Flash = FGraphic.GetTargetFlash(Frame);
-  Actor.SetFlash(Flash.Red, Flash.Green, Flash.Blue, Flash.Strength, 0);
-  if (FGraphic.GetShake(Frame) == 1) Actor.SetShake(ShakeStrength, ShakeSpeed, ShakeFrames);
+  AnimationRunning = LcfgStepBattleAnimation(FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget,
+                                             PartySize(), [](int32_t K) { return PartyMember(K); });
 }

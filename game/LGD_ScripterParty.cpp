@@ -6,6 +6,7 @@
 #include "data/LD_Item.h"
 #include "data/Random.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -104,6 +105,29 @@ int32_t GameValue(int32_t Which) {
   }
 }
 
+int32_t EnemyValue(const TLcfgUnitItem& E, int32_t Which) {
+  switch (Which) {
+    case 0:
+      return E.Hp;
+    case 1:
+      return E.Sp;
+    case 2:
+      return E.GetMaxHp();
+    case 3:
+      return E.GetMaxSp();
+    case 4:
+      return E.GetAttack();
+    case 5:
+      return E.GetDefence();
+    case 6:
+      return E.GetSpirit();
+    case 7:
+      return E.GetAgility();
+    default:
+      return 0;
+  }
+}
+
 bool ActorHolds(const TLcfEventScriptLine& Line) {
   const int32_t Id = Line.Args(1);
   if (Line.Args(2) == 0) return LcfgPartyInfo && LcfgPartyInfo->IsMember(Id);
@@ -178,7 +202,11 @@ int32_t TLcfgBaseScripter::PartyOperand(const TLcfgScriptData& Frame, int32_t Ki
       return CharacterValue(*ResolveCharacter(A, Frame), B);
     case 7:
       return GameValue(A);
-    default:  // 8: enemies in battle, none on the map
+    case 8: {
+      const TLcfgMonsterItem* Enemy = LcfgMonster ? LcfgMonster->Items(A) : nullptr;
+      return Enemy ? EnemyValue(*Enemy, B) : 0;
+    }
+    default:
       return 0;
   }
 }

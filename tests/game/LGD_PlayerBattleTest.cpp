@@ -491,4 +491,54 @@ TEST_F(BattleTest, ActorsDrawTheirPoseCellEveryFrameWithAfterimagesBehind) {
   SetGameFolder("");
 }
 
+TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
+  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(1);
+  Anim.Patterns.Clear();
+  Anim.Patterns.SetCount(25);  // 50 frames: longer than the 30 a hit shows at least
+  TLcfItemItem& Sword = Equipment(1, 1);
+  Sword.Animation = 1;
+  Sword.Flags21[1] = true;  // hits twice
+  Equipment(2, 1).Animation = 1;
+  Actor(2).Flags21[0] = true;  // two weapons
+  Battle({{100, 0}}, 2);
+  Moments Heard;
+  Context.Listener = &Heard;
+  Actors->SetupBattle();
+  const struct {
+    int32_t Actor;
+    std::array<uint16_t, 5> Slots;
+    std::vector<int32_t> Hits;
+    std::vector<int32_t> Poses;
+  } Cases[] = {
+      {1, {1, 0, 0, 0, 0}, {0, 1}, {1}},        // two blows of the sword
+      {2, {2, 1, 0, 0, 0}, {0, 0, 1}, {1, 2}},  // the first hand's one blow, then the sword's two
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Actor);
+    TLcfgPlayerItem& R = A(C.Actor);
+    R.Equipment = C.Slots;
+    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.Action.TargetKind = 3;
+    R.Action.TargetIndex = 0;
+    Heard = Moments();
+    R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
+    std::vector<int32_t> Poses;
+    int Frames = 0;
+    for (; Heard.Ended == 0 && Frames < 1000; ++Frames) {
+      Troop.UpdateBattle();
+      Actors->UpdateBattle();
+      if (Poses.empty() || Poses.back() != R.BattlePose) Poses.push_back(R.BattlePose);
+      if (Heard.Ended == 0) {
+        EXPECT_TRUE(R.BattlePose == 1 || R.BattlePose == 2);
+      }
+    }
+    EXPECT_EQ(Heard.Hits, C.Hits);
+    Poses.pop_back();  // the pose after the end
+    EXPECT_EQ(Poses, C.Poses);
+    // Every hit lasted as long as its 50-frame animation.
+    EXPECT_GE(Frames, 50 * int(C.Hits.size()));
+    EXPECT_LT(Frames, 52 * int(C.Hits.size()));
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // members, the per-actor commands, and the branch tests and variable operands that read them.
 #include <gtest/gtest.h>
 
+#include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "tests/game/GameStateFixture.h"
@@ -68,6 +69,9 @@ TEST_F(ScripterPartyTest, VariableOperandsReadTheItemsTheActorsAndTheGameValues)
   Party->AddItem(4, 1);
   A(1).Equip(0, 4);
   A(2).Level = 7;
+  TLcfgMonster Enemies;
+  LcfgMonster = &Enemies;
+  Enemies.FindOrCreate(1)->Hp = 33;
   struct TCase {
     const char* Name;
     int32_t Kind, A, B;
@@ -84,7 +88,8 @@ TEST_F(ScripterPartyTest, VariableOperandsReadTheItemsTheActorsAndTheGameValues)
       {"an actor that does not exist", 5, 99, 0, 0},
       {"gold", 7, 0, 0, 777},
       {"party size", 7, 2, 0, 2},
-      {"enemies are none on the map", 8, 1, 0, 0},
+      {"enemy HP by troop index", 8, 0, 0, 33},
+      {"no enemy at that troop index", 8, 1, 0, 0},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -93,6 +98,7 @@ TEST_F(ScripterPartyTest, VariableOperandsReadTheItemsTheActorsAndTheGameValues)
     RunAll(Script({{CmdChangeVariables, 0, {0, 1, 1, 0, C.Kind, C.A, C.B}}}));
     EXPECT_EQ(Var(1), C.Expected);
   }
+  LcfgMonster = nullptr;
 }
 
 TEST_F(ScripterPartyTest, BranchTestsOnGoldItemsAndActors) {

@@ -326,4 +326,33 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
   }
 }
 
+TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
+  const int32_t Gate = 7, Wing = 16;
+  Skill(Gate).Name = "Gate", Skill(Gate).SkillType = 1;
+  TLcfItemItem& W = Item(Wing);
+  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate, W.Uses = 2;
+  LcfgTeleport->SetTarget(9, 5, 6, false, 0);
+  System->TeleportAllowed = true;
+  Party({1});
+  LcfgPartyInfo->AddItem(Wing, 1);
+  const TTeleportActions Saved = TeleportActions;
+  int32_t Placed[3] = {};
+  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+    Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
+  };
+  TScene S;
+  Step(S);
+  Command(S, 0);
+  Step(S, vk::Return);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
+  EXPECT_EQ(S.TeleportWindow().ItemCount, 1) << "the escape point is not listed";
+  EXPECT_EQ(Step(S, vk::Return), 25) << "the slow exit, no map scene to fade in";
+  TeleportActions = Saved;
+  EXPECT_EQ(Placed[0], 9);
+  EXPECT_EQ(Placed[1], 5);
+  EXPECT_EQ(Placed[2], 6);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(Wing), 1) << "one of two uses spent";
+  EXPECT_EQ(LcfgPartyInfo->GetItemUses(0), 1);
+}
+
 }  // namespace

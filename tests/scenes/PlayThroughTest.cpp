@@ -18,6 +18,7 @@
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameTitle.h"
 #include "tests/scenes/GameRig.h"
+#include "tests/scenes/SaveChunks.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 
@@ -26,33 +27,8 @@ namespace vk = platform::vk;
 
 namespace {
 
-using TChunks = std::map<uint32_t, std::vector<uint8_t>>;
-
-uint32_t ReadVarint(const std::vector<uint8_t>& B, size_t& P) {
-  uint32_t V = 0;
-  while (P < B.size()) {
-    const uint8_t C = B[P++];
-    V = V << 7 | (C & 0x7F);
-    if (!(C & 0x80)) break;
-  }
-  return V;
-}
-
-// A save file's chunks by id, after its magic.
-TChunks ChunksOf(const std::vector<uint8_t>& Bytes) {
-  TChunks Chunks;
-  size_t P = 0;
-  const size_t MagicLength = ReadVarint(Bytes, P);
-  P += MagicLength;
-  while (P < Bytes.size()) {
-    const uint32_t Id = ReadVarint(Bytes, P);
-    const uint32_t Length = ReadVarint(Bytes, P);
-    if (P + Length > Bytes.size()) break;
-    Chunks[Id].assign(Bytes.begin() + long(P), Bytes.begin() + long(P + Length));
-    P += Length;
-  }
-  return Chunks;
-}
+using gametest::ChunksOf;
+using gametest::TChunks;
 
 std::vector<uint8_t> GameNow() {
   TByteWriter W;
