@@ -121,6 +121,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   // ---- equipment (slots 0..4)
   int32_t GetEquipment(int32_t Slot) const;
   bool CanEquip(int32_t Slot, int32_t Item) const;
+  // Whether the actor (or its class, by the database's setting) may use or equip the item.
+  bool MayUse(const TLcfItemItem& Item) const;
   bool IsEquipped(int32_t Item) const;
   void SetEquipmentRaw(int32_t Slot, int32_t Item);
   void Equip(int32_t Slot, int32_t Item);
@@ -246,8 +248,6 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
 
  private:
   int32_t BaseParameter(int32_t Parameter) const;
-  // Whether the actor (or its class, by the database's setting) may use or equip the item.
-  bool MayUse(const TLcfItemItem& Item) const;
   bool SlotTakes(int32_t Slot, const TLcfItemItem& Item) const;
   bool IsTwoHanded(int32_t Item) const;
   // The other hand holds a cursed two-handed weapon.

@@ -28,6 +28,7 @@
 #include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
+#include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 
 bool BattleTestMode = false;
@@ -230,6 +231,7 @@ void TFormLcfGameMain::PublishScenes() {
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
+  LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
   // The menu shows the map again after a teleport.
   if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
     Menu->FieldScene = LcfFieldScene;

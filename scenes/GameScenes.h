@@ -130,5 +130,4 @@ class TLcfPlaceholderScene : public TLcfScene {
   void Update() override;
   void Draw() override {}
 };
-class TLcfShopScene : public TLcfPlaceholderScene {};
 class TLcfDebugScene : public TLcfPlaceholderScene {};

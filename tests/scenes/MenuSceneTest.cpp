@@ -326,6 +326,56 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
   }
 }
 
+TEST_F(MenuSceneTest, SwitchItemsAndSkillsTurnTheirSwitchOnAndLeave) {
+  const int32_t Lever = 17, Signal = 8;
+  TLcfItemItem& L = Item(Lever);
+  L.Name = "Lever", L.ItemType = 10, L.Flag57 = true, L.Setting55 = 3, L.Uses = 1;
+  Skill(Signal).Name = "Signal", Skill(Signal).SkillType = 3, Skill(Signal).Flag18 = true;
+  Skill(Signal).Setting13 = 4, Skill(Signal).Cost = 6;
+  Party({1});
+  A(1).LearnSkill(Signal);
+  LcfgPartyInfo->AddItem(Lever, 2);
+  {
+    TScene S;
+    Step(S);
+    Command(S, 0);
+    EXPECT_EQ(Step(S, vk::Return), 5) << "straight back to the map";
+    EXPECT_EQ(System->GetSwitch(3), 1);
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(Lever), 1);
+    EXPECT_EQ(System->SceneRequest, 0);
+  }
+  {
+    System->SceneRequest = 1;
+    TScene S;
+    Step(S);
+    Command(S, 1, 0);
+    EXPECT_EQ(Step(S, vk::Return), 5);
+    EXPECT_EQ(System->GetSwitch(4), 1);
+    EXPECT_EQ(A(1).Sp, 40 - 6);
+  }
+}
+
+TEST_F(MenuSceneTest, SubScreensOpenAndPageWithTheirFades) {
+  Party({1, 2});
+  TScene S;
+  Step(S);
+  Command(S, 2);
+  EXPECT_EQ(Step(S, vk::Return), 5 + 5) << "the equipment screen: out and in over 5 frames each";
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::Equipment);
+  EXPECT_EQ(Step(S, vk::Right), 5 + 5) << "the next member, faded out and in";
+  EXPECT_EQ(S.EquipWindow().ActorId(), 2);
+  EXPECT_EQ(Step(S, vk::Escape), 5 + 5) << "back to the commands";
+  EXPECT_EQ(S.SubState(), TLcfMenuScene::Commands);
+  Command(S, 4);
+  EXPECT_EQ(Step(S, vk::Return), 5 + 5);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::StatusView);
+  EXPECT_EQ(S.GoldWindow().Width(), 124);
+  EXPECT_EQ(Step(S, vk::Left), 5 + 5);
+  EXPECT_EQ(S.StatusViewWindow().ActorId(), 2);
+  Step(S, vk::Escape);
+  EXPECT_EQ(S.GoldWindow().Width(), 88);
+}
+
 TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   const int32_t Gate = 7, Wing = 16;
   Skill(Gate).Name = "Gate", Skill(Gate).SkillType = 1;

@@ -62,6 +62,11 @@ TEST(Soak, HundredThousandFramesOfWalkingTalkingAndSaving) {
   EXPECT_GT(Saves, 20) << "the rounds saved";
   EXPECT_TRUE(std::filesystem::exists(R.Dir.Path() / "Save01.lsd"));
   ASSERT_EQ(Memory.size(), 10u);
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds freed memory back in its quarantine, so the resident size grows
+  // with every allocation; its leak check stands in for this one.
+  GTEST_SKIP() << "resident memory is not flat under the address sanitizer";
+#endif
   // From the second sample on (everything loaded once by then), no growth beyond noise.
   for (size_t I = 2; I < Memory.size(); ++I)
     EXPECT_LT(Memory[I] - Memory[1], 4L << 20) << "at frame " << (I + 1) * 10000;
