@@ -7,7 +7,7 @@
 
 #include "media/AuroraDraw.h"
 #include "platform/headless/Headless.h"
-#include "scenes/GameScenes.h"
+#include "scenes/GameDebugScene.h"
 
 namespace {
 

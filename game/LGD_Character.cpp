@@ -136,8 +136,11 @@ int32_t TLcfgCharacter::ScreenX() const {
     }
   }
   if (LcfgMap && LcfgMap->LoopsHorizontally() && LcfgMap->Width() > 0) {
+    // Into -8 .. W + 7, a span wider than the map: near the seam a sprite keeps the side it is
+    // on rather than jumping to the other edge.
     const int32_t W = LcfgMap->Width() * 16;
-    SX = ((SX + 8) % W + W) % W - 8;  // into -8 .. W + 7
+    if (SX < -8) SX = ((SX + 8) % W + W) % W - 8;
+    if (SX > W + 7) SX = ((SX - 8) % W + W) % W + 8;
   }
   return SX;
 }

@@ -262,7 +262,10 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
   ConfigurePanorama(Name);
   if (!LcfgPanorama) return;
   LcfgPanorama->LoadImage();
-  LcfgPanorama->FollowScroll();
+  // Offsets straight from the scroll, without the edge-to-edge pan of a map setup: that comes
+  // back with the next scroll.
+  LcfgPanorama->SetOffsetX(ScrollX());
+  LcfgPanorama->SetOffsetY(ScrollY());
 }
 
 // ---- positions and characters

@@ -135,6 +135,28 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnChangeClass(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnChangeBattleCommands(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
+  // screen, pictures, music and sound
+  void OnEraseScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShowScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTintScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnFlashScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShakeScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnPanScreen(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnWeather(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShowPicture(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnMovePicture(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnErasePicture(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShowAnimationOnMap(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnPlayMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnFadeOutMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnMemorizeMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnPlayMemorizedMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnPlaySound(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSystemMusic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSystemSound(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSystemGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnScreenTransition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+
   // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
   // p1), each given to Each; then, on the map, the game-over check.
   template <class F>
@@ -161,6 +183,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void Branch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line, bool Enter);
   // What every data command that changes page conditions does after it.
   void RefreshPages();
+  // The interpreter waits max(1, Frames) frames.
+  void WaitFor(int32_t Frames);
   // Holds the step back by the message window; true when it may go on.
   static bool WindowAllows(TLcfCommandWait Wait);
   // With the stack empty: the first auto-start common event, then the first requested map event

@@ -42,6 +42,9 @@ class TLcfgScripterHost {
   virtual void FinishInn() {}
 
   // ---- scenes
+  // The map scene erases the screen with the transition type when it is shown; shows it.
+  virtual void EraseScreen(int32_t /*Type*/) {}
+  virtual void ShowScreen(int32_t /*Type*/) {}
   // The result byte of the last battle: 0 victory, 1 escape, 2 defeat.
   virtual int32_t BattleResult() { return 0; }
   // The battle scene's flag that lets events run; the main interpreter waits while it is clear.

@@ -21,6 +21,7 @@
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
@@ -95,7 +96,10 @@ void TLcfFieldScene::Update() {
     FadeOut(10);
     Started = false;
   } else if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) {
-    LcfgSystem->SetScene(TSceneId::Debug);
+    if (LcfDebugScene)
+      LcfDebugScene->Open(TSceneId::Map);
+    else
+      LcfgSystem->SetScene(TSceneId::Debug);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameDebugScene.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
@@ -232,6 +233,7 @@ void TFormLcfGameMain::PublishScenes() {
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
   LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
+  LcfDebugScene = dynamic_cast<TLcfDebugScene*>(FScenes[size_t(TSceneId::Debug)].get());
   // The menu shows the map again after a teleport.
   if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
     Menu->FieldScene = LcfFieldScene;
@@ -248,9 +250,9 @@ void TFormLcfGameMain::ResetGame() {
   FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Hide();
-  // The debug scene keeps its state across resets.
-  for (int Id = 0; Id < SceneCount; ++Id)
-    if (FScenes[size_t(Id)] && TSceneId(Id) != TSceneId::Debug) FScenes[size_t(Id)]->Reset();
+  // The debug scene keeps its place in the tables across resets, not its windows.
+  for (auto& Scene : FScenes)
+    if (Scene) Scene->Reset();
 
   const auto& Keys = platform::Current().Keys();
   while (Keys.IsDown(platform::vk::F(12))) FAuroraDraw->WaitFrame();

@@ -284,10 +284,13 @@ void TLcfMessageWindow::TypeText() {
     }
     if (Line[TypingPosition] == '\\') {
       HandleControlCode(Line, Instant);
+      if (!Instant) {
+        // A key wait too: the key is taken only once this wait has run out.
+        Wait = std::max(Wait, Speed - 1);
+        return;
+      }
       if (WaitingForKey) return;
-      if (Instant) continue;
-      Wait = std::max(Wait, Speed - 1);
-      return;
+      continue;
     }
     const size_t Length = TextStepLength(Line);
     DrawStep(Line.data() + TypingPosition, Length);

@@ -130,4 +130,3 @@ class TLcfPlaceholderScene : public TLcfScene {
   void Update() override;
   void Draw() override {}
 };
-class TLcfDebugScene : public TLcfPlaceholderScene {};

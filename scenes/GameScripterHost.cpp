@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameScenes.h"
 
 bool TScenesScripterHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
 
@@ -71,4 +73,13 @@ bool TScenesScripterHost::SkipKeyHeld() {
 
 void TScenesScripterHost::CheckGameOver() {
   if (LcfFieldScene) LcfFieldScene->CheckGameOver();
+}
+
+void TScenesScripterHost::EraseScreen(int32_t Type) {
+  if (LcfFieldScene && AuroraDraw && AuroraDraw->Board() && AuroraDraw->Board()->Brightness() > 0)
+    LcfFieldScene->EraseScreen(Type);
+}
+
+void TScenesScripterHost::ShowScreen(int32_t Type) {
+  if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
 }

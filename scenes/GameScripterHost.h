@@ -21,6 +21,8 @@ class TScenesScripterHost : public TLcfgScripterHost {
   bool PoolHasLines() override;
   bool TakeMessagePage() override;
   void TakeBattleMessagePage() override;
+  void EraseScreen(int32_t Type) override;
+  void ShowScreen(int32_t Type) override;
   // The map scene's check.
   void CheckGameOver() override;
   // F10 in test play.

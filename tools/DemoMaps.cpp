@@ -231,6 +231,13 @@ void AddVillageEvents(TLcfMap& Map) {
   TScript(Open.Script).Message(0, {"Die Truhe ist leer.", "Bisher gefunden: \\V[1] G"}).End();
 
   AddTouchTeleport(Map, 19, 7, FieldMapId, 1, 15, 2);
+
+  // A waymark by the pond: reading it opens the save screen (saving returns to the map).
+  TLcfEventPageItem& Mark = ObjectPage(AddEvent(Map, "Wegstein", 7, 13, nullptr, 0), ObjectChest, 3);
+  TScript(Mark.Script)
+      .Message(0, {"Hier koennt ihr eure Reise festhalten."})
+      .Line(CmdCallSaveMenu, 0, "", {})
+      .End();
 }
 
 // Map 2, the field: meadows, a lake with a sand beach, deep water and a whirlpool, scattered

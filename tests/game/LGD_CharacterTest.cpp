@@ -156,6 +156,37 @@ TEST(CharacterScreen, OnALoopingMapTheSpriteComesBackIntoView) {
   EXPECT_EQ(Walker.ScreenX(), 8 - 13);
 }
 
+struct TSeamCase {
+  int32_t X, ScrollX;
+  uint8_t Facing;
+  int32_t MoveLeft;
+  int32_t SX;
+};
+
+TEST(CharacterScreen, OnALoopingMapTheColumnRangeReachesEightPixelsPastTheMapsRightEdge) {
+  TWorld W(30, 15, 2);
+  W.Enter(10, 7);
+  TWalker Walker;
+  // The map is 480 pixels wide; screen x is brought into -8 .. 487.
+  const TSeamCase Cases[] = {
+      {29, 0, C::Down, 0, 472},       // the last column stays right of the view
+      {29, 0, C::Left, 240, 487},     // the last pixel of the range
+      {29, 0, C::Left, 256, 8},       // one past it comes round to the left
+      {0, 0, C::Right, 256, -8},      // the first pixel of the range
+      {0, 0, C::Right, 240, -7},      //
+      {0, 29 * 256, C::Down, 0, 24},  // far left comes round once
+      {29, 256, C::Down, 0, 456},     //
+  };
+  for (const TSeamCase& Case : Cases) {
+    W.Map->ScrollXValue = Case.ScrollX;
+    Walker.SetPosition(1, Case.X, 7);
+    Walker.Facing = Case.Facing;
+    Walker.MoveLeft = Case.MoveLeft;
+    EXPECT_EQ(Walker.ScreenX(), Case.SX)
+        << "x " << Case.X << " scroll " << Case.ScrollX << " left " << Case.MoveLeft;
+  }
+}
+
 TEST(CharacterScreen, OnASmallLoopingMapTheSpriteIsDrawnAgainAcrossTheSeams) {
   TWorld W(20, 15, 3);
   TAuroraBitmap Sheet;

@@ -221,6 +221,18 @@ TEST(Panorama, AWidePanoramaReachesItsRightEdgeWithTheMapsRightEdge) {
   EXPECT_EQ(W.Panorama->Sheet().ScanLine(240)[17], 1);
 }
 
+TEST(Panorama, AChangedPanoramaTakesItsOffsetsFromTheScrollUntilTheMapScrollsAgain) {
+  TWorld W(40, 15);
+  WritePanorama(W, 640, 240);
+  W.Enter(39, 7);
+  EXPECT_EQ(W.Map->ScrollX(), 20 * 256);
+  W.Map->SetPanorama("Sky");
+  EXPECT_EQ(W.Panorama->OffsetX, 20 * 256) << "the scroll as it is, not the edge-to-edge pan";
+  EXPECT_EQ(W.Panorama->OffsetY, 0);
+  EXPECT_TRUE(W.Map->ScrollLeft(256));
+  EXPECT_EQ(W.Panorama->OffsetX, 19 * 320 * 32 / 20) << "a scroll pans it from edge to edge again";
+}
+
 TEST(Panorama, NoNameGivesABlankSheetAndALoopingPanoramaScrollsByItself) {
   TWorld W;
   W.Source.PanoramaShown = true;

@@ -646,3 +646,24 @@ TEST_F(TitleAndSaves, SavingReturnsToTheMapOrTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Game over: the picture fades in over 100 frames; a key fades it out over 100 more and resets
+// the game to the title.
+TEST_F(TitleAndSaves, GameOverFadesInWaitsForAKeyAndResetsToTheTitle) {
+  TLcfGameOverScene Over;
+  Draw.Board()->SetBrightness(0);
+  LcfgSystem->SetScene(TSceneId::GameOver);
+  EXPECT_EQ(WaitsOf([&] { Over.Update(); }), 100);
+  EXPECT_EQ(Draw.Board()->Brightness(), 100);
+  EXPECT_EQ(WaitsOf([&] { Over.Update(); }), 0) << "no key: it stays";
+  Press(platform::vk::Escape);
+  const int Before = Waits;
+  EXPECT_THROW(Over.Update(), EAuroraDrawReset);
+  EXPECT_EQ(Waits - Before, 100);
+  EXPECT_EQ(Draw.Board()->Brightness(), 0);
+  Release(platform::vk::Escape);
+}
+
+}  // namespace

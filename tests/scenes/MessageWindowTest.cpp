@@ -175,11 +175,36 @@ TEST_F(MessageWindowTest, PenWidthsAndControlCodes) {
   EXPECT_EQ(W.PenX, 12 + 6 + 9 + 6) << "$A 12, $$ 6, narrow blank and B 9, C 6";
   EXPECT_EQ(W.TextColour, 4) << "colour 25 is no colour";
   EXPECT_EQ(W.Speed, 20);
-  for (int F = 0; F < 10; ++F) Frame(W);
-  EXPECT_TRUE(W.WaitingForKey) << "only the decision or cancel key goes on";
+  for (int F = 0; F < 20; ++F) Frame(W);
+  EXPECT_TRUE(W.WaitingForKey) << "the code's own 19 frames, then only the decision or cancel key goes on";
   Frame(W, vk::Return);
   EXPECT_FALSE(W.WaitingForKey);
   EXPECT_TRUE(W.AllTyped()) << "the key goes on typing in the same frame";
+}
+
+// A key wait is a control code like the others: it holds typing for speed - 1 frames first,
+// and a key pressed in those frames is not taken.
+TEST_F(MessageWindowTest, AKeyWaitTakesAKeyOnlyAfterTheCodesOwnWait) {
+  struct TCase {
+    int Speed;
+    int FirstFrameTaken;  // counted from the frame that reached the code
+  };
+  for (const TCase C : {TCase{1, 1}, TCase{2, 2}, TCase{5, 5}}) {
+    SCOPED_TRACE(C.Speed);
+    int Taken = 0;
+    for (int K = 1; K <= 8 && Taken == 0; ++K) {
+      TMessage W;
+      W.SetUp();
+      W.AddLine("A\\!B");
+      W.Speed = C.Speed;
+      for (int F = 0; F < 30 && !W.WaitingForKey; ++F) Frame(W);
+      ASSERT_TRUE(W.WaitingForKey);
+      for (int F = 1; F < K; ++F) Frame(W);
+      Frame(W, vk::Return);
+      if (!W.WaitingForKey) Taken = K;
+    }
+    EXPECT_EQ(Taken, C.FirstFrameTaken);
+  }
 }
 
 TEST_F(MessageWindowTest, UnknownCodesAndLoneBytesNeverReadPastTheTextNorSplitACharacter) {

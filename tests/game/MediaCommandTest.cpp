@@ -1,0 +1,230 @@
+// The commands on the screen, pictures, music and sound, run by the main interpreter on a small
+// map: what each hands to the screen, the pictures and the system state, and how long it makes
+// the interpreter wait.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/LGD_Picture.h"
+#include "game/LGD_Scripter.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraPng.h"
+#include "media/ChoraleProcs.h"
+#include "tests/game/ScripterKit.h"
+#include "tests/game/WorldKit.h"
+
+using namespace scriptkit;
+
+namespace {
+
+// The audio calls the commands make, by name, in order.
+std::vector<std::string>& AudioLog() {
+  static std::vector<std::string> Log;
+  return Log;
+}
+
+class MediaCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LcfgScripter = &S;
+    SetScripterHost(&Host);
+    LcfgPicture = &Pictures;
+    AudioLog().clear();
+    Procs = BuiltInChorale();
+    Procs.StopSound = [] {
+      AudioLog().push_back("stop sounds");
+      return int32_t(0);
+    };
+    Procs.PlaySoundEx = [](const char* File, int32_t, int32_t, int32_t) {
+      AudioLog().push_back(std::string("sound ") + File);
+      return int32_t(0);
+    };
+    BindChorale(&Procs);
+    W.Enter(5, 5);
+  }
+  void TearDown() override {
+    BindChorale(nullptr);
+    LcfgPicture = nullptr;
+    SetScripterHost(nullptr);
+    LcfgScripter = nullptr;
+  }
+  // Frames the main interpreter takes to run List to its end.
+  int FramesFor(const TLcfEventScriptList& List) {
+    S.PushFrame(0, List);
+    for (int I = 1; I <= 100000; ++I) {
+      S.UpdateMain();
+      if (!S.IsRunning()) return I;
+    }
+    return -1;
+  }
+  // The frames a command that waits N frames takes, measured on the wait command itself.
+  int FramesWaiting(int Tenths) { return FramesFor(Script({Wait(Tenths)})); }
+  int FramesNotWaiting() { return FramesFor(Script({})); }
+  void WritePicture(const std::string& Name) {
+    TAuroraBitmap B;
+    B.Reset(8, 4, 4);
+    W.Dir.Write("Picture/" + Name + ".png", WritePng(B));
+  }
+
+  worldkit::TWorld W;
+  TLcfgScripter S;
+  TFakeHost Host;
+  TLcfgPicture Pictures;
+  TChoraleProcs Procs{};
+};
+
+TEST_F(MediaCommandTest, ToneFlashAndShakeModesAndTheirWaits) {
+  struct TCase {
+    const char* Name;
+    TCmd Command;
+    int WaitTenths;  // -1: no wait
+    int32_t FlashMode, FlashFrames, ShakeMode, ShakeFrames;
+  };
+  constexpr int32_t Endless = TLcfgScreen::EndlessShakeFrames;
+  // clang-format off
+  const TCase Cases[] = {
+      {"tone over half a second, waited", {CmdTintScreen, 0, {50, 60, 70, 80, 5, 1}}, 5, 0, 0, 0, 0},
+      {"tone at once, waited, still takes a frame", {CmdTintScreen, 0, {50, 60, 70, 80, 0, 1}}, 0, 0, 0, 0, 0},
+      {"tone not waited", {CmdTintScreen, 0, {50, 60, 70, 80, 5, 0}}, -1, 0, 0, 0, 0},
+      {"flash of six arguments is one flash", {CmdFlashScreen, 0, {31, 0, 0, 20, 3, 1}}, 3, 0, 18, 0, 0},
+      {"flash once, waited", {CmdFlashScreen, 0, {31, 0, 0, 20, 3, 1, 0}}, 3, 0, 18, 0, 0},
+      {"repeating flash never waits", {CmdFlashScreen, 0, {31, 0, 0, 20, 3, 1, 1}}, -1, 1, 18, 0, 0},
+      {"flash stopped", {CmdFlashScreen, 0, {31, 0, 0, 20, 3, 1, 2}}, -1, 2, 0, 0, 0},
+      {"shake of four arguments is timed", {CmdShakeScreen, 0, {5, 5, 2, 1}}, 2, 0, 0, 0, 12},
+      {"endless shake never waits", {CmdShakeScreen, 0, {5, 5, 2, 1, 1}}, -1, 0, 0, 1, Endless},
+      {"shake stopped", {CmdShakeScreen, 0, {5, 5, 2, 1, 2}}, -1, 0, 0, 0, 0},
+  };
+  // clang-format on
+  const int Idle = FramesNotWaiting();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W.Screen->Clear();
+    const int Expected = C.WaitTenths < 0 ? Idle : FramesWaiting(C.WaitTenths);
+    W.Screen->Clear();
+    S.PushFrame(0, Script({C.Command}));
+    S.UpdateMain();
+    EXPECT_EQ(W.Screen->FlashMode, C.FlashMode);
+    EXPECT_EQ(W.Screen->FlashFrames, C.FlashFrames);
+    EXPECT_EQ(W.Screen->ShakeMode, C.ShakeMode);
+    EXPECT_EQ(W.Screen->ShakeFrames, C.ShakeFrames);
+    S.Clear();
+    EXPECT_EQ(FramesFor(Script({C.Command})), Expected);
+  }
+}
+
+TEST_F(MediaCommandTest, AnEndlessShakeGoesOnUntilStopped) {
+  FramesFor(Script({{CmdShakeScreen, 0, {5, 5, 0, 0, 1}}}));
+  for (int I = 0; I < 2000; ++I) W.Screen->Update();
+  EXPECT_EQ(W.Screen->ShakeMode, TLcfgScreen::ShakeEndless);
+  EXPECT_GT(W.Screen->ShakeFrames, 0);
+  FramesFor(Script({{CmdShakeScreen, 0, {0, 0, 0, 0, 2}}}));
+  EXPECT_EQ(W.Screen->ShakeFrames, 0);
+}
+
+TEST_F(MediaCommandTest, APanWaitsUntilItsTargetAndNotAtAll) {
+  const int Idle = FramesNotWaiting();
+  // Two tiles right at speed 4 (32 units a frame): 512 units, 16 frames.
+  const int Panning = FramesFor(Script({{CmdPanScreen, 0, {2, 1, 2, 4, 1}}}));
+  EXPECT_EQ(W.Hero->PanTargetX, TLcfgParty::DefaultPanX - 512);
+  EXPECT_EQ(Panning, Idle + 16);
+  // Already at its target: no frame of waiting, not even one.
+  W.Hero->PanXValue = W.Hero->PanTargetX = TLcfgParty::DefaultPanX;
+  W.Hero->PanYValue = W.Hero->PanTargetY = TLcfgParty::DefaultPanY;
+  EXPECT_EQ(FramesFor(Script({{CmdPanScreen, 0, {3, 0, 0, 4, 1}}})), Idle);
+  FramesFor(Script({{CmdPanScreen, 0, {0}}}));
+  EXPECT_FALSE(W.Hero->ViewFollows);
+  FramesFor(Script({{CmdPanScreen, 0, {1}}}));
+  EXPECT_TRUE(W.Hero->ViewFollows);
+}
+
+TEST_F(MediaCommandTest, PicturesShowMoveAndEraseFromConstantsAndVariables) {
+  WritePicture("Dot");
+  W.System->SetVariable(7, 100);
+  W.System->SetVariable(8, 60);
+  // Fifteen arguments: the bottom transparency is the top one's.
+  FramesFor(Script({{CmdShowPicture, 0, {3, 1, 7, 8, 1, 150, 20, 1, 90, 80, 70, 60, 0, 0, 55}, "Dot"}}));
+  const TLcfgPictureItem& P = Pictures.GetItem(3);
+  EXPECT_EQ(P.FileName, "Dot");
+  EXPECT_EQ(P.X, 100);
+  EXPECT_EQ(P.Y, 60);
+  EXPECT_TRUE(P.FixedToMap);
+  EXPECT_EQ(P.Magnification, 150);
+  EXPECT_EQ(P.BottomTransparency, 20);
+  FramesFor(
+      Script({{CmdShowPicture, 0, {4, 0, 10, 20, 0, 100, 20, 0, 100, 100, 100, 100, 0, 0, 55, 0}, "Dot"}}));
+  EXPECT_EQ(Pictures.GetItem(4).BottomTransparency, 55);
+  EXPECT_EQ(Pictures.GetItem(4).X, 10);
+
+  // A move of 17 arguments takes its own bottom transparency, over 1 second, waited.
+  const int Moving = FramesFor(Script(
+      {{CmdMovePicture, 0, {3, 0, 40, 30, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1, 70}, "Dot"}}));
+  EXPECT_EQ(Moving, FramesWaiting(10));
+  EXPECT_EQ(P.TargetX, 40);
+  EXPECT_EQ(P.TargetBottomTransparency, 70);
+  FramesFor(Script({{CmdErasePicture, 0, {3}}}));
+  EXPECT_EQ(P.FileName, "");
+}
+
+TEST_F(MediaCommandTest, WeatherTakesTypeAndStrength) {
+  FramesFor(Script({{CmdWeather, 0, {TLcfgScreen::WeatherSnow, 2}}}));
+  EXPECT_EQ(W.Screen->Weather, TLcfgScreen::WeatherSnow);
+  EXPECT_EQ(W.Screen->WeatherStrength, 2);
+}
+
+TEST_F(MediaCommandTest, MusicIsPlayedMemorizedAndPlayedAgainWithoutFadeIn) {
+  FramesFor(Script({{CmdPlayMusic, 0, {1500, 80, 110, 40}, "Field"}}));
+  EXPECT_EQ(W.System->CurrentMusic.FileName, "Field");
+  EXPECT_EQ(W.System->CurrentMusic.FadeIn, 1500);
+  EXPECT_EQ(W.System->CurrentMusic.Volume, 80);
+  FramesFor(Script({{CmdMemorizeMusic}, {CmdPlayMusic, 0, {0, 100, 100, 50}, "Town"}}));
+  EXPECT_EQ(W.System->MemorizedMusic.FileName, "Field");
+  EXPECT_EQ(W.System->CurrentMusic.FileName, "Town");
+  FramesFor(Script({{CmdPlayMemorizedMusic}}));
+  EXPECT_EQ(W.System->CurrentMusic.FileName, "Field");
+  EXPECT_EQ(W.System->CurrentMusic.FadeIn, 0);
+  EXPECT_EQ(W.System->CurrentMusic.Tempo, 110);
+  FramesFor(Script({{CmdFadeOutMusic, 0, {1000}}}));
+  EXPECT_TRUE(W.System->MusicRestartPending);
+}
+
+TEST_F(MediaCommandTest, TheSoundOffStopsEverySoundAndOtherNamesPlay) {
+  W.Dir.Write("Sound/Bell.wav", std::string("RIFF"));
+  FramesFor(Script({{CmdPlaySound, 0, {100, 100, 50}, "(OFF)"}, {CmdPlaySound, 0, {100, 100, 50}, "Bell"}}));
+  ASSERT_EQ(AudioLog().size(), 2U);
+  EXPECT_EQ(AudioLog()[0], "stop sounds");
+  EXPECT_NE(AudioLog()[1].find("Bell"), std::string::npos);
+}
+
+TEST_F(MediaCommandTest, SystemMusicSoundAndTransitionSlots) {
+  struct TCase {
+    const char* Name;
+    int32_t Slot;
+    TSystemMusic Changed;  // ignored when Ignored
+    bool Ignored;
+  };
+  // The command's slots skip the title music: 0 is the battle music, 6 the game-over music.
+  const TCase Cases[] = {
+      {"slot 0 is the battle music", 0, TSystemMusic::Battle, false},
+      {"slot 3 is the boat music", 3, TSystemMusic::Boat, false},
+      {"slot 6 is the game-over music", 6, TSystemMusic::GameOver, false},
+      {"slot 7 is nothing", 7, TSystemMusic::Title, true},
+      {"a negative slot is nothing", -1, TSystemMusic::Title, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W.System->Clear();
+    FramesFor(Script({{CmdSystemMusic, 0, {C.Slot, 0, 90, 100, 50}, "Theme"}}));
+    for (int M = 0; M < TLcfgSystem::MusicSlotCount; ++M) {
+      const bool Expected = !C.Ignored && M == int(C.Changed);
+      EXPECT_EQ(W.System->MusicOverrides[size_t(M)].FileName == "Theme", Expected) << "slot " << M;
+    }
+  }
+  FramesFor(
+      Script({{CmdSystemSound, 0, {11, 90, 100, 50}, "Use"}, {CmdSystemSound, 0, {12, 90, 100, 50}, "No"}}));
+  EXPECT_EQ(W.System->Sound(TSystemSound::ItemUse).FileName, "Use");
+  FramesFor(Script({{CmdScreenTransition, 0, {5, 7}}, {CmdScreenTransition, 0, {6, 9}}}));
+  EXPECT_EQ(W.System->Transition(TSystemTransition::BattleEndShow), 7);
+}
+
+}  // namespace
