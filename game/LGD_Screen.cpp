@@ -281,7 +281,11 @@ void TLcfgScreen::Update() {
 }
 
 void TLcfgScreen::UpdateShake() {
-  if (ShakeFrames == 0 && ShakeMode == ShakeEndless) ShakeFrames = EndlessShakeFrames;
+  if (ShakeFrames == 0 && ShakeMode == ShakeEndless) {
+    // The endless shake's round starts again; the swing holds still for this one frame.
+    ShakeFrames = EndlessShakeFrames;
+    return;
+  }
   if (ShakeFrames == 0) {
     ShakeX = 0;
     ShakeY = 0;

@@ -346,6 +346,10 @@ void TLcfgRegularScripter::Update() {
     WaitingForMessage = 0;
     if (MeasureKeyTime) ++KeyTimeCounter;
     if (!Step() || !IsRunning()) return;
+    if (StopRun) {
+      StopRun = false;
+      return;
+    }
     const TLcfgScriptData& Top = *TopFrame();
     if (Top.EventId != 0 && !scripterworld::EventActive(Top.EventId)) return;
     if (LcfgSystem && LcfgSystem->SceneRequest != 0) return;

@@ -43,6 +43,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   uint8_t MeasureKeyTime;
   int32_t KeyTimeVariable;
   int32_t KeyTimeCounter = 0;  // not saved
+  // Set by a command that ends this frame's run; not saved.
+  bool StopRun = false;
   uint8_t KeyDigits, KeyOperators, KeyShift;
   uint8_t KeyDown, KeyLeft, KeyRight, KeyUp;
 
@@ -157,6 +159,33 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnSystemGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnScreenTransition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
+  // map and characters
+  void OnTeleport(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTeleportByVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnMemorizePosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnRideVehicle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnVehiclePosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEventPosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSwapEvents(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTerrainIdToVariable(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEventIdToVariable(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnHeroTransparency(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnFlashCharacter(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSetMoveRoute(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnWaitForMoveRoutes(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnCancelMoveRoutes(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangeChipSet(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnChangePanorama(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEncounterRate(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTileSubstitution(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTeleportTargets(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEscapeTarget(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnTeleportAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEscapeAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnSavingAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnMenuAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnVehicleGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+
   // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
   // p1), each given to Each; then, on the map, the game-over check.
   template <class F>
@@ -183,6 +212,10 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void Branch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line, bool Enter);
   // What every data command that changes page conditions does after it.
   void RefreshPages();
+  // The map scene teleports the hero now, or on its frame when this interpreter defers it.
+  void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing);
+  // A parallel interpreter leaves teleports to the map scene and stops its run there.
+  virtual bool DefersTeleport() const { return false; }
   // The interpreter waits max(1, Frames) frames.
   void WaitFor(int32_t Frames);
   // Holds the step back by the message window; true when it may go on.
@@ -210,6 +243,7 @@ class TLcfgScripter : public TLcfgBaseScripter {};
 class TLcfgRegularScripter : public TLcfgBaseScripter {
  public:
   void EndOfList() override;
+  bool DefersTeleport() const override { return true; }
   // One run of up to 10000 commands; one turn of the list at most.
   void Update();
 };

@@ -45,6 +45,9 @@ class TLcfgScripterHost {
   // The map scene erases the screen with the transition type when it is shown; shows it.
   virtual void EraseScreen(int32_t /*Type*/) {}
   virtual void ShowScreen(int32_t /*Type*/) {}
+  // The map scene records a teleport (facing 0 keeps it, 1 up to 4 left); performs it at once.
+  virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Facing*/) {}
+  virtual void ExecuteTeleport() {}
   // The result byte of the last battle: 0 victory, 1 escape, 2 defeat.
   virtual int32_t BattleResult() { return 0; }
   // The battle scene's flag that lets events run; the main interpreter waits while it is clear.

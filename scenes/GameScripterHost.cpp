@@ -83,3 +83,11 @@ void TScenesScripterHost::EraseScreen(int32_t Type) {
 void TScenesScripterHost::ShowScreen(int32_t Type) {
   if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
 }
+
+void TScenesScripterHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+  if (LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X, Y, Facing);
+}
+
+void TScenesScripterHost::ExecuteTeleport() {
+  if (LcfFieldScene) LcfFieldScene->ExecuteTeleport();
+}

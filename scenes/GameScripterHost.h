@@ -23,6 +23,8 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void TakeBattleMessagePage() override;
   void EraseScreen(int32_t Type) override;
   void ShowScreen(int32_t Type) override;
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override;
+  void ExecuteTeleport() override;
   // The map scene's check.
   void CheckGameOver() override;
   // F10 in test play.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,31 @@ TEST_F(ScreenTest, EndlessShakeNeverEndsByItselfAndStopsForGood) {
     EXPECT_EQ(Screen->ShakeX, 0);
     EXPECT_EQ(Screen->ShakeFrames, 0);
     EXPECT_EQ(Screen->ShakeMode, TLcfgScreen::ShakeTimed);
+  }
+}
+
+// The frame on which an endless shake's frames run out only starts its next round: the swing
+// holds where it was and moves again from the frame after.
+TEST_F(ScreenTest, EndlessShakeHoldsItsSwingOnTheFrameItsRoundRestarts) {
+  struct TCase {
+    const char* Name;
+    int FramesLeft;
+    int X;
+  };
+  const TCase Cases[] = {{"started with 0 frames", 0, 0}, {"round running out", 1, 3}, {"held left", 1, -5}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Screen->StartShake(4, 6, 0, TLcfgScreen::ShakeEndless);
+    Screen->ShakeFrames = C.FramesLeft;
+    Screen->ShakeX = C.X;
+    Screen->Update();
+    EXPECT_EQ(Screen->ShakeFrames, TLcfgScreen::EndlessShakeFrames);
+    EXPECT_EQ(Screen->ShakeX, C.X);
+    // From the next frame on it swings from 65534 frames left, at most 4 * 6 / 4 + 1 a frame.
+    const int Angle = (65534 * (6 + 2) * 4) % 256;
+    const int Target = LcfgRound(LookupCos(Angle) * (4 * 2 + 1));
+    Screen->Update();
+    EXPECT_EQ(Screen->ShakeX, std::max(C.X - 7, std::min(C.X + 7, Target)));
   }
 }
 

@@ -667,3 +667,27 @@ TEST_F(TitleAndSaves, GameOverFadesInWaitsForAKeyAndResetsToTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slot that cannot be written (here a folder stands in its file's place) buzzes and keeps the
+// save screen; the last-saved slot and the save count stay as they were.
+TEST_F(TitleAndSaves, AFailedSaveKeepsTheScreenAndTheCounters) {
+  std::filesystem::create_directories(TLcfgSaveData::SlotPath(3));
+  TLcfSaveFileScene Saves;
+  Saves.Prepare(true, false);
+  LcfgSystem->LastSaveSlot = 3;
+  LcfgSystem->SetScene(TSceneId::SaveFile);
+  const int32_t Count = LcfgSystem->SaveCount;
+  Saves.Update();
+  Press(platform::vk::Return);
+  Saves.Update();
+  Release(platform::vk::Return);
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+  EXPECT_TRUE(Saves.Started);
+  EXPECT_EQ(LcfgSystem->SaveCount, Count);
+  EXPECT_EQ(LcfgSystem->LastSaveSlot, 3);
+  EXPECT_TRUE(std::filesystem::is_directory(TLcfgSaveData::SlotPath(3)));
+}
+
+}  // namespace

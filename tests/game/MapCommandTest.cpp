@@ -1,0 +1,179 @@
+// The commands on the map and its characters, on a small map: teleports from the main and from
+// a parallel interpreter, vehicle and event positions, tile and event look-ups, move routes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/LGD_Event.h"
+#include "game/LGD_Scripter.h"
+#include "tests/game/ScripterKit.h"
+#include "tests/game/WorldKit.h"
+
+using namespace scriptkit;
+
+namespace {
+
+// The map scene's teleports as the interpreter asks for them.
+class TTeleportHost : public TFakeHost {
+ public:
+  std::vector<std::string> Calls;
+  int32_t MapId = 0, X = 0, Y = 0, Facing = 0;
+  void RequestTeleport(int32_t M, int32_t TX, int32_t TY, int32_t F) override {
+    Calls.push_back("request");
+    MapId = M, X = TX, Y = TY, Facing = F;
+  }
+  void ExecuteTeleport() override {
+    Calls.push_back("execute");
+    LcfgParty->MapId = MapId;
+    LcfgParty->X = X;
+    LcfgParty->Y = Y;
+  }
+};
+
+class MapCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LcfgScripter = &S;
+    SetScripterHost(&Host);
+  }
+  void TearDown() override {
+    SetScripterHost(nullptr);
+    LcfgScripter = nullptr;
+  }
+  void Run(const TLcfEventScriptList& List) {
+    S.PushFrame(0, List);
+    for (int I = 0; I < 1000 && S.IsRunning(); ++I) S.UpdateMain();
+  }
+  int32_t Var(int32_t Id) { return W.System->GetVariable(Id); }
+
+  worldkit::TWorld W;
+  TLcfgScripter S;
+  TTeleportHost Host;
+};
+
+TEST_F(MapCommandTest, TheMainInterpreterTeleportsAtOnceAndAParallelOneLeavesItToTheMap) {
+  W.Enter(2, 2);
+  W.System->SetVariable(1, 7);
+  W.System->SetVariable(2, 4);
+  W.System->SetVariable(3, 6);
+  S.PushFrame(1, Script({{CmdTeleportByVariables, 0, {1, 2, 3, 2}}, SetVar(9, 1), Wait(1)}));
+  S.UpdateMain();
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"request", "execute"}));
+  EXPECT_EQ(W.Hero->MapId, 7);
+  EXPECT_EQ(Host.Facing, 2);
+  EXPECT_EQ(Var(9), 1);
+  // The hero left map 1: the running frame no longer names the old map's event.
+  ASSERT_TRUE(S.IsRunning());
+  EXPECT_EQ(S.TopFrame()->EventId, 0);
+
+  Host.Calls.clear();
+  TLcfgRegularScripter Parallel;
+  Parallel.PushFrame(0, Script({{CmdTeleport, 0, {3, 1, 1}}, SetVar(10, 1)}));
+  Parallel.Update();
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"request"}));
+  EXPECT_EQ(Host.Facing, 0);
+  EXPECT_EQ(Var(10), 0) << "the parallel run stops at the teleport";
+  Parallel.Update();
+  EXPECT_EQ(Var(10), 1);
+}
+
+TEST_F(MapCommandTest, VehiclePositionsFromConstantsAndVariables) {
+  W.Enter(2, 2);
+  W.System->SetVariable(1, 1);
+  W.System->SetVariable(2, 9);
+  W.System->SetVariable(3, 8);
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Args;
+    bool HeroOnShip;
+    bool MovesHero;
+    int32_t X, Y;
+    uint8_t Facing;  // the facing before is Down
+  };
+  using C = TLcfgCharacter;
+  // clang-format off
+  const TCase Cases[] = {
+      {"constants with a facing", {1, 0, 1, 4, 5, 4}, false, false, 4, 5, C::Left},
+      {"constants without a facing keep it", {1, 0, 1, 4, 5}, false, false, 4, 5, C::Down},
+      {"a facing out of range keeps it", {1, 0, 1, 4, 5, 9}, false, false, 4, 5, C::Down},
+      {"variables never turn it", {1, 1, 1, 2, 3, 1}, false, false, 9, 8, C::Down},
+      {"the ship the hero rides moves the hero", {1, 0, 1, 6, 7, 1}, true, true, 6, 7, C::Up},
+      {"another vehicle is not the hero", {0, 0, 1, 6, 7, 1}, true, false, 6, 7, C::Up},
+  };
+  // clang-format on
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    W.Hero->SetPosition(1, 2, 2);
+    W.Hero->InVehicle = T.HeroOnShip;
+    W.Hero->VehicleKind = T.HeroOnShip ? TLcfgShip::Ship : 0;
+    TLcfgCharacter& Moved =
+        T.MovesHero ? static_cast<TLcfgCharacter&>(*W.Hero) : (T.Args[0] == 0 ? *W.Boat : *W.Ship);
+    Moved.SetPosition(1, 0, 0);
+    Moved.Facing = C::Down;
+    Run(Script({{CmdVehiclePosition, 0, T.Args}}));
+    EXPECT_EQ(Moved.MapId, 1);
+    EXPECT_EQ(Moved.X, T.X);
+    EXPECT_EQ(Moved.Y, T.Y);
+    EXPECT_EQ(Moved.Facing, T.Facing);
+    if (!T.MovesHero) {
+      EXPECT_EQ(W.Hero->X, 2);
+    }
+  }
+}
+
+TEST_F(MapCommandTest, TileAndEventLookUpsOffTheMapGiveZero) {
+  W.Lower(3, 4, worldkit::Water);
+  W.AddEvent(6, 7);
+  W.Enter(1, 1);
+  W.Map->SetupMap(true);
+  struct TCase {
+    const char* Name;
+    int32_t X, Y;
+    int32_t Terrain, Event;
+  };
+  const TCase Cases[] = {
+      {"water", 3, 4, 2, 0},          {"the event's tile", 6, 7, 1, 1},   {"left of the map", -1, 4, 0, 0},
+      {"below the map", 3, 15, 0, 0}, {"far off", 100000, -100000, 0, 0},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    W.System->SetVariable(1, T.X);
+    W.System->SetVariable(2, T.Y);
+    W.System->SetVariable(5, -1);
+    W.System->SetVariable(6, -1);
+    Run(Script({{CmdTerrainIdToVariable, 0, {1, 1, 2, 5}}, {CmdEventIdToVariable, 0, {1, 1, 2, 6}}}));
+    EXPECT_EQ(Var(5), T.Terrain);
+    EXPECT_EQ(Var(6), T.Event);
+  }
+  Run(Script({{CmdTerrainIdToVariable, 0, {0, 3, 4, 7}}}));
+  EXPECT_EQ(Var(7), 2);
+}
+
+TEST_F(MapCommandTest, AMoveRouteFromItsArgumentsAndTheEventPositions) {
+  W.AddEvent(6, 7);
+  W.Enter(1, 1);
+  W.Map->SetupMap(true);
+  // Right, a graphic "Abc" index 5, switch 12 on.
+  Run(Script({{CmdSetMoveRoute, 0, {10001, 2, 0, 1, 1, 34, 3, 'A', 'b', 'c', 5, 32, 12}}}));
+  const TLcfMoveRoute& R = W.Hero->ForcedRoute;
+  ASSERT_TRUE(W.Hero->ForcedRouteActive);
+  ASSERT_EQ(R.Count(), 3);
+  EXPECT_EQ(R.Commands(1).GraphicName, "Abc");
+  EXPECT_EQ(R.Commands(1).GraphicIndex, 5);
+  EXPECT_EQ(R.Commands(2).SwitchId, 12);
+  Run(Script({{CmdCancelMoveRoutes}}));
+  EXPECT_FALSE(W.Hero->ForcedRouteActive);
+
+  TLcfgCharacter& E = *W.Map->Events.ItemById(1);
+  Run(Script({{CmdEventPosition, 0, {1, 0, 3, 3, 4}}}));
+  EXPECT_EQ(E.X, 3);
+  EXPECT_EQ(E.Facing, TLcfgCharacter::Left);
+  // The hero keeps its map where a map event takes none.
+  Run(Script({{CmdSwapEvents, 0, {1, 10001}}}));
+  EXPECT_EQ(W.Hero->MapId, 1);
+  EXPECT_EQ(E.X, 1);
+  EXPECT_EQ(W.Hero->X, 3);
+}
+
+}  // namespace
