@@ -175,7 +175,8 @@ void TLcfgPictureItem::WindDown() {
   // With more than a turn's frames of the move left, the picture keeps turning freely.
   const int64_t FramesPerTurn = 256 / std::abs(int64_t(Speed));
   if (FramesPerTurn < FramesLeft) {
-    EffectPhase = Phase + EffectPower;
+    // Kept within half a turn of upright, as the saved phase shows it.
+    EffectPhase = EffectPhase - double(LcfgRound(EffectPhase / 256)) * 256 + EffectPower;
     return;
   }
   // Then it finishes the turn it is in and rests upright.

@@ -112,6 +112,9 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnFaceGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnShowChoices(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnInputNumber(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  // the shop and the name entry
+  void OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnNameInput(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   // data
   void OnChangeSwitches(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnChangeVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);

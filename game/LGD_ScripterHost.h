@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/LGD_ScriptData.h"
 
@@ -60,6 +61,11 @@ class TLcfgScripterHost {
   virtual void CheckGameOver() {}
   // Test play with the key that drops event frames (F10) held.
   virtual bool SkipKeyHeld() { return false; }
+  // The shop and the name entry given what the event asked for, the message window hidden; the
+  // interpreter then requests the scene.
+  virtual void OpenShop(int32_t /*Mode*/, int32_t /*MessageSet*/, std::vector<int32_t> /*Goods*/,
+                        const TLcfgBranchResult& /*Result*/) {}
+  virtual void OpenNameInput(int32_t /*ActorId*/, int32_t /*Page*/, bool /*ShowCurrentName*/) {}
 
   // ---- input: the snapshot of the frame (defaults read the program's input object)
   virtual uint32_t PressedButtons();

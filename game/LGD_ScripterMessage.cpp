@@ -91,3 +91,20 @@ void TLcfgBaseScripter::OnInputNumber(TLcfgScriptData& /*Frame*/, const TLcfEven
   ScripterHost().SetNumberInput(Line.Args(0), Line.Args(1));
   WaitingForMessage = 1;
 }
+
+void TLcfgBaseScripter::OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
+  if (!LcfgSystem) return;
+  LcfgSystem->MessageFromEvent = true;
+  std::vector<int32_t> Goods;
+  for (int32_t I = 4; I < Line.ArgCount(); ++I) Goods.push_back(Line.Args(I));
+  Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
+  ScripterHost().OpenShop(Line.Args(0), Line.Args(1), std::move(Goods),
+                          TLcfgBranchResult(*this, Frame, Line.Indent));
+  LcfgSystem->SetScene(TSceneId::Shop);
+}
+
+void TLcfgBaseScripter::OnNameInput(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
+  if (!LcfgSystem) return;
+  ScripterHost().OpenNameInput(Line.Args(0), Line.Args(1), Line.Args(2) != 0);
+  LcfgSystem->SetScene(TSceneId::Name);
+}

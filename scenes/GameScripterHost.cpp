@@ -8,7 +8,9 @@
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameShopScene.h"
 
 bool TScenesScripterHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
 
@@ -82,6 +84,17 @@ void TScenesScripterHost::EraseScreen(int32_t Type) {
 
 void TScenesScripterHost::ShowScreen(int32_t Type) {
   if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
+}
+
+void TScenesScripterHost::OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
+                                   const TLcfgBranchResult& Result) {
+  if (LcfShopScene) LcfShopScene->Prepare(std::move(Goods), MessageSet, Mode, Result);
+  if (LcfMessageWindow) LcfMessageWindow->Hide();
+}
+
+void TScenesScripterHost::OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentName) {
+  if (LcfNameScene) LcfNameScene->Prepare(ActorId, Page, ShowCurrentName);
+  if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
 void TScenesScripterHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {

@@ -198,6 +198,28 @@ TEST_F(PictureTest, RotationSwitchedOffOverALongMoveKeepsTurningThenStopsUpright
   EXPECT_EQ(P.EffectPower, 0);
 }
 
+// While a switched-off rotation still has more than a turn's frames of its move left, each frame
+// takes the phase to within half a turn of upright (whole turns rounded halves to even) before
+// the step: that is the phase a save then holds.
+TEST_F(PictureTest, RotationSwitchedOffOverALongMoveKeepsItsPhaseNearUpright) {
+  struct TCase {
+    int Speed;
+    double Phase;
+    double Next;
+  };
+  const TCase Cases[] = {{8, 100, 108}, {8, 200, -48},  {8, 128, 136},    {8, 384, -120},
+                         {8, 640, 136}, {-8, -200, 48}, {-8, -128, -136}, {-8, 300, 36}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << C.Speed << " phase " << C.Phase);
+    TLcfgPictureItem& P = Pictures.GetItem(8);
+    ShowPlain(P, "Plain", 160, 120, false, TLcfgPictureItem::EffectRotation, C.Speed);
+    P.Move(160, 120, 100, 0, 0, 100, 100, 100, 100, 0, 0, 100);
+    P.EffectPhase = C.Phase;
+    P.Update();
+    EXPECT_EQ(P.EffectPhase, C.Next);
+  }
+}
+
 // ---- the list and its save record
 
 TEST_F(PictureTest, ListHoldsExactlyPictures1To50) {

@@ -1,0 +1,108 @@
+// The shop's buy list with four members and a weapon under the cursor, one frame at a time:
+// the list's update, then the whole scene drawn with the members' sprites and their equipment
+// marks tried afresh. Printed as a share of one 60 Hz frame (target: under 3).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "data/LD_DataBase.h"
+#include "data/LD_Folder.h"
+#include "data/LD_Item.h"
+#include "data/LD_Player.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/SaveData.h"
+#include "media/AuroraDraw.h"
+#include "media/MultiInput.h"
+#include "platform/KeyState.h"
+#include "platform/Registry.h"
+#include "platform/headless/Headless.h"
+#include "scenes/GameShopScene.h"
+#include "tests/media/InputFakes.h"
+#include "tools/DemoGame.h"
+
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+constexpr int32_t FirstGoods = 1000, GoodsCount = 12;
+
+void BM_ShopBuyListFrame(benchmark::State& State) {
+  platform::headless::InstallHeadless();
+  const auto Folder = std::filesystem::temp_directory_path() / "kavren-shop-bench";
+  std::filesystem::remove_all(Folder);
+  platform::Registry::SetStoreFolder((Folder / "store").string());
+  demo::MakeDemoGame(Folder / "Game");
+  SetGameFolder((Folder / "Game").string() + "/");
+  {
+    TAuroraDraw Display;
+    Display.SetFrameRate(60);
+    Display.Initialize();
+    AuroraDraw = &Display;
+    TLcfDataBase Db;
+    Db.Load();
+    std::vector<int32_t> Goods;
+    for (int32_t K = 0; K < GoodsCount; ++K) {
+      TLcfItemItem& W = *LcfItem->FindOrCreate(FirstGoods + K);
+      W.Name = "Blade " + std::to_string(K);
+      W.Description = "A blade of the bench";
+      W.ItemType = uint8_t(1 + K % 5);
+      W.Price = 10 + K;
+      W.Bonuses = {K % 7, K % 5, K % 3, K % 2};
+      Goods.push_back(FirstGoods + K);
+    }
+    const std::string Sprite = LcfPlayer->FindOrCreate(1)->CharSetName;
+    for (int32_t Id = 2; Id <= 4; ++Id) {
+      TLcfPlayerItem& A = *LcfPlayer->FindOrCreate(Id);
+      A.Name = "Member " + std::to_string(Id);
+      A.CharSetName = Sprite;
+    }
+    auto Save = std::make_unique<TLcfgSaveData>(&Display);
+    LcfgSystem->SetScene(TSceneId::Shop);
+    while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));
+    for (int32_t Id = 1; Id <= 4; ++Id) LcfgPartyInfo->AddMember(Id);
+    LcfgPlayer->Find(2)->Flags[0] = true;  // two weapons: the weapon is tried in both hands
+    LcfgPartyInfo->Gold = 5000;
+    platform::KeyState Keys;
+    inputfakes::FakeApp App;
+    inputfakes::FakeTimers Timers;
+    inputfakes::FakeJoystick Joystick;
+    TMultiInput Input(Keys, App, Timers, Joystick);
+    MultiInput = &Input;
+    auto Press = [&] {
+      Timers.Tick();
+      Input.Update();
+      Timers.Tick();
+    };
+
+    TLcfShopScene Scene;
+    Scene.Prepare(Goods, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
+    Press();
+    Scene.Update();
+    int64_t Frames = 0;
+    double Seconds = 0;
+    for (auto _ : State) {
+      Press();
+      const auto Start = std::chrono::steady_clock::now();
+      Scene.Update();
+      Scene.Draw();
+      Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      ++LcfgSystem->FrameCounter;
+      ++Frames;
+    }
+    State.counters["Members"] = LcfgPartyInfo->MemberCount();
+    State.counters["FramePercent"] = Seconds / double(Frames) / FrameSeconds * 100.0;
+    MultiInput = nullptr;
+    Save.reset();
+    AuroraDraw = nullptr;
+    Display.Close();
+  }
+  SetGameFolder("");
+  platform::Registry::SetStoreFolder("");
+  platform::Install(nullptr);
+  std::filesystem::remove_all(Folder);
+}
+BENCHMARK(BM_ShopBuyListFrame)->Iterations(2000);
+
+}  // namespace
