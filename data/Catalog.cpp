@@ -209,9 +209,18 @@ void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
 }
 
 void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) {
+  static const std::vector<int32_t> Every = [] {
+    std::vector<int32_t> Ids;
+    for (int32_t Id = 1; Id <= MaxFieldId; ++Id) Ids.push_back(Id);
+    return Ids;
+  }();
+  SaveFields(Stream, Every);
+}
+
+void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {
   TCatalogVarData Field;
   TByteWriter Scratch;
-  for (int32_t Id = 1; Id <= MaxFieldId; ++Id) {
+  for (const int32_t Id : Ids) {
     if (Lacks(Id)) continue;
     Field.Reset();
     DefineField(Id, Field, false);

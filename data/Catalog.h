@@ -53,6 +53,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "data/CatalogStream.h"
@@ -113,7 +114,12 @@ class TCatalogVarData {
   double RealDefault = 0;
   bool SkipWhenEmpty = false;
 
-  void Reset() { *this = TCatalogVarData(); }
+  // Copied from one blank descriptor: a fresh temporary here is written byte by byte and read
+  // back in wide words, a stall the writer would pay for every one of the 999 ids of a record.
+  void Reset() {
+    static const TCatalogVarData Blank;
+    *this = Blank;
+  }
 
   // Any kind. Data points at: int32_t (Integer), Size bytes (FixedBlock), std::vector<uint8_t>
   // (SizedBlock: the chunk is the vector's bytes, whatever Size says), std::string (String), TCatalog (List),
@@ -162,6 +168,10 @@ class TCatalogBaseItem {
   virtual void LoadFromStream(TByteReader& Stream);
   // Chunks in ascending id order, then 0. An override may adjust a field before calling this.
   virtual void SaveToStream(TByteWriter& Stream);
+
+ protected:
+  // The chunks of Ids (ascending) that DefineField describes, then 0.
+  void SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids);
 };
 
 // A numbered record, an item of a TCatalog.
@@ -270,16 +280,21 @@ class TFieldTable {
         throw std::logic_error("bad or repeated chunk id " + std::to_string(Id) + " in a field table");
       FIndex[Id] = static_cast<int16_t>(I);
     }
+    for (int32_t Id = 1; Id <= TCatalogBaseItem::MaxFieldId; ++Id)
+      if (FIndex[Id] >= 0) FIds.push_back(Id);
   }
   const TFieldDef<R>* Find(int32_t Id) const {
     if (Id < 1 || Id > TCatalogBaseItem::MaxFieldId || FIndex[Id] < 0) return nullptr;
     return &FFields[FIndex[Id]];
   }
   const std::vector<TFieldDef<R>>& All() const { return FFields; }
+  // The table's chunk ids, ascending.
+  const std::vector<int32_t>& Ids() const { return FIds; }
 
  private:
   std::vector<TFieldDef<R>> FFields;
   std::vector<int16_t> FIndex;
+  std::vector<int32_t> FIds;
 };
 
 // A record class whose fields are described by its static Fields() table. Base is TCatalogItem
@@ -306,6 +321,22 @@ class TCatalogRecord : public Base {
   void Clear() override {
     Base::Clear();
     for (const Field& F : Derived::Fields().All()) F.SetDefault(static_cast<Derived&>(*this));
+  }
+
+  // A record whose class describes every field in its table (no DefineField of its own, no
+  // record class beneath, not an object of a class made from it) writes only the table's ids
+  // instead of asking for all 999.
+  void SaveToStream(TByteWriter& Stream) override {
+    using TOwnDefine = void (TCatalogRecord::*)(int32_t, TCatalogVarData&, bool);
+    constexpr bool TableOnly = std::is_same_v<decltype(&Derived::DefineField), TOwnDefine> &&
+                               (std::is_same_v<Base, TCatalogItem> || std::is_same_v<Base, TCatalogBaseItem>);
+    if constexpr (TableOnly) {
+      if (typeid(*this) == typeid(Derived)) {
+        this->SaveFields(Stream, Derived::Fields().Ids());
+        return;
+      }
+    }
+    Base::SaveToStream(Stream);
   }
 
   // Field declarations for the table.
