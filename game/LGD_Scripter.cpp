@@ -213,10 +213,7 @@ bool TLcfgBaseScripter::WaitsDone() {
       return false;
     }
   }
-  if (Host.InnPending()) {
-    if (Host.MessageVisible()) return false;
-    Host.FinishInn();
-  }
+  if (!InnDone()) return false;
   if (WaitingForMoveRoutes) {
     if (scripterworld::MoveRoutesRunning()) return false;
     WaitingForMoveRoutes = 0;

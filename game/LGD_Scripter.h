@@ -17,6 +17,7 @@
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
 #include "game/LGD_ScriptData.h"
+#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Unit.h"
 
 class TLcfgCharacter;
@@ -43,6 +44,11 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   uint8_t MeasureKeyTime;
   int32_t KeyTimeVariable;
   int32_t KeyTimeCounter = 0;  // not saved
+  // The inn's question while its window is open, and where its answer goes; not saved.
+  bool InnPending = false;
+  int32_t InnPrice = 0;
+  uint64_t InnFrameSerial = 0;
+  int32_t InnIndent = 0;
   // Set by a command that ends this frame's run; not saved.
   bool StopRun = false;
   uint8_t KeyDigits, KeyOperators, KeyShift;
@@ -189,6 +195,16 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnMenuAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnVehicleGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
+  // scene hand-overs
+  void OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnCallSaveMenu(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnCallMainMenu(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnGameOver(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnReturnToTitle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  // The battle command's troop, background, terrain and flags (not its result).
+  static TLcfgBattleRequest BattleRequest(const TLcfEventScriptLine& Line);
+
   // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
   // p1), each given to Each; then, on the map, the game-over check.
   template <class F>
@@ -219,6 +235,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing);
   // A parallel interpreter leaves teleports to the map scene and stops its run there.
   virtual bool DefersTeleport() const { return false; }
+  // Once the inn's window has closed: a stay pays the price and rests. False while it is open.
+  bool InnDone();
   // The interpreter waits max(1, Frames) frames.
   void WaitFor(int32_t Frames);
   // Holds the step back by the message window; true when it may go on.

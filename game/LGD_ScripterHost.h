@@ -9,6 +9,20 @@
 
 #include "game/LGD_ScriptData.h"
 
+// What the battle command hands to the battle scene.
+struct TLcfgBattleRequest {
+  int32_t TroopId = 0;
+  int32_t Condition = 0;
+  int32_t Layout = 1;
+  int32_t Terrain = 0;
+  std::string Backdrop;
+  bool EscapeAllowed = false;
+  bool DefeatContinues = false;
+  bool FirstStrike = false;
+  // Where the battle writes 0 victory, 1 escape, 2 defeat.
+  TLcfgBranchResult Result;
+};
+
 class TLcfgScripterHost {
  public:
   virtual ~TLcfgScripterHost() = default;
@@ -37,12 +51,18 @@ class TLcfgScripterHost {
   // A one-line battle page from the pool: lines taken while it holds none (empty ones dropped);
   // the window closes when it stays empty.
   virtual void TakeBattleMessagePage() {}
-  // ---- the inn's question, left pending in the window
-  virtual bool InnPending() { return false; }
-  // Clears the pending question and, when the party stays, takes the price and rests.
-  virtual void FinishInn() {}
 
   // ---- scenes
+  // The map hands over to battle; without a battle scene nothing is fought.
+  virtual void StartBattle(const TLcfgBattleRequest& /*Request*/) {}
+  // The party rests at an inn: the screen fades, the inn music plays, every member recovers.
+  virtual void InnRest() {}
+  // The save scene is set to saving and to go back to the map.
+  virtual void PrepareSaveFromMap() {}
+  // The current scene (battle or map) fades out, 3 brightness points a frame.
+  virtual void FadeOutScene() {}
+  // Unwinds to the frame loop, which starts the title again.
+  virtual void ReturnToTitle() {}
   // The map scene erases the screen with the transition type when it is shown; shows it.
   virtual void EraseScreen(int32_t /*Type*/) {}
   virtual void ShowScreen(int32_t /*Type*/) {}

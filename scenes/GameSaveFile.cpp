@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "data/CatalogStream.h"
 #include "data/LD_Resource.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Map.h"
@@ -177,11 +178,22 @@ void TLcfSaveFileScene::SaveHere() {
 
 void TLcfSaveFileScene::LoadHere() {
   // A slot whose save cannot be read keeps the screen; the failed load put the game back as it was.
+  // A good one is put back too: the decision sound and the fade-out still belong to the game as
+  // it stands here, with its own sounds and system graphic, until the load itself.
+  TByteWriter Before;
+  LcfgSaveData->WriteStream(Before);
   try {
     LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception&) {
     PlaySound(TSystemSound::Buzzer);
     return;
+  }
+  try {
+    LcfgSaveData->ResetAll();
+    TByteReader Back(Before.Bytes());
+    LcfgSaveData->ReadStream(Back);
+  } catch (const std::exception&) {
+    // Bytes written a moment ago by the same object; the load below replaces them all anyway.
   }
   TLcfgSystem& System = *LcfgSystem;
   PlaySound(TSystemSound::Decision);

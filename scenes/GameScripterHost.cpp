@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
@@ -9,6 +10,7 @@
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameNameScene.h"
+#include "scenes/GameSaveFile.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameShopScene.h"
 
@@ -103,4 +105,37 @@ void TScenesScripterHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, i
 
 void TScenesScripterHost::ExecuteTeleport() {
   if (LcfFieldScene) LcfFieldScene->ExecuteTeleport();
+}
+
+void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
+  if (TLcfBattleScene* B = LcfBattleScene) {
+    B->TroopId = Request.TroopId;
+    B->Condition = Request.Condition;
+    B->Layout = Request.Layout;
+    B->Backdrop = Request.Backdrop;
+    B->TerrainId = Request.Terrain;
+    B->EscapeAllowed = Request.EscapeAllowed;
+    B->DefeatEndsGame = !Request.DefeatContinues;
+    B->FirstStrike = Request.FirstStrike;
+  }
+  if (LcfFieldScene) LcfFieldScene->StartBattle();
+  if (LcfBattleScene) LcfBattleScene->Condition = Request.Condition;
+}
+
+void TScenesScripterHost::InnRest() {
+  if (LcfFieldScene) LcfFieldScene->InnRest();
+}
+
+void TScenesScripterHost::PrepareSaveFromMap() {
+  if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, false);
+}
+
+void TScenesScripterHost::FadeOutScene() {
+  const bool InBattle = LcfgSystem && LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
+  TLcfScene* Scene = InBattle ? static_cast<TLcfScene*>(LcfBattleScene) : LcfFieldScene;
+  if (Scene) Scene->FadeOut(3);
+}
+
+void TScenesScripterHost::ReturnToTitle() {
+  if (AuroraDraw) AuroraDraw->RaiseReset();
 }

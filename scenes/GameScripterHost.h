@@ -25,6 +25,11 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void ShowScreen(int32_t Type) override;
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override;
   void ExecuteTeleport() override;
+  void StartBattle(const TLcfgBattleRequest& Request) override;
+  void InnRest() override;
+  void PrepareSaveFromMap() override;
+  void FadeOutScene() override;
+  void ReturnToTitle() override;
   // The map scene's check.
   void CheckGameOver() override;
   // F10 in test play.

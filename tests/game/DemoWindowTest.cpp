@@ -30,6 +30,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Windows come and go while the tree is walked (the program may make a window and replace it at
+// start-up); Xlib's default handler would end the test on the first query of a window gone.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // The child's exit status once it has ended within Limit; -1 while it still runs.
 int WaitFor(pid_t Pid, std::chrono::milliseconds Limit) {
   const auto End = std::chrono::steady_clock::now() + Limit;
@@ -89,6 +93,7 @@ TEST_F(DemoWindow, RunDemoProgramShowsTheGameInAWindowUntilItIsClosed) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
   Display_ = XOpenDisplay(nullptr);
   ASSERT_NE(Display_, nullptr);
+  XSetErrorHandler(IgnoreXError);
   const fs::path Game = fs::path(KAVREN_BUILD) / "demo-game";
   ASSERT_TRUE(fs::exists(Game / "KAVREN")) << "build the demo-game target first";
 

@@ -36,9 +36,12 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameScripterHost.h"
+#include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
+#include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -407,6 +410,42 @@ TEST_F(FieldScene, F9OpensTheDebugSceneInTestPlayOnly) {
   B->App().KeyEvent(platform::vk::F(9), false);
 }
 
+// The shop and the name entry as the interpreter hands over to them: the map fades out over 10
+// frames, the scene fades in over 5; leaving takes 5, and the map fades in over 10.
+TEST_F(FieldScene, ShopAndNameEntryHandOversTakeTheirFrames) {
+  Field.Update();
+  TLcfShopScene Shop;
+  TLcfNameScene Name;
+  LcfgPartyInfo->AddMember(1);
+  auto Tap = [&](int Key) {
+    if (Key) B->App().KeyEvent(Key, true);
+    B->Clock().Sleep(17);
+    Input->Update();
+    if (Key) B->App().KeyEvent(Key, false);
+  };
+  Shop.Prepare({1}, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
+  LcfgSystem->SetScene(TSceneId::Shop);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(WaitsOf([&] { Shop.Update(); }), 5);
+  Tap(platform::vk::Escape);
+  EXPECT_EQ(WaitsOf([&] { Shop.Update(); }), 5);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
+  Tap(0);  // the next frame's input: the key no longer new on the map
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+
+  Name.Prepare(1, 0, true);
+  LcfgSystem->SetScene(TSceneId::Name);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(WaitsOf([&] { Name.Update(); }), 5);
+  Name.Grid().MoveTo(8, 8);
+  Tap(platform::vk::Return);
+  EXPECT_EQ(WaitsOf([&] { Name.Update(); }), 5);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
+  Tap(0);
+  EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
+  EXPECT_EQ(LcfgSystem->Scene(), TSceneId::Map);
+}
+
 // ---- events on the demo game, run by the map scene's own frame with the scenes' message window
 
 class DemoEvents : public FieldScene {
@@ -688,6 +727,38 @@ TEST_F(TitleAndSaves, AFailedSaveKeepsTheScreenAndTheCounters) {
   EXPECT_EQ(LcfgSystem->SaveCount, Count);
   EXPECT_EQ(LcfgSystem->LastSaveSlot, 3);
   EXPECT_TRUE(std::filesystem::is_directory(TLcfgSaveData::SlotPath(3)));
+}
+
+}  // namespace
+
+namespace {
+
+// Choosing a save to load plays the decision sound and fades the load screen out as the game
+// stands at the title: the save's own sounds and system graphic only come with the load itself.
+TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
+  scenetest::TSoundLog Sounds;
+  TLcfSound Own;
+  Own.FileName = "SaveOwnDecision";
+  Own.Volume = 100 + 40;
+  LcfgSystem->SoundOverrides[size_t(TSystemSound::Decision)] = Own;
+  WriteSaves({{1, 100}});
+  Save->ResetAll();
+  TLcfSaveFileScene Saves;
+  Saves.Prepare(false, false);
+  LcfgSystem->SetScene(TSceneId::SaveFile);
+  Saves.Update();
+  ASSERT_EQ(Saves.CursorSlot, 1);
+  scenetest::TSoundLog::Take();
+  Press(platform::vk::Return);
+  const int Before = Waits;
+  Saves.Update();
+  Release(platform::vk::Return);
+  const std::vector<int> Played = scenetest::TSoundLog::Take();
+  ASSERT_FALSE(Played.empty());
+  EXPECT_EQ(Played.front(), int(TSystemSound::Decision)) << "the database's decision sound";
+  EXPECT_EQ(Waits - Before, 5 + 48 + 16 + 34) << "fade-out, black frames, the map's fade-in";
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  EXPECT_EQ(LcfgSystem->Sound(TSystemSound::Decision).FileName, "SaveOwnDecision") << "the save is loaded";
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// Commands that hand over to other scenes: battle, inn, save, menu, game over and the title. The
+// scenes take them through the interpreter's host; a scene the program lacks returns to the map.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "data/LD_Ground.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_ScripterHost.h"
+#include "game/LGD_System.h"
+#include "media/ChoraleProcs.h"
+
+namespace {
+
+const TLcfGroundItem* Ground(int32_t Terrain) { return LcfGround ? LcfGround->Find(Terrain) : nullptr; }
+std::string BackdropOf(int32_t Terrain) {
+  const TLcfGroundItem* G = Ground(Terrain);
+  return G ? G->Backdrop : std::string();
+}
+
+}  // namespace
+
+TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& Line) {
+  TLcfgBattleRequest R;
+  R.Condition = Line.ArgCount() >= 7 ? Line.Args(6) : 0;
+  const bool Long = Line.ArgCount() >= 9;
+  R.Layout = Long ? Line.Args(7) : 1;
+  const int32_t TerrainArg = Long ? Line.Args(8) : 1;
+  R.TroopId = Line.Args(0) == 0 ? Line.Args(1) : Line.Args(0) == 1 ? ValueOf(1, Line.Args(1)) : 0;
+  switch (Line.Args(2)) {
+    case 1:
+      R.Backdrop = Line.Text;
+      R.Terrain = 0;
+      break;
+    case 2:
+      R.Backdrop = BackdropOf(TerrainArg);
+      R.Terrain = TerrainArg;
+      break;
+    default:
+      if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+        R.Backdrop = LcfgSystem->BattleBackground;
+        R.Terrain = LcfgSystem->BattleTerrainId;
+      } else {
+        R.Terrain = LcfgParty ? LcfgParty->TerrainId() : 0;
+        R.Backdrop = BackdropOf(R.Terrain);
+      }
+      break;
+  }
+  R.EscapeAllowed = Line.Args(3) > 0;
+  R.DefeatContinues = Line.Args(4) > 0;
+  R.FirstStrike = Line.Args(5) != 0;
+  return R;
+}
+
+void TLcfgBaseScripter::OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
+  TLcfgBattleRequest R = BattleRequest(Line);
+  Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
+  R.Result = TLcfgBranchResult(*this, Frame, Line.Indent);
+  ScripterHost().StartBattle(R);
+  // The next step ends the event when the battle was escaped.
+  EndOnEscape = uint8_t(Line.Args(3) == 1);
+}
+
+void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
+  TLcfgScripterHost& Host = ScripterHost();
+  Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
+  const TLcfgBranchResult Result(*this, Frame, Line.Indent);
+  InnPending = true;
+  InnPrice = Line.Args(1);
+  InnFrameSerial = Frame.Serial();
+  InnIndent = Line.Indent;
+  if (InnPrice == 0) {
+    Result.Write(0);
+    return;
+  }
+  const TLcfVocabularyInn* Texts = LcfVocabulary ? &LcfVocabulary->InnTexts(Line.Args(0)) : nullptr;
+  const auto Text = [Texts](size_t I) { return Texts ? Texts->Texts[I] : std::string(); };
+  const std::string Currency = LcfVocabulary ? LcfVocabulary->Term(95) : std::string();
+  Host.StartMessagePage();
+  Host.AddMessageLine("\\$" + Text(0) + "\001" + std::to_string(InnPrice) + Currency + Text(1));
+  if (!Text(2).empty()) Host.AddMessageLine(Text(2));
+  const int32_t Gold = LcfgPartyInfo ? LcfgPartyInfo->Gold : 0;
+  Host.AddChoiceLine((Gold < InnPrice ? "\\C[3]" : "\\C[0]") + Text(3));
+  Host.AddChoiceLine("\\C[0]" + Text(4));
+  Host.SetChoice(2, Result);
+  WaitingForMessage = 1;
+}
+
+bool TLcfgBaseScripter::InnDone() {
+  if (!InnPending) return true;
+  if (ScripterHost().MessageVisible()) return false;
+  InnPending = false;
+  for (int32_t I = 0; I < Frames.Count(); ++I) {
+    TLcfgScriptData& F = *Frames.Items(I);
+    if (F.Serial() != InnFrameSerial) continue;
+    if (F.BranchResult(InnIndent) == 0) {
+      if (LcfgPartyInfo) LcfgPartyInfo->LoseGold(InnPrice);
+      ScripterHost().InnRest();
+    }
+    break;
+  }
+  return true;
+}
+
+void TLcfgBaseScripter::OnCallSaveMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+  ScripterHost().PrepareSaveFromMap();
+  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::SaveFile);
+}
+
+void TLcfgBaseScripter::OnCallMainMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Menu);
+}
+
+void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+  if (!LcfgSystem) return;
+  LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic(), false);
+  ScripterHost().FadeOutScene();
+  LcfgSystem->SetScene(TSceneId::GameOver);
+}
+
+void TLcfgBaseScripter::OnReturnToTitle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
+  if (LcfgSystem) LcfgSystem->StopMusic();
+  Chorale().StopSound();
+  ScripterHost().ReturnToTitle();
+}
