@@ -144,6 +144,7 @@ TEST_F(DemoWindow, SigtermWithAMessageBoxOpenEndsTheProgram) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
   Display_ = XOpenDisplay(nullptr);
   ASSERT_NE(Display_, nullptr);
+  XSetErrorHandler(IgnoreXError);
   // A game folder without its settings needs the runtime package, which is not there: the
   // program says so in a message box and waits for its button.
   const fs::path Game = Dir.Path() / "game";
