@@ -9,6 +9,10 @@ if(KAVREN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Leaks inside system libraries are not ours to fix: every test runs with the suppressions that
+# scripts/test uses too, so a leak of our own still fails.
+set(KAVREN_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+
 # kavren_library(NAME SOURCES... [LINK libs...])
 function(kavren_library Name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
@@ -30,5 +34,5 @@ function(kavren_test Name)
     KAVREN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KAVREN_BUILD="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${Name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${Name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${KAVREN_LSAN_OPTIONS}")
 endfunction()

@@ -23,6 +23,7 @@ struct TMemory {
 mpg123_ssize_t MemRead(void* Handle, void* Out, size_t Count) {
   auto* M = static_cast<TMemory*>(Handle);
   const size_t N = std::min(Count, M->Bytes.size() - M->Pos);
+  if (N == 0) return 0;  // an empty file has no bytes to copy from at all
   std::memcpy(Out, M->Bytes.data() + M->Pos, N);
   M->Pos += N;
   return mpg123_ssize_t(N);

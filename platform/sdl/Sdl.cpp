@@ -1,6 +1,10 @@
 #include "platform/sdl/Sdl.h"
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -369,8 +373,37 @@ class RealApp final : public App {
   void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
                    const std::string& Detail) override {
     PrintMessage(Caption, Text, Detail);
-    SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, Caption.c_str(),
-                             Text.c_str(), FVideo.Window());
+    const Uint32 Kind = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // A box waiting for its button would keep the program alive against SIGTERM, SIGINT and the
+    // window's close box, which SDL turns into a quit request: the box waits in a process of its
+    // own while this one watches for that request and, when it comes, takes the box down and
+    // ends as a closed window does. The cursor is shown here, so that the box's process finds
+    // nothing to change on this process's display connection.
+    SDL_ShowCursor(SDL_ENABLE);
+    const pid_t Box = fork();
+    if (Box < 0) {
+      SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
+      return;
+    }
+    if (Box == 0) {
+      // A group of its own: the box may run in a process SDL starts in turn.
+      setpgid(0, 0);
+      SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
+      _exit(0);
+    }
+    setpgid(Box, Box);
+    for (;;) {
+      if (waitpid(Box, nullptr, WNOHANG) != 0) return;
+      SDL_PumpEvents();
+      SDL_Event Quit;
+      if (SDL_PeepEvents(&Quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+        FTerminating = true;
+        kill(-Box, SIGKILL);
+        waitpid(Box, nullptr, 0);
+        return;
+      }
+      SDL_Delay(20);
+    }
   }
 
   std::function<uint32_t()> FClockNow;

@@ -5,15 +5,31 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/DynamicLibrary.h"
+
 namespace platform::sdl {
 
 namespace {
 
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library under SDL prints every step of a failed device search on stderr, which
+// says no more than our own line does. Its messages go nowhere from now on; the library stays
+// loaded so that SDL finds it as it is.
+void SilenceSoundLibrary() {
+  static DynamicLibrary Alsa;
+  if (Alsa.Loaded() || !Alsa.Load("libasound.so.2")) return;
+  using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto* SetHandler = reinterpret_cast<int (*)(THandler)>(Alsa.Symbol("snd_lib_error_set_handler")))
+    SetHandler(&Quiet);
+}
+
 class SdlAudio final : public Audio {
  public:
   SdlAudio() {
+    SilenceSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "kavren: no sound output (%s)\n", SDL_GetError());
+      std::fprintf(stderr, "kavren: no sound device, playing without sound (%s)\n", SDL_GetError());
       return;
     }
     FSubsystem = true;
@@ -27,7 +43,7 @@ class SdlAudio final : public Audio {
     SDL_AudioSpec Have{};
     FDevice = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
     if (FDevice == 0) {
-      std::fprintf(stderr, "kavren: no sound output (%s)\n", SDL_GetError());
+      std::fprintf(stderr, "kavren: no sound device, playing without sound (%s)\n", SDL_GetError());
       return;
     }
     SDL_PauseAudioDevice(FDevice, 0);

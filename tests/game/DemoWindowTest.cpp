@@ -20,12 +20,12 @@
 #include "tests/testkit/TestKit.h"
 
 // After everything else: Xlib's macros (None, Status, Bool) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/testkit/XWindows.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
+using testkit::FindWindow;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,25 +33,6 @@ namespace {
 // Windows come and go while the tree is walked (the program may make a window and replace it at
 // start-up); Xlib's default handler would end the test on the first query of a window gone.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The first viewable window below Parent whose name is Title.
-Window FindWindow(Display* D, Window Parent, const std::string& Title) {
-  Window Root = 0, Up = 0, *Children = nullptr;
-  unsigned Count = 0;
-  if (!XQueryTree(D, Parent, &Root, &Up, &Children, &Count)) return 0;
-  Window Found = 0;
-  for (unsigned I = 0; I < Count && !Found; ++I) {
-    char* Name = nullptr;
-    XWindowAttributes A;
-    if (XFetchName(D, Children[I], &Name) && Name && Title == Name &&
-        XGetWindowAttributes(D, Children[I], &A) && A.map_state == IsViewable)
-      Found = Children[I];
-    if (Name) XFree(Name);
-    if (!Found) Found = FindWindow(D, Children[I], Title);
-  }
-  if (Children) XFree(Children);
-  return Found;
-}
 
 // The child's exit status once it has ended within Limit; -1 while it still runs.
 int WaitFor(pid_t Pid, std::chrono::milliseconds Limit) {
@@ -157,4 +138,28 @@ TEST_F(DemoWindow, RunDemoProgramShowsTheGameInAWindowUntilItIsClosed) {
   XSendEvent(Display_, W, False, NoEventMask, &Close);
   XFlush(Display_);
   EXPECT_EQ(WaitFor(Pid, 5000ms), 0) << "the program did not end cleanly when its window was closed";
+}
+
+TEST_F(DemoWindow, SigtermWithAMessageBoxOpenEndsTheProgram) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  Display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(Display_, nullptr);
+  XSetErrorHandler(IgnoreXError);
+  // A game folder without its settings needs the runtime package, which is not there: the
+  // program says so in a message box and waits for its button.
+  const fs::path Game = Dir.Path() / "game";
+  fs::create_directories(Game);
+  fs::create_symlink(fs::path(KAVREN_BUILD) / "app" / "kavren-nova", Game / "KAVREN");
+  const auto Started = std::chrono::steady_clock::now();
+  Start((Game / "KAVREN").string(), {"", "", "Window"});
+  Window Box = 0;
+  while (!Box && std::chrono::steady_clock::now() - Started < 5s) {
+    ASSERT_EQ(WaitFor(Pid, 0ms), -1) << "the program ended before showing its message";
+    std::this_thread::sleep_for(50ms);
+    Box = FindWindow(Display_, DefaultRootWindow(Display_), "Fablewright Nova");
+  }
+  ASSERT_NE(Box, 0u) << "no message box within 5 seconds";
+  kill(Pid, SIGTERM);
+  EXPECT_EQ(WaitFor(Pid, 5000ms), 1) << "the program did not end on SIGTERM";
+  EXPECT_NE(Log().find("Runtimepackage (RTP) nicht gefunden."), std::string::npos);
 }

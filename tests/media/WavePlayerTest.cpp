@@ -302,6 +302,25 @@ TEST_F(WaveTest, MissingAndBrokenFilesLeaveTheBufferEmpty) {
   EXPECT_FALSE(Slot.IsPlaying());
 }
 
+TEST_F(WaveTest, Mp3MusicThatCannotBeDecodedIsRefusedWithItsError) {
+  const std::pair<const char*, std::vector<uint8_t>> Cases[] = {
+      {"empty.mp3", {}},
+      {"tag only.mp3", {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}},
+      {"noise.mp3", std::vector<uint8_t>(64, 0x5A)},
+  };
+  TMP3Player Mp3;
+  for (const auto& [Name, Bytes] : Cases) {
+    SCOPED_TRACE(Name);
+    try {
+      Mp3.Play(Write(Name, Bytes));
+      ADD_FAILURE() << "played";
+    } catch (const EMP3Error& E) {
+      EXPECT_STREQ(E.what(), "Error DirectShow (VFW_E_UNSUPPORTED_STREAM)");
+    }
+    EXPECT_FALSE(Mp3.Playing());
+  }
+}
+
 TEST_F(WaveTest, SlotCountGrowsAndShrinks) {
   Player->SetSlotCount(16);
   EXPECT_EQ(Player->SlotCount(), 16);

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,10 +18,10 @@
 
 #include "media/AuroraDraw.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlAudio.h"
 
 // After everything else: Xlib's macros (None, Status, Bool) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/testkit/XWindows.h"
 
 TEST(SdlWindow, PresentsAFrameThatReadsBackAsDrawn) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
@@ -157,4 +164,57 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerShowsTheWholePictureScaledAndCent
     Draw.Close();
   }
   platform::Install(nullptr);
+}
+
+TEST(SdlMessageBox, SigtermWithTheBoxOpenEndsTheWaitAsAClosedWindowWould) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  platform::sdl::InstallSdl();
+  auto& App = platform::Current().GetApp();
+  std::atomic<bool> BoxSeen{false};
+  // Another X client waits for the box, then sends the signal as a user's kill would.
+  std::thread Killer([&] {
+    // Xlib is left alone until the box's process has started: a lock this thread held while
+    // the box forked would stay locked in the box.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Display* D = XOpenDisplay(nullptr);
+    for (int I = 0; I < 250 && D && !BoxSeen; ++I) {
+      BoxSeen = testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") != 0;
+      if (!BoxSeen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (D) XCloseDisplay(D);
+    kill(getpid(), SIGTERM);
+  });
+  App.ShowMessage("Signal test", "Waiting for a button", true);
+  Killer.join();
+  EXPECT_TRUE(BoxSeen) << "the box never showed";
+  EXPECT_TRUE(App.Terminating());
+  // The box went with the wait: no process of it is left behind.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  // The server takes the box down once it has seen its process end.
+  bool Gone = false;
+  for (int I = 0; I < 100 && !Gone; ++I) {
+    Gone = !testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") != 0;
+    if (!Gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(Gone);
+  XCloseDisplay(D);
+  platform::Install(nullptr);
+}
+
+TEST(SdlAudio, NoSoundDeviceIsOneLineOnStderr) {
+  // A sound card that no machine has, through the sound library that reports every step.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "hw:97", 1);
+  ::testing::internal::CaptureStderr();
+  auto Audio = platform::sdl::CreateSdlAudio();
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
+  EXPECT_EQ(Err.rfind("kavren: no sound device, playing without sound (", 0), 0u) << Err;
+  // The mixer still runs.
+  int16_t Out[64];
+  Audio->Mixer().Render(Out, 32);
 }
