@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "game/LGD_ScriptData.h"
+#include "game/LGD_WorldSeam.h"
 
-// What the battle command hands to the battle scene.
-struct TLcfgBattleRequest {
-  int32_t TroopId = 0;
-  int32_t Condition = 0;
-  int32_t Layout = 1;
-  int32_t Terrain = 0;
-  std::string Backdrop;
-  bool EscapeAllowed = false;
-  bool DefeatContinues = false;
-  bool FirstStrike = false;
+// What the battle command hands to the battle scene, with where its result goes.
+struct TLcfgBattleRequest : TLcfgEncounterBattle {
   // Where the battle writes 0 victory, 1 escape, 2 defeat.
   TLcfgBranchResult Result;
 };

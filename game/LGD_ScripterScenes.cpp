@@ -25,6 +25,7 @@ std::string BackdropOf(int32_t Terrain) {
 
 TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& Line) {
   TLcfgBattleRequest R;
+  R.StartedByEvent = true;
   R.Condition = Line.ArgCount() >= 7 ? Line.Args(6) : 0;
   const bool Long = Line.ArgCount() >= 9;
   R.Layout = Long ? Line.Args(7) : 1;
@@ -33,24 +34,24 @@ TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& L
   switch (Line.Args(2)) {
     case 1:
       R.Backdrop = Line.Text;
-      R.Terrain = 0;
+      R.TerrainId = 0;
       break;
     case 2:
       R.Backdrop = BackdropOf(TerrainArg);
-      R.Terrain = TerrainArg;
+      R.TerrainId = TerrainArg;
       break;
     default:
       if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
         R.Backdrop = LcfgSystem->BattleBackground;
-        R.Terrain = LcfgSystem->BattleTerrainId;
+        R.TerrainId = LcfgSystem->BattleTerrainId;
       } else {
-        R.Terrain = LcfgParty ? LcfgParty->TerrainId() : 0;
-        R.Backdrop = BackdropOf(R.Terrain);
+        R.TerrainId = LcfgParty ? LcfgParty->TerrainId() : 0;
+        R.Backdrop = BackdropOf(R.TerrainId);
       }
       break;
   }
   R.EscapeAllowed = Line.Args(3) > 0;
-  R.DefeatContinues = Line.Args(4) > 0;
+  R.DefeatEndsGame = Line.Args(4) <= 0;
   R.FirstStrike = Line.Args(5) != 0;
   return R;
 }

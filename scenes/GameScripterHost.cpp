@@ -108,17 +108,7 @@ void TScenesScripterHost::ExecuteTeleport() {
 }
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
-  if (TLcfBattleScene* B = LcfBattleScene) {
-    B->TroopId = Request.TroopId;
-    B->Condition = Request.Condition;
-    B->Layout = Request.Layout;
-    B->Backdrop = Request.Backdrop;
-    B->TerrainId = Request.Terrain;
-    B->EscapeAllowed = Request.EscapeAllowed;
-    B->DefeatEndsGame = !Request.DefeatContinues;
-    B->FirstStrike = Request.FirstStrike;
-  }
-  if (LcfFieldScene) LcfFieldScene->StartBattle();
+  if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
   if (LcfBattleScene) LcfBattleScene->Condition = Request.Condition;
 }
 

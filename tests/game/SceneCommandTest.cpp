@@ -77,7 +77,8 @@ TEST_F(SceneCommandTest, TheBattleBackgroundAndItsDefaultsByArgumentCount) {
     ASSERT_EQ(Scenes.Battles.size(), 1U);
     const TLcfgBattleRequest& R = Scenes.Battles[0];
     EXPECT_EQ(R.Backdrop, C.Backdrop);
-    EXPECT_EQ(R.Terrain, C.Terrain);
+    EXPECT_EQ(R.TerrainId, C.Terrain);
+    EXPECT_TRUE(R.StartedByEvent);
     EXPECT_EQ(R.Layout, C.Layout);
     EXPECT_EQ(R.Condition, C.Condition);
     EXPECT_EQ(R.TroopId, C.Troop);
