@@ -208,7 +208,7 @@ bool TLcfgBaseScripter::WaitsDone() {
   TLcfgScripterHost& Host = ScripterHost();
   if (EndOnEscape) {
     EndOnEscape = 0;
-    if (Host.BattleResult() == 1) {
+    if (BranchResultOf(BattleFrameSerial, BattleIndent) == 1) {
       EndOfList();
       return false;
     }

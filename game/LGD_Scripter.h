@@ -49,6 +49,9 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   int32_t InnPrice = 0;
   uint64_t InnFrameSerial = 0;
   int32_t InnIndent = 0;
+  // Where the last battle command's result goes, read when an escape ends the event; not saved.
+  uint64_t BattleFrameSerial = 0;
+  int32_t BattleIndent = 0;
   // Set by a command that ends this frame's run; not saved.
   bool StopRun = false;
   uint8_t KeyDigits, KeyOperators, KeyShift;
@@ -236,6 +239,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing);
   // A parallel interpreter leaves teleports to the map scene and stops its run there.
   virtual bool DefersTeleport() const { return false; }
+  // The branch result at Indent of the frame with that serial; -1 when the frame is gone.
+  int32_t BranchResultOf(uint64_t Serial, int32_t Indent);
   // Once the inn's window has closed: a stay pays the price and rests. False while it is open.
   bool InnDone();
   // The interpreter waits max(1, Frames) frames.

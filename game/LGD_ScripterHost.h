@@ -68,8 +68,6 @@ class TLcfgScripterHost {
   // The map scene records a teleport (facing 0 keeps it, 1 up to 4 left); performs it at once.
   virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Facing*/) {}
   virtual void ExecuteTeleport() {}
-  // The result byte of the last battle: 0 victory, 1 escape, 2 defeat.
-  virtual int32_t BattleResult() { return 0; }
   // The battle scene's flag that lets events run; the main interpreter waits while it is clear.
   virtual bool EventsMayRun() { return true; }
   // The battle scene's flag that lets battle events run is cleared.

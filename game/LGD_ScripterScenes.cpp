@@ -60,6 +60,8 @@ void TLcfgBaseScripter::OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLi
   TLcfgBattleRequest R = BattleRequest(Line);
   Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
   R.Result = TLcfgBranchResult(*this, Frame, Line.Indent);
+  BattleFrameSerial = Frame.Serial();
+  BattleIndent = Line.Indent;
   ScripterHost().StartBattle(R);
   // The next step ends the event when the battle was escaped.
   EndOnEscape = uint8_t(Line.Args(3) == 1);
@@ -94,16 +96,17 @@ bool TLcfgBaseScripter::InnDone() {
   if (!InnPending) return true;
   if (ScripterHost().MessageVisible()) return false;
   InnPending = false;
-  for (int32_t I = 0; I < Frames.Count(); ++I) {
-    TLcfgScriptData& F = *Frames.Items(I);
-    if (F.Serial() != InnFrameSerial) continue;
-    if (F.BranchResult(InnIndent) == 0) {
-      if (LcfgPartyInfo) LcfgPartyInfo->LoseGold(InnPrice);
-      ScripterHost().InnRest();
-    }
-    break;
+  if (BranchResultOf(InnFrameSerial, InnIndent) == 0) {
+    if (LcfgPartyInfo) LcfgPartyInfo->LoseGold(InnPrice);
+    ScripterHost().InnRest();
   }
   return true;
+}
+
+int32_t TLcfgBaseScripter::BranchResultOf(uint64_t Serial, int32_t Indent) {
+  for (int32_t I = 0; I < Frames.Count(); ++I)
+    if (TLcfgScriptData& F = *Frames.Items(I); F.Serial() == Serial) return F.BranchResult(Indent);
+  return -1;
 }
 
 void TLcfgBaseScripter::OnCallSaveMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {

@@ -22,7 +22,6 @@ class TSceneHost : public TFakeHost {
     Battles.push_back(R);
     R.Result.Write(uint8_t(Result));
   }
-  int32_t BattleResult() override { return Result; }
   void InnRest() override { ++Rests; }
 };
 
