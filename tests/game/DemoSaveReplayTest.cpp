@@ -32,6 +32,20 @@ TChunks FieldsOf(const std::vector<uint8_t>& Record) {
   return Fields;
 }
 
+// A save's chunks without the header's time of saving, which is the machine's clock.
+TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
+  TChunks Chunks = ChunksOf(Save);
+  TChunks Header = FieldsOf(Chunks.at(100));
+  Header.erase(0x01);
+  std::vector<uint8_t> Rest;
+  for (const auto& [Id, Value] : Header) {
+    Rest.push_back(uint8_t(Id));
+    Rest.insert(Rest.end(), Value.begin(), Value.end());
+  }
+  Chunks[100] = Rest;
+  return Chunks;
+}
+
 // One run of the runner program on a demo game folder of its own.
 struct TRun {
   fs::path Dir;
@@ -136,14 +150,15 @@ TEST(DemoSaveReplay, AGameLoadedFromItsSaveGoesOnAsIfNeverReset) {
   EXPECT_EQ(ChunkInt(Location, 0x0D), 13u) << "y";
   EXPECT_EQ(ChunkInt(Location, 0x15), 3u) << "facing west";
   EXPECT_FALSE(Kept.Shot("reading") == Kept.Shot("before")) << "the waymark's message shows";
-  EXPECT_EQ(Reset.Save(1), First) << "runs on the virtual clock are alike";
+  EXPECT_TRUE(WithoutSaveTime(Reset.Save(1)) == WithoutSaveTime(First))
+      << "runs on the virtual clock are alike";
 
   const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the waymark's save";
   // Every chunk the same but the map's events: the elder wanders by the random source, which
   // a save does not carry, so after the load he takes other steps.
-  TChunks A = ChunksOf(Second), B = ChunksOf(Reloaded);
+  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
   A.erase(111), B.erase(111);
   EXPECT_EQ(A.size(), B.size());
   for (const auto& [Id, Bytes] : A) {
