@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/DemoBench.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Item.h"
@@ -29,17 +30,10 @@ constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int32_t Weapons = 99, FirstWeapon = 1000;
 
 void BM_EquipmentCursorEveryFrame(benchmark::State& State) {
-  platform::headless::InstallHeadless();
-  const auto Folder = std::filesystem::temp_directory_path() / "kavren-equip-bench";
-  std::filesystem::remove_all(Folder);
-  platform::Registry::SetStoreFolder((Folder / "store").string());
-  demo::MakeDemoGame(Folder / "Game");
-  SetGameFolder((Folder / "Game").string() + "/");
+  const auto Folder = bench::PrepareDemoGame("kavren-equip-bench");
   {
     TAuroraDraw Display;
-    Display.SetFrameRate(60);
-    Display.Initialize();
-    AuroraDraw = &Display;
+    bench::StartDisplay(Display);
     TLcfDataBase Db;
     Db.Load();
     for (int32_t K = 0; K < Weapons; ++K) {

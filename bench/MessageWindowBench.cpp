@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/DemoBench.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
 #include "game/LGD_System.h"
@@ -31,17 +32,10 @@ std::string Line(int N) {
 }
 
 void BM_MessagePageWithFace(benchmark::State& State) {
-  platform::headless::InstallHeadless();
-  const auto Folder = std::filesystem::temp_directory_path() / "kavren-message-bench";
-  std::filesystem::remove_all(Folder);
-  platform::Registry::SetStoreFolder((Folder / "store").string());
-  demo::MakeDemoGame(Folder / "Game");
-  SetGameFolder((Folder / "Game").string() + "/");
+  const auto Folder = bench::PrepareDemoGame("kavren-message-bench");
   {
     TAuroraDraw Display;
-    Display.SetFrameRate(60);
-    Display.Initialize();
-    AuroraDraw = &Display;
+    bench::StartDisplay(Display);
     TLcfDataBase Db;
     Db.Load();
     TLcfgSystem System(&Display);

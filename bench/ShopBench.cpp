@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/DemoBench.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Item.h"
@@ -29,17 +30,10 @@ constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int32_t FirstGoods = 1000, GoodsCount = 12;
 
 void BM_ShopBuyListFrame(benchmark::State& State) {
-  platform::headless::InstallHeadless();
-  const auto Folder = std::filesystem::temp_directory_path() / "kavren-shop-bench";
-  std::filesystem::remove_all(Folder);
-  platform::Registry::SetStoreFolder((Folder / "store").string());
-  demo::MakeDemoGame(Folder / "Game");
-  SetGameFolder((Folder / "Game").string() + "/");
+  const auto Folder = bench::PrepareDemoGame("kavren-shop-bench");
   {
     TAuroraDraw Display;
-    Display.SetFrameRate(60);
-    Display.Initialize();
-    AuroraDraw = &Display;
+    bench::StartDisplay(Display);
     TLcfDataBase Db;
     Db.Load();
     std::vector<int32_t> Goods;

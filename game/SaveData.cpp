@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -31,16 +30,13 @@
 #include "game/LGD_Teleport.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/AuroraDraw.h"
+#include "platform/Backend.h"
 #include "platform/FileSystem.h"
 
 TLcfgSaveHeader* LcfgSaveHeader = nullptr;
 TLcfgSaveData* LcfgSaveData = nullptr;
 
 namespace {
-
-// Days from 30 December 1899 to 1 January 1970.
-constexpr double UnixEpochDay = 25569.0;
-constexpr double SecondsPerDay = 86400.0;
 
 // A face name or index of member I, for the header's field table.
 TFieldDef<TLcfgSaveHeader> FaceNameAt(int32_t Id, size_t I) {
@@ -146,10 +142,8 @@ std::vector<TSaveHeaderMember> PartyHeaderMembers() {
 }
 
 double LocalDateTime() {
-  const std::time_t T = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&T, &Local);
-  return UnixEpochDay + (double(T) + double(Local.tm_gmtoff)) / SecondsPerDay;
+  return platform::HasBackend() ? platform::Current().GetClock().LocalDateTime()
+                                : platform::MachineLocalDateTime();
 }
 
 // ---- the owner

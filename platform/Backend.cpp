@@ -1,6 +1,7 @@
 #include "platform/Backend.h"
 
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 namespace platform {
@@ -20,6 +21,16 @@ Backend& Current() {
 bool HasBackend() { return Slot() != nullptr; }
 
 void Install(std::unique_ptr<Backend> B) { Slot() = std::move(B); }
+
+double Clock::LocalDateTime() const { return MachineLocalDateTime(); }
+
+double MachineLocalDateTime() {
+  constexpr double UnixEpochDay = 25569.0;  // 1 January 1970
+  const std::time_t T = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&T, &Local);
+  return UnixEpochDay + (double(T) + double(Local.tm_gmtoff)) / 86400.0;
+}
 
 void App::PrintMessage(const std::string& Caption, const std::string& Text, const std::string& Detail) {
   if (Detail.empty())

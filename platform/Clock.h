@@ -13,6 +13,13 @@ class Clock {
   // Sleeps at least Ms milliseconds. The virtual clock advances instead, running the
   // timers that fall due on the way.
   virtual void Sleep(uint32_t Ms) = 0;
+  // The local date and time as a save records it: days since 30 December 1899, the time of day
+  // as the fraction. The machine's own clock; the virtual clock gives a fixed date plus its own
+  // time, so a scripted run writes the same save every time.
+  virtual double LocalDateTime() const;
 };
+
+// The machine's local date and time in the unit of Clock::LocalDateTime.
+double MachineLocalDateTime();
 
 }  // namespace platform

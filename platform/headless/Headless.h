@@ -19,6 +19,8 @@ class VirtualClock final : public Clock {
   explicit VirtualClock(VirtualTimers& T) : FTimers(T) {}
   uint32_t Millis() const override { return FNow; }
   void Sleep(uint32_t Ms) override { AdvanceTo(uint64_t(FNow) + Ms); }
+  // 1 January 2000, 00:00, when the clock starts.
+  double LocalDateTime() const override { return 36526.0 + double(FNow) / 86400000.0; }
   // Moves time forward to Ms, running every background and main-thread timer that falls due
   // on the way, in order of due time (ties: lower id first).
   void AdvanceTo(uint64_t Ms);

@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/data/HandBytes.h"
+#include "tests/game/TestImages.h"
 #include "tests/media/AudioTestKit.h"
 #include "tests/testkit/TestKit.h"
 
@@ -133,12 +134,7 @@ class SystemStateTest : public ::testing::Test {
 
   void WriteImage(const std::string& Folder, const std::string& Name, int Width, int Height,
                   const std::function<uint8_t(int, int)>& Pixel) {
-    TAuroraBitmap B;
-    B.Reset(8, Width, Height);
-    for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(255 - I), 7, 0};
-    for (int Y = 0; Y < Height; ++Y)
-      for (int X = 0; X < Width; ++X) B.ScanLine(Y)[X] = Pixel(X, Y);
-    Dir.Write("Game/" + Folder + "/" + Name + ".png", WritePng(B));
+    testkit::WriteGameImage(Dir, Folder, Name, Width, Height, Pixel);
   }
 
   TAudioChorale& A() { return *ChoraleObject(); }

@@ -170,6 +170,20 @@ TEST_F(SaveDataTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
   EXPECT_EQ(testkit::ReadFile(SlotFile(4)), First);
 }
 
+// A scripted run must write the same save every time: on the virtual clock the save time is a
+// fixed date plus the clock's own time, not the machine's.
+TEST_F(SaveDataTest, OnTheVirtualClockTheSaveTimeIsAFixedDatePlusTheClocksTime) {
+  Save->Now = LocalDateTime;
+  auto& Clock = static_cast<platform::headless::VirtualClock&>(platform::Current().GetClock());
+  Clock.AdvanceTo(uint64_t(Clock.Millis()) + 1500);
+  const double Expected = 36526.0 + double(Clock.Millis()) / 86400000.0;
+  Save->SaveSlot(1);
+  Save->SaveSlot(2);
+  EXPECT_EQ(testkit::ReadFile(SlotFile(1)), testkit::ReadFile(SlotFile(2)));
+  ASSERT_TRUE(Save->ReadHeader(1));
+  EXPECT_DOUBLE_EQ(LcfgSaveHeader->SaveTime, Expected);
+}
+
 TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNotKnow) {
   const Bytes Header = Real(1, 45000.5) + Str(11, "Alex") + Int(12, 7) + Int(13, 120) + Str(21, "Hero") +
                        Int(22, 3) + Str(27, "Mage") + Int(28, 5) + End;

@@ -14,6 +14,7 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraPng.h"
 #include "platform/headless/Headless.h"
+#include "tests/game/TestImages.h"
 #include "tests/testkit/TestKit.h"
 
 class GameFolderTest : public ::testing::Test {
@@ -28,12 +29,7 @@ class GameFolderTest : public ::testing::Test {
   // An 8-bit PNG whose palette entry i is (i, 255 - i, 7).
   void WriteImage(const std::string& Folder, const std::string& Name, int Width, int Height,
                   const std::function<uint8_t(int, int)>& Pixel) {
-    TAuroraBitmap B;
-    B.Reset(8, Width, Height);
-    for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(255 - I), 7, 0};
-    for (int Y = 0; Y < Height; ++Y)
-      for (int X = 0; X < Width; ++X) B.ScanLine(Y)[X] = Pixel(X, Y);
-    Dir.Write("Game/" + Folder + "/" + Name + ".png", WritePng(B));
+    testkit::WriteGameImage(Dir, Folder, Name, Width, Height, Pixel);
   }
 
   static TAuroraBoard& BlackScreen(TAuroraBoard& Board) {
