@@ -238,6 +238,10 @@ void AddVillageEvents(TLcfMap& Map) {
       .Message(0, {"Hier koennt ihr eure Reise festhalten."})
       .Line(CmdCallSaveMenu, 0, "", {})
       .End();
+
+  // An unseen scribe in the top left corner asks the first member's name.
+  TLcfEventPageItem& Scribe = AddEvent(Map, "Schreiber", 1, 1, nullptr, 0);
+  TScript(Scribe.Script).Line(CmdNameInput, 0, "", {1, 0, 1}).Message(0, {"\\N[1], so sei es."}).End();
 }
 
 // Map 2, the field: meadows, a lake with a sand beach, deep water and a whirlpool, scattered

@@ -16,12 +16,14 @@
 #include "data/LD_DataFile.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
@@ -291,6 +293,74 @@ TEST(ShopPlay, TestPlayEditorTogglesTheChestSwitchAndSetsAVariable) {
   EXPECT_EQ(VariableAfter, 9);
   // The page that needs the chest's switch answers, not the closed chest's.
   EXPECT_EQ(ChestSays, "Die Truhe ist leer.");
+}
+
+TEST(ShopPlay, ScribeTakesANameWithACancelOnTheWayAndTheSaveKeepsIt) {
+  TPlay P;
+  auto Names = [&]() -> TLcfNameScene& {
+    return *static_cast<TLcfNameScene*>(P.Form->Scene(TSceneId::Name));
+  };
+  auto InNames = [&] { return LcfgSystem->InScene(TSceneId::Name) && Names().Started() && TPlay::Bright(); };
+  std::string Before, AfterCancel, Typed, Shown;
+  std::vector<uint8_t> GameAtSave;
+  P.Steps = {
+      {"title", [&] { return P.TitleReady(); }, [&] { P.Press(vk::Return); }},
+      {"map", [] { return TPlay::MapReady(); },
+       [&] {
+         TPlay::Stand(1, 1, 0);  // on the unseen event, below the hero
+         P.Press(vk::Return);
+       }},
+      {"name scene", [&] { return InNames() && Names().Grid().Active; },
+       [&] {
+         Before = Names().View().Name();
+         P.Press(vk::Escape);
+       }},
+      {"one character off", [&] { return Names().View().Name().size() < Before.size(); },
+       [&] {
+         AfterCancel = Names().View().Name();
+         P.Press(vk::Right);
+       }},
+      {"on B", [&] { return Names().Grid().Column() == 1; }, [&] { P.Press(vk::Return); }},
+      {"typed", [&] { return Names().View().Name() != AfterCancel; },
+       [&] {
+         Typed = Names().View().Name();
+         P.Press(vk::Up);
+       }},
+      {"last row", [&] { return Names().Grid().Row() == TLcfNameInputWindow::LastRow; },
+       [&] { P.Press(vk::Left); }},
+      {"first column", [&] { return Names().Grid().Column() == 0; }, [&] { P.Press(vk::Left); }},
+      {"ok", [&] { return std::string(Names().Grid().CurrentCell()) == "< Ok >"; },
+       [&] { P.Press(vk::Return); }},
+      {"message", [] { return LcfgSystem->InScene(TSceneId::Map) && TPlay::Saying("so sei es"); },
+       [&] {
+         Shown = LcfgPartyInfo->GetMember(0)->GetName();
+         P.Press(vk::Return);
+       }},
+      {"to the waymark", [] { return TPlay::MapReady(); },
+       [&] {
+         TPlay::Stand(7, 12, 2);
+         P.Press(vk::Return);
+       }},
+      {"waymark message", [] { return TPlay::Saying("Reise"); }, [&] { P.Press(vk::Return); }},
+      {"save screen",
+       [] {
+         return LcfgSystem->InScene(TSceneId::SaveFile) && LcfSaveFileScene->Started && TPlay::Bright() &&
+                LcfSaveFileScene->ScrollOffset == 0;
+       },
+       [&] { P.Press(vk::Return); }},
+      {"back on the map", [] { return TPlay::MapReady(); }, [] {}},
+  };
+  P.Run({"", "", "Window"});
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(Before.empty());
+  EXPECT_EQ(AfterCancel, Before.substr(0, Before.size() - 1)) << "the cancel key takes the last character";
+  EXPECT_EQ(Typed, AfterCancel + "B");
+  EXPECT_EQ(Shown, Typed) << "the first member carries the name when the message comes";
+  // The save's actor chunk holds the new name.
+  const TChunks Saved = ChunksOf(ReadWholeFile((P.R.Dir.Path() / "Save01.lsd").string()));
+  ASSERT_TRUE(Saved.count(108));
+  const std::vector<uint8_t>& Actors = Saved.at(108);
+  EXPECT_NE(std::search(Actors.begin(), Actors.end(), Typed.begin(), Typed.end()), Actors.end());
 }
 
 }  // namespace
