@@ -24,6 +24,14 @@ inline std::filesystem::path PrepareDemoGame(const std::string& Name) {
   return Folder;
 }
 
+// Undoes PrepareDemoGame: no game folder, store or backend, and the folder gone.
+inline void FinishDemoGame(const std::filesystem::path& Folder) {
+  SetGameFolder("");
+  platform::Registry::SetStoreFolder("");
+  platform::Install(nullptr);
+  std::filesystem::remove_all(Folder);
+}
+
 // Display at 60 frames a second, published as the one display component.
 inline void StartDisplay(TAuroraDraw& Display) {
   Display.SetFrameRate(60);

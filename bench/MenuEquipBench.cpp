@@ -85,10 +85,7 @@ void BM_EquipmentCursorEveryFrame(benchmark::State& State) {
     AuroraDraw = nullptr;
     Display.Close();
   }
-  SetGameFolder("");
-  platform::Registry::SetStoreFolder("");
-  platform::Install(nullptr);
-  std::filesystem::remove_all(Folder);
+  bench::FinishDemoGame(Folder);
 }
 BENCHMARK(BM_EquipmentCursorEveryFrame)->Iterations(2000);
 

@@ -68,10 +68,7 @@ void BM_MessagePageWithFace(benchmark::State& State) {
     AuroraDraw = nullptr;
     Display.Close();
   }
-  SetGameFolder("");
-  platform::Registry::SetStoreFolder("");
-  platform::Install(nullptr);
-  std::filesystem::remove_all(Folder);
+  bench::FinishDemoGame(Folder);
 }
 BENCHMARK(BM_MessagePageWithFace)->Unit(benchmark::kMillisecond);
 

@@ -92,10 +92,7 @@ void BM_ShopBuyListFrame(benchmark::State& State) {
     AuroraDraw = nullptr;
     Display.Close();
   }
-  SetGameFolder("");
-  platform::Registry::SetStoreFolder("");
-  platform::Install(nullptr);
-  std::filesystem::remove_all(Folder);
+  bench::FinishDemoGame(Folder);
 }
 BENCHMARK(BM_ShopBuyListFrame)->Iterations(2000);
 
