@@ -3,6 +3,7 @@
 #include "game/LGD_Panorama.h"
 #include "game/LGD_System.h"
 #include "media/AuroraSheet.h"
+#include "scenes/GameBattleWindows.h"
 #include "scenes/GameMain.h"
 
 TLcfBattleScene* LcfBattleScene = nullptr;
@@ -38,31 +39,38 @@ void TLcfBattleScene::EndBattle(int32_t R) {
   throw ELcfBattleEnd();
 }
 
-void TLcfBattleScene::SetInputQueueEntry(int32_t Index, int32_t Value) {
+void TLcfBattleScene::SetInputQueueEntry(int Index, int Value) {
   if (Index >= 0 && Index < InputQueueSize) InputQueue[size_t(Index)] = Value;
 }
 
-int32_t TLcfBattleScene::GetInputQueueEntry(int32_t Index) const {
+int TLcfBattleScene::GetInputQueueEntry(int Index) const {
   return Index >= 0 && Index < InputQueueSize ? InputQueue[size_t(Index)] : -1;
 }
 
-void TLcfBattleScene::SetPhase(uint8_t P) {
-  if (Phase != PhaseEscaping) Phase = P;
+void TLcfBattleScene::SetPhase(int P) {
+  if (FPhase != PhaseEscape) FPhase = uint8_t(P);
 }
+
+void TLcfBattleScene::RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) {
+  LastTargetKind = TargetKind;
+  LastTargetIndex = TargetIndex;
+  LastActorId = ActorId;
+}
+
+void TLcfBattleScene::RunChoiceFrame() {}
+void TLcfBattleScene::ResetFrameTiming() {}
 
 void TLcfBattleScene::Start() {}
 void TLcfBattleScene::OpenPartyCommand() {}
 bool TLcfBattleScene::PartyEscapePossible() const { return false; }
-bool TLcfBattleScene::ActorEscapePossible() const {
-  return EscapeAllowed && Condition >= 0 && Condition <= 3;
-}
+bool TLcfBattleScene::ActorMayEscape() const { return EscapeAllowed && Condition >= 0 && Condition <= 3; }
 void TLcfBattleScene::CloseCommandInput() {}
 void TLcfBattleScene::FrameUpdate() {}
 void TLcfBattleScene::CheckEnd() {}
 void TLcfBattleScene::UpdateActiveTime() {}
-void TLcfBattleScene::OpenActorCommand(int32_t /*Index*/) {}
-void TLcfBattleScene::ShowActorCommandFor() {}
-void TLcfBattleScene::QueueActor(int32_t /*Index*/) {}
+void TLcfBattleScene::OpenActorCommand(int /*PartyIndex*/) {}
+void TLcfBattleScene::ShowActorCommandFor(int /*CursorMember*/) {}
+void TLcfBattleScene::QueueActor(int /*PartyIndex*/) {}
 void TLcfBattleScene::QueueEnemy(int32_t /*Index*/) {}
 void TLcfBattleScene::ExecuteNextReady() {}
 void TLcfBattleScene::Victory() {}
@@ -72,13 +80,6 @@ bool TLcfBattleScene::TryEscape() { return false; }
 void TLcfBattleScene::BeginEscape() {}
 void TLcfBattleScene::SlideWindowsLeft() {}
 void TLcfBattleScene::SlideWindowsRight() {}
-
-bool TLcfBattleScene::ChooseEnemyTarget() { return false; }
-bool TLcfBattleScene::ChooseAllyTarget() { return false; }
-bool TLcfBattleScene::ChooseSkill(int32_t /*CommandId*/) { return false; }
-bool TLcfBattleScene::ChooseSkillTarget(int32_t /*SkillId*/) { return false; }
-bool TLcfBattleScene::ChooseItem() { return false; }
-bool TLcfBattleScene::ChooseItemTarget(int32_t /*ItemId*/) { return false; }
 
 void TLcfBattleScene::DrawBackdrop() {}
 void TLcfBattleScene::DrawBattlers() {}

@@ -15,6 +15,7 @@
 
 #include "game/LGD_BattleContext.h"
 #include "game/LGD_ScriptData.h"
+#include "scenes/GameBattleWindows.h"
 #include "scenes/GameScenes.h"
 
 class TAuroraSheet;
@@ -22,13 +23,6 @@ class TLcfgPanorama;
 class TLcfgUnitItem;
 class TLcfgPlayerItem;
 class TLcfgMonsterItem;
-class TLcfWindow;
-class TLcfSkillWindow;
-class TLcfItemWindow;
-class TLcfBattleStatusWindow;
-class TLcfCommandWindow2;
-class TLcfBattleMonsterWindow;
-class TLcfBattleMessageWindow;
 
 // Raised to leave the battle scene's step; carries nothing.
 class ELcfBattleEnd : public std::exception {
@@ -45,12 +39,10 @@ struct TOrder {
 // Sort key ascending; on equal keys the higher battler number first.
 bool CompareOrder(const TOrder& A, const TOrder& B);
 
-class TLcfBattleScene : public TLcfScene, public TLcfgBattleListener {
+class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TLcfgBattleListener {
  public:
   static constexpr int32_t GaugeFull = 300000;
   static constexpr int32_t InputQueueSize = 5;
-  // Phases; 3 is never used.
-  static constexpr uint8_t PhasePartyCommand = 0, PhaseGauges = 1, PhaseCommandInput = 2, PhaseEscaping = 4;
   // End states.
   static constexpr int32_t EndRunning = 0, EndDefeatShown = 1, EndVictoryShown = 2, EndDone = 3;
   // Results written to the caller's byte.
@@ -81,10 +73,37 @@ class TLcfBattleScene : public TLcfScene, public TLcfgBattleListener {
   void RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger);
   // 0 victory, 1 escape, 2 defeat, 3 abort; never returns (raises ELcfBattleEnd).
   [[noreturn]] void EndBattle(int32_t Result);
-  void SetInputQueueEntry(int32_t Index, int32_t Value);
-  int32_t GetInputQueueEntry(int32_t Index) const;
+
+  // ---- the window host
+  int Phase() const override { return FPhase; }
   // Phase 4 (escaping) is never left.
-  void SetPhase(uint8_t P);
+  void SetPhase(int P) override;
+  int GetInputQueueEntry(int Entry) const override;
+  void SetInputQueueEntry(int Entry, int Value) override;
+  int CurrentActorIndex() const override { return FCurrentActorIndex; }
+  void SetCurrentActor(int PartyIndex) override { FCurrentActorIndex = PartyIndex; }
+  // The escape command of an actor: allowed and condition 0..3.
+  bool ActorMayEscape() const override;
+  void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) override;
+  int& ItemListTopRow() override { return ItemTopRow; }
+  int& ItemListCursor() override { return ItemCursor; }
+  void SetTargetChoice(bool Choosing) override { TargetChoice = Choosing; }
+  void OpenActorCommand(int PartyIndex) override;
+  void ShowActorCommandFor(int CursorMember) override;
+  void QueueActor(int PartyIndex) override;
+  void CloseCommandInput() override;
+  // The active time of one frame, run from the first status window's update.
+  void UpdateActiveTime() override;
+  void RunChoiceFrame() override;
+  void ResetFrameTiming() override;
+  TLcfBattleStatusWindow& StatusWindow() override { return *FStatusWindow; }
+  TLcfWindow& PartyCommandWindow() override { return *FPartyCommandWindow; }
+  TLcfCommandWindow2& ActorCommandWindow() override { return *FActorCommandWindow; }
+  TLcfSkillWindow& SkillWindow() override { return *FSkillWindow; }
+  TLcfItemWindow& ItemWindow() override { return *FItemWindow; }
+  TLcfBattleStatusWindow& AllyTargetWindow() override { return *FAllyTargetWindow; }
+  TLcfBattleMonsterWindow& MonsterWindow() override { return *FMonsterWindow; }
+  TLcfBattleMessageWindow& MessageWindow() override { return *FMessageWindow; }
 
   // ---- flow
   void Start();
@@ -92,16 +111,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfgBattleListener {
   // Escape from the party command: allowed, before the first queued action, with first strike
   // or conditions 1 and 3.
   bool PartyEscapePossible() const;
-  // The escape command of an actor: allowed and condition 0..3.
-  bool ActorEscapePossible() const;
-  void CloseCommandInput();
   void FrameUpdate();
   void CheckEnd();
-  // The active time of one frame, run from the first status window's update.
-  void UpdateActiveTime();
-  void OpenActorCommand(int32_t Index);
-  void ShowActorCommandFor();
-  void QueueActor(int32_t Index);
   void QueueEnemy(int32_t Index);
   void ExecuteNextReady();
   void Victory();
@@ -113,14 +124,6 @@ class TLcfBattleScene : public TLcfScene, public TLcfgBattleListener {
   // The party command and the status window slide in layouts 1 and 2 (9 frames each way).
   void SlideWindowsLeft();
   void SlideWindowsRight();
-
-  // ---- Command choices: modal loops of the battle windows (each true when the choice was made)
-  bool ChooseEnemyTarget();
-  bool ChooseAllyTarget();
-  bool ChooseSkill(int32_t CommandId);
-  bool ChooseSkillTarget(int32_t SkillId);
-  bool ChooseItem();
-  bool ChooseItemTarget(int32_t ItemId);
 
   // ---- Actions and damage
   // U: the acting battler, T: a target. True when U leaves the ready queue.
@@ -182,24 +185,34 @@ class TLcfBattleScene : public TLcfScene, public TLcfgBattleListener {
   // Where the result goes: the battle command's branch byte; unset for other callers.
   TLcfgBranchResult Result;
   std::unique_ptr<TAuroraSheet> BackdropSheet;
-  uint8_t Phase = PhasePartyCommand;
+
+ private:
+  uint8_t FPhase = PhaseParty;
+
+ public:
   bool Started = false;
-  // Until the battle windows are complete types here, shared ownership lets the scene hold them.
-  std::shared_ptr<TLcfBattleStatusWindow> StatusWindow;
-  std::shared_ptr<TLcfWindow> PartyCommandWindow;
-  std::shared_ptr<TLcfCommandWindow2> ActorCommandWindow;
-  std::shared_ptr<TLcfSkillWindow> SkillWindow;
-  std::shared_ptr<TLcfItemWindow> ItemWindow;
-  std::shared_ptr<TLcfBattleStatusWindow> AllyTargetWindow;
-  std::shared_ptr<TLcfBattleMonsterWindow> EnemyTargetWindow;
-  std::shared_ptr<TLcfBattleMessageWindow> MessageWindow;
+
+ private:
+  std::unique_ptr<TLcfBattleStatusWindow> FStatusWindow;
+  std::unique_ptr<TLcfWindow> FPartyCommandWindow;
+  std::unique_ptr<TLcfCommandWindow2> FActorCommandWindow;
+  std::unique_ptr<TLcfSkillWindow> FSkillWindow;
+  std::unique_ptr<TLcfItemWindow> FItemWindow;
+  std::unique_ptr<TLcfBattleStatusWindow> FAllyTargetWindow;
+  std::unique_ptr<TLcfBattleMonsterWindow> FMonsterWindow;
+  std::unique_ptr<TLcfBattleMessageWindow> FMessageWindow;
+
+ public:
   // Next free line of the battle message window, 0..3.
   int32_t MessageLine = 0;
-  // Party index of the actor whose command is entered, -1 none.
-  int32_t CurrentActorIndex = -1;
-  TLcfgPlayerItem* CurrentActor = nullptr;
+
+ private:
+  // Party index of the actor whose command is entered, -1 none (the actor: CurrentActor()).
+  int FCurrentActorIndex = -1;
+
+ public:
   // Kept between openings of the item window within one battle.
-  int32_t ItemTopRow = 0, ItemCursor = 0;
+  int ItemTopRow = 0, ItemCursor = 0;
   int32_t EscapeChance = 0;  // percent
   // Battlers in order of readiness.
   std::vector<TLcfgUnitItem*> ReadyQueue;
