@@ -1,0 +1,628 @@
+// The battle's actions on a scene object set up in-process: two actors against two enemies of
+// one kind, every draw of the random generator scripted, the sounds played recorded by slot.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LD_Item.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "data/Random.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "scenes/GameBattle.h"
+#include "tests/scenes/SoundLog.h"
+#include "tests/scenes/WindowRig.h"
+
+namespace {
+
+using scenetest::TSoundLog;
+
+constexpr int EnemyDamaged = 7, ActorDamaged = 8, Evasion = 9, EnemyDefeated = 10;
+constexpr const char* MissWord = "Daneben";
+
+// Conditions of the fixture.
+constexpr int32_t Death = 1, Stun = 2, Blur = 3, Mirror = 4, Poison = 5;
+
+class BattleActionTest : public windowtest::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (int32_t Id : {1, 2}) {
+      TLcfPlayerItem& A = *LcfPlayer->Find(Id);
+      Curves(A, 500, 50, 60, 20, 10);
+      A.CriticalHits = false;
+      A.UnarmedAnimation = 0;
+    }
+    TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
+    Slime.Name = "Slime";
+    Slime.Params = {300, 40, 100, 20, 30, 10};
+    while (LcfStatus->Count() < Poison) LcfStatus->Add();
+    Status(Stun).Setting5 = 1;  // cannot act
+    Status(Stun).Setting22 = 1;
+    Status(Blur).Flags36[0] = true;    // every attack misses
+    Status(Mirror).Flags36[1] = true;  // skills are thrown back
+    for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
+    LcfVocabulary->SetTerm(39, MissWord);
+
+    System->SetScene(TSceneId::Battle);
+    Scene = std::make_unique<TLcfBattleScene>();
+    Scene->Create();
+    Scene->Context.Listener = Scene.get();
+    LcfgBattleContext = &Scene->Context;
+    LcfgPlayer->ResetAll();
+    LcfgPartyInfo->AddMember(1);
+    LcfgPartyInfo->AddMember(2);
+    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    Sounds = std::make_unique<TSoundLog>();
+  }
+  void TearDown() override {
+    Sounds.reset();
+    LcfgBattleContext = nullptr;
+    Scene.reset();
+    WindowTest::TearDown();
+  }
+
+  static void Curves(TLcfPlayerItem& A, int Hp, int Sp, int Attack, int Defence, int Agility) {
+    for (size_t L = 0; L < 99; ++L) {
+      A.Params[L] = uint16_t(Hp);
+      A.Params[99 + L] = uint16_t(Sp);
+      A.Params[2 * 99 + L] = uint16_t(Attack);
+      A.Params[3 * 99 + L] = uint16_t(Defence);
+      A.Params[4 * 99 + L] = uint16_t(Defence);
+      A.Params[5 * 99 + L] = uint16_t(Agility);
+    }
+  }
+  static TLcfStatusItem& Status(int32_t Id) { return *LcfStatus->Find(Id); }
+  static TLcfSkillItem& Skill(int32_t Id) {
+    TLcfSkillItem& S = *LcfSkill->FindOrCreate(Id);
+    S.Name = "Skill" + std::to_string(Id);
+    S.Setting14 = 0;  // no animation
+    S.Setting23 = 0;  // no variance
+    return S;
+  }
+  TLcfgPlayerItem& Actor(int32_t Index) { return *LcfgPartyInfo->GetMember(Index); }
+  TLcfgMonsterItem& Enemy(int32_t Index) { return *LcfgMonster->GetMember(Index); }
+
+  std::unique_ptr<TLcfBattleScene> Scene;
+  std::unique_ptr<TSoundLog> Sounds;
+};
+
+// ---- hits and damage
+
+struct THitCase {
+  const char* Name;
+  std::function<void(TLcfgMonsterItem& Attacker, TLcfgPlayerItem& Target)> Arrange;
+  std::vector<int> Draws;
+  int32_t HpLost;
+  bool Missed;
+};
+
+// The slime (attack 100, agility 10, hit rate 90) hits the first actor (defence 20, agility 10,
+// 500 HP): 100 div 2 - 20 div 4 = 45 before the variance of 45 * 4 div 10 = 18, so 36 to 54.
+// Draws: the miss (of 10000), the critical hit (of 10000), the variance, the hit of the damage
+// (of 100), its release roll (of 10).
+TEST_F(BattleActionTest, AnEnemysHitFollowsItsChanceCriticalChargeVarianceAndRow) {
+  const auto Nothing = [](TLcfgMonsterItem&, TLcfgPlayerItem&) {};
+  const THitCase Cases[] = {
+      {"a plain hit, the variance at its middle", Nothing, {1000, 9999, 9, 0, 9}, 45, false},
+      {"the lowest variance", Nothing, {1000, 9999, 0, 0, 9}, 36, false},
+      {"the highest variance", Nothing, {1000, 9999, 18, 0, 9}, 54, false},
+      {"a miss: 10 percent", Nothing, {999}, 0, true},
+      {"a target that evades every attack: no draw at all",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.AddState(Blur); },
+       {},
+       0,
+       true},
+      {"a target that cannot act never dodges",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.AddState(Stun); },
+       {0, 9999, 9, 0, 9, 99},
+       45,
+       false},
+      {"twice the agility: miss 15 percent",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.ChangeBuff(5, 10); },
+       {1499},
+       0,
+       true},
+      {"twice the agility: 15 percent is the edge",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.ChangeBuff(5, 10); },
+       {1500, 9999, 9, 0, 9},
+       45,
+       false},
+      {"the back row: miss 35 percent",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.Row = 1; },
+       {3499},
+       0,
+       true},
+      {"the back row takes 75 percent: 33, variance 13",
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& T) { T.Row = 1; },
+       {3500, 9999, 6, 0, 9},
+       33,
+       false},
+      {"a charged attack doubles",
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         LcfMonster->Find(1)->CriticalHits = true;
+         LcfMonster->Find(1)->CriticalChance = 4;
+         U.Charged = 1;
+       },
+       {1000, 2500, 18, 0, 9},
+       90,
+       false},
+      {"a critical hit triples, and a charge adds nothing to it",
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         LcfMonster->Find(1)->CriticalHits = true;
+         LcfMonster->Find(1)->CriticalChance = 4;
+         U.Charged = 1;
+       },
+       {1000, 2499, 27, 0, 9},
+       135,
+       false},
+  };
+  for (const THitCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LcfMonster->Find(1)->CriticalHits = false;
+    TLcfgPlayerItem& T = Actor(0);
+    TLcfgMonsterItem& U = Enemy(0);
+    T.FullRecovery();
+    T.Buffs = {};
+    T.Row = 0;
+    U.Charged = 0;
+    C.Arrange(U, T);
+    TSoundLog::Take();
+    {
+      TScriptedRandom Draws(C.Draws);
+      Scene->BasicHit(U, T);
+      EXPECT_EQ(Draws.Remaining(), 0u);
+    }
+    EXPECT_EQ(500 - T.Hp, C.HpLost);
+    EXPECT_EQ(U.Charged, 0) << "the charge is spent either way";
+    if (C.Missed) {
+      EXPECT_EQ(TSoundLog::Take(), std::vector<int>{Evasion});
+      EXPECT_EQ(T.PopupCounter, TLcfgUnitItem::PopupText);
+    } else {
+      EXPECT_EQ(TSoundLog::Take(), std::vector<int>{ActorDamaged});
+      EXPECT_EQ(T.PopupCounter, 128);
+      EXPECT_EQ(T.BattlePose, 8);
+    }
+  }
+}
+
+TEST_F(BattleActionTest, ACriticalHitFlashesTheScreen) {
+  LcfMonster->Find(1)->CriticalHits = true;
+  LcfMonster->Find(1)->CriticalChance = 1;
+  TScriptedRandom Draws({1000, 0, 18, 0, 9});
+  Scene->BasicHit(Enemy(0), Actor(0));
+  EXPECT_EQ(LcfgScreen->FlashRed, 28);
+  EXPECT_EQ(LcfgScreen->FlashFrames, 8);
+}
+
+struct TDamageCase {
+  const char* Name;
+  std::function<void(TLcfgPlayerItem& Target)> Arrange;
+  int32_t Amount;
+  std::vector<int> Draws;
+  int32_t HpAfter;
+};
+
+TEST_F(BattleActionTest, DamageIsHalvedByDefendingBeforeTheCapAndHealsWhenNegative) {
+  // Max HP 9999 here, so that the cap shows.
+  Curves(*LcfPlayer->Find(1), 9999, 50, 60, 20, 10);
+  const auto Defending = [](TLcfgPlayerItem& T) {
+    T.Action.Kind = 0;
+    T.Action.SubKind = 2;
+  };
+  const TDamageCase Cases[] = {
+      {"an odd amount, defended, rounds toward zero", Defending, 45, {0, 9}, 9999 - 22},
+      {"halved first, then capped at 9999", Defending, 25000, {0}, 0},
+      {"strong defence quarters it",
+       [&](TLcfgPlayerItem& T) {
+         Defending(T);
+         T.Flags[3] = true;
+       },
+       25000,
+       {0, 9},
+       9999 - 6250},
+      {"undefended it is capped at 9999", [](TLcfgPlayerItem&) {}, 30000, {0}, 0},
+      {"negative damage heals, with its own hit draw",
+       [](TLcfgPlayerItem& T) { T.Hp = 100; },
+       -30,
+       {0, 0, 9},
+       130},
+  };
+  for (const TDamageCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfgPlayerItem& T = Actor(0);
+    T.RemoveState(Death);
+    T.FullRecovery();
+    T.Action.Reset();
+    T.Flags[3] = false;
+    C.Arrange(T);
+    TScriptedRandom Draws(C.Draws);
+    EXPECT_TRUE(Scene->ApplyDamage(T, C.Amount, 128, 10, 100));
+    EXPECT_EQ(T.Hp, C.HpAfter);
+    EXPECT_EQ(T.HasState(Death), C.HpAfter == 0) << "a blow that kills leaves the death condition";
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+}
+
+TEST_F(BattleActionTest, DamageThatMissesItsHitChanceDoesNothing) {
+  TScriptedRandom Draws({50});
+  EXPECT_FALSE(Scene->ApplyDamage(Enemy(0), 100, 128, 10, 50));
+  EXPECT_EQ(Enemy(0).Hp, 300);
+  EXPECT_TRUE(TSoundLog::Take().empty());
+}
+
+TEST_F(BattleActionTest, AnEnemyDefeatedCollapsesWithItsSounds) {
+  TScriptedRandom Draws({0});
+  EXPECT_TRUE(Scene->ApplyDamage(Enemy(1), 400, 128, 10, 100));
+  EXPECT_EQ(Enemy(1).Hp, 0);
+  EXPECT_EQ(Enemy(1).CollapseTimer, TLcfgMonsterItem::CollapseFrames);
+  EXPECT_EQ(Enemy(1).HitBlinkTimer, 20);
+  EXPECT_EQ(TSoundLog::Take(), (std::vector<int>{EnemyDamaged, EnemyDefeated}));
+}
+
+// ---- conditions each turn
+
+TEST_F(BattleActionTest, ConditionsTakeTheirTollEachTurnAndWearOffAfterTheirHoldTurns) {
+  TLcfStatusItem& P = Status(Poison);
+  P.Setting21 = 2;  // held at least 2 turns
+  P.Setting22 = 50;
+  P.Setting45 = 0;  // HP lost: 10 percent + 5
+  P.Settings61[0] = 10;
+  P.Settings61[1] = 5;
+  P.Setting46 = 1;  // SP gained: 7
+  P.Settings61[5] = 7;
+  TLcfgPlayerItem& A = Actor(0);
+  A.AddState(Poison);
+  A.Sp = 10;
+  struct TRound {
+    std::vector<int> Draws;
+    int32_t Hp, Sp, Count;
+  };
+  const TRound Rounds[] = {
+      {{}, 445, 17, 2},
+      {{}, 390, 24, 3},
+      {{50}, 335, 31, 4},  // past its hold turns: 50 is not below the release chance
+      {{49}, 335, 31, 0},  // released, and no toll that turn
+  };
+  for (const TRound& R : Rounds) {
+    TScriptedRandom Draws(R.Draws);
+    Scene->UpdateConditionsPerTurn(A);
+    EXPECT_EQ(A.Hp, R.Hp);
+    EXPECT_EQ(A.Sp, R.Sp);
+    EXPECT_EQ(A.GetStateCount(Poison), R.Count);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  A.AddState(Poison);
+  A.Hp = 20;
+  Scene->UpdateConditionsPerTurn(A);
+  EXPECT_EQ(A.Hp, 1) << "the toll never kills";
+}
+
+// ---- the effect primitives
+
+struct TPrimitiveCase {
+  const char* Name;
+  std::function<bool(TLcfBattleScene&, TLcfgPlayerItem& Actor, TLcfgMonsterItem& Enemy)> Run;
+  std::vector<int> Draws;
+  bool Happened;
+  std::function<void(TLcfgPlayerItem& Actor, TLcfgMonsterItem& Enemy)> Check;
+};
+
+TEST_F(BattleActionTest, EffectPrimitivesChangeWhatTheySayAndTellWhetherAnythingHappened) {
+  using S = TLcfBattleScene;
+  using A = TLcfgPlayerItem;
+  using E = TLcfgMonsterItem;
+  const TPrimitiveCase Cases[] = {
+      {"a heal misses its chance",
+       [](S& Sc, A& T, E&) { return Sc.Heal(T, 50, 40); },
+       {40},
+       false,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 400); }},
+      {"a heal",
+       [](S& Sc, A& T, E&) { return Sc.Heal(T, 50, 40); },
+       {39},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 450); }},
+      {"no heal for the dead",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Death);
+         return Sc.Heal(T, 50, 100);
+       },
+       {0},
+       false,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 0); }},
+      {"SP raised even at the maximum",
+       [](S& Sc, A& T, E&) { return Sc.RaiseStat(T, 1, 100, 5); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Sp, 50); }},
+      {"attack raised up to twice the base",
+       [](S& Sc, A& T, E&) { return Sc.RaiseStat(T, 2, 100, 5000); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Buffs[0], 60); }},
+      {"attack lowered by at most 999, to half the base",
+       [](S& Sc, A& T, E&) { return Sc.LowerStat(T, 2, 100, 5000); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Buffs[0], -30); }},
+      {"SP lowered from 0: nothing",
+       [](S& Sc, A& T, E&) {
+         T.Sp = 0;
+         return Sc.LowerStat(T, 1, 100, 5);
+       },
+       {0},
+       false,
+       [](A&, E&) {}},
+      {"HP drained up to what the target has",
+       [](S& Sc, A& T, E& U) {
+         T.Hp = 100;
+         U.Hp = 200;
+         return Sc.DrainHp(U, T, 100, 150);
+       },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Hp, 0);
+         EXPECT_EQ(U.Hp, 300);
+       }},
+      {"HP drained from a defender is halved",
+       [](S& Sc, A& T, E& U) {
+         T.Action.Kind = 0;
+         T.Action.SubKind = 2;
+         U.Hp = 100;
+         return Sc.DrainHp(U, T, 100, 81);
+       },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Hp, 360);
+         EXPECT_EQ(U.Hp, 140);
+       }},
+      {"SP drained",
+       [](S& Sc, A& T, E& U) { return Sc.DrainSp(U, T, 100, 30); },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Sp, 20);
+         EXPECT_EQ(U.Sp, 40);
+       }},
+      {"a condition held already counts as inflicted",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Poison);
+         return Sc.InflictCondition(T, Poison, 100);
+       },
+       {},
+       true,
+       [](A&, E&) {}},
+      {"a condition inflicted by the rank's chance: 60 of 100",
+       [](S& Sc, A& T, E&) { return Sc.InflictCondition(T, Poison, 100); },
+       {59},
+       true,
+       [](A& T, E&) { EXPECT_TRUE(T.HasState(Poison)); }},
+      {"a condition resisted by the rank's chance",
+       [](S& Sc, A& T, E&) { return Sc.InflictCondition(T, Poison, 100); },
+       {60},
+       false,
+       [](A& T, E&) { EXPECT_FALSE(T.HasState(Poison)); }},
+      {"death inflicted defeats",
+       [](S& Sc, A&, E& U) { return Sc.InflictCondition(U, Death, 100); },
+       {0},
+       true,
+       [](A&, E& U) { EXPECT_EQ(U.CollapseTimer, TLcfgMonsterItem::CollapseFrames); }},
+      {"a condition cured",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Poison);
+         return Sc.CureCondition(T, Poison, 30);
+       },
+       {29},
+       true,
+       [](A& T, E&) { EXPECT_FALSE(T.HasState(Poison)); }},
+      {"a condition not held is not cured",
+       [](S& Sc, A& T, E&) { return Sc.CureCondition(T, Poison, 100); },
+       {0},
+       false,
+       [](A&, E&) {}},
+  };
+  for (const TPrimitiveCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    A& T = Actor(0);
+    E& U = Enemy(0);
+    T.FullRecovery();
+    T.Hp = 400;
+    T.Buffs = {};
+    T.Action.Reset();
+    U.Setup(1);
+    U.Sp = 10;
+    TScriptedRandom Draws(C.Draws);
+    EXPECT_EQ(C.Run(*Scene, T, U), C.Happened);
+    C.Check(T, U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+}
+
+// ---- skills
+
+TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Setting24 = 50;  // power
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  TLcfgMonsterItem& U = Enemy(0);
+  U.Action.Kind = 1;
+  U.Action.SkillId = 1;
+  U.Action.TargetKind = 1;
+  U.Action.TargetIndex = 0;
+  {
+    TScriptedRandom Draws({0, 9});
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  EXPECT_EQ(Actor(0).Hp, 450);
+  EXPECT_EQ(U.Hp, 300);
+
+  Actor(0).FullRecovery();
+  Actor(0).AddState(Mirror);
+  {
+    TScriptedRandom Draws({0, 9});
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  EXPECT_EQ(Actor(0).Hp, 500);
+  EXPECT_EQ(U.Hp, 250);
+  EXPECT_EQ(Scene->ReflectionKind, 3);
+}
+
+TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
+  TLcfSkillItem& Life = Skill(1);
+  Life.Scope = 3;
+  Life.Setting24 = 100;
+  Life.Setting21 = Life.Setting22 = 0;
+  Life.EffectFlags[0] = true;
+  Life.ConditionFlags.Values = {1};  // death
+  TLcfgPlayerItem& U = Actor(1);
+  TLcfgPlayerItem& T = Actor(0);
+  T.AddState(Death);
+  U.Action.Kind = 1;
+  U.Action.SkillId = 1;
+  TScriptedRandom Draws({0, 0});  // the heal's chance (no heal at 0 HP), the cure's
+  Scene->ApplySkillEffect(U, T);
+  EXPECT_FALSE(T.HasState(Death));
+  EXPECT_EQ(T.Hp, 100);
+}
+
+// ---- the acting actor and its display
+
+// Frames of the actors' display until the actor is idle again; how many it took.
+int RunDisplay(TLcfgPlayerItem& A) {
+  int Frames = 0;
+  while (A.Acted == 2 && Frames < 600) {
+    LcfgPlayer->UpdateBattle();
+    ++Frames;
+  }
+  return Frames;
+}
+
+TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOthersBackTillItEnds) {
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 0;
+  A.Action.SubKind = 0;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 0;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.Acted, 2);
+  EXPECT_EQ(A.BattlePose, 12);
+  EXPECT_EQ(Enemy(0).Hp, 300) << "nothing lands before the pose shows the hit";
+
+  Actor(1).Action.Kind = 0;
+  Actor(1).Action.TargetKind = 3;
+  EXPECT_FALSE(Scene->ExecuteAction(Actor(1))) << "another actor waits while one acts";
+  EXPECT_FALSE(Scene->ExecuteAction(Enemy(1))) << "so does an enemy";
+
+  // The hand attack of 60 against defence 20: 30 - 5, the front row's 125 percent: 31, variance 12.
+  TScriptedRandom Draws({1000, 9999, 6, 0, 9});
+  EXPECT_GT(RunDisplay(A), 1);
+  EXPECT_EQ(A.Acted, 0);
+  EXPECT_EQ(Enemy(0).Hp, 300 - 31);
+  EXPECT_EQ(Draws.Remaining(), 0u);
+}
+
+TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
+  TLcfSkillItem& Costly = Skill(1);
+  Costly.Cost = 99;
+  for (TLcfgUnitItem* U : {static_cast<TLcfgUnitItem*>(&Actor(0)), static_cast<TLcfgUnitItem*>(&Enemy(0))}) {
+    U->Action.Kind = 1;
+    U->Action.SkillId = 1;
+    U->Acted = 1;
+  }
+  EXPECT_FALSE(Scene->ExecuteAction(Actor(0))) << "the actor stays at the head of the queue";
+  EXPECT_TRUE(Scene->ExecuteAction(Enemy(0))) << "the enemy's action is dropped";
+  EXPECT_EQ(Actor(0).Acted, 0);
+  EXPECT_TRUE(Scene->EventsPending);
+
+  Enemy(0).Action.Kind = 0;
+  Enemy(0).Action.TargetKind = 1;
+  Scene->FirstStrike = true;
+  EXPECT_TRUE(Scene->ExecuteAction(Enemy(0)));
+  EXPECT_EQ(Actor(0).Hp, 500) << "no enemy acts in a first strike";
+}
+
+TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenThePoseHasShownIt) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Cost = 12;
+  Bolt.Setting24 = 40;
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  TLcfgPlayerItem& A = Actor(0);
+  A.LearnSkill(1);
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 1;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.Sp, 38);
+  EXPECT_EQ(Enemy(1).Hp, 300);
+  TScriptedRandom Draws({0, 9});
+  RunDisplay(A);
+  EXPECT_EQ(A.Acted, 0);
+  EXPECT_EQ(Enemy(1).Hp, 260);
+  EXPECT_EQ(A.Sp, 38);
+}
+
+TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Setting24 = 40;
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  Enemy(0).AddState(Mirror);
+  TLcfgPlayerItem& A = Actor(0);
+  A.LearnSkill(1);
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 0;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  TScriptedRandom Draws({0, 9});
+  RunDisplay(A);
+  EXPECT_EQ(Enemy(0).Hp, 300);
+  EXPECT_EQ(A.Hp, 500 - 40);
+  EXPECT_EQ(Scene->ReflectionKind, 1);
+}
+
+// ---- items
+
+TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
+  TLcfItemItem& Herb = *LcfItem->FindOrCreate(1);
+  Herb.Name = "Herb";
+  Herb.ItemType = 6;
+  Herb.Settings32 = {0, 100, 0, 0};  // 100 HP
+  Herb.Uses = 0;                     // never used up
+  Herb.ActorFlags.Values = {1, 0};   // the first actor may use it, the second not
+  LcfgPartyInfo->AddItem(1, 1);
+  for (int32_t K : {0, 1}) Actor(K).Hp = 100;
+  TLcfgPlayerItem& U = Actor(0);
+  U.Action.Kind = 3;
+  U.Action.SecondId = 1;
+  U.Action.TargetKind = 2;
+  U.Acted = 1;
+  TScriptedRandom Draws({0});  // the heal's chance, for the first actor only
+  EXPECT_TRUE(Scene->ExecuteAction(U));
+  EXPECT_EQ(Actor(0).Hp, 200);
+  EXPECT_EQ(Actor(1).Hp, 100);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
+  EXPECT_EQ(U.Acted, 0) << "an item shows no attack poses, so the actor is idle again";
+}
+
+}  // namespace
