@@ -11,12 +11,15 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
@@ -24,6 +27,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
@@ -34,6 +38,8 @@
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;
+std::function<std::unique_ptr<TLcfScene>()> EditionBattleScene;
+TLcfBattleHandOver* LcfBattleHandOver = nullptr;
 
 namespace {
 TScenesScripterHost ScenesHost;
@@ -148,10 +154,17 @@ void TFormLcfGameMain::FormShow() {
   WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
   // The interpreter reaches the message window, the pool and the test-play keys through it.
   SetScripterHost(&ScenesHost);
-  FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
-             std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
-             std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
-             std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
+  std::unique_ptr<TLcfScene> Battle = EditionBattleScene
+                                          ? EditionBattleScene()
+                                          : std::unique_ptr<TLcfScene>(std::make_unique<TLcfBattleScene>());
+  FScenes = {std::make_unique<TLcfFieldScene>(),
+             std::make_unique<TLcfMenuScene>(),
+             std::move(Battle),
+             std::make_unique<TLcfShopScene>(),
+             std::make_unique<TLcfNameScene>(),
+             std::make_unique<TLcfSaveFileScene>(),
+             std::make_unique<TLcfTitleScene>(),
+             std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
   PublishScenes();
   TLcfgWorldHooks& World = WorldHooks();
@@ -159,6 +172,7 @@ void TFormLcfGameMain::FormShow() {
   World.TestPlay = [] { return TestPlayMode; };
   World.StartBattle = [](const TLcfgEncounterBattle& Encounter) {
     if (!LcfFieldScene) return;
+    if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
     if (TLcfBattleScene* Battle = LcfBattleScene) {
       Battle->TroopId = Encounter.TroopId;
       Battle->Layout = Encounter.Layout;
@@ -230,6 +244,7 @@ void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scen
 void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
+  LcfBattleHandOver = dynamic_cast<TLcfBattleHandOver*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
   LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
@@ -272,12 +287,43 @@ void TFormLcfGameMain::SetUpBattleTest() {
     BattleBackdrop = LcfSystem->BattleTestBackdrop;
     BattleEscapeAllowed = true;
     if (!ParseInt(Argument(4), BattleTroopId)) throw std::runtime_error(EditionInfo().BadTroop);
+    if (LcfBattleHandOver) {
+      TLcfgEncounterBattle Battle;
+      Battle.TroopId = BattleTroopId;
+      Battle.Backdrop = BattleBackdrop;
+      Battle.EscapeAllowed = true;
+      LcfBattleHandOver->PrepareBattle(Battle);
+    }
+    SetUpBattleTestParty();
     return;
   }
   BattleEscapeAllowed = true;
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
     throw std::runtime_error(EditionInfo().BadTroop);
+}
+
+void TFormLcfGameMain::SetUpBattleTestParty() {
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
+  while (Party.MemberCount() > 0) Party.RemoveMember(Party.MemberId(0));
+  const TLcfTestPlayer& Tests = LcfSystem->TestPlayers;
+  for (int32_t I = 0; I < Tests.Count(); ++I) {
+    const TLcfTestPlayerItem& T = *Tests.Items(I);
+    Party.AddMember(T.ActorId);
+    TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(T.ActorId) : nullptr;
+    if (!Actor) continue;
+    Actor->LevelDown(100);
+    Actor->LevelUp(T.Level - 1, false);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot) Actor->SetEquipmentRaw(Slot, 0);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot)
+      if (Actor->CanEquip(Slot, T.Equipment(Slot))) Actor->SetEquipmentRaw(Slot, T.Equipment(Slot));
+    Actor->FullRecovery();
+  }
+  const int32_t Items = LcfItem ? LcfItem->Count() : 0;
+  for (int32_t Id = 1; Id <= Items; ++Id)
+    if (Party.CanUseItem(Id)) Party.AddItem(Id, 99);
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Battle), true);
+  LcfgSystem->PlaySystemSound(TSystemSound::BattleStart);
 }
 
 void TFormLcfGameMain::AuroraDrawMain(bool&) {

@@ -54,6 +54,9 @@ class TFormLcfGameMain {
   void ResetGame();
   void AuroraDrawMain(bool& Done);
   void SetUpBattleTest();
+  // The battle test's party from the database's test members, 99 of every item usable in battle,
+  // the battle music and the battle-start sound.
+  void SetUpBattleTestParty();
 
   TAuroraDraw& AuroraDraw() { return *FAuroraDraw; }
   bool HasAuroraDraw() const { return FAuroraDraw != nullptr; }
