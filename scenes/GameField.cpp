@@ -21,13 +21,13 @@
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
 TLcfFieldScene* LcfFieldScene = nullptr;
-TLcfBattleScene* LcfBattleScene = nullptr;
 
 namespace {
 
@@ -223,7 +223,7 @@ void TLcfFieldScene::StartBattle() {
   if (Screen().Brightness() != 0)
     Flash();
   else if (Battle)
-    Battle->StartedFromBlack = true;
+    Battle->ScreenKept = true;
   else if (LcfBattleHandOver)
     LcfBattleHandOver->MarkScreenHidden();
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
@@ -319,11 +319,4 @@ void TLcfFieldScene::RefreshEvents() {
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->UpdatedThisFrame = false;
   if (UpdateCommonEvents) UpdateCommonEvents();
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Update();
-}
-
-// ---- the battle hand-over
-
-void TLcfBattleScene::Update() {
-  // The battle test has nothing to go back to: it waits for its battle.
-  if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
 }
