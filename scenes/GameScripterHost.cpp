@@ -133,3 +133,9 @@ void TScenesScripterHost::FadeOutScene() {
 void TScenesScripterHost::ReturnToTitle() {
   if (AuroraDraw) AuroraDraw->RaiseReset();
 }
+
+bool TScenesScripterHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
+
+void TScenesScripterHost::StopBattleEvents() {
+  if (LcfBattleScene) LcfBattleScene->StopBattleEvents();
+}
