@@ -535,7 +535,7 @@ void TLcfBattleScene::FillGauges() {
   for (int32_t I = 0; I < MemberCount(); ++I) {
     TLcfgPlayerItem* M = Member(I);
     if (!M || !M->CanAct()) continue;
-    if (M->ActionState == 0 && GaugesMayRun()) M->Gauge += GaugeStep(M->GetAgility());
+    if (M->Acted == 0 && GaugesMayRun()) M->Gauge += GaugeStep(M->GetAgility());
     if (M->Gauge <= GaugeFull) continue;
     M->Gauge = GaugeFull;
     if (LcfgPlayer && LcfgPlayer->AnimationRunning) continue;
@@ -552,12 +552,12 @@ void TLcfBattleScene::FillGauges() {
     if (!E || !E->IsAlive()) continue;
     if (E->Gauge > GaugeFull && EnemiesMayAct) {
       E->Gauge = 0;
-      E->ActionState = 1;
+      E->Acted = 1;
       LastActorId = -1;
       QueueEnemy(I);
       break;
     }
-    if (E->ActionState == 0 && GaugesMayRun()) E->Gauge += GaugeStep(E->GetAgility());
+    if (E->Acted == 0 && GaugesMayRun()) E->Gauge += GaugeStep(E->GetAgility());
   }
 }
 
@@ -651,7 +651,7 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
       if (InputQueue[Q] == PartyIndex) {
         RemoveInputEntry(Q);
         A->Gauge = 0;
-        A->ActionState = 1;
+        A->Acted = 1;
         break;
       }
   }
@@ -677,7 +677,7 @@ void TLcfBattleScene::ExecuteNextReady() {
   if (!(H->Action.Kind == TLcfgUnitActItem::KindBasic && H->Action.SubKind == 2))
     H->Action.Kind = TLcfgUnitActItem::KindNone;
   if (H->IsEnemy()) {
-    H->ActionState = 0;
+    H->Acted = 0;
     EventsPending = true;
   }
   if (const auto It = std::find(ReadyQueue.begin(), ReadyQueue.end(), H); It != ReadyQueue.end())
