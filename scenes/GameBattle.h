@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -165,13 +166,44 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   bool ReleaseByDamage(TLcfgUnitItem& T);
   // Battle message lines from the message line up to 3 set empty.
   void BlankLines();
-  // The actor's display calls back at the moment of a hit and at the end of its action.
+  // The actor's display calls back at the moment of each hit (every target of the action takes
+  // the hand's hit), when its skill pose begins (the skill's animation starts), when the skill
+  // pose has been shown (a reflection plays, or the skill takes effect) and when its action ends
+  // (the actor is idle again).
   void HitMoment(TLcfgPlayerItem& Actor, int32_t Hit) override;
+  void SkillPoseBegins(TLcfgPlayerItem& Actor) override;
+  bool SkillPoseShown(TLcfgPlayerItem& Actor) override;
   void ActionDisplayEnded(TLcfgPlayerItem& Actor) override;
   // Set while a skill's reflection is being played.
   TLcfgUnitItem* ReflectionSource = nullptr;
   int32_t ReflectionKind = 0;  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies
   bool ReflectionPending = false;
+  // How the action record and the battler's states read here: kind 0 basic, 1 skill, 2 an
+  // enemy's transform (the enemy in SecondId), 3 an item (the item in SecondId), 4 none, 5 auto;
+  // a battler's Acted is 0 idle, 1 queued, 2 acting (an acting actor holds every other action
+  // back until its display ends); ActionState marks the action in progress: 0 basic, 1 skill,
+  // 2 item.
+
+ private:
+  // Every target of U's action in turn: one or all of the party or of the troop.
+  void ForEachTarget(TLcfgUnitItem& U, const std::function<void(TLcfgUnitItem&)>& Do);
+  // Frames (input, FrameUpdate, drawing) while Running holds.
+  void RunFramesWhile(const std::function<bool()>& Running);
+  // The battle message window cleared, Text on line 0, Wait(Minimum, Maximum), the window hidden.
+  void ShowActionMessage(const std::string& Text, int32_t Minimum, int32_t Maximum);
+  // One hit of U on T: by the battler's own values, or ByHand by the actor's hand in use.
+  void Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand);
+  void PlayEnemyAttackAnimation(TLcfgUnitItem& U);
+  // Starts the skill's animation on its targets' side; the animation's target.
+  int32_t StartSkillAnimationOn(TLcfgUnitItem& U);
+  // The skill has a target to go to (a reviving skill for allies always has).
+  bool SkillTargetReady(TLcfgUnitItem& U);
+  void PlayReflectedAnimation(TLcfgUnitItem& U);
+  void ApplyReflected(TLcfgUnitItem& U);
+  // The acting battler started an attack or skill display, which reports its own end.
+  bool FDisplayStarted = false;
+
+ public:
   // ---- end of actions and damage
 
   // ---- fields, in declared order
