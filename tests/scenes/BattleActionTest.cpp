@@ -573,6 +573,7 @@ TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenTh
   EXPECT_TRUE(Scene->ExecuteAction(A));
   EXPECT_EQ(A.Sp, 38);
   EXPECT_EQ(Enemy(1).Hp, 300);
+  A.Action.Kind = 4;  // as the ready queue leaves it once the action has started
   TScriptedRandom Draws({0, 9});
   RunDisplay(A);
   EXPECT_EQ(A.Acted, 0);
@@ -594,6 +595,7 @@ TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   A.Action.TargetIndex = 0;
   A.Acted = 1;
   EXPECT_TRUE(Scene->ExecuteAction(A));
+  A.Action.Kind = 4;
   TScriptedRandom Draws({0, 9});
   RunDisplay(A);
   EXPECT_EQ(Enemy(0).Hp, 300);
