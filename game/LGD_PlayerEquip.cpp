@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "data/Edition.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
@@ -121,6 +122,8 @@ bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
 
 bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
   if (Slot < 0 || Slot >= SlotCount) return true;
+  // The older edition locks the equipment of an actor whose equipment is fixed, and nothing else.
+  if (Edition() == TEdition::Prime) return IsFixedEquipment();
   const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
   return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
 }
