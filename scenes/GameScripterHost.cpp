@@ -6,6 +6,7 @@
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -109,7 +110,10 @@ void TScenesScripterHost::ExecuteTeleport() {
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
-  if (LcfBattleScene) LcfBattleScene->Condition = Request.Condition;
+  if (LcfBattleScene) {
+    LcfBattleScene->Condition = Request.Condition;
+    LcfBattleScene->Result = Request.Result;
+  }
 }
 
 void TScenesScripterHost::InnRest() {
@@ -124,6 +128,15 @@ void TScenesScripterHost::FadeOutScene() {
   const bool InBattle = LcfgSystem && LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
   TLcfScene* Scene = InBattle ? static_cast<TLcfScene*>(LcfBattleScene) : LcfFieldScene;
   if (Scene) Scene->FadeOut(3);
+}
+
+bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
+                                    int32_t Height, std::string& Error) {
+  if (!AuroraDraw) {
+    Error = "no display";
+    return false;
+  }
+  return AuroraDraw->PlayMovie(Path, X, Y, Width, Height, Error);
 }
 
 void TScenesScripterHost::ReturnToTitle() {
