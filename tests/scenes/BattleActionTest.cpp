@@ -538,6 +538,38 @@ TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOther
   EXPECT_EQ(Draws.Remaining(), 0u);
 }
 
+TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheTargetStanding) {
+  TLcfItemItem& Dagger = *LcfItem->FindOrCreate(1);
+  Dagger.ItemType = 1;
+  Dagger.Animation = 0;
+  Dagger.ConditionFlags.Values = {0, 0, 0, 0, 1};  // poison
+  Dagger.ConditionChance = 100;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  const auto Attack = [&](int32_t Target, std::vector<int> Draws) {
+    A.Action.Kind = 0;
+    A.Action.SubKind = 0;
+    A.Action.TargetKind = 3;
+    A.Action.TargetIndex = Target;
+    A.Acted = 1;
+    TScriptedRandom Script(std::move(Draws));
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    RunDisplay(A);
+    EXPECT_EQ(Script.Remaining(), 0u);
+  };
+  // The hit, then the enemy's rank 1 for poison: 80 of 100.
+  Attack(0, {1000, 9999, 6, 0, 9, 79});
+  EXPECT_TRUE(Enemy(0).HasState(Poison));
+  // The poisoned first enemy's turn upkeep draws first from now on (it keeps the poison).
+  Attack(1, {99, 1000, 9999, 6, 0, 9, 80});
+  EXPECT_FALSE(Enemy(1).HasState(Poison));
+
+  Dagger.Setting68 = 1;  // the weapon cures what it carries instead
+  // Poisoned: the release roll of the damage (never) comes first, then the cure at 100.
+  Attack(0, {99, 1000, 9999, 6, 0, 9, 99, 99});
+  EXPECT_FALSE(Enemy(0).HasState(Poison));
+}
+
 TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
   TLcfSkillItem& Costly = Skill(1);
   Costly.Cost = 99;
