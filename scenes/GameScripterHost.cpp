@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -111,6 +112,7 @@ void TScenesScripterHost::ExecuteTeleport() {
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
+  if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
   if (LcfBattleScene) {
     LcfBattleScene->Condition = Request.Condition;
     LcfBattleScene->Result = Request.Result;
