@@ -18,6 +18,11 @@ class TLcfgBattleListener {
   // Hit is the hit of this hand shown now, from 0 (a second blow counts on; the second hand
   // starts again from 0).
   virtual void HitMoment(TLcfgPlayerItem& Actor, int32_t Hit) = 0;
+  // The actor stands where its skill is shown and takes the skill's pose.
+  virtual void SkillPoseBegins(TLcfgPlayerItem& /*Actor*/) {}
+  // The skill pose has been shown and no animation runs: true while the scene plays one more
+  // animation (the skill thrown back) that the pose waits for before it asks again.
+  virtual bool SkillPoseShown(TLcfgPlayerItem& /*Actor*/) { return false; }
   // The attack or skill poses are over and the actor is on its way home (or home).
   virtual void ActionDisplayEnded(TLcfgPlayerItem& Actor) = 0;
 };

@@ -223,6 +223,7 @@ void TLcfgPlayerItem::StepAction() {
       Display.AttacksDone = 0;
       if (Action.Kind == TLcfgUnitActItem::KindSkill) {
         BattlePose = PoseSkill;
+        if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;
       }
       const bool FirstHand = GetEquipment(0) != 0 || GetEquipment(1) == 0;
@@ -253,7 +254,9 @@ void TLcfgPlayerItem::StepAction() {
       return;
     }
     case PoseSkill:
-      if (T >= HitTime && !AnimationRunning()) EndAction();
+      if (T < HitTime || AnimationRunning()) return;
+      if (TLcfgBattleListener* L = Context().Listener; L && L->SkillPoseShown(*this)) return;
+      EndAction();
       return;
     case PoseStepBack:
     case PoseReturn:

@@ -21,12 +21,12 @@
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 
 TLcfFieldScene* LcfFieldScene = nullptr;
-TLcfBattleScene* LcfBattleScene = nullptr;
 
 namespace {
 
@@ -222,7 +222,7 @@ void TLcfFieldScene::StartBattle() {
   if (Screen().Brightness() != 0)
     Flash();
   else if (Battle)
-    Battle->StartedFromBlack = true;
+    Battle->ScreenKept = true;
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   if (Battle && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
@@ -316,11 +316,4 @@ void TLcfFieldScene::RefreshEvents() {
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->UpdatedThisFrame = false;
   if (UpdateCommonEvents) UpdateCommonEvents();
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Update();
-}
-
-// ---- the battle hand-over
-
-void TLcfBattleScene::Update() {
-  // The battle test has nothing to go back to: it waits for its battle.
-  if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
 }

@@ -66,27 +66,6 @@ class TLcfFieldScene : public TLcfScene {
   int32_t FOriginX = 0, FOriginY = 0, FOffsetX = 0, FOffsetY = 0;
 };
 
-// The battle the map hands over: what the encounter or the battle command chose. Until a battle
-// is fought here, its scene returns to the map at once, as if the battle had not happened.
-class TLcfBattleScene : public TLcfScene {
- public:
-  void Update() override;
-  void Draw() override {}
-
-  int32_t TroopId = 0;
-  int32_t Layout = 0;
-  // 0 normal, 1 initiative, 2 back attack, 3 surround, 4 pincer.
-  int32_t Condition = 0;
-  std::string Backdrop;
-  int32_t TerrainId = 0;
-  bool EscapeAllowed = true;
-  bool DefeatEndsGame = true;
-  bool FirstStrike = false;
-  // The battle began on a black screen: its end does not show the map again.
-  bool StartedFromBlack = false;
-};
-
-// The map and battle scenes of the main form; null before it made them (or while a test put
-// other scenes in their place).
+// The map scene of the main form; null before it made it (or while a test put another scene in
+// its place).
 extern TLcfFieldScene* LcfFieldScene;
-extern TLcfBattleScene* LcfBattleScene;

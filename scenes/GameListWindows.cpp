@@ -17,7 +17,7 @@ constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 int BattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
 
 bool SmallLayout(TSceneId Scene) {
-  return Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+  return !TLcfWindow::PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
 }
 
 const std::string& Term(int32_t Id) {
@@ -25,9 +25,10 @@ const std::string& Term(int32_t Id) {
   return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
 }
 
-// The list's place in battle: over the status area, or at the top in the third layout.
+// The list's place in battle: over the status area, or at the top in the third layout (the
+// older battle has one place only).
 void BattleListPlace(TSceneId Scene, int& Y, int& Height) {
-  Y = BattleLayout() == 2 ? 64 : 160;
+  Y = BattleLayout() == 2 && !TLcfWindow::PrimeRules() ? 64 : 160;
   Height = 80;
   if (SmallLayout(Scene)) Y += 12, Height = 68;
 }
@@ -40,16 +41,19 @@ TLcfgPlayerItem* ActorOf(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) 
 
 bool TLcfItemWindow::InMenu() const { return SceneId() == TSceneId::Menu; }
 
+// The older battle lists the party's inventory too.
+bool TLcfItemWindow::ListsInventory() const { return InMenu() || PrimeRules(); }
+
 TLcfgPlayerItem* TLcfItemWindow::Actor() const { return ActorOf(FActorId); }
 
 int TLcfItemWindow::ListLength() const {
-  if (InMenu()) return LcfgPartyInfo ? LcfgPartyInfo->ItemEntryCount() : 0;
+  if (ListsInventory()) return LcfgPartyInfo ? LcfgPartyInfo->ItemEntryCount() : 0;
   const TLcfgPlayerItem* A = Actor();
   return A ? A->OwnItemCount() : 0;
 }
 
 int32_t TLcfItemWindow::ItemIdAt(int Index) const {
-  if (InMenu()) return LcfgPartyInfo ? LcfgPartyInfo->GetItemId(Index) : 0;
+  if (ListsInventory()) return LcfgPartyInfo ? LcfgPartyInfo->GetItemId(Index) : 0;
   const TLcfgPlayerItem* A = Actor();
   return A ? A->GetOwnItemId(Index) : 0;
 }
@@ -67,7 +71,7 @@ void TLcfItemWindow::SetUp(int32_t ActorId) {
     int Y = 0, Height = 0;
     BattleListPlace(SceneId(), Y, Height);
     TLcfWindow::SetUp(0, Y, 320, Height, false);
-    if (TLcfgPlayerItem* A = Actor()) A->BuildOwnItemList();
+    if (TLcfgPlayerItem* A = Actor(); A && !ListsInventory()) A->BuildOwnItemList();
   }
   ItemCount = ListLength();
   SetActive(true);
@@ -82,16 +86,19 @@ void TLcfItemWindow::DrawItem(int X, int Y, int Index) {
   if (!Item) return;
   bool Usable = false;
   int32_t Count = 0;
-  if (InMenu()) {
-    Usable = LcfgPartyInfo && LcfgPartyInfo->CanUseItem(Id);
+  const TLcfgPlayerItem* A = Actor();
+  if (ListsInventory()) {
+    // The older list asks the window's actor when it has one, in the menu too.
+    const bool ByActor = PrimeRules() && A;
+    Usable = ByActor ? A->CanUseItem(Id) : LcfgPartyInfo && LcfgPartyInfo->CanUseItem(Id);
     Count = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(Index) : 0;
-  } else if (const TLcfgPlayerItem* A = Actor()) {
+  } else if (A) {
     Usable = A->CanUseItem(Id);
     Count = A->GetOwnItemCount(Index);
   }
   const int Colour = Usable ? 0 : 3;
   char Text[16];
-  std::snprintf(Text, sizeof Text, " x%2d", int(Count));
+  std::snprintf(Text, sizeof Text, PrimeRules() ? ": %2d" : " x%2d", int(Count));
   DrawText(X, Y, false, Colour, Item->Name);
   DrawText(X + 120, Y, false, Colour, Text);
 }
@@ -162,7 +169,8 @@ void TLcfSkillWindow::SetUp(int32_t ActorId, int BattleCommand) {
   FHelp.SetUp(0, 0, 320, 32, false);
   const TSceneId Scene = SceneId();
   const bool Small = SmallLayout(Scene);
-  FSpShown = BattleLayout() == 0;
+  // The older list has no SP box and no subsets.
+  FSpShown = BattleLayout() == 0 && !PrimeRules();
   if (FSpShown) {
     FSpWindow.SetUp(260, Small ? 154 : 136, 60, Small ? 20 : 32, false);
     DrawSp(8, Small ? 2 : 8);
@@ -176,7 +184,7 @@ void TLcfSkillWindow::SetUp(int32_t ActorId, int BattleCommand) {
     BattleListPlace(Scene, Y, Height);
     TLcfWindow::SetUp(0, Y, 320, Height, false);
   }
-  BuildSubset(BattleCommand);
+  if (!PrimeRules()) BuildSubset(BattleCommand);
   ItemCount = ListLength();
   SetActive(true);
   Refresh();
@@ -201,13 +209,15 @@ void TLcfSkillWindow::DrawSummary() {
   std::snprintf(Text, sizeof Text, "%2d", int(A->GetLevel()));
   S.DrawText(100, 8, true, 0, Text);
   S.DrawText(132, 8, true, A->TopStateColour(), A->TopStateName());
-  S.DrawText(186, 8, true, 1, Term(HpTerm));
+  // The older HP fields hold three digits.
+  const bool Prime = PrimeRules();
+  S.DrawText(Prime ? 192 : 186, 8, true, 1, Term(HpTerm));
   S.DrawText(258, 8, true, 1, Term(SpTerm));
-  std::snprintf(Text, sizeof Text, "%4d", int(A->Hp));
-  S.DrawText(198, 8, true, A->HpColour(), Text);
+  std::snprintf(Text, sizeof Text, Prime ? "%3d" : "%4d", int(A->Hp));
+  S.DrawText(Prime ? 204 : 198, 8, true, A->HpColour(), Text);
   std::snprintf(Text, sizeof Text, "%3d", int(A->Sp));
   S.DrawText(270, 8, true, A->SpColour(), Text);
-  std::snprintf(Text, sizeof Text, "/%4d", int(A->GetMaxHp()));
+  std::snprintf(Text, sizeof Text, Prime ? "/%3d" : "/%4d", int(A->GetMaxHp()));
   S.DrawText(222, 8, true, 0, Text);
   std::snprintf(Text, sizeof Text, "/%3d", int(A->GetMaxSp()));
   S.DrawText(288, 8, true, 0, Text);

@@ -24,6 +24,7 @@
 #include "platform/Font.h"
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
@@ -166,9 +167,11 @@ void TFormLcfGameMain::FormShow() {
       Battle->Backdrop = Encounter.Backdrop;
       Battle->TerrainId = Encounter.TerrainId;
       Battle->EscapeAllowed = Encounter.EscapeAllowed;
-      Battle->DefeatEndsGame = Encounter.DefeatEndsGame;
+      Battle->DefeatAllowed = !Encounter.DefeatEndsGame;
+      Battle->EventBattle = Encounter.StartedByEvent;
       Battle->FirstStrike = Encounter.FirstStrike;
-      Battle->StartedFromBlack = false;
+      Battle->ScreenKept = false;
+      Battle->Result = TLcfgBranchResult();
     }
     LcfFieldScene->StartBattle();
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -42,21 +43,30 @@ std::string ActorName(int32_t Id) {
   return Actor ? Actor->GetName() : std::string();
 }
 
-// Replaces "\X[n]" (X either case of Letter) by Value(n); "\\" pairs are stepped over whole so
-// that an escaped backslash never starts a code, and double-byte characters are copied whole
-// so that a trail byte 0x5C never does either.
-template <class TValue>
-std::string ExpandCode(const std::string& Text, char Letter, bool NarrowBlanks, TValue Value) {
+std::string VariableText(int32_t Id) { return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(Id) : 0); }
+
+// The codes one expansion pass replaces: "\X[n]" for X either case of Letter gives Value(n).
+struct TCodeRule {
+  char Letter;
+  std::string (*Value)(int32_t);
+};
+
+// Replaces the codes of Rules; "\\" pairs are stepped over whole so that an escaped backslash
+// never starts a code, and double-byte characters are copied whole so that a trail byte 0x5C
+// never does either. With NarrowBlanks, "\_" becomes the narrow blank.
+std::string ExpandCodes(const std::string& Text, std::initializer_list<TCodeRule> Rules, bool NarrowBlanks) {
   std::string Out;
   Out.reserve(Text.size());
-  const char Lower = char(Letter - 'A' + 'a');
   for (size_t I = 0; I < Text.size();) {
     const size_t Length = CharLength(Text, I);
     if (Length == 1 && Text[I] == '\\' && I + 1 < Text.size()) {
       const char C = Text[I + 1];
       size_t P = I + 2;
-      if ((C == Letter || C == Lower) && P < Text.size() && Text[P] == '[') {
-        Out += Value(TLcfMessageWindow::ParseBracketNumber(Text, P));
+      const TCodeRule* Rule = nullptr;
+      for (const TCodeRule& R : Rules)
+        if (C == R.Letter || C == char(R.Letter - 'A' + 'a')) Rule = &R;
+      if (Rule && P < Text.size() && Text[P] == '[') {
+        Out += Rule->Value(TLcfMessageWindow::ParseBracketNumber(Text, P));
         I = P;
         continue;
       }
@@ -113,7 +123,8 @@ int32_t TLcfMessageWindow::ParseBracketNumber(const std::string& Text, size_t& P
 int TLcfMessageWindow::AvoidHero(int Wanted) const {
   int HeroX = 0, HeroY = 0;
   HeroScreenPosition(HeroX, HeroY);
-  if (Wanted == 1) return HeroY >= 120 ? 0 : 2;
+  // The older box treats the middle like the other two.
+  if (Wanted == 1 && !PrimeRules()) return HeroY >= 120 ? 0 : 2;
   if (HeroY <= 112) return 2;
   if (HeroY > 151) return 0;
   return Wanted;
@@ -121,8 +132,9 @@ int TLcfMessageWindow::AvoidHero(int Wanted) const {
 
 void TLcfMessageWindow::SetUp() {
   if (SceneId() != TSceneId::Map) {
-    Position = 0;
-    TLcfWindow::SetUp(0, 0, BoxWidth, BoxHeight, false);
+    // The older box stands at the bottom outside the map.
+    Position = PrimeRules() ? 2 : 0;
+    TLcfWindow::SetUp(0, Position * BoxHeight, BoxWidth, BoxHeight, false);
   } else {
     Position = LcfgSystem ? std::clamp(int(LcfgSystem->MessagePosition), 0, 2) : 2;
     if (LcfgSystem && LcfgSystem->MessageAvoidsHero && HeroScreenPosition) Position = AvoidHero(Position);
@@ -131,6 +143,7 @@ void TLcfMessageWindow::SetUp() {
     if (TransparentMessage) {
       FSurface.FillRect(FSurface.GetBoundsRect(), 0);
       FFrameSheet.FillRect(FFrameSheet.GetBoundsRect(), 0);
+      FrameTransparent = true;
     }
   }
   ClearPageState();
@@ -170,9 +183,13 @@ void TLcfMessageWindow::ClearPageState() {
 void TLcfMessageWindow::AddLine(const std::string& Text) {
   if (FLineCount >= MaxLines) return;
   if (FLineCount == 0 && Text.compare(0, 2, "\\$") == 0) ShowGold();
-  const std::string Values = ExpandCode(
-      Text, 'V', true, [](int32_t N) { return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(N) : 0); });
-  FLines[size_t(FLineCount++)] = ExpandCode(Values, 'N', false, ActorName);
+  // The older box expands every code in one pass, so a name code never reads a number that a
+  // variable code put in.
+  if (PrimeRules())
+    FLines[size_t(FLineCount++)] = ExpandCodes(Text, {{'V', VariableText}, {'N', ActorName}}, true);
+  else
+    FLines[size_t(FLineCount++)] =
+        ExpandCodes(ExpandCodes(Text, {{'V', VariableText}}, true), {{'N', ActorName}}, false);
 }
 
 void TLcfMessageWindow::AddChoiceLine(const std::string& Text) {

@@ -6,6 +6,7 @@
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -109,7 +110,10 @@ void TScenesScripterHost::ExecuteTeleport() {
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
-  if (LcfBattleScene) LcfBattleScene->Condition = Request.Condition;
+  if (LcfBattleScene) {
+    LcfBattleScene->Condition = Request.Condition;
+    LcfBattleScene->Result = Request.Result;
+  }
 }
 
 void TScenesScripterHost::InnRest() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/Edition.h"
 #include "data/LD_Battle.h"
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
@@ -59,10 +60,15 @@ void TLcfWindow::PlaySystemSound(TSystemSound Slot) {
 
 // ---- layout
 
+bool TLcfWindow::PrimeRules() { return Edition() == TEdition::Prime; }
+
 void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   const TSceneId Scene = SceneId();
-  const bool Small = Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
-  FTranslucent = LcfBattle && LcfBattle->Flag24 && (Scene == TSceneId::Map || Scene == TSceneId::Battle);
+  // The older windows know neither the small battle layout nor translucency.
+  const bool Newer = !PrimeRules();
+  const bool Small = Newer && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+  FTranslucent =
+      Newer && LcfBattle && LcfBattle->Flag24 && (Scene == TSceneId::Map || Scene == TSceneId::Battle);
   FX = X, FY = Y, FWidth = std::max(Width, 0), FHeight = std::max(Height, 0);
   Columns = std::max(Columns, 1);
   ColumnWidth = FWidth / Columns;
@@ -78,6 +84,7 @@ void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   CursorShown = Active = false;
   BlinkCounter = FrameCounter = 0;
   TransparentMessage = LcfgSystem && LcfgSystem->MessageBackground != 0;
+  FrameTransparent = false;
 
   TLcfSystemGraphic* G = Graphic();
   const TAuroraSheet* Palette = G ? &G->SystemSheet() : nullptr;
@@ -226,7 +233,7 @@ void TLcfWindow::MoveCursorByInput() {
   const uint32_t Bits = RepeatBits();
   if (Columns > 1)
     MoveMultiColumn(Bits);
-  else if (CustomCursorMode)
+  else if (CustomCursorMode && !PrimeRules())
     CustomCursorInput();
   else
     MoveOneColumn(Bits);

@@ -52,9 +52,15 @@ class TLcfWindow {
   // Text into the contents sheet; with Direct, while the top row is 0, onto the surface too.
   virtual void DrawText(int X, int Y, bool Direct, int Colour, const std::string& Text);
 
+  // The older edition's windows and scenes: rules that differ read this.
+  static bool PrimeRules();
+
   bool IsVisible() const { return FSurface.Width() != 0; }
   // Visible, not closing and fully open.
   bool IsOpenIdle() const { return IsVisible() && ClosingStep == 0 && OpeningStep == 8; }
+  // Open and idle with its frame drawn: a box that hides what lies behind it. Only the map's
+  // drawing asks this; the cursor keeps moving in a box without background.
+  bool IsOpenAndIdle() const { return IsOpenIdle() && !FrameTransparent; }
   void DrawCell(int Index, bool WithCursor);
   // The cursor onto Index (at most the last item), scrolling it into view.
   void SetCursor(int Index);
@@ -95,8 +101,10 @@ class TLcfWindow {
   int LayoutValue8 = 8, LayoutValue16 = 16;
   // The window background left out (the system state's message option when set up).
   bool TransparentMessage = false;
-  // A one-column window with this set moves its cursor by CustomCursorInput.
+  // A one-column window with this set moves its cursor by CustomCursorInput (newer edition).
   bool CustomCursorMode = false;
+  // The frame sheet left empty: the older message box without background.
+  bool FrameTransparent = false;
 
  protected:
   // Plays a system sound by slot (0 cursor, 1 decision, 2 cancel, 3 buzzer).
@@ -150,7 +158,7 @@ class TLcfHelpWindow : public TLcfWindow {
 class TLcfgPlayerItem;
 
 // Two columns of items with their counts over a help line: the party's inventory in the menu,
-// an actor's usable items in battle.
+// an actor's usable items in battle (the older battle: the party's inventory as well).
 class TLcfItemWindow : public TLcfWindow {
  public:
   TLcfItemWindow() { Columns = 2; }
@@ -169,6 +177,7 @@ class TLcfItemWindow : public TLcfWindow {
 
  private:
   bool InMenu() const;
+  bool ListsInventory() const;
   TLcfgPlayerItem* Actor() const;
   int32_t ItemIdAt(int Index) const;
   void UpdateHelp();
@@ -183,8 +192,8 @@ class TLcfSkillWindow : public TLcfWindow {
  public:
   TLcfSkillWindow() { Columns = 2; }
   // BattleCommand: the index of the battle command that opened the list, for a command that
-  // lists a subset of the skills.
-  void SetUp(int32_t ActorId, int BattleCommand);
+  // lists a subset of the skills (newer edition).
+  void SetUp(int32_t ActorId, int BattleCommand = -1);
   void DrawItem(int X, int Y, int Index) override;
   void Update() override;
   void Draw() override;
@@ -196,6 +205,7 @@ class TLcfSkillWindow : public TLcfWindow {
   void SelectSkill(int32_t SkillId);
   int ListLength() const;
   TLcfHelpWindow& Help() { return FHelp; }
+  TLcfWindow& Summary() { return FSummary; }
 
  private:
   TLcfgPlayerItem* Actor() const;

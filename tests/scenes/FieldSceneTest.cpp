@@ -34,6 +34,7 @@
 #include "platform/KeyState.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameNameScene.h"
@@ -352,7 +353,7 @@ TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
   EXPECT_EQ(LcfgSystem->MusicBeforeBattle.FileName, Walking);
   EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, demo::BattleMusicName);
   EXPECT_EQ(Draw.Board()->Brightness(), 0);
-  EXPECT_FALSE(Battle.StartedFromBlack);
+  EXPECT_FALSE(Battle.ScreenKept);
   // The map's own update ends with the closing fade, which waits for nothing now.
   EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 0);
   EXPECT_FALSE(Field.Started);
@@ -361,7 +362,7 @@ TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
   // From a black screen there is no flash, and the battle knows it.
   Draw.Board()->SetBrightness(0);
   EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1);
-  EXPECT_TRUE(Battle.StartedFromBlack);
+  EXPECT_TRUE(Battle.ScreenKept);
   LcfBattleScene = nullptr;
 }
 

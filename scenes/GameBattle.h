@@ -1,0 +1,294 @@
+// The active-time battle (scene id 2): every battler fills a time gauge from its agility; a full
+// actor gauge queues the actor for command input, a full enemy gauge makes the enemy choose at
+// once; chosen actions wait in a ready queue and run one at a time. The scene also runs the
+// troop's battle events, ends the battle by victory, defeat, escape or abort, hands out the
+// rewards and goes back to the map or to game over. One object lives for the whole run; the
+// caller (an encounter, the battle command, the battle test) writes the caller's fields below and
+// sets scene id 2.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/LGD_BattleContext.h"
+#include "game/LGD_ScriptData.h"
+#include "scenes/GameBattleWindows.h"
+#include "scenes/GameScenes.h"
+
+class TAuroraSheet;
+class TLcfgPanorama;
+class TLcfgUnitItem;
+class TLcfgPlayerItem;
+class TLcfgMonsterItem;
+
+// Raised to leave the battle scene's step; carries nothing.
+class ELcfBattleEnd : public std::exception {
+ public:
+  const char* what() const noexcept override { return "battle end"; }
+};
+
+// One battler in the drawing order.
+struct TOrder {
+  int32_t BattlerNumber = 0;  // troop index of an enemy, actor id of an actor
+  int32_t SortKey = 0;
+  bool IsActor = false;
+};
+// Sort key ascending; on equal keys the higher battler number first.
+bool CompareOrder(const TOrder& A, const TOrder& B);
+
+class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TLcfgBattleListener {
+ public:
+  static constexpr int32_t GaugeFull = 300000;
+  static constexpr int32_t InputQueueSize = 5;
+  // End states.
+  static constexpr int32_t EndRunning = 0, EndDefeatShown = 1, EndVictoryShown = 2, EndDone = 3;
+  // Results written to the caller's byte.
+  static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
+  // Battle event triggers.
+  static constexpr int32_t TriggerTurnStart = 1, TriggerAfterAction = 2, TriggerCheck = 3;
+
+  TLcfBattleScene();
+  ~TLcfBattleScene() override;
+
+  // ---- scene slots
+  void Create();
+  void Reset() override;
+  void Draw() override;
+  // The frame loop's update: Step.
+  void Update() override { Step(); }
+  void Step();
+
+  // ---- what others call
+  // Ends the battle with result 3 (the interpreter's abort command).
+  void Abort();
+  // (Re)loads the backdrop from the terrain or the backdrop name.
+  void LoadBackdrop();
+  // Up to Maximum frames of FrameUpdate plus drawing; from frame Minimum on the decision or
+  // Shift button ends it early; then frames run on while cancel is held.
+  void Wait(int32_t Minimum, int32_t Maximum);
+  // The troop's pages for trigger 1 (turn start of Battler), 2 (after an action) or 3 (check).
+  void RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger);
+  // 0 victory, 1 escape, 2 defeat, 3 abort; never returns (raises ELcfBattleEnd).
+  [[noreturn]] void EndBattle(int32_t Result);
+
+  // ---- the window host
+  int Phase() const override { return FPhase; }
+  // Phase 4 (escaping) is never left.
+  void SetPhase(int P) override;
+  int GetInputQueueEntry(int Entry) const override;
+  void SetInputQueueEntry(int Entry, int Value) override;
+  int CurrentActorIndex() const override { return FCurrentActorIndex; }
+  void SetCurrentActor(int PartyIndex) override { FCurrentActorIndex = PartyIndex; }
+  // The escape command of an actor: allowed and condition 0..3.
+  bool ActorMayEscape() const override;
+  void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) override;
+  int& ItemListTopRow() override { return ItemTopRow; }
+  int& ItemListCursor() override { return ItemCursor; }
+  void SetTargetChoice(bool Choosing) override { TargetChoice = Choosing; }
+  void OpenActorCommand(int PartyIndex) override;
+  void ShowActorCommandFor(int CursorMember) override;
+  void QueueActor(int PartyIndex) override;
+  void CloseCommandInput() override;
+  // The active time of one frame, run from the first status window's update.
+  void UpdateActiveTime() override;
+  void RunChoiceFrame() override;
+  void ResetFrameTiming() override;
+  TLcfBattleStatusWindow& StatusWindow() override { return *FStatusWindow; }
+  TLcfWindow& PartyCommandWindow() override { return *FPartyCommandWindow; }
+  TLcfCommandWindow2& ActorCommandWindow() override { return *FActorCommandWindow; }
+  TLcfSkillWindow& SkillWindow() override { return *FSkillWindow; }
+  TLcfItemWindow& ItemWindow() override { return *FItemWindow; }
+  TLcfBattleStatusWindow& AllyTargetWindow() override { return *FAllyTargetWindow; }
+  TLcfBattleMonsterWindow& MonsterWindow() override { return *FMonsterWindow; }
+  TLcfBattleMessageWindow& MessageWindow() override { return *FMessageWindow; }
+
+  // ---- flow
+  void Start();
+  void OpenPartyCommand();
+  // Escape from the party command: allowed, before the first queued action, with first strike
+  // or conditions 1 and 3.
+  bool PartyEscapePossible() const;
+  void FrameUpdate();
+  void CheckEnd();
+  void QueueEnemy(int32_t Index);
+  void ExecuteNextReady();
+  void Victory();
+  void ShowPooledMessages();
+  void Defeat();
+  // The escape of an actor's escape command; true when the party flees.
+  bool TryEscape();
+  void BeginEscape();
+  // The party command and the status window slide in layouts 1 and 2 (9 frames each way).
+  void SlideWindowsLeft();
+  void SlideWindowsRight();
+
+  // ---- Actions and damage
+  // U: the acting battler, T: a target. True when U leaves the ready queue.
+  bool ExecuteAction(TLcfgUnitItem& U);
+  void UpdateConditionsPerTurn(TLcfgUnitItem& U);
+  bool CheckTarget(TLcfgUnitItem& U);
+  void DoBasicAction(TLcfgUnitItem& U);
+  void AttackAction(TLcfgUnitItem& U);
+  void SetAttackPose(TLcfgPlayerItem& A);
+  void AttackTarget(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  void AttackIfAlive(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  void BasicHit(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  void WeaponHit(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  void SelfDestruct(TLcfgUnitItem& U);
+  void DoEscapeAction(TLcfgUnitItem& U);
+  void UseSkill(TLcfgUnitItem& U);
+  void PlaySkillAnimation(TLcfgUnitItem& U);
+  void StartSkillAnimation(TLcfgUnitItem& U);
+  bool PlayReflectAnimation(TLcfgUnitItem& U);
+  void ApplySkillToTargets(TLcfgUnitItem& U);
+  void ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  void Transform(TLcfgUnitItem& U);
+  void UseItem(TLcfgUnitItem& U);
+  void ApplyMedicine(TLcfgUnitItem& U, TLcfgUnitItem& T);
+  // Primitives, each true when something happened. Kinds: 1 SP, 2 attack, 3 defence, 4 spirit,
+  // 5 agility. ReleaseChance is in tenths.
+  bool ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popup, int32_t ReleaseChance, int32_t Hit);
+  bool Heal(TLcfgUnitItem& T, int32_t Amount, int32_t Hit);
+  bool LowerStat(TLcfgUnitItem& T, int32_t Kind, int32_t Hit, int32_t Amount);
+  bool RaiseStat(TLcfgUnitItem& T, int32_t Kind, int32_t Hit, int32_t Amount);
+  bool DrainHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Hit, int32_t Amount);
+  bool DrainSp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Hit, int32_t Amount);
+  bool InflictCondition(TLcfgUnitItem& T, int32_t Condition, int32_t Percent);
+  bool CureCondition(TLcfgUnitItem& T, int32_t Condition, int32_t Percent);
+  bool LowerAttributeRank(TLcfgUnitItem& T, int32_t Attribute, int32_t Percent);
+  bool RaiseAttributeRank(TLcfgUnitItem& T, int32_t Attribute, int32_t Percent);
+  bool Miss(TLcfgUnitItem& T);
+  bool Defeated(TLcfgUnitItem& T);
+  bool ReleaseByDamage(TLcfgUnitItem& T);
+  // Battle message lines from the message line up to 3 set empty.
+  void BlankLines();
+  // The actor's display calls back at the moment of each hit (every target of the action takes
+  // the hand's hit), when its skill pose begins (the skill's animation starts), when the skill
+  // pose has been shown (a reflection plays, or the skill takes effect) and when its action ends
+  // (the actor is idle again).
+  void HitMoment(TLcfgPlayerItem& Actor, int32_t Hit) override;
+  void SkillPoseBegins(TLcfgPlayerItem& Actor) override;
+  bool SkillPoseShown(TLcfgPlayerItem& Actor) override;
+  void ActionDisplayEnded(TLcfgPlayerItem& Actor) override;
+  // Set while a skill's reflection is being played.
+  TLcfgUnitItem* ReflectionSource = nullptr;
+  int32_t ReflectionKind = 0;  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies
+  bool ReflectionPending = false;
+  // How the action record and the battler's states read here: kind 0 basic, 1 skill, 2 an
+  // enemy's transform (the enemy in SecondId), 3 an item (the item in SecondId), 4 none, 5 auto;
+  // a battler's Acted is 0 idle, 1 queued, 2 acting (an acting actor holds every other action
+  // back until its display ends); ActionState marks the action in progress: 0 basic, 1 skill,
+  // 2 item.
+
+ private:
+  // Every target of U's action in turn: one or all of the party or of the troop.
+  void ForEachTarget(TLcfgUnitItem& U, const std::function<void(TLcfgUnitItem&)>& Do);
+  // Frames (input, FrameUpdate, drawing) while Running holds.
+  void RunFramesWhile(const std::function<bool()>& Running);
+  // The battle message window cleared, Text on line 0, Wait(Minimum, Maximum), the window hidden.
+  void ShowActionMessage(const std::string& Text, int32_t Minimum, int32_t Maximum);
+  // One hit of U on T: by the battler's own values, or ByHand by the actor's hand in use.
+  void Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand);
+  void PlayEnemyAttackAnimation(TLcfgUnitItem& U);
+  // Starts the skill's animation on its targets' side; the animation's target.
+  int32_t StartSkillAnimationOn(TLcfgUnitItem& U);
+  // The skill has a target to go to (a reviving skill for allies always has).
+  bool SkillTargetReady(TLcfgUnitItem& U);
+  void PlayReflectedAnimation(TLcfgUnitItem& U);
+  void ApplyReflected(TLcfgUnitItem& U);
+  // The acting battler started an attack or skill display, which reports its own end.
+  bool FDisplayStarted = false;
+
+ public:
+  // ---- end of actions and damage
+
+  // ---- fields, in declared order
+  // Written by the caller.
+  int32_t TroopId = 0;
+  std::string Backdrop;
+  bool EscapeAllowed = true;
+  // A defeat does not end in game over.
+  bool DefeatAllowed = false;
+  bool FirstStrike = false;
+  // Where the result goes: the battle command's branch byte; unset for other callers.
+  TLcfgBranchResult Result;
+  std::unique_ptr<TAuroraSheet> BackdropSheet;
+
+ private:
+  uint8_t FPhase = PhaseParty;
+
+ public:
+  bool Started = false;
+
+ private:
+  std::unique_ptr<TLcfBattleStatusWindow> FStatusWindow;
+  std::unique_ptr<TLcfWindow> FPartyCommandWindow;
+  std::unique_ptr<TLcfCommandWindow2> FActorCommandWindow;
+  std::unique_ptr<TLcfSkillWindow> FSkillWindow;
+  std::unique_ptr<TLcfItemWindow> FItemWindow;
+  std::unique_ptr<TLcfBattleStatusWindow> FAllyTargetWindow;
+  std::unique_ptr<TLcfBattleMonsterWindow> FMonsterWindow;
+  std::unique_ptr<TLcfBattleMessageWindow> FMessageWindow;
+
+ public:
+  // Next free line of the battle message window, 0..3.
+  int32_t MessageLine = 0;
+
+ private:
+  // Party index of the actor whose command is entered, -1 none (the actor: CurrentActor()).
+  int FCurrentActorIndex = -1;
+
+ public:
+  // Kept between openings of the item window within one battle.
+  int ItemTopRow = 0, ItemCursor = 0;
+  int32_t EscapeChance = 0;  // percent
+  // Battlers in order of readiness.
+  std::vector<TLcfgUnitItem*> ReadyQueue;
+  // The map is not shown with a transition after the battle.
+  bool ScreenKept = false;
+  // Party indices of actors waiting for command input, -1 empty; entry 4 stays -1.
+  std::array<int32_t, InputQueueSize> InputQueue{-1, -1, -1, -1, -1};
+  // The enemy target window is choosing.
+  bool TargetChoice = false;
+  int32_t EndState = EndRunning;
+  int32_t EndCountdown = 0;  // frames
+  bool DefeatPending = false, VictoryPending = false;
+  // Written by the caller: the battle layout (0..2), the condition (0 normal, 1 initiative,
+  // 2 back attack, 3 surround, 4 pincer) and the terrain.
+  int32_t Layout = 0;
+  int32_t Condition = 0;
+  int32_t TerrainId = 0;
+  std::unique_ptr<TLcfgPanorama> Panorama1, Panorama2;
+  // The party command Auto was chosen.
+  bool AutoBattle = false;
+  // Started by an event command: the database defeat handling is skipped.
+  bool EventBattle = false;
+  // Set when an actor's command is confirmed; the actor id is -1 after an enemy was queued.
+  uint8_t LastTargetKind = 0;
+  int32_t LastTargetIndex = -1;
+  int32_t LastActorId = 0;
+  // Where the target cursor is, while an enemy target is chosen.
+  int32_t TargetCursorX = 0, TargetCursorY = 0;
+  // The battle interpreter's per-frame page check is due.
+  bool EventsPending = false;
+  // Cleared by the interpreter's battle escape command.
+  bool EnemiesMayAct = true;
+  // The cancel button is held during a wait.
+  bool Holding = false;
+
+  // The context the battlers read while this battle runs.
+  TLcfgBattleContext Context;
+
+ private:
+  void DrawBackdrop();
+  void DrawBattlers();
+  void DrawAnimations();
+  void DrawWindows();
+};
+
+// The battle scene of the main form; null before it made it.
+extern TLcfBattleScene* LcfBattleScene;

@@ -1,0 +1,77 @@
+// What the battle's action files share: the numbering of the action record and of the battlers'
+// action states, and short ways to the party, the troop and the database records they read.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "data/LD_CBAData.h"
+#include "data/LD_Item.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+
+namespace battleactions {
+
+// Action kinds as the battle scene reads them: an item is kind 3, kind 2 an enemy's transform.
+constexpr uint8_t ActBasic = 0, ActSkill = 1, ActTransform = 2, ActItem = 3, ActNone = 4, ActAuto = 5;
+// Basic actions.
+constexpr uint8_t BasicAttack = 0, BasicDoubleAttack = 1, BasicDefend = 2, BasicObserve = 3, BasicCharge = 4,
+                  BasicSelfDestruct = 5, BasicEscape = 6, BasicNone = 7, BasicRowChange = 8;
+// A battler's acted flag: idle, queued, acting.
+constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
+// The action-in-progress marker (the action state byte): a basic action, a skill, an item.
+constexpr uint8_t MarkerBasic = 0, MarkerSkill = 1, MarkerItem = 2;
+// The popup counter damage starts from: not drawn for the first frame.
+constexpr int32_t PopupDamage = 128;
+// The vocabulary's word shown on a battler that was missed.
+constexpr int32_t MissTerm = 39;
+// An enemy blinks this many frames after damage; an actor that takes damage shows this pose.
+constexpr int32_t HitBlinkFrames = 20;
+constexpr uint8_t PoseHurt = 8;
+
+inline int32_t PartyCount() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+inline int32_t TroopCount() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+
+inline TLcfgPlayerItem* Member(int32_t Index) {
+  return Index >= 0 && Index < PartyCount() ? LcfgPartyInfo->GetMember(Index) : nullptr;
+}
+inline TLcfgMonsterItem* Enemy(int32_t Index) {
+  return Index >= 0 && Index < TroopCount() ? LcfgMonster->GetMember(Index) : nullptr;
+}
+// The party index of a battler; -1 for one not in the party.
+inline int32_t MemberIndex(const TLcfgUnitItem& U) {
+  for (int32_t K = 0; K < PartyCount(); ++K)
+    if (LcfgPartyInfo->GetMember(K) == &U) return K;
+  return -1;
+}
+
+inline bool AnimationRunning() {
+  return (LcfgPlayer && LcfgPlayer->AnimationRunning) || (LcfgMonster && LcfgMonster->AnimationRunning);
+}
+
+inline void PlaySound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
+}
+
+inline std::string Vocabulary(int32_t Term) {
+  return LcfVocabulary ? LcfVocabulary->Term(Term) : std::string();
+}
+
+inline bool IsWeaponItem(int32_t Id) {
+  const TLcfItemItem* Item = Id != 0 && LcfItem ? LcfItem->Find(Id) : nullptr;
+  return Item && Item->IsWeapon();
+}
+
+// The party holds the item, in its inventory or worn.
+inline bool PartyHolds(int32_t ItemId) { return LcfgPartyInfo && LcfgPartyInfo->HasItem(ItemId); }
+
+// Battle data of a weapon or a skill: how the actor moves (0 none, 1 a step, 2 a jump, 3 to the
+// target) and whether afterimages trail it.
+inline int32_t MovementOf(const TLcfCBADataItem& Data) { return Data.Setting5; }
+inline bool AfterimagesOf(const TLcfCBADataItem& Data) { return Data.Setting6 != 0; }
+// The pose of the battler animation set a skill shows.
+inline int32_t SkillPoseOf(const TLcfCBADataItem& Data) { return Data.Setting14; }
+
+}  // namespace battleactions

@@ -1,0 +1,461 @@
+// The battle's skills, items and transforms, and the effect primitives every action ends in
+// (damage, recovery, parameter changes, conditions, attribute shifts) with their sounds and the
+// blanking of the battle message lines.
+#include <algorithm>
+#include <string>
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/Random.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "scenes/GameBattle.h"
+#include "scenes/GameBattleActionKit.h"
+
+using namespace battleactions;
+
+namespace {
+
+// Item kinds the battle uses.
+constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
+// Actor pose while using an item.
+constexpr uint8_t PoseUseItem = 6;
+// A skill's failure message kind that counts as evaded.
+constexpr int32_t FailureEvaded = 3;
+constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
+
+bool AllyScope(const TLcfSkillItem& S) { return S.Scope >= 2 && S.Scope <= 4; }
+bool EnemyScope(const TLcfSkillItem& S) { return S.Scope <= 1; }
+bool CuresDeath(const TLcfSkillItem& S) { return S.ConditionFlag(1); }
+// Skills of the special types (teleport, escape, switch) have no effect on battlers.
+bool HasEffect(const TLcfSkillItem& S) { return !S.IsSpecialType(); }
+
+const TLcfSkillItem& SkillOf(const TLcfgUnitItem& U) { return *LcfSkill->ItemById(U.Action.SkillId); }
+
+int32_t Percent(int64_t Max, int64_t Percent, int64_t Fixed) {
+  return LcfgClamp(Max * Percent / 100 + Fixed, INT32_MIN, INT32_MAX);
+}
+
+bool Roll(int32_t Percent) { return Random(100) < Percent; }
+
+// A battler that defends takes half, and half again with strong defence.
+int32_t DefendHalved(const TLcfgUnitItem& T, int32_t N) {
+  if (T.Action.Kind != ActBasic || T.Action.SubKind != BasicDefend) return N;
+  N /= 2;
+  if (T.HasStrongDefence()) N /= 2;
+  return N;
+}
+
+}  // namespace
+
+// ---- skills
+
+void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
+  U.ActionState = MarkerSkill;
+  const TLcfSkillItem& Skill = SkillOf(U);
+  if (U.IsActor()) {
+    auto& A = static_cast<TLcfgPlayerItem&>(U);
+    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.GetBattlerAnimationSet()))
+      A.Display.SkillPose = SkillPoseOf(*Data);
+    SetAttackPose(A);
+  }
+  ShowActionMessage(Skill.Name, 20, 30);
+  // The cost is paid as the skill starts; a skill an item carries costs nothing.
+  if (U.Action.Kind != ActItem) U.LoseSp(U.SkillCost(Skill));
+  if (U.IsEnemy()) PlaySkillAnimation(U);
+}
+
+int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  const bool Mirror = U.GetMirror(true) != 0;
+  const TLcfgUnitActItem& Act = U.Action;
+  const bool OnActors = Act.TargetKind == 1 || Act.TargetKind == 2 || (Act.TargetKind == 0 && U.IsActor());
+  const int32_t Target = Act.TargetKind == 1 || Act.TargetKind == 3   ? Act.TargetIndex
+                         : Act.TargetKind == 2 || Act.TargetKind == 4 ? -1
+                                                                      : -2;
+  // A skill without an animation shows none (the troop's animation 0 is an enemy's plain attack).
+  if (Skill.Setting14 < 1) return Target;
+  if (OnActors) {
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, Target);
+  } else if (LcfgMonster) {
+    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror, Target);
+  }
+  return Target;
+}
+
+bool TLcfBattleScene::SkillTargetReady(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  return (AllyScope(Skill) && CuresDeath(Skill)) || CheckTarget(U);
+}
+
+void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  if (HasEffect(Skill)) {
+    if (!SkillTargetReady(U)) return;
+    StartSkillAnimationOn(U);
+    RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
+    const TLcfgUnitActItem& Act = U.Action;
+    const TLcfgPlayerItem* Targeted = Member(Act.TargetIndex);
+    if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2) && Targeted &&
+        Targeted->HasStateFlag141()) {
+      ReflectionSource = &U;
+      ReflectionKind = Act.TargetKind == 1 ? 3 : 4;
+      PlayReflectedAnimation(U);
+      RunFramesWhile([] { return LcfgMonster && LcfgMonster->AnimationRunning; });
+      ApplyReflected(U);
+    } else {
+      ForEachTarget(U, [this, &U](TLcfgUnitItem& T) { ApplySkillEffect(U, T); });
+    }
+  }
+  if (Skill.SkillType == 3) {
+    if (LcfgSystem) {
+      LcfgSystem->PlaySound(Skill.Sound);
+      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+    }
+  }
+}
+
+void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  if (HasEffect(Skill) && SkillTargetReady(U)) StartSkillAnimationOn(U);
+  ReflectionSource = nullptr;
+  ReflectionPending = true;
+  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+}
+
+bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
+  if (!ReflectionPending || !HasEffect(SkillOf(U))) return false;
+  const TLcfgUnitActItem& Act = U.Action;
+  bool Reflected = false;
+  if (U.IsActor() && (Act.TargetKind == 3 || Act.TargetKind == 4)) {
+    const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
+    Reflected = T && T->HasStateFlag141();
+  } else if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2)) {
+    const TLcfgPlayerItem* T = Member(Act.TargetIndex);
+    Reflected = T && T->HasStateFlag141();
+  }
+  if (!Reflected) return false;
+  static constexpr uint8_t Mirrored[] = {0, 3, 4, 1, 2};
+  ReflectionSource = &U;
+  ReflectionKind = Mirrored[Act.TargetKind];
+  PlayReflectedAnimation(U);
+  ReflectionPending = false;
+  return true;
+}
+
+void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  const bool Mirror = U.GetMirror(true) != 0;
+  const bool One = ReflectionKind == 1 || ReflectionKind == 3;
+  if (Skill.Setting14 < 1) return;
+  if (ReflectionKind <= 2) {
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, One ? MemberIndex(U) : -1);
+  } else if (LcfgMonster) {
+    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror,
+                               One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex() : -1);
+  }
+}
+
+void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {
+  switch (ReflectionKind) {
+    case 1:
+    case 3:
+      ApplySkillEffect(U, U);
+      return;
+    case 2:
+      for (int32_t K = 0; K < PartyCount(); ++K) ApplySkillEffect(U, *Member(K));
+      return;
+    case 4:
+      for (int32_t K = 0; K < TroopCount(); ++K) ApplySkillEffect(U, *Enemy(K));
+      return;
+    default:
+      return;
+  }
+}
+
+void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = SkillOf(U);
+  if (HasEffect(Skill) && SkillTargetReady(U)) {
+    if (ReflectionSource == &U)
+      ApplyReflected(U);
+    else
+      ForEachTarget(U, [this, &U](TLcfgUnitItem& T) { ApplySkillEffect(U, T); });
+  }
+  ReflectionSource = nullptr;
+  ReflectionPending = false;
+  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.Setting13, 1);
+}
+
+void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
+  if (!T.Present) return;
+  const TLcfSkillItem& Skill = SkillOf(U);
+  const int32_t A = U.SkillEffect(U.Action.SkillId, T);
+  int32_t H = Skill.Setting25;
+  const bool WasDead = T.Hp == 0;
+  const auto& Effects = Skill.EffectFlags;
+  const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Effects[6];
+
+  if (Skill.Setting7 == FailureEvaded && EnemyScope(Skill)) {
+    const int64_t HitPercent = int64_t{H} * U.StateHitRate() / 100;
+    double X = static_cast<double>(100 - HitPercent);
+    if (!U.IgnoresEvasion()) {
+      X *= (static_cast<double>(T.GetAgility()) / U.GetAgility() - 1) * 0.5 + 1;
+      if (T.RaisesEvasion()) X += 25;
+    }
+    if (!T.CanAct()) X = 0;
+    H = static_cast<int32_t>(100 - X);
+  }
+
+  bool Happened = false;
+  if (AllyScope(Skill)) {
+    if (!T.IsAlive() && !CuresDeath(Skill)) return;
+    BlankLines();
+    if (ChangesHp) Happened |= Heal(T, A, H);
+    if (ChangesSp) Happened |= RaiseStat(T, 1, H, A);
+    for (int32_t Kind = 2; Kind <= 5; ++Kind)
+      if (Effects[static_cast<size_t>(Kind)]) Happened |= RaiseStat(T, Kind, H, A);
+    if (Skill.Flag45)
+      for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
+        if (Skill.AttributeFlag(Attr)) Happened |= RaiseAttributeRank(T, Attr, H);
+  } else {
+    if (!T.IsAlive()) return;
+    BlankLines();
+    if (ChangesHp && Absorbs) {
+      Happened |= DrainHp(U, T, H, A);
+      if (!T.IsAlive()) return;
+    }
+    if (ChangesSp && Absorbs) Happened |= DrainSp(U, T, H, A);
+    if (ChangesHp && !Absorbs) {
+      Happened |= ApplyDamage(T, A, PopupDamage, Skill.Setting21, H);
+      if (!T.IsAlive()) return;
+    }
+    if (ChangesSp && !Absorbs) Happened |= LowerStat(T, 1, H, A);
+    if (Happened || (!ChangesHp && !ChangesSp)) {
+      for (int32_t Kind = 2; Kind <= 5; ++Kind)
+        if (Effects[static_cast<size_t>(Kind)]) Happened |= LowerStat(T, Kind, H, A);
+      if (!T.IsAlive()) return;
+      if (Skill.Flag45)
+        for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
+          if (Skill.AttributeFlag(Attr)) Happened |= LowerAttributeRank(T, Attr, H);
+    }
+  }
+
+  const bool Inflicts =
+      (EnemyScope(Skill) && Skill.Setting20 == 0) || (AllyScope(Skill) && Skill.Setting20 != 0);
+  for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
+    if (Skill.ConditionFlag(K)) Happened |= Inflicts ? InflictCondition(T, K, H) : CureCondition(T, K, H);
+  if (!Inflicts && WasDead && T.Hp > 0) T.Heal(ChangesHp ? A - 1 : Percent(T.GetMaxHp(), A, 0) - 1);
+
+  if (!Happened) {
+    BlankLines();
+    T.ShowText(Vocabulary(MissTerm));
+    if (Skill.Setting7 == FailureEvaded) PlaySound(TSystemSound::Evasion);
+  }
+}
+
+// ---- transform and items
+
+void TLcfBattleScene::Transform(TLcfgUnitItem& U) {
+  BlankLines();
+  if (U.IsEnemy()) static_cast<TLcfgMonsterItem&>(U).Transform(U.Action.SecondId);
+}
+
+void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
+  U.ActionState = MarkerItem;
+  const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
+  if (U.IsActor()) {
+    auto& A = static_cast<TLcfgPlayerItem&>(U);
+    A.BattlePose = PoseUseItem;
+    A.PoseTimer = 0;
+    A.Display.Cell = 0;
+  }
+  if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
+  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.Setting51 != 0;
+  if (!CarriesSkill) ShowActionMessage(Item.Name, 10, 40);
+  if ((Item.ItemType >= 1 && Item.ItemType <= 5) || Item.ItemType == ItemSkill) {
+    U.Action.SkillId = Item.Setting53;
+    if (Item.Setting51 != 0)
+      UseSkill(U);
+    else
+      PlaySkillAnimation(U);
+  } else if (Item.ItemType == ItemMedicine) {
+    PlaySound(TSystemSound::ItemUse);
+    if (U.Action.TargetKind == 1) {
+      if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
+    } else if (U.Action.TargetKind == 2) {
+      for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
+    }
+  } else if (Item.ItemType == ItemSwitch) {
+    PlaySound(TSystemSound::ItemUse);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+  }
+}
+
+void TLcfBattleScene::ApplyMedicine(TLcfgUnitItem& U, TLcfgUnitItem& T) {
+  BlankLines();
+  const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
+  if (Item.Flag38 && T.Hp > 0) return;
+  if (T.IsActor() && !static_cast<TLcfgPlayerItem&>(T).MayUse(Item)) return;
+  const bool WasDead = T.Hp == 0;
+  const int32_t HpPercent = Item.Settings32[0], HpFixed = Item.Settings32[1];
+  const int32_t SpPercent = Item.Settings32[2], SpFixed = Item.Settings32[3];
+  const int32_t HpGain = Percent(T.GetMaxHp(), HpPercent, HpFixed);
+  if (HpPercent > 0 || HpFixed > 0) Heal(T, HpGain, 100);
+  if (SpPercent > 0 || SpFixed > 0) RaiseStat(T, 1, 100, Percent(T.GetMaxSp(), SpPercent, SpFixed));
+  for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
+    if (Item.ConditionFlag(K)) CureCondition(T, K, 100);
+  if (WasDead && T.Hp > 0) T.Heal(std::max(0, HpGain - 1));
+}
+
+// ---- primitives
+
+bool TLcfBattleScene::ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popup, int32_t ReleaseChance,
+                                  int32_t Hit) {
+  if (!Roll(Hit)) return false;
+  BlankLines();
+  const int32_t D = std::min(MaxDamage, DefendHalved(T, Amount));
+  if (T.IsEnemy()) {
+    PlaySound(TSystemSound::EnemyDamaged);
+    static_cast<TLcfgMonsterItem&>(T).StartHitBlink(HitBlinkFrames);
+  } else {
+    if (D > 0) {
+      auto& A = static_cast<TLcfgPlayerItem&>(T);
+      A.PoseTimer = 0;
+      A.Display.Cell = 0;
+      A.ReturnPose = A.BattlePose;
+      A.BattlePose = PoseHurt;
+    }
+    PlaySound(TSystemSound::ActorDamaged);
+  }
+  if (D > 0) {
+    T.Damage(D, true);
+    T.PopupCounter = Popup;
+  } else if (D < 0) {
+    Heal(T, -D, Hit);
+  }
+  if (T.Hp == 0)
+    Defeated(T);
+  else if (Random(10) < ReleaseChance)
+    ReleaseByDamage(T);
+  return true;
+}
+
+bool TLcfBattleScene::Heal(TLcfgUnitItem& T, int32_t Amount, int32_t Hit) {
+  if (!Roll(Hit)) return false;
+  BlankLines();
+  const int32_t M = std::min(MaxDamage, Amount);
+  if (T.Hp == 0 || M == 0) return false;
+  T.Heal(M);
+  return true;
+}
+
+bool TLcfBattleScene::LowerStat(TLcfgUnitItem& T, int32_t Kind, int32_t Hit, int32_t Amount) {
+  if (!Roll(Hit)) return false;
+  const int32_t M = std::min(MaxStatChange, Amount);
+  const int32_t Changed = Kind == 1 ? T.LoseSp(M) : T.ReduceBuff(Kind, M);
+  if (Changed == 0) return false;
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::RaiseStat(TLcfgUnitItem& T, int32_t Kind, int32_t Hit, int32_t Amount) {
+  if (!Roll(Hit)) return false;
+  const int32_t M = std::min(MaxStatChange, Amount);
+  if (Kind == 1) {
+    T.GainSp(M);
+  } else if (T.ChangeBuff(Kind, M) == 0) {
+    return false;
+  }
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::DrainHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Hit, int32_t Amount) {
+  if (!Roll(Hit)) return false;
+  const int32_t M = std::min(T.Hp, std::min(MaxDamage, DefendHalved(T, Amount)));
+  if (M == 0) return false;
+  BlankLines();
+  if (M > 0) {
+    T.Damage(M, true);
+    U.Heal(M);
+  }
+  if (T.Hp == 0) Defeated(T);
+  return true;
+}
+
+bool TLcfBattleScene::DrainSp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Hit, int32_t Amount) {
+  if (!Roll(Hit)) return false;
+  const int32_t M = std::min(T.Sp, std::min(MaxStatChange, Amount));
+  if (M == 0) return false;
+  T.LoseSp(M);
+  U.GainSp(M);
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::InflictCondition(TLcfgUnitItem& T, int32_t Condition, int32_t Chance) {
+  const TLcfStatusItem* S = LcfgStatus(Condition);
+  if (T.HasState(Condition)) {
+    if (S && !S->Messages[2].empty()) BlankLines();
+    return true;
+  }
+  const int32_t Rank = T.GetStateRank(Condition);
+  int64_t P = Chance;
+  if (S && Rank >= 0 && Rank <= 4) P = P * S->ChanceByRank(Rank) / 100;
+  const int64_t Resistance = T.ArmourStateResistance(Condition);
+  if (Random(100) >= P * (100 - Resistance) / 100) return false;
+  T.AddState(Condition);
+  if (!T.HasState(Condition)) return false;
+  BlankLines();
+  if (T.Hp == 0) Defeated(T);
+  return true;
+}
+
+bool TLcfBattleScene::CureCondition(TLcfgUnitItem& T, int32_t Condition, int32_t Chance) {
+  if (!Roll(Chance) || !T.HasState(Condition)) return false;
+  T.RemoveState(Condition);
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::LowerAttributeRank(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
+  if (!Roll(Chance) || !T.LowerAttributeRank(Attribute)) return false;
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::RaiseAttributeRank(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
+  if (!Roll(Chance) || !T.RaiseAttributeRank(Attribute)) return false;
+  BlankLines();
+  return true;
+}
+
+bool TLcfBattleScene::Miss(TLcfgUnitItem& /*T*/) {
+  BlankLines();
+  PlaySound(TSystemSound::Evasion);
+  return true;
+}
+
+bool TLcfBattleScene::Defeated(TLcfgUnitItem& T) {
+  if (T.IsEnemy()) {
+    PlaySound(TSystemSound::EnemyDefeated);
+    static_cast<TLcfgMonsterItem&>(T).StartCollapse();
+  }
+  return true;
+}
+
+bool TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& T) {
+  bool Released = false;
+  for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
+    const TLcfStatusItem* S = T.HasState(K) ? LcfgStatus(K) : nullptr;
+    if (S && Random(100) < S->Setting23) {
+      T.RemoveState(K);
+      Released = true;
+    }
+  }
+  return Released;
+}
