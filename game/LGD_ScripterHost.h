@@ -54,10 +54,11 @@ class TLcfgScripterHost {
   virtual void PrepareSaveFromMap() {}
   // The current scene (battle or map) fades out, 3 brightness points a frame.
   virtual void FadeOutScene() {}
-  // Plays the movie file in the rectangle until it ends, blocking; false when it could not be
-  // played, which no display of this program can do yet.
+  // Plays the movie file in the rectangle until it ends, blocking; false, with the reason in
+  // Error, when it could not be played.
   virtual bool PlayMovie(const std::string& /*Path*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Width*/,
-                         int32_t /*Height*/) {
+                         int32_t /*Height*/, std::string& Error) {
+    Error = "no display";
     return false;
   }
   // Unwinds to the frame loop, which starts the title again.

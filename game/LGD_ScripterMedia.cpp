@@ -223,15 +223,23 @@ void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventS
   const int32_t X = ValueOf(Line.Args(0), Line.Args(1));
   const int32_t Y = ValueOf(Line.Args(0), Line.Args(2));
   Chorale().TermWave();
-  std::string Path;
-  FindResourceFile(Line.Text, "Movie", MovieExtensions, Path);
-  if (!Host.PlayMovie(Path, X, Y, Line.Args(3), Line.Args(4)))
-    std::fprintf(stderr, "Movie skipped: %s\n", Path.c_str());
-  Host.UpdateInput();
-  // The wave output and the kept system sounds come back whether or not the movie played.
-  Chorale().InitWave();
+  {
+    // The wave output and the kept system sounds come back on every way out of the movie,
+    // also when a reset or the end of the program leaves it.
+    struct TWaveBack {
+      ~TWaveBack() {
+        Chorale().InitWave();
+        if (LcfgSystem) LcfgSystem->ReserveSystemSounds();
+      }
+    } WaveBack;
+    std::string Path;
+    FindResourceFile(Line.Text, "Movie", MovieExtensions, Path);
+    std::string Error;
+    if (!Host.PlayMovie(Path, X, Y, Line.Args(3), Line.Args(4), Error))
+      std::fprintf(stderr, "Movie skipped: %s (%s)\n", Path.c_str(), Error.c_str());
+    Host.UpdateInput();
+  }
   if (!LcfgSystem) return;
-  LcfgSystem->ReserveSystemSounds();
   LcfgSystem->CurrentMusic.FadeIn = 0;
   const TLcfMusic Music = LcfgSystem->CurrentMusic;
   LcfgSystem->PlayMusic(Music, false);

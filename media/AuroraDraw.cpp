@@ -1,11 +1,14 @@
 #include "media/AuroraDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "data/LD_DataFile.h"
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "platform/MoviePlayer.h"
 
 namespace {
 platform::Backend& Sys() { return platform::Current(); }
@@ -25,6 +28,7 @@ TAuroraDraw::~TAuroraDraw() {
 void TAuroraDraw::Initialize() {
   Sys().GetApp().OnKeyDown = [this](int Vk, bool Alt) { KeyDown(Vk, Alt); };
   FInitialized = true;
+  if (FUseMovie) CreateMovieGraph();
   ApplyScreenMode();
 }
 
@@ -32,6 +36,15 @@ void TAuroraDraw::Close() {
   FBoard.reset();
   if (FInitialized) Sys().GetApp().OnKeyDown = nullptr;
   FInitialized = false;
+}
+
+void TAuroraDraw::SetUseMovie(bool Use) {
+  FUseMovie = Use;
+  if (!FInitialized) return;
+  if (Use)
+    CreateMovieGraph();
+  else
+    FMovieGraph = false;
 }
 
 void TAuroraDraw::SetFrameRate(int N) {
@@ -188,7 +201,107 @@ void TAuroraDraw::SetGameMousePos(int X, int Y) {
 
 int TAuroraDraw::GetColorDepth() const { return Sys().GetVideo().ColorDepth(); }
 
-bool TAuroraDraw::PlayMovie(const std::string&, int, int, int, int) { return false; }
+void TAuroraDraw::CreateMovieGraph() { FMovieGraph = true; }
+
+void TAuroraDraw::SetMovieWindowPosition() {
+  const int Scale = FDest.Width() == 640 ? 2 : 1;
+  FMovieWindow = {FMovieRect.Left * Scale, FMovieRect.Top * Scale, FMovieRect.Right * Scale,
+                  FMovieRect.Bottom * Scale};
+}
+
+bool TAuroraDraw::PlayMovie(const std::string& FileName, int Left, int Top, int Width, int Height,
+                            std::string& Error) {
+  if (!FMovieGraph) {
+    Error = "movies are switched off";
+    return false;
+  }
+  std::unique_ptr<platform::MoviePlayer> Movie =
+      platform::OpenMovie(FileName, platform::CurrentAudio().Mixer(), Error);
+  if (!Movie) return false;
+  auto& App = Sys().GetApp();
+  auto& Clock = Sys().GetClock();
+  auto& Video = Sys().GetVideo();
+  // Every way out, a reset or the end of the program included, takes the movie off the screen.
+  struct TEnd {
+    TAuroraDraw& D;
+    ~TEnd() {
+      D.FMoviePlaying = false;
+      D.FMovieRect = {};
+      D.SetMovieWindowPosition();
+      D.ResetTiming();
+    }
+  } End{*this};
+  FMovieRect = {Left, Top, Left + Width, Top + Height};
+  SetMovieWindowPosition();
+  Video.ShowCursor(false);
+  FMoviePlaying = true;
+  const uint32_t Start = Clock.Millis();
+  uint32_t Held = 0;  // milliseconds the movie stood still while the application was inactive
+  platform::Rect Shown{-1, -1, -1, -1};
+  for (;;) {
+    ProcessMessages();
+    if (!App.Active()) {
+      Movie->SetPaused(true);
+      Video.ShowCursor(true);
+      const uint32_t Since = Clock.Millis();
+      while (!App.Active()) {
+        App.WaitMessage();
+        ProcessMessages();
+      }
+      Held += Clock.Millis() - Since;
+      Video.ShowCursor(false);
+      Movie->SetPaused(false);
+    }
+    const double Now = double(Clock.Millis() - Start - Held);
+    if (!Movie->AdvanceTo(Now)) {
+      Error = Movie->Error();
+      return false;
+    }
+    // A hot key may have changed the screen mode or the zoom: the window follows the destination.
+    const bool Moved = FDest.Left != Shown.Left || FDest.Top != Shown.Top || FDest.Right != Shown.Right ||
+                       FDest.Bottom != Shown.Bottom;
+    if (Moved) SetMovieWindowPosition();
+    if (Movie->PictureChanged() || Moved) {
+      PresentMovie(*Movie);
+      Shown = FDest;
+    }
+    if (Movie->Ended(Now)) return true;
+    // Wakes for the next picture, and at least every 100 ms for the window's messages.
+    App.WaitUntil(double(Start + Held) + std::min(Movie->NextDue(), Now + 100));
+  }
+}
+
+void TAuroraDraw::PresentMovie(platform::MoviePlayer& Movie) {
+  if (!FBoard || (FScreenMode == TScreenMode::smWindow && GetColorDepth() <= 15)) {
+    Movie.DrawPicture(nullptr, 0, 0, 0);
+    return;
+  }
+  // The picture goes to the display at the destination's scale, so a doubled movie keeps its
+  // own detail instead of being doubled from the game's size.
+  const int Scale = FDest.Width() == 640 ? 2 : 1;
+  const int W = FBoard->Width() * Scale, H = FBoard->Height() * Scale;
+  FMovieScreen.resize(size_t(W) * size_t(H));
+  for (int Y = 0; Y < H; ++Y) {
+    const uint16_t* From = FBoard->ScanLine(Y / Scale);
+    uint16_t* To = &FMovieScreen[size_t(Y) * size_t(W)];
+    for (int X = 0; X < W; ++X) To[X] = From[X / Scale];
+  }
+  const platform::Rect& Win = FMovieWindow;
+  const int MW = std::min(Win.Width(), platform::MoviePlayer::MaxScaledSize);
+  const int MH = std::min(Win.Height(), platform::MoviePlayer::MaxScaledSize);
+  const int X0 = std::max(Win.Left, 0), X1 = std::min(Win.Left + MW, W);
+  const int Y0 = std::max(Win.Top, 0), Y1 = std::min(Win.Top + MH, H);
+  if (MW > 0 && MH > 0 && X0 < X1 && Y0 < Y1) {
+    FMoviePicture.resize(size_t(MW) * size_t(MH));
+    Movie.DrawPicture(FMoviePicture.data(), MW, MH, MW);
+    for (int Y = Y0; Y < Y1; ++Y)
+      std::copy_n(&FMoviePicture[size_t(Y - Win.Top) * size_t(MW) + size_t(X0 - Win.Left)], X1 - X0,
+                  &FMovieScreen[size_t(Y) * size_t(W) + size_t(X0)]);
+  } else {
+    Movie.DrawPicture(nullptr, 0, 0, 0);
+  }
+  Sys().GetVideo().Present(FMovieScreen.data(), W, H, W * 2, FDest);
+}
 
 bool TAuroraDraw::Idle() {
   if (FRunning) return false;

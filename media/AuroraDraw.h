@@ -8,9 +8,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "media/AuroraBoard.h"
 #include "platform/VideoOut.h"
+
+namespace platform {
+class MoviePlayer;
+}
 
 // Ends the frame loop at shutdown; never shown.
 class EAuroraDrawAbort : public std::exception {
@@ -51,7 +56,8 @@ class TAuroraDraw {
   bool LowResolution() const { return FLowResolution; }
   void SetLowResolution(bool Low);
   bool UseMovie() const { return FUseMovie; }
-  void SetUseMovie(bool Use) { FUseMovie = Use; }
+  // On: the movie graph is made; off: it is released.
+  void SetUseMovie(bool Use);
 
   // The frame loop; Done is the idle event's "done" flag.
   std::function<void(bool& Done)> OnMain;
@@ -75,8 +81,15 @@ class TAuroraDraw {
   void GetGameMousePos(int& X, int& Y) const;
   void SetGameMousePos(int X, int Y);
   int GetColorDepth() const;
-  // Movies are not played yet: reports failure.
-  bool PlayMovie(const std::string& FileName, int Left, int Top, int Width, int Height);
+  // Plays the movie file (a game path) in the rectangle Left, Top, Width x Height of the game
+  // picture, over the picture last presented, until it ends; its sound goes through the mixer.
+  // Hot keys work meanwhile; while the application is inactive the movie holds. False, with the
+  // reason in Error, when there is no movie graph or the file cannot be opened or decoded.
+  bool PlayMovie(const std::string& FileName, int Left, int Top, int Width, int Height, std::string& Error);
+  bool MoviePlaying() const { return FMoviePlaying; }
+  // Where the movie shows in the picture handed to the display: the movie rectangle, doubled with
+  // the picture when the destination is 640 wide; empty when no movie plays.
+  const platform::Rect& MovieWindow() const { return FMovieWindow; }
 
   // The application's idle event: runs OnMain once, then a frame wait; swallows the reset.
   // Returns the idle event's "done" flag (always false, so the event comes again at once).
@@ -94,6 +107,9 @@ class TAuroraDraw {
   void ApplyScreenMode();
   void KeyDown(int Vk, bool Alt);
   platform::Rect FullScreenDest() const;
+  void CreateMovieGraph();
+  void SetMovieWindowPosition();
+  void PresentMovie(platform::MoviePlayer& Movie);
 
   int FFrameRate = 20;
   int FMaxLag = 4;
@@ -101,6 +117,12 @@ class TAuroraDraw {
   bool FScreenZoom = false;
   bool FLowResolution = true;
   bool FUseMovie = true;
+  // The decoder needs nothing made ahead; the graph is the permission to play.
+  bool FMovieGraph = false;
+  bool FMoviePlaying = false;
+  platform::Rect FMovieRect, FMovieWindow;
+  // The game picture with the movie over it, and the movie's picture at its window's size.
+  std::vector<uint16_t> FMovieScreen, FMoviePicture;
   bool FInitialized = false;
   std::unique_ptr<TAuroraBoard> FBoard;
   platform::Rect FDest;

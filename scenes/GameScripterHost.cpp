@@ -130,6 +130,15 @@ void TScenesScripterHost::FadeOutScene() {
   if (Scene) Scene->FadeOut(3);
 }
 
+bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
+                                    int32_t Height, std::string& Error) {
+  if (!AuroraDraw) {
+    Error = "no display";
+    return false;
+  }
+  return AuroraDraw->PlayMovie(Path, X, Y, Width, Height, Error);
+}
+
 void TScenesScripterHost::ReturnToTitle() {
   if (AuroraDraw) AuroraDraw->RaiseReset();
 }

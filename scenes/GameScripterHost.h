@@ -30,6 +30,8 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void PrepareSaveFromMap() override;
   void FadeOutScene() override;
   void ReturnToTitle() override;
+  bool PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                 std::string& Error) override;
   // The map scene's check.
   void CheckGameOver() override;
   // F10 in test play.

@@ -3,6 +3,7 @@
 // the interpreter wait.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,16 @@ std::vector<std::string>& AudioLog() {
 class TMovieHost : public TFakeHost {
  public:
   bool Plays = true;
+  bool Resets = false;  // the reset key pressed while the movie plays
   std::string Path;
   std::vector<int32_t> Rect;
-  bool PlayMovie(const std::string& P, int32_t X, int32_t Y, int32_t W, int32_t H) override {
+  bool PlayMovie(const std::string& P, int32_t X, int32_t Y, int32_t W, int32_t H,
+                 std::string& Error) override {
     AudioLog().push_back("movie");
     Path = P;
     Rect = {X, Y, W, H};
+    if (Resets) throw std::runtime_error("reset");
+    if (!Plays) Error = "damaged";
     return Plays;
   }
 };
@@ -274,7 +279,18 @@ TEST_F(MediaCommandTest, AMovieReleasesTheWaveOutputAndTheMusicComesBackWithoutF
     EXPECT_EQ(W.System->CurrentMusic.FileName, "Theme");
     EXPECT_EQ(W.System->CurrentMusic.FadeIn, 0);
     EXPECT_EQ(Err.empty(), Plays) << Err;
+    if (!Plays) {
+      EXPECT_NE(Err.find("(damaged)"), std::string::npos) << Err;
+    }
   }
+}
+
+TEST_F(MediaCommandTest, AMovieLeftByAResetStillGivesTheWaveOutputBack) {
+  W.Dir.Write("Movie/Intro.avi", std::string("RIFF...."));
+  Host.Resets = true;
+  AudioLog().clear();
+  EXPECT_THROW(FramesFor(Script({{CmdPlayMovie, 0, {0, 0, 0, 320, 240}, "Intro"}})), std::runtime_error);
+  EXPECT_EQ(AudioLog(), (std::vector<std::string>{"release wave", "movie", "create wave"}));
 }
 
 }  // namespace
