@@ -444,10 +444,12 @@ void TLcfBattleScene::RunFramesWhile(const std::function<bool()>& Running) {
 }
 
 void TLcfBattleScene::ShowActionMessage(const std::string& Text, int32_t Minimum, int32_t Maximum) {
-  FMessageWindow->SetUp();
-  FMessageWindow->SetLine(0, Text);
+  if (FMessageWindow) {
+    FMessageWindow->SetUp();
+    FMessageWindow->SetLine(0, Text);
+  }
   Wait(Minimum, Maximum);
-  FMessageWindow->Hide();
+  if (FMessageWindow) FMessageWindow->Hide();
 }
 
 void TLcfBattleScene::BlankLines() {

@@ -8,15 +8,20 @@
 #include <stdexcept>
 
 #include "data/Edition.h"
+#include "data/LD_Battle.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
@@ -281,6 +286,47 @@ void TFormLcfGameMain::SetUpBattleTest() {
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
     throw std::runtime_error(EditionInfo().BadTroop);
+  const TLcfGroundItem* Ground =
+      LcfGround && BattleTerrainId >= 1 ? LcfGround->Find(BattleTerrainId) : nullptr;
+  const bool TerrainBackdrop = BattleLayout == 0 && LcfBattle && LcfBattle->ExtraConditions == 1 && Ground;
+  BattleBackdrop = TerrainBackdrop ? Ground->Backdrop : LcfSystem->BattleTestBackdrop;
+  if (TLcfBattleScene* Battle = LcfBattleScene) {
+    Battle->TroopId = BattleTroopId;
+    Battle->Layout = BattleLayout;
+    Battle->Condition = BattleCondition;
+    Battle->TerrainId = BattleTerrainId;
+    Battle->Backdrop = BattleBackdrop;
+    Battle->EscapeAllowed = true;
+    Battle->DefeatAllowed = false;
+    Battle->FirstStrike = false;
+    Battle->EventBattle = false;
+    Battle->ScreenKept = false;
+    Battle->Result = TLcfgBranchResult();
+  }
+  SetUpTestParty();
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Battle), true);
+  LcfgSystem->PlaySystemSound(TSystemSound::BattleStart);
+}
+
+void TFormLcfGameMain::SetUpTestParty() {
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
+  while (Party.MemberCount() > 0) Party.RemoveMember(Party.MemberId(0));
+  for (int32_t I = 0; I < LcfSystem->TestPlayers.Count(); ++I) {
+    const TLcfTestPlayerItem& Test = *LcfSystem->TestPlayers.Items(I);
+    TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(Test.ActorId) : nullptr;
+    if (!Actor) continue;
+    Party.AddMember(Test.ActorId);
+    Actor->LevelDown(100);
+    Actor->LevelUp(Test.Level - 1, false);
+    // Cleared without giving the items to the inventory, then each listed item put on as it is.
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot) Actor->SetEquipmentRaw(Slot, 0);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot)
+      if (const int32_t Item = Test.Equipment(Slot); Actor->CanEquip(Slot, Item))
+        Actor->SetEquipmentRaw(Slot, Item);
+    Actor->FullRecovery();
+  }
+  for (int32_t Id = 1; LcfItem && Id <= LcfItem->Count(); ++Id)
+    if (Party.CanUseItem(Id)) Party.AddItem(Id, 99);
 }
 
 void TFormLcfGameMain::AuroraDrawMain(bool&) {

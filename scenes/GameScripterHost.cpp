@@ -142,3 +142,9 @@ bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t 
 void TScenesScripterHost::ReturnToTitle() {
   if (AuroraDraw) AuroraDraw->RaiseReset();
 }
+
+bool TScenesScripterHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
+
+void TScenesScripterHost::StopBattleEvents() {
+  if (LcfBattleScene) LcfBattleScene->StopBattleEvents();
+}
