@@ -1,6 +1,7 @@
 // Actors: equipment and its traits, the usable-item list, class change and battle commands.
 #include <algorithm>
 
+#include "data/Edition.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
@@ -112,6 +113,8 @@ bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
 
 bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
   if (Slot < 0 || Slot >= SlotCount) return true;
+  // The older edition locks the equipment of an actor whose equipment is fixed, and nothing else.
+  if (Edition() == TEdition::Prime) return IsFixedEquipment();
   const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
   return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
 }

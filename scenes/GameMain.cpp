@@ -30,6 +30,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
@@ -40,6 +41,8 @@
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;
+std::function<std::unique_ptr<TLcfScene>()> EditionBattleScene;
+TLcfBattleHandOver* LcfBattleHandOver = nullptr;
 
 namespace {
 TScenesScripterHost ScenesHost;
@@ -154,10 +157,17 @@ void TFormLcfGameMain::FormShow() {
   WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
   // The interpreter reaches the message window, the pool and the test-play keys through it.
   SetScripterHost(&ScenesHost);
-  FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
-             std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
-             std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
-             std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
+  std::unique_ptr<TLcfScene> Battle = EditionBattleScene
+                                          ? EditionBattleScene()
+                                          : std::unique_ptr<TLcfScene>(std::make_unique<TLcfBattleScene>());
+  FScenes = {std::make_unique<TLcfFieldScene>(),
+             std::make_unique<TLcfMenuScene>(),
+             std::move(Battle),
+             std::make_unique<TLcfShopScene>(),
+             std::make_unique<TLcfNameScene>(),
+             std::make_unique<TLcfSaveFileScene>(),
+             std::make_unique<TLcfTitleScene>(),
+             std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
   PublishScenes();
   TLcfgWorldHooks& World = WorldHooks();
@@ -165,6 +175,7 @@ void TFormLcfGameMain::FormShow() {
   World.TestPlay = [] { return TestPlayMode; };
   World.StartBattle = [](const TLcfgEncounterBattle& Encounter) {
     if (!LcfFieldScene) return;
+    if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
     if (TLcfBattleScene* Battle = LcfBattleScene) {
       Battle->TroopId = Encounter.TroopId;
       Battle->Layout = Encounter.Layout;
@@ -238,6 +249,7 @@ void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scen
 void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
+  LcfBattleHandOver = dynamic_cast<TLcfBattleHandOver*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
   LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
@@ -280,8 +292,22 @@ void TFormLcfGameMain::SetUpBattleTest() {
     BattleBackdrop = LcfSystem->BattleTestBackdrop;
     BattleEscapeAllowed = true;
     if (!ParseInt(Argument(4), BattleTroopId)) throw std::runtime_error(EditionInfo().BadTroop);
-    return;
+    if (LcfBattleHandOver) {
+      TLcfgEncounterBattle Battle;
+      Battle.TroopId = BattleTroopId;
+      Battle.Backdrop = BattleBackdrop;
+      Battle.EscapeAllowed = true;
+      LcfBattleHandOver->PrepareBattle(Battle);
+    }
+  } else {
+    SetUpNovaBattleTest();
   }
+  SetUpTestParty();
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Battle), true);
+  LcfgSystem->PlaySystemSound(TSystemSound::BattleStart);
+}
+
+void TFormLcfGameMain::SetUpNovaBattleTest() {
   BattleEscapeAllowed = true;
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
@@ -303,9 +329,6 @@ void TFormLcfGameMain::SetUpBattleTest() {
     Battle->ScreenKept = false;
     Battle->Result = TLcfgBranchResult();
   }
-  SetUpTestParty();
-  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Battle), true);
-  LcfgSystem->PlaySystemSound(TSystemSound::BattleStart);
 }
 
 void TFormLcfGameMain::SetUpTestParty() {
