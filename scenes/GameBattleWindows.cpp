@@ -227,7 +227,7 @@ void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed) {
     const int32_t Id = A ? A->Id() : ActorId;
     if (A) {
       FHost.RememberLastCommand(A->Action.TargetKind, A->Action.TargetIndex, Id);
-      A->Display.CommandId = CommandAt(CursorIndex);
+      A->Display.BattleCommand = CommandAt(CursorIndex);
     }
     FHost.QueueActor(FHost.GetInputQueueEntry(Entry));
   }

@@ -487,7 +487,7 @@ TEST_F(BattleWindowTest, CommandDecisionsSetTheActionAndQueueTheActor) {
     const std::vector<std::string> Queued{"Remember 0 0 2", "Queue 1", "Close"};
     EXPECT_EQ(Host.Calls, C.Queued ? Queued : std::vector<std::string>{"Open 1"});
     if (C.Queued) {
-      EXPECT_EQ(Actor(2).Display.CommandId, C.Row < 5 ? C.Row + 1 : 0);
+      EXPECT_EQ(Actor(2).Display.BattleCommand, C.Row < 5 ? C.Row + 1 : 0);
     }
   }
   EXPECT_EQ(Actor(2).BattlePose, 15) << "the fleeing pose of the flee";
