@@ -124,8 +124,6 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool HasSkill(int32_t Id) const;
 
   // ---- equipment (slots 0..4)
-  bool IsTwoWeapon() const { return Flags[0]; }
-  bool IsFixedEquipment() const { return Flags[1]; }
   int32_t GetEquipment(int32_t Slot) const;
   bool CanEquip(int32_t Slot, int32_t Item) const;
   // Whether the actor (or its class, by the database's setting) may use or equip the item.

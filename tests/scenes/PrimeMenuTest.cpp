@@ -273,7 +273,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   Party({1});
   A(1).Equipment[3] = Cursed;  // a cursed helmet does not lock the older equipment
   LcfgPartyInfo->AddItem(Cap, 1);
-  A(1).Flags[0] = true;  // two weapons
+  LcfPlayer->Find(1)->Flags21[0] = true;  // two weapons, read from the database actor
   TScene S;
   Step(S);
   Command(S, 2, 0);
@@ -290,7 +290,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{1})) << "the cursed helmet's slot opens";
   EXPECT_TRUE(E.Active);
   Step(S, vk::Escape);
-  A(1).Flags[1] = true;  // fixed equipment
+  LcfPlayer->Find(1)->Flags21[1] = true;  // fixed equipment
   scenetest::TSoundLog::Take();
   Step(S, vk::Return);
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{3}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LD_Item.h"
+#include "data/LD_Player.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_PartyInfo.h"
@@ -307,9 +308,9 @@ TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
   Shield.ActorFlags.Values = {1};
   Shield.ClassFlags.Values = {0};
   TLcfgPlayerItem& Member = *LcfgPlayer->Find(1);
-  Member.Flags[0] = false;
+  LcfPlayer->Find(1)->Flags21[0] = false;
   EXPECT_TRUE(TLcfShopScene::MemberMayUse(Member, 6));
-  Member.Flags[0] = true;
+  LcfPlayer->Find(1)->Flags21[0] = true;  // two weapons, read from the database actor
   EXPECT_FALSE(TLcfShopScene::MemberMayUse(Member, 6));
 }
 
