@@ -207,7 +207,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     int32_t LastPose = 18;
     int32_t Cell = 0;  // 0..2
     int32_t AttacksDone = 0, AttacksPlanned = 0;
-    int32_t RepeatCount = 0;  // set by an event command for the current command; 0 none
+    int32_t RepeatCount = 0;    // set by an event command for the current command; 0 none
+    int32_t BattleCommand = 0;  // the battle command id confirmed last (or set by an event command)
     int32_t MovementKind = MoveNone;
     bool Afterimages = false;
     std::array<int32_t, 3> AfterX{}, AfterY{};  // newest first
