@@ -199,6 +199,18 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnMenuAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnVehicleGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
+  // the running battle
+  void OnEnemyHp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEnemySp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEnemyCondition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShowHiddenEnemy(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleBackground(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleAnimation(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnAbortBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnForceEscape(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleCommandRepeat(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+
   // scene hand-overs
   void OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
@@ -208,6 +220,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnReturnToTitle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   // The battle command's troop, background, terrain and flags (not its result).
   static TLcfgBattleRequest BattleRequest(const TLcfEventScriptLine& Line);
+  static TLcfgBattleRequest PrimeBattleRequest(const TLcfEventScriptLine& Line);
 
   // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
   // p1), each given to Each; then, on the map, the game-over check.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Edition.h"
+
 namespace {
 
 using S = TLcfgBaseScripter;
@@ -63,8 +65,8 @@ const THandlerEntry Handlers[] = {
     {CmdActorFaceGraphic, &S::OnActorFaceGraphic},
 
     // Map, media, screen and battle commands: they do nothing yet. Each gets its handler here.
-    {CmdForceEscape, &S::OnNothing},
-    {CmdBattleCommandRepeat, &S::OnNothing},
+    {CmdForceEscape, &S::OnForceEscape},
+    {CmdBattleCommandRepeat, &S::OnBattleCommandRepeat},
     {CmdVehicleGraphic, &S::OnVehicleGraphic},
     {CmdSystemMusic, &S::OnSystemMusic},
     {CmdSystemSound, &S::OnSystemSound},
@@ -119,14 +121,14 @@ const THandlerEntry Handlers[] = {
     {CmdMenuAllowed, &S::OnMenuAllowed},
     {CmdGameOver, &S::OnGameOver},
     {CmdReturnToTitle, &S::OnReturnToTitle},
-    {CmdEnemyHp, &S::OnNothing},
-    {CmdEnemySp, &S::OnNothing},
-    {CmdEnemyCondition, &S::OnNothing},
-    {CmdShowHiddenEnemy, &S::OnNothing},
-    {CmdBattleBackground, &S::OnNothing},
-    {CmdBattleAnimation, &S::OnNothing},
-    {CmdBattleBranch, &S::OnNothing},
-    {CmdAbortBattle, &S::OnNothing},
+    {CmdEnemyHp, &S::OnEnemyHp},
+    {CmdEnemySp, &S::OnEnemySp},
+    {CmdEnemyCondition, &S::OnEnemyCondition},
+    {CmdShowHiddenEnemy, &S::OnShowHiddenEnemy},
+    {CmdBattleBackground, &S::OnBattleBackground},
+    {CmdBattleAnimation, &S::OnBattleAnimation},
+    {CmdBattleBranch, &S::OnBattleBranch},
+    {CmdAbortBattle, &S::OnAbortBattle},
     {CmdBattleVictory, &S::OnCase},
     {CmdBattleEscape, &S::OnCase},
     {CmdBattleDefeat, &S::OnCase},
@@ -159,6 +161,8 @@ std::vector<TCommandDispatch> BuildDispatch() {
 }  // namespace
 
 const TCommandDispatch* FindDispatch(int32_t Code) {
+  // A code the older edition does not know is passed over there like any unknown code.
+  if (Edition() == TEdition::Prime && !FindLcfCommand(Code, TEdition::Prime)) return nullptr;
   static const std::vector<TCommandDispatch> Table = BuildDispatch();
   const auto It = std::lower_bound(Table.begin(), Table.end(), Code,
                                    [](const TCommandDispatch& D, int32_t V) { return D.Code < V; });

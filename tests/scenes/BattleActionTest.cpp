@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Animation.h"
 #include "data/LD_Item.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
@@ -537,6 +538,85 @@ TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOther
   EXPECT_EQ(Draws.Remaining(), 0u);
 }
 
+TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheTargetStanding) {
+  TLcfItemItem& Dagger = *LcfItem->FindOrCreate(1);
+  Dagger.ItemType = 1;
+  Dagger.Animation = 0;
+  Dagger.ConditionFlags.Values = {0, 0, 0, 0, 1};  // poison
+  Dagger.ConditionChance = 100;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  const auto Attack = [&](int32_t Target, std::vector<int> Draws) {
+    A.Action.Kind = 0;
+    A.Action.SubKind = 0;
+    A.Action.TargetKind = 3;
+    A.Action.TargetIndex = Target;
+    A.Acted = 1;
+    TScriptedRandom Script(std::move(Draws));
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    RunDisplay(A);
+    EXPECT_EQ(Script.Remaining(), 0u);
+  };
+  // The hit, then the enemy's rank 1 for poison: 80 of 100.
+  Attack(0, {1000, 9999, 6, 0, 9, 79});
+  EXPECT_TRUE(Enemy(0).HasState(Poison));
+  // The poisoned first enemy's turn upkeep draws first from now on (it keeps the poison).
+  Attack(1, {99, 1000, 9999, 6, 0, 9, 80});
+  EXPECT_FALSE(Enemy(1).HasState(Poison));
+
+  Dagger.Setting68 = 1;  // the weapon cures what it carries instead
+  // Poisoned: the release roll of the damage (never) comes first, then the cure at 100.
+  Attack(0, {99, 1000, 9999, 6, 0, 9, 99, 99});
+  EXPECT_FALSE(Enemy(0).HasState(Poison));
+}
+
+struct TPoseCase {
+  const char* Name;
+  int32_t Movement;  // of the weapon's battle data: 0 none, 1 step, 2 jump, 3 to the target
+  uint8_t TargetKind;
+  int32_t ActorX;
+  int32_t Mirrored;
+  int32_t ToX, ToY, Move, MirroredAfter;
+};
+
+TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFacesIt) {
+  TLcfItemItem& Sword = *LcfItem->FindOrCreate(1);
+  Sword.ItemType = 1;
+  Sword.Animation = 0;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  TLcfgMonsterItem& E = Enemy(0);
+  E.Sheet().SetSize(40, 30);
+  E.ScreenX = 80;
+  E.ScreenY = 90;
+  const TPoseCase Cases[] = {
+      {"no movement", 0, 3, 240, 0, 240, 100, 0, 0},
+      {"a step toward the enemies on the left", 1, 3, 240, 0, 216, 100, 1, 0},
+      {"a jump toward the enemies on the right", 2, 3, 240, 1, 264, 100, 2, 1},
+      {"to the right side of the enemy", 3, 3, 240, 0, 100, 90, 3, 0},
+      {"an actor left of the enemy goes to its left side and turns", 3, 3, 40, 0, 60, 90, 3, 1},
+      {"never to the target of an attack on all", 3, 4, 240, 0, 240, 100, 0, 0},
+  };
+  for (const TPoseCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sword.BattleData.FindOrCreate(1)->Setting5 = C.Movement;
+    A.ScreenX = A.HomeX = C.ActorX;
+    A.ScreenY = A.HomeY = 100;
+    A.Mirrored = C.Mirrored;
+    A.ActionState = 0;
+    A.Action.TargetKind = C.TargetKind;
+    A.Action.TargetIndex = 0;
+    Scene->SetAttackPose(A);
+    EXPECT_EQ(A.BattlePose, 12);
+    EXPECT_EQ(A.Display.MovementKind, C.Move);
+    if (C.Move != 0) {
+      EXPECT_EQ(A.TargetX, C.ToX);
+      EXPECT_EQ(A.TargetY, C.ToY);
+    }
+    EXPECT_EQ(A.Mirrored, C.MirroredAfter);
+  }
+}
+
 TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
   TLcfSkillItem& Costly = Skill(1);
   Costly.Cost = 99;
@@ -601,6 +681,74 @@ TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   EXPECT_EQ(Enemy(0).Hp, 300);
   EXPECT_EQ(A.Hp, 500 - 40);
   EXPECT_EQ(Scene->ReflectionKind, 1);
+}
+
+// ---- an enemy's basic actions
+
+struct TBasicCase {
+  uint8_t SubKind;
+  int32_t Condition;
+  const char* Text;  // line 0 of the battle message window
+  std::vector<int> Draws;
+  std::function<void(TLcfgMonsterItem& U, TLcfgPlayerItem& A)> Check;
+};
+
+TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
+  LcfAnimation->FindOrCreate(1);  // the enemies' attack animation
+  const TBasicCase Cases[] = {
+      {1,
+       0,
+       "Fortlaufende Attacke",
+       {1000, 9999, 9, 0, 9, 1000, 9999, 9, 0, 9},
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& A) { EXPECT_EQ(A.Hp, 500 - 2 * 45) << "two blows"; }},
+      {2, 0, "Verteidigung", {}, [](TLcfgMonsterItem&, TLcfgPlayerItem&) {}},
+      {3, 0, "Warten", {}, [](TLcfgMonsterItem&, TLcfgPlayerItem&) {}},
+      {4, 0, "Kann akumilieren", {}, [](TLcfgMonsterItem& U, TLcfgPlayerItem&) { EXPECT_EQ(U.Charged, 1); }},
+      // 100 - 20 div 2 = 90, variance 36, for each living actor.
+      {5,
+       0,
+       "Selbstzerstörung",
+       {18, 0, 9, 0, 0, 9},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem& A) {
+         EXPECT_FALSE(U.Present);
+         EXPECT_EQ(U.CollapseTimer, TLcfgMonsterItem::CollapseFrames);
+         EXPECT_EQ(A.Hp, 410);
+         EXPECT_EQ(LcfgPartyInfo->GetMember(1)->Hp, 500 - 72);
+       }},
+      {6,
+       0,
+       "Flüchten",
+       {},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         EXPECT_FALSE(U.Present);
+         EXPECT_EQ(U.EscapeTimer, TLcfgMonsterItem::EscapeFrames);
+       }},
+      {6,
+       3,
+       "Flüchten",
+       {},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         EXPECT_TRUE(U.Present) << "no escape from a surround";
+         EXPECT_EQ(U.Action.SubKind, 7);
+       }},
+  };
+  for (const TBasicCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TLcfgMonsterItem& U = Enemy(0);
+    U.Setup(1);
+    for (int32_t K : {0, 1}) Actor(K).FullRecovery();
+    Scene->Condition = C.Condition;
+    U.Action.Reset();
+    U.Action.Kind = 0;
+    U.Action.SubKind = C.SubKind;
+    U.Action.TargetKind = 1;
+    U.Action.TargetIndex = 0;
+    TScriptedRandom Draws(C.Draws);
+    Scene->DoBasicAction(U);
+    EXPECT_EQ(Scene->MessageWindow().Line(0), C.Text);
+    C.Check(U, Actor(0));
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
 }
 
 // ---- items
