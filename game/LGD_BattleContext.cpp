@@ -12,7 +12,8 @@ int32_t LcfgBattleCondition() {
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,
-                             int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member) {
+                             int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member,
+                             bool Shakes) {
   constexpr int32_t ShakeStrength = 3, ShakeSpeed = 4, ShakeFrames = 30;
   const int64_t End = Target == -2 ? 2 * int64_t{Graphic.GetLastTimingFrame()} : 2 * int64_t{Frames};
   if (Counter >= End) return false;
@@ -20,7 +21,7 @@ bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int3
   const TAnimationFlash Screen = Graphic.GetScreenFlash(F);
   if (LcfgScreen) LcfgScreen->StartFlash(Screen.Red, Screen.Green, Screen.Blue, Screen.Strength, 0, 0);
   const TAnimationFlash Flash = Graphic.GetTargetFlash(F);
-  const int Shake = Graphic.GetShake(F);
+  const int Shake = Shakes ? Graphic.GetShake(F) : 0;
   for (int32_t K = 0; K < MemberCount; ++K) {
     if (Target != K && Target != -1) continue;
     TLcfgUnitItem* U = Member(K);

@@ -50,6 +50,8 @@ int32_t LcfgBattleCondition();
 // frame, Frames the animation's frame count, Target a member index, -1 every member or -2 the
 // screen. The screen flashes and shakes, the target members flash and shake, the frame's sounds
 // play on odd counts. False, with nothing done, once the animation has ended: at twice its frame
-// count, for the screen at twice its last timing frame.
+// count, for the screen at twice its last timing frame. Without Shakes (the older battle) neither
+// the members nor the screen shake.
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,
-                             int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member);
+                             int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member,
+                             bool Shakes = true);

@@ -111,6 +111,10 @@ bool TLcfgBattleScripter::FindPage(int32_t TroopId, int32_t Mode, const TLcfgUni
 }
 
 void TLcfgBattleScripter::UpdateBattle() {
+  if (LcfgPrimeRules()) {
+    UpdatePrimeBattle();
+    return;
+  }
   TLcfgScripterHost& Host = ScripterHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;

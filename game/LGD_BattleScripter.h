@@ -23,9 +23,13 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   void EndOfList() override;
   // The battle scene's run, up to 10000 commands.
   void UpdateBattle();
+  // The older battle's run: waits and the message window only, no pool, no enemy check.
+  void UpdatePrimeBattle();
   // Pushes the first page of the troop that may run now and sets its run flag; false when none
   // may. Battler: the one whose turn it is, or null.
   bool FindPage(int32_t TroopId, int32_t Mode, const TLcfgUnitItem* Battler);
+  // The older battle's finder: no mode and no battler; its conditions are flags 0x01 to 0x40.
+  bool FindPage(int32_t TroopId);
   // Whether page Id (from 1) has run in this battle.
   bool PageRan(int32_t Id) const {
     return Id >= 1 && size_t(Id) <= FPageRun.size() && FPageRun[size_t(Id - 1)];
@@ -33,6 +37,7 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
 
  private:
   bool Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const;
+  bool PrimeHolds(const TLcfBattleEventTrigger& T) const;
   // One flag per page of the troop, however many pages it has.
   std::vector<uint8_t> FPageRun;
 };

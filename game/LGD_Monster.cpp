@@ -120,13 +120,16 @@ void TLcfgMonsterItem::LoadGraphic() {
   if (Db.GraphicName.empty()) return;
   std::string Path;
   FindResourceFile(Db.GraphicName, "Monster", ImageExtensions, Path);
+  // The older edition keeps one sheet and never mirrors an enemy.
+  const bool Prime = LcfgPrimeRules();
   for (TAuroraSheet* S : {&FSheet, &FMirroredSheet}) {
+    if (Prime && S == &FMirroredSheet) break;
     S->SetAutoSize(true);
     S->LoadFromFile(Path, true);
     S->SetTransparent(true);
     if (Db.Setting3 != 0) S->RotateHue(Db.Setting3);
   }
-  FMirroredSheet.FlipHorizontal();
+  if (!Prime) FMirroredSheet.FlipHorizontal();
 }
 
 std::string TLcfgMonsterItem::GetName() const { return DbEnemy().Name; }
@@ -326,6 +329,13 @@ int32_t TLcfgMonsterItem::DrawOrderKey() const {
 }
 
 void TLcfgMonsterItem::UpdateBattler() {
+  if (LcfgPrimeRules()) {
+    // No shake, popup or bob in the older battle: the flash and the three timers.
+    UpdateFlash();
+    for (int32_t* Timer : {&HitBlinkTimer, &CollapseTimer, &EscapeTimer})
+      if (*Timer > 0) --*Timer;
+    return;
+  }
   UpdateEffects();
   for (int32_t* Timer : {&HitBlinkTimer, &CollapseTimer, &EscapeTimer})
     if (*Timer > 0) --*Timer;
@@ -350,6 +360,10 @@ int32_t TLcfgMonsterItem::Bob() const {
 void TLcfgMonsterItem::Draw(TAuroraBoard& Board) {
   if (Hp == 0 && CollapseTimer == 0) return;
   if (HitBlinkTimer % 10 > 4) return;
+  if (LcfgPrimeRules()) {
+    DrawPrime(Board);
+    return;
+  }
   const int32_t O = Opacity();
   const int Strength = static_cast<int>(std::lround(FlashStrength));
   for (TAuroraSheet* S : {&FSheet, &FMirroredSheet}) {
@@ -361,6 +375,22 @@ void TLcfgMonsterItem::Draw(TAuroraBoard& Board) {
   const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
   Board.DrawSheetZoomed(ShakeX + ScreenX + ShakeOffset, ShakeY + ScreenY + ShakeOffset2 + Bob(), Zoom(),
                         S.Height() / 2.0, S.Width() / 2.0, {0, 0, S.Width(), S.Height()}, S);
+}
+
+// The one sheet, never mirrored, bobbing or shaking, in the screen's tone.
+void TLcfgMonsterItem::DrawPrime(TAuroraBoard& Board) {
+  const int Strength = static_cast<int>(std::lround(FlashStrength));
+  FSheet.SetOpacity(Opacity());
+  if (LcfgScreen)
+    FSheet.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                                  LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Strength,
+                                  true);
+  else
+    FSheet.ColorControl1().SetFlash(FlashRed, FlashGreen, FlashBlue, Strength, true);
+  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
+  const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  Board.DrawSheetZoomed(ShakeX + ScreenX, ShakeY + ScreenY, Zoom(), FSheet.Height() / 2.0,
+                        FSheet.Width() / 2.0, {0, 0, FSheet.Width(), FSheet.Height()}, FSheet);
 }
 
 void TLcfgMonsterItem::DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position,
@@ -391,7 +421,31 @@ TLcfgMonsterItem* TLcfgMonster::GetMember(int32_t Index) const {
   throw ELcfTableError(EditionInfo().Tables.Monster);
 }
 
+// The older troop: members where the troop puts them, hidden ones absent; nothing random, no
+// formation, no facing and no gauge.
+void TLcfgMonster::SetupPrimeTroop(int32_t Troop) {
+  Clear();
+  TroopId = Troop;
+  const TLcfMonGroupItem& Group = *LcfMonGroup->ItemById(Troop);
+  for (int32_t I = 0; I < Group.Members.Count(); ++I) {
+    const TLcfMonGroupMonsterItem& Member = *Group.Members.Items(I);
+    TLcfgMonsterItem& E = *FindOrCreate(I + 1);
+    E.Setup(Member.MonsterId);
+    E.Present = Member.Hidden ? 0 : 1;
+    E.ScreenX = E.HomeX = Member.X;
+    E.ScreenY = E.HomeY = Member.Y;
+  }
+}
+
+void TLcfgMonster::ChooseActions() {
+  for (int32_t I = 0; I < Count(); ++I) Items(I)->ChooseAutoAction();
+}
+
 void TLcfgMonster::SetupTroop(int32_t Troop) {
+  if (LcfgPrimeRules()) {
+    SetupPrimeTroop(Troop);
+    return;
+  }
   Clear();
   TroopId = Troop;
   const TLcfMonGroupItem& Group = *LcfMonGroup->ItemById(Troop);
@@ -501,6 +555,7 @@ void TLcfgMonster::PlayAnimation(int32_t Animation, bool Mirrored, int32_t Targe
   AnimationRunning = true;
   FAnimationFrames = 0;
   FAnimationPosition = 1;
+  FAnimationScope = 0;
   if (Animation == 0) return;
   const TLcfAnimationItem& Record = *LcfAnimation->ItemById(Animation);
   auto Source = std::make_unique<TLcfAnimationRecordSource>(Record);
@@ -508,6 +563,7 @@ void TLcfgMonster::PlayAnimation(int32_t Animation, bool Mirrored, int32_t Targe
   FSource = std::move(Source);
   FAnimationFrames = Record.FrameCount();
   FAnimationPosition = Record.Position;
+  FAnimationScope = Record.Scope;
 }
 
 void TLcfgMonster::UpdateBattle() {
@@ -522,8 +578,9 @@ void TLcfgMonster::UpdateAnimation() {
     if (AnimationFrame >= PlainAttackFrames) AnimationRunning = false;
     return;
   }
-  AnimationRunning = LcfgStepBattleAnimation(FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget,
-                                             Count(), [this](int32_t K) { return Items(K); });
+  AnimationRunning = LcfgStepBattleAnimation(
+      FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget, Count(),
+      [this](int32_t K) { return Items(K); }, !LcfgPrimeRules());
 }
 
 void TLcfgMonster::Draw(TAuroraBoard& Board) {

@@ -92,6 +92,7 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
 
  private:
   void LoadGraphic();
+  void DrawPrime(TAuroraBoard& Board);
   bool ConditionHolds(const TLcfMonsterActItem& Act) const;
   bool HasTarget(const TLcfMonsterActItem& Act) const;
   void TakeAction(const TLcfMonsterActItem& Act);
@@ -120,6 +121,8 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
   // The troop of a battle from the database troop and the battle context (whose condition it
   // fixes): members, presence, positions, facing and gauges.
   void SetupTroop(int32_t Troop);
+  // Every member chooses its action, in troop order.
+  void ChooseActions();
   void RefreshFacing();
   int32_t AverageAgility() const;
   int32_t LivingCount() const;
@@ -127,6 +130,12 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
 
   // Target: a troop index, TargetAll or TargetScreen.
   void PlayAnimation(int32_t Animation, bool Mirrored, int32_t Target);
+  // The older battle's animation, never mirrored.
+  void PlayAnimation(int32_t Animation, int32_t Target) { PlayAnimation(Animation, false, Target); }
+  // The running animation's record: its scope (0 on targets, 1 on the screen) and position on
+  // a target (0 top, 1 middle, 2 bottom).
+  int32_t AnimationScope() const { return FAnimationScope; }
+  int32_t AnimationPosition() const { return FAnimationPosition; }
   // Every enemy's frame, then the running animation's.
   void UpdateBattle();
   // Every enemy shown, in draw order.
@@ -140,11 +149,13 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
 
  private:
   void UpdateAnimation();
+  void SetupPrimeTroop(int32_t Troop);
 
   TLcfAnimationGraphic FGraphic;
   std::unique_ptr<TLcfAnimationSource> FSource;
   int32_t FAnimationFrames = 0;
   int32_t FAnimationPosition = 0;
+  int32_t FAnimationScope = 0;
 };
 
 // The one troop, owned by the save data (not saved); null before it is made.

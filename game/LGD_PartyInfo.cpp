@@ -337,6 +337,12 @@ int32_t TLcfgPartyInfo::AverageLevel() const {
   return Average == 0 ? 1 : LcfgClamp(Average, INT32_MIN, INT32_MAX);
 }
 
+bool TLcfgPartyInfo::AnyMemberCanAct() const {
+  for (int32_t K = 0; K < MemberCount(); ++K)
+    if (const TLcfgPlayerItem* M = GetMember(K); M && M->CanTakeCommands()) return true;
+  return false;
+}
+
 int32_t TLcfgPartyInfo::Exhaustion() const {
   int64_t H = 0, MH = 0, S = 0, MS = 0;
   for (int32_t K = 0; K < MemberCount(); ++K) {

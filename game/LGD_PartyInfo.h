@@ -107,6 +107,8 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   int32_t AverageLevel() const;
   // 0 for a fully healthy party, 100 for an exhausted one (or an empty one).
   int32_t Exhaustion() const;
+  // The older turn-based battle: at least one member can take commands.
+  bool AnyMemberCanAct() const;
 
   static const TFieldTable<TLcfgPartyInfo>& Fields();
   // Chunks the older edition does not know.

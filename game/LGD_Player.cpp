@@ -23,7 +23,7 @@ namespace {
 
 // Integer chunks that are written whatever their value.
 constexpr int32_t AlwaysWritten = INT32_MAX;
-constexpr int32_t LevelTerm = 123, LevelUpTerm = 36, SkillLearnedTerm = 37;
+constexpr int32_t LevelTerm = 123, LevelUpTerm = 36, SkillLearnedTerm = 37, SkillCommandTerm = 107;
 
 // Keeps the entries that both the count chunk and its block cover.
 template <class T>
@@ -210,7 +210,32 @@ int32_t TLcfgPlayerItem::GetBattlerAnimationSet() const {
 
 // ---- level and experience
 
+int32_t TLcfgPlayerItem::ExpLimit() { return LcfgPrimeRules() ? PrimeMaxExp : MaxExp; }
+
+// The older curve: each level adds the correction and a growing step whose growth itself
+// shrinks. The sum stops once past the limit and levels beyond the curve's reach count as its
+// last, so a hostile record or a huge level-up cannot loop for long or overflow.
+int32_t TLcfgPlayerItem::PrimeExpForLevel(int64_t L) const {
+  if (L < 2) return 0;
+  const int64_t Level = std::min<int64_t>(L, PrimeCurveLevels);
+  const TLcfPlayerItem& Db = DbActor();
+  constexpr double Bound = 1e15;  // far beyond the limit, well inside what int64 holds
+  int64_t S = 0;
+  double D = Db.ExpBase;
+  double E = 1.5 + Db.ExpInflation * 0.01;
+  for (int64_t K = 1; K < Level; ++K) {
+    S += int64_t{Db.ExpCorrection} + static_cast<int64_t>(std::clamp(std::trunc(D), -Bound, Bound));
+    if (S > PrimeMaxExp) return PrimeMaxExp + 1;
+    S = std::max<int64_t>(S, -static_cast<int64_t>(Bound));
+    D = std::clamp(D * E, -Bound, Bound);
+    // Kept finite: a growth that ran to infinity would make 0 x infinity of a zero base.
+    E = std::clamp((static_cast<double>(Level) * 0.002 + 0.8) * (E - 1) + 1, -Bound, Bound);
+  }
+  return static_cast<int32_t>(std::max<int64_t>(S, INT32_MIN));
+}
+
 int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
+  if (LcfgPrimeRules()) return PrimeExpForLevel(L);
   if (L < 2) return 0;
   const TLcfJobItem* Class = ClassRecord();
   const TLcfPlayerItem& Db = DbActor();
@@ -230,21 +255,28 @@ int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
 }
 
 int32_t TLcfgPlayerItem::GetMaxLevel() const {
-  for (int32_t L = std::min(DbActor().FinalLevel, LevelCap); L >= 1; --L)
-    if (ExpForLevel(L) <= MaxExp) return L;
+  int32_t From = std::min(DbActor().FinalLevel, LevelCap);
+  if (LcfgPrimeRules() && From > PrimeCurveLevels) {
+    // Every level past the curve's reach needs what its last level needs.
+    if (ExpForLevel(PrimeCurveLevels) <= PrimeMaxExp) return From;
+    From = PrimeCurveLevels;
+  }
+  for (int32_t L = From; L >= 1; --L)
+    if (ExpForLevel(L) <= ExpLimit()) return L;
   return 1;
 }
 
 void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
-  Exp = LcfgClamp(int64_t{Exp} + N, 0, MaxExp);
+  Exp = LcfgClamp(int64_t{Exp} + N, 0, ExpLimit());
   const int32_t Old = Level;
   const int32_t Max = GetMaxLevel();
   while (Level < Max && Exp >= ExpForLevel(int64_t{Level} + 1)) ++Level;
   if (Level != Old || ClassChanged) {
     if (Messages) {
       char Line[512];
-      std::snprintf(Line, sizeof Line, "%s: %s\001%d\001%s", GetName().c_str(), Term(LevelTerm).c_str(),
-                    Level, Term(LevelUpTerm).c_str());
+      const char* Format = LcfgPrimeRules() ? "%s  %s\001%d\001%s" : "%s: %s\001%d\001%s";
+      std::snprintf(Line, sizeof Line, Format, GetName().c_str(), Term(LevelTerm).c_str(), Level,
+                    Term(LevelUpTerm).c_str());
       LcfgHooks.PoolLine(Line);
     }
     LearnUpTo(Old, Level, Messages);
@@ -273,7 +305,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
 }
 
 void TLcfgPlayerItem::LoseExp(int32_t N) {
-  Exp = LcfgClamp(int64_t{Exp} - N, 0, MaxExp);
+  Exp = LcfgClamp(int64_t{Exp} - N, 0, ExpLimit());
   while (Level > 1 && Exp < ExpForLevel(Level)) --Level;
   LowerToMaxima();
 }
@@ -297,7 +329,7 @@ int32_t TLcfgPlayerItem::CurveAt(int32_t Parameter, int32_t AtLevel) const {
 }
 
 int32_t TLcfgPlayerItem::GetMaxHp() const {
-  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, 9999);
+  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, LcfgPrimeRules() ? 999 : 9999);
 }
 
 int32_t TLcfgPlayerItem::GetMaxSp() const {
@@ -318,7 +350,7 @@ int32_t TLcfgPlayerItem::ParameterSum() const {
 
 void TLcfgPlayerItem::ChangeParameter(int32_t Type, int32_t Delta) {
   if (Type < 0 || Type > 5) return;
-  const int32_t Limit = Type == 0 ? 9999 : 999;
+  const int32_t Limit = Type == 0 && !LcfgPrimeRules() ? 9999 : 999;
   int32_t& M = Modifiers[static_cast<size_t>(Type)];
   M = LcfgClamp(int64_t{M} + Delta, -Limit, Limit);
   LowerToMaxima();
@@ -365,8 +397,29 @@ bool TLcfgPlayerItem::CanUseItem(int32_t ItemId) const {
   return LcfgPartyInfo && LcfgPartyInfo->CanUseItem(ItemId);
 }
 
+void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (!S) continue;
+    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
+    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    if (HpSteps > 0 && Steps % HpSteps == 0) {
+      Damage(HpAmount, false);
+      LcfgHooks.Flash(31, 10, 10, 20, 6);
+    }
+    if (SpSteps > 0 && Steps % SpSteps == 0) {
+      LoseSp(SpAmount);
+      LcfgHooks.Flash(31, 10, 10, 20, 6);
+    }
+  }
+}
+
 void TLcfgPlayerItem::ApplyStepStateEffects() {
   const int32_t Steps = LcfgPartyInfo ? LcfgPartyInfo->Steps : 0;
+  if (LcfgPrimeRules()) {
+    ApplyPrimeStepStateEffects(Steps);
+    return;
+  }
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
@@ -391,6 +444,17 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
       }
     }
   }
+}
+
+bool TLcfgPlayerItem::ActorFlag(size_t K) const { return LcfgPrimeRules() ? DbActor().Flags21[K] : Flags[K]; }
+
+bool TLcfgPlayerItem::CanTakeCommands() const {
+  return CanAct() && !IsAutoBattle() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
+}
+
+std::string TLcfgPlayerItem::GetSkillCommandName() const {
+  const TLcfPlayerItem& Db = DbActor();
+  return Db.Flag66 ? Db.Text67 : Term(SkillCommandTerm);
 }
 
 void TLcfgPlayerItem::RefreshBattlePose() {

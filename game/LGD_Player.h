@@ -27,6 +27,9 @@ class TLcfPlayerItem;
 class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
  public:
   static constexpr int32_t MaxExp = 9999999;
+  static constexpr int32_t PrimeMaxExp = 999999;
+  // The older edition's experience curve counts no level above this.
+  static constexpr int32_t PrimeCurveLevels = 1000;
   // No level above this is reached or searched: a hostile final level or saved level must not
   // make a level loop walk billions of levels (the parameter curves end at 99).
   static constexpr int32_t LevelCap = 9999;
@@ -85,8 +88,10 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   int32_t GetLevel() const { return Level; }
   int32_t GetExp() const { return Exp; }
   int32_t GetNextLevelExp() const { return ExpForLevel(int64_t{Level} + 1); }
-  // Experience needed for level L; 10,000,000 once the curve passes 9,999,999.
+  // Experience needed for level L; the edition's experience limit + 1 once the curve passes it.
   int32_t ExpForLevel(int64_t L) const;
+  // The most experience an actor holds: 9,999,999, or 999,999 in the older edition.
+  static int32_t ExpLimit();
   int32_t GetMaxLevel() const;
   void GainExp(int32_t N, bool Messages);
   void LoseExp(int32_t N);
@@ -119,6 +124,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool HasSkill(int32_t Id) const;
 
   // ---- equipment (slots 0..4)
+  bool IsTwoWeapon() const { return Flags[0]; }
+  bool IsFixedEquipment() const { return Flags[1]; }
   int32_t GetEquipment(int32_t Slot) const;
   bool CanEquip(int32_t Slot, int32_t Item) const;
   // Whether the actor (or its class, by the database's setting) may use or equip the item.
@@ -126,6 +133,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool IsEquipped(int32_t Item) const;
   void SetEquipmentRaw(int32_t Slot, int32_t Item);
   void Equip(int32_t Slot, int32_t Item);
+  // The older edition's equipping (Equip there): no two-handed lock and no armour conditions.
+  void SetEquipment(int32_t Slot, int32_t Item);
   void Unequip(int32_t Slot) { Equip(Slot, 0); }
   // Whether the slot may not be changed now: fixed equipment, a cursed item in it, a condition
   // that forbids changes, or a cursed two-handed weapon in the other hand (Equip refuses that).
@@ -147,6 +156,16 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   int32_t GetBattleCommand(int32_t Slot) const;
   void EditBattleCommand(int32_t Command, bool Add);
 
+  // ---- the four flags: the older edition reads them from the database actor every time
+  bool IsTwoWeapon() const { return ActorFlag(0); }
+  bool IsFixedEquipment() const { return ActorFlag(1); }
+  bool IsAutoBattle() const { return ActorFlag(2); }
+  // The older turn-based battle asks this actor for commands: it can act, does not act by
+  // itself and attacks at random under no condition.
+  bool CanTakeCommands() const;
+  // The database actor's own name for the skill command when it has one, else the term's.
+  std::string GetSkillCommandName() const;
+
   // ---- the rest of the battler
   bool CanUseItem(int32_t Item) const override;
   // After each step of the hero: the HP and SP effects of the actor's conditions.
@@ -162,7 +181,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   int32_t ArmourStateResistance(int32_t Condition) const override;
   double GetCriticalRate() const override;
   int32_t GetHitRate() const override;
-  bool HasStrongDefence() const override { return Flags[3]; }
+  bool HasStrongDefence() const override { return ActorFlag(3); }
   bool HasFirstStrike() const override;
   bool HitsTwice() const override;
   bool AttacksAllEnemies() const override;
@@ -248,6 +267,11 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
 
  private:
   int32_t BaseParameter(int32_t Parameter) const;
+  bool ActorFlag(size_t K) const;
+  int32_t PrimeExpForLevel(int64_t L) const;
+  void ApplyPrimeStepStateEffects(int32_t Steps);
+  // The weapons in the two hands (slots 0 and 1), null where there is none.
+  std::array<const TLcfItemItem*, 2> HandWeapons() const;
   bool SlotTakes(int32_t Slot, const TLcfItemItem& Item) const;
   bool IsTwoHanded(int32_t Item) const;
   // The other hand holds a cursed two-handed weapon.

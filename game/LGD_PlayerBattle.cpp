@@ -77,7 +77,9 @@ double TLcfgPlayerItem::RateSkillOn(int32_t SkillId, const TLcfgUnitItem& Target
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill) return 0;
   const int32_t MaxSp = GetMaxSp();
-  const double Q = MaxSp > 0 ? double(Skill->SkillPointCost(MaxSp, false)) / MaxSp : 0.0;
+  // The older edition weighs the flat cost only; a percent cost is not considered.
+  const int32_t Cost = LcfgPrimeRules() ? Skill->Cost : Skill->SkillPointCost(MaxSp, false);
+  const double Q = MaxSp > 0 ? double(Cost) / MaxSp : 0.0;
   const bool ChangesHp = Skill->EffectFlags[0];
   if (Skill->Scope >= 2 && Skill->Scope <= 4) {
     if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Setting24 / 1000.0 + 1 : 0;

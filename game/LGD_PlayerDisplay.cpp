@@ -19,6 +19,9 @@ constexpr uint8_t PoseIdle = 0, PoseFirstHand = 1, PoseSecondHand = 2, PoseStepB
                   PoseWaitA = 6, PoseWaitB = 8, PoseDefend = 10, PoseForward = 12, PoseReturn = 13,
                   PoseBackToIdle = 15, PoseIdleAgain = 17;
 
+// The battle scene's mark of the action in progress that is a skill.
+constexpr uint8_t SkillInProgress = 1;
+
 constexpr int32_t MoveTime = 25;    // pose-timer units of a move out; the way back ends at twice this
 constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is shown at least
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
@@ -221,7 +224,8 @@ void TLcfgPlayerItem::StepAction() {
       }
       PoseTimer = 0;
       Display.AttacksDone = 0;
-      if (Action.Kind == TLcfgUnitActItem::KindSkill) {
+      // A skill, also one an item carries (the scene marks the action in progress as a skill).
+      if (Action.Kind == TLcfgUnitActItem::KindSkill || ActionState == SkillInProgress) {
         BattlePose = PoseSkill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;

@@ -1,6 +1,8 @@
 // Actors: equipment and its traits, the usable-item list, class change and battle commands.
 #include <algorithm>
+#include <climits>
 
+#include "data/Edition.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
@@ -34,6 +36,7 @@ int32_t TLcfgPlayerItem::GetEquipment(int32_t Slot) const {
 }
 
 bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
+  if (LcfgPrimeRules()) return Item.ActorMayUse(Id());
   if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
   return Item.ActorMayUse(Id());
 }
@@ -41,12 +44,15 @@ bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
 // An actor that carries two weapons holds a second weapon in slot 1, never a shield: the
 // candidate lists, EquippableItemAt and CanEquip all go by this one rule.
 bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
-  if (Slot == 1 && Flags[0]) return Item.ItemType == TypeWeapon;
+  if (Slot == 1 && IsTwoWeapon()) return Item.ItemType == TypeWeapon;
   return Item.ItemType == Slot + 1;
 }
 
 bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
-  if (Slot < 0 || Slot >= SlotCount) throw ELcfgAssertion("LGD_Player", 1842);
+  if (Slot < 0 || Slot >= SlotCount) {
+    if (LcfgPrimeRules()) return true;
+    throw ELcfgAssertion("LGD_Player", 1842);
+  }
   if (ItemId == 0) return true;
   // An id the equipment chunk cannot hold never fits.
   if (ItemId > UINT16_MAX) return false;
@@ -64,7 +70,11 @@ bool TLcfgPlayerItem::IsTwoHanded(int32_t Id) const {
 }
 
 void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
-  if (Slot < 0 || Slot >= SlotCount) throw ELcfgAssertion("LGD_Player", 1889);
+  if (Slot < 0 || Slot >= SlotCount) {
+    // The older edition checks nothing here; a slot past the five must not be written.
+    if (LcfgPrimeRules()) return;
+    throw ELcfgAssertion("LGD_Player", 1889);
+  }
   // The equipment chunk holds 16-bit ids; another id would come back as a different item.
   if (Item < 0 || Item > UINT16_MAX) return;
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
@@ -112,6 +122,8 @@ bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
 
 bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
   if (Slot < 0 || Slot >= SlotCount) return true;
+  // The older edition locks the equipment of an actor whose equipment is fixed, and nothing else.
+  if (Edition() == TEdition::Prime) return IsFixedEquipment();
   const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
   return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
 }
@@ -122,7 +134,22 @@ void TLcfgPlayerItem::PreviewEquipment(const std::array<uint16_t, SlotCount>& Sa
   if (Slot >= 0 && Slot < SlotCount) SetEquipmentRaw(Slot, Item);
 }
 
+void TLcfgPlayerItem::SetEquipment(int32_t Slot, int32_t Item) {
+  if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
+  const int32_t Old = GetEquipment(Slot);
+  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
+  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  if (Slot <= 1 && Equipment[0] != 0 && Equipment[1] != 0 &&
+      (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])))
+    TakeOff(Slot == 0 ? 1 : 0);
+}
+
 void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
+  if (LcfgPrimeRules()) {
+    SetEquipment(Slot, Item);
+    return;
+  }
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
   if (HandLocked(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
@@ -230,10 +257,21 @@ int32_t TLcfgPlayerItem::WeaponStateChance(int32_t Condition) const {
   return Best;
 }
 
+std::array<const TLcfItemItem*, 2> TLcfgPlayerItem::HandWeapons() const {
+  std::array<const TLcfItemItem*, 2> Out{};
+  for (size_t Slot = 0; Slot < 2; ++Slot) {
+    const TLcfItemItem* Item = ItemRecord(Equipment[Slot]);
+    Out[Slot] = Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+  }
+  return Out;
+}
+
 int32_t TLcfgPlayerItem::ArmourStateResistance(int32_t Condition) const {
   int32_t Best = 0;
+  // The older item record has no condition mode: every flagging armour piece resists.
+  const bool Prime = LcfgPrimeRules();
   AnyEquipped(false, [&](const TLcfItemItem& I) {
-    if (I.Setting68 == 0 && I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
+    if ((Prime || I.Setting68 == 0) && I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
     return false;
   });
   return Best;
@@ -243,11 +281,23 @@ double TLcfgPlayerItem::GetCriticalRate() const {
   const TLcfPlayerItem& Db = DbActor();
   // A rate of 1 in 0 (or fewer) chances never strikes.
   double Rate = Db.CriticalHits && Db.CriticalChance >= 1 ? 100.0 / Db.CriticalChance : 0.0;
+  if (LcfgPrimeRules()) {
+    // Both hands count: the larger bonus of the two weapons.
+    const auto [First, Second] = HandWeapons();
+    if (First || Second)
+      Rate += std::max(First ? First->Setting18 : INT32_MIN, Second ? Second->Setting18 : INT32_MIN);
+    return Rate;
+  }
   if (const TLcfItemItem* W = HandWeapon()) Rate += W->Setting18;
   return Rate;
 }
 
 int32_t TLcfgPlayerItem::GetHitRate() const {
+  if (LcfgPrimeRules()) {
+    const auto [First, Second] = HandWeapons();
+    const int32_t Best = std::max(First ? First->HitRate : -1, Second ? Second->HitRate : -1);
+    return Best == -1 ? 90 : Best;
+  }
   const TLcfItemItem* W = HandWeapon();
   return W && W->HitRate != -1 ? W->HitRate : 90;
 }
@@ -256,6 +306,7 @@ bool TLcfgPlayerItem::HasFirstStrike() const {
   return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[0]; });
 }
 bool TLcfgPlayerItem::HitsTwice() const {
+  if (LcfgPrimeRules()) return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[1]; });
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[1];
 }
@@ -263,6 +314,7 @@ bool TLcfgPlayerItem::AttacksAllEnemies() const {
   return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[2]; });
 }
 bool TLcfgPlayerItem::IgnoresEvasion() const {
+  if (LcfgPrimeRules()) return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[3]; });
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[3];
 }
@@ -279,6 +331,11 @@ bool TLcfgPlayerItem::NoTerrainDamage() const {
   return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[7]; });
 }
 int32_t TLcfgPlayerItem::WeaponSpCost() const {
+  if (LcfgPrimeRules()) {
+    const auto [First, Second] = HandWeapons();
+    return LcfgClamp(int64_t{First ? First->AttackSpCost : 0} + (Second ? Second->AttackSpCost : 0),
+                     INT32_MIN, INT32_MAX);
+  }
   const TLcfItemItem* W = HandWeapon();
   return W ? W->AttackSpCost : 0;
 }
@@ -308,14 +365,15 @@ int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   if (First && First->ItemType == TypeWeapon) return First->Animation;
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (Flags[0] && Second && Second->ItemType == TypeWeapon) return Second->Animation;
+  if (IsTwoWeapon() && Second && Second->ItemType == TypeWeapon) return Second->Animation;
   return DbActor().UnarmedAnimation;
 }
 
 int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (!Flags[0] || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
+  if (LcfgPrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
+  if (!IsTwoWeapon() || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
     return 0;
   return Second->Animation;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/Edition.h"
 #include "data/LD_Attrib.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
@@ -31,6 +32,8 @@ constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
     : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
+
+bool LcfgPrimeRules() { return Edition() == TEdition::Prime; }
 
 bool LcfgInBattle() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
 bool LcfgInMenu() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Menu); }
@@ -60,6 +63,7 @@ void TLcfgUnitItem::Clear() {
   ActionState = 0;
   Acted = 0;
   ClassId = -1;
+  Initiative = 0;
 }
 
 // ---- heap arrays
@@ -241,16 +245,30 @@ int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
   return Value;
 }
 
+// The older edition: any condition that affects the parameter halves it, with no lower bound (so
+// 1 becomes 0), and nothing doubles.
+int32_t TLcfgUnitItem::PrimeHalved(int32_t Value, int32_t FlagIndex) const {
+  for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
+    const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
+    if (S && S->Flags31[static_cast<size_t>(FlagIndex)]) return Value / 2;
+  }
+  return Value;
+}
+
 int32_t TLcfgUnitItem::GetAttack() const {
+  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
   return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
 }
 int32_t TLcfgUnitItem::GetDefence() const {
+  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
   return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
 }
 int32_t TLcfgUnitItem::GetSpirit() const {
+  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
   return LowestIdRule(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
 }
 int32_t TLcfgUnitItem::GetAgility() const {
+  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
   return LowestIdRule(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
 }
 
@@ -293,8 +311,34 @@ void TLcfgUnitItem::AddState(int32_t Id) {
     if (S && int64_t{S->Priority} <= int64_t{Top} - 10) RemoveState(K);
   }
   if (!LcfgInBattle()) return;
+  if (LcfgPrimeRules()) {
+    SettlePrimeActionAfterState();
+    return;
+  }
   BattlePose = PoseCondition;
   SettleActionAfterState();
+}
+
+// The older edition has no poses and no gauge, and any battler that now attacks at random
+// chooses its action again, actors too.
+void TLcfgUnitItem::SettlePrimeActionAfterState() {
+  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
+    Charged = 0;
+    ChooseAutoAction();
+  }
+  if (!CanAct()) {
+    Charged = 0;
+    Action.Kind = TLcfgUnitActItem::KindNone;
+  }
+  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
+    Charged = 0;
+    Action.Kind = TLcfgUnitActItem::KindNone;
+  }
+  if (Hp == 0) {
+    Buffs = {};
+    FShifts.clear();
+    Charged = 0;
+  }
 }
 
 void TLcfgUnitItem::SettleActionAfterState() {
@@ -321,14 +365,15 @@ void TLcfgUnitItem::SettleActionAfterState() {
 
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
-  if (S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
+  const bool Prime = LcfgPrimeRules();
+  if (!Prime && S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
   if (Id == 1) Hp = std::max(Hp, 1);
   if (!LcfgInBattle()) return;
   if ((WasOpponents && !AttacksOpponentsRandomly()) || (WasAllies && !AttacksAlliesRandomly()))
     Action.Kind = TLcfgUnitActItem::KindNone;
-  RefreshBattlePose();
+  if (!Prime) RefreshBattlePose();
 }
 
 int32_t TLcfgUnitItem::TopState() const {
@@ -420,7 +465,7 @@ void TLcfgUnitItem::FullRecovery() {
   std::fill(States().begin(), States().end(), uint16_t{0});
   Hp = GetMaxHp();
   Sp = GetMaxSp();
-  AfterFullRecovery();
+  if (!LcfgPrimeRules()) AfterFullRecovery();
 }
 
 // ---- battle
@@ -461,9 +506,13 @@ void TLcfgUnitItem::SetShake(int32_t Strength, int32_t Speed, int32_t Frames) {
   ShakeFrames = Frames;
 }
 
-void TLcfgUnitItem::UpdateEffects() {
+void TLcfgUnitItem::UpdateFlash() {
   if (FlashFrames > 0) --FlashFrames;
   FlashStrength -= FlashStrength / (FlashFrames + 1);
+}
+
+void TLcfgUnitItem::UpdateEffects() {
+  UpdateFlash();
   if (ShakeFrames <= 0) {
     ShakeOffset = ShakeOffset2 = 0;
     return;
@@ -572,7 +621,27 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
   return Narrow(int64_t{D} * std::min(C, M) / 100);
 }
 
+int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Target,
+                                            const std::vector<int32_t>& Attributes) const {
+  int32_t C = -1, M = -1;
+  for (int32_t Attr : Attributes) {
+    const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
+    if (!Info) continue;
+    if (Info->Kind == 0) C = std::max(C, Target.AttributeRate(Attr));
+    if (Info->Kind == 1) M = std::max(M, Target.AttributeRate(Attr));
+  }
+  int64_t R = D;
+  if (C >= 0) R = R * C / 100;
+  if (M >= 0) R = R * M / 100;
+  return Narrow(R);
+}
+
 int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
+  if (LcfgPrimeRules()) {
+    // No rows and no battle condition in the older battle.
+    const int32_t D = std::max(0, GetAttack() / 2 - Target.GetDefence() / 4);
+    return PrimeAttributeScaled(D, Target, AttackAttributes());
+  }
   return AttackDamageWith(GetAttack(), AttackAttributes(), Target);
 }
 
@@ -600,6 +669,15 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
   std::vector<int32_t> Attributes;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
     if (Skill.AttributeFlag(Attr)) Attributes.push_back(Attr);
+  if (LcfgPrimeRules()) {
+    int32_t R = PrimeAttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
+    // The variance applies to a result of 0 too, which can become 1.
+    if (Skill.Setting23 >= 1) {
+      const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+      R = Narrow(int64_t{Random(H == INT32_MAX ? H : H + 1)} + R - H / 2);
+    }
+    return R;
+  }
   int32_t R = AttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
   if (R > 0 && Skill.Setting23 > 0) {
     const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
@@ -621,4 +699,11 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
     if (HasState(Id) && Skill.ConditionFlag(Id)) return true;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) AnyAttribute |= Skill.AttributeFlag(Attr);
   return Skill.Flag45 && AnyAttribute;
+}
+
+void TLcfgUnitItem::RollInitiative() {
+  const int32_t Agility = GetAgility();
+  Initiative = Narrow(int64_t{Agility} + Random(Agility / 4 + 3));
+  if (HasFirstStrike() && Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 0)
+    Initiative = Narrow(int64_t{Initiative} + 9999);
 }

@@ -148,6 +148,8 @@ class TLcfgUnitItem : public TCatalogItem {
   bool ActsFreely() const;
   bool IsHelpless() const;
   void FullRecovery();
+  // The older edition's name for FullRecovery (which there re-adds no armour conditions).
+  void RecoverAll() { FullRecovery(); }
   bool IsAlive() const { return Present && Hp > 0; }
 
   // ---- battle
@@ -158,6 +160,8 @@ class TLcfgUnitItem : public TCatalogItem {
   void SetFlash(int32_t Red, int32_t Green, int32_t Blue, double Strength, int32_t Frames);
   void SetShake(int32_t Strength, int32_t Speed, int32_t Frames);
   void UpdateEffects();
+  // The flash step of UpdateEffects alone: one frame less, the strength fading with it.
+  void UpdateFlash();
   void DrawPopup(TAuroraBoard& Board, int32_t X, int32_t Y);
   int32_t GetClassId() const;
 
@@ -167,6 +171,9 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t AttackDamage(const TLcfgUnitItem& Target) const;
   int32_t SkillEffect(int32_t Skill, const TLcfgUnitItem& Target) const;
   bool CanBeTargetOf(int32_t Skill) const;
+  // The older edition's order of turns, once a round: effective agility plus a random part; a
+  // plain attack with a first-strike weapon goes before everything else.
+  void RollInitiative();
 
   // ---- fields, in the order the battle scene knows them
   uint8_t Present = 1;
@@ -190,7 +197,8 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t TurnCount = 0;
   uint8_t ActionState = 0;
   int32_t Acted = 0;
-  int32_t ClassId = -1;  // -1: the database actor's class (actors only)
+  int32_t ClassId = -1;    // -1: the database actor's class (actors only)
+  int32_t Initiative = 0;  // the older edition's turn order, rolled every round
   uint8_t ReturnPose = 0;
   std::array<int32_t, 5> TopStates{};
 
@@ -225,6 +233,12 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
                           const std::vector<int32_t>& Attributes) const;
   std::vector<int32_t> AttackAttributes() const;
+  // The older edition's attribute rule: the best physical rate, then the best magical one, each
+  // applied only when it is not negative.
+  int32_t PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Target,
+                               const std::vector<int32_t>& Attributes) const;
+  int32_t PrimeHalved(int32_t Value, int32_t FlagIndex) const;
+  void SettlePrimeActionAfterState();
 
   TAuroraSheet FPopup;
 };
@@ -240,6 +254,9 @@ class ELcfgAssertion : public std::logic_error {
 inline int32_t LcfgClamp(int64_t Value, int64_t Low, int64_t High) {
   return static_cast<int32_t>(Value < Low ? Low : Value > High ? High : Value);
 }
+
+// The older edition's battler rules hold (its limits, formulas and conditions).
+bool LcfgPrimeRules();
 
 // True while the scene id is 2 (battle) or 1 (menu).
 bool LcfgInBattle();

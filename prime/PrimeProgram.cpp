@@ -6,6 +6,7 @@
 #include "data/LD_Folder.h"
 #include "platform/Backend.h"
 #include "prime/ChoraleLibrary.h"
+#include "prime/LS_Battle.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ int RunPrimeProgram(const std::string& ProgramPath, const std::vector<std::strin
     return 1;
   }
   BindChorale(&ChoraleLibraryProcs());
+  // The turn-based battle stands in slot 2 for as long as this program block runs.
+  struct TBattleScope {
+    TBattleScope() { EditionBattleScene = prime::MakeBattleScene; }
+    ~TBattleScope() { EditionBattleScene = nullptr; }
+    TBattleScope(const TBattleScope&) = delete;
+    TBattleScope& operator=(const TBattleScope&) = delete;
+  } Battle;
   return RunMainForm(ProgramPath, Args, Hooks);
 }
 

@@ -1,43 +1,138 @@
 #include "scenes/GameBattle.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "data/Edition.h"
+#include "data/LD_Battle.h"
+#include "data/LD_DataBase.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Resource.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_BattleScripter.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
+#include "media/AuroraDraw.h"
 #include "media/AuroraSheet.h"
+#include "media/MultiInput.h"
+#include "platform/Backend.h"
+#include "platform/KeyState.h"
 #include "scenes/GameBattleWindows.h"
+#include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
 
 TLcfBattleScene* LcfBattleScene = nullptr;
+
+namespace battle {
+
+const std::string& Term(int32_t Id) {
+  static const std::string None;
+  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
+}
+
+bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+
+int32_t MemberCount() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(I) : nullptr; }
+int32_t EnemyCount() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+TLcfgMonsterItem* Enemy(int32_t I) { return LcfgMonster ? LcfgMonster->Items(I) : nullptr; }
+
+bool AnimationRunning() {
+  return (LcfgPlayer && LcfgPlayer->AnimationRunning) || (LcfgMonster && LcfgMonster->AnimationRunning);
+}
+
+bool InterpreterRunning() { return LcfgBattleScripter && LcfgBattleScripter->IsRunning(); }
+
+// Every member is out of the fight (an empty party counts as such).
+bool AllHelpless() {
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) return false;
+  return true;
+}
+
+void Sound(TSystemSound S) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(S);
+}
+
+}  // namespace battle
+
+using namespace battle;
 
 bool CompareOrder(const TOrder& A, const TOrder& B) {
   if (A.SortKey != B.SortKey) return A.SortKey < B.SortKey;
   return A.BattlerNumber > B.BattlerNumber;
 }
 
-TLcfBattleScene::TLcfBattleScene() = default;
-TLcfBattleScene::~TLcfBattleScene() = default;
-
-void TLcfBattleScene::Create() {}
-
-void TLcfBattleScene::Reset() { TLcfScene::Reset(); }
-
-void TLcfBattleScene::Draw() {}
-
-void TLcfBattleScene::Step() {
-  // Until the battle runs here it hands the game back to the map at once; the battle test has
-  // nothing to go back to and waits.
-  if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
+TLcfBattleScene::TLcfBattleScene() { Create(); }
+TLcfBattleScene::~TLcfBattleScene() {
+  if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
 }
 
-void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
-void TLcfBattleScene::LoadBackdrop() {}
-void TLcfBattleScene::Wait(int32_t /*Minimum*/, int32_t /*Maximum*/) {}
-void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* /*Battler*/, int32_t /*Trigger*/) {}
+int TLcfBattleScene::WindowLayout() { return LcfBattleLayout(); }
 
-void TLcfBattleScene::EndBattle(int32_t R) {
-  Result.Write(uint8_t(R));
-  EndState = EndDone;
-  throw ELcfBattleEnd();
+// ---- creation and reset
+
+void TLcfBattleScene::Create() {
+  BackdropSheet = std::make_unique<TAuroraSheet>();
+  FStatusWindow = std::make_unique<TLcfBattleStatusWindow>(*this, true);
+  FPartyCommandWindow = std::make_unique<TLcfPartyCommandWindow>();
+  FActorCommandWindow = std::make_unique<TLcfCommandWindow2>(*this);
+  FSkillWindow = std::make_unique<TLcfSkillWindow>();
+  FItemWindow = std::make_unique<TLcfItemWindow>();
+  FAllyTargetWindow = std::make_unique<TLcfBattleStatusWindow>(*this, false);
+  FMonsterWindow = std::make_unique<TLcfBattleMonsterWindow>();
+  FMessageWindow = std::make_unique<TLcfBattleMessageWindow>();
+  ReadyQueue.reserve(16);
+  Panorama1 = std::make_unique<TLcfgPanorama>();
+  Panorama2 = std::make_unique<TLcfgPanorama>();
 }
+
+void TLcfBattleScene::Reset() {
+  TLcfScene::Reset();
+  InputQueue.fill(-1);
+  if (LcfBattle && LcfBattle->Setting7 == 0) LcfBattle->Flag24 = false;
+  Started = false;
+  FPhase = PhaseParty;
+  BackdropSheet->Clear();
+  for (TLcfWindow* W : Windows()) W->Hide();
+  FStatusWindow->PartyCommandRequest = 0;
+  MessageLine = 0;
+  FCurrentActorIndex = 0;
+  ItemTopRow = ItemCursor = 0;
+  EscapeChance = 0;
+  ReadyQueue.clear();
+  EndState = EndRunning;
+  EndCountdown = 0;
+  DefeatPending = VictoryPending = false;
+  TargetChoice = false;
+  AutoBattle = false;
+  LastTargetKind = 0;
+  LastTargetIndex = -1;
+  LastActorId = 0;
+  EnemiesMayAct = true;
+  Holding = false;
+  EventsPending = false;
+  for (int32_t I = 0; LcfgPlayer && I < LcfgPlayer->Count(); ++I)
+    if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->ResetBattleDisplay();
+  if (LcfgPlayer) LcfgPlayer->ResetBattleAnimation();
+  if (LcfgMonster) LcfgMonster->Clear();
+  if (LcfgBattleScripter) LcfgBattleScripter->Clear();
+  Panorama1->Clear();
+  Panorama2->Clear();
+}
+
+std::array<TLcfWindow*, 8> TLcfBattleScene::Windows() {
+  return {FStatusWindow.get(), FPartyCommandWindow.get(), FActorCommandWindow.get(), FSkillWindow.get(),
+          FItemWindow.get(),   FAllyTargetWindow.get(),   FMonsterWindow.get(),      FMessageWindow.get()};
+}
+
+// ---- the window host
 
 void TLcfBattleScene::SetInputQueueEntry(int Index, int Value) {
   if (Index >= 0 && Index < InputQueueSize) InputQueue[size_t(Index)] = Value;
@@ -51,37 +146,590 @@ void TLcfBattleScene::SetPhase(int P) {
   if (FPhase != PhaseEscape) FPhase = uint8_t(P);
 }
 
+bool TLcfBattleScene::ActorMayEscape() const { return EscapeAllowed && Condition >= 0 && Condition <= 3; }
+
+bool TLcfBattleScene::PartyEscapePossible() const {
+  const bool NoActionYet = !LcfgPartyInfo || LcfgPartyInfo->BattleTurn == 0;
+  return EscapeAllowed && NoActionYet &&
+         (FirstStrike || Condition == TLcfgBattleContext::Initiative ||
+          Condition == TLcfgBattleContext::Surround);
+}
+
 void TLcfBattleScene::RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) {
   LastTargetKind = TargetKind;
   LastTargetIndex = TargetIndex;
   LastActorId = ActorId;
 }
 
-void TLcfBattleScene::RunChoiceFrame() {}
-void TLcfBattleScene::ResetFrameTiming() {}
+void TLcfBattleScene::RunChoiceFrame() {
+  if (InputUpdate) InputUpdate();
+  FrameUpdate();
+  StepFrame(TFrameStep());
+}
 
-void TLcfBattleScene::Start() {}
-void TLcfBattleScene::OpenPartyCommand() {}
-bool TLcfBattleScene::PartyEscapePossible() const { return false; }
-bool TLcfBattleScene::ActorMayEscape() const { return EscapeAllowed && Condition >= 0 && Condition <= 3; }
-void TLcfBattleScene::CloseCommandInput() {}
-void TLcfBattleScene::FrameUpdate() {}
-void TLcfBattleScene::CheckEnd() {}
-void TLcfBattleScene::UpdateActiveTime() {}
-void TLcfBattleScene::OpenActorCommand(int /*PartyIndex*/) {}
-void TLcfBattleScene::ShowActorCommandFor(int /*CursorMember*/) {}
-void TLcfBattleScene::QueueActor(int /*PartyIndex*/) {}
-void TLcfBattleScene::QueueEnemy(int32_t /*Index*/) {}
-void TLcfBattleScene::ExecuteNextReady() {}
-void TLcfBattleScene::Victory() {}
-void TLcfBattleScene::ShowPooledMessages() {}
-void TLcfBattleScene::Defeat() {}
-bool TLcfBattleScene::TryEscape() { return false; }
-void TLcfBattleScene::BeginEscape() {}
-void TLcfBattleScene::SlideWindowsLeft() {}
-void TLcfBattleScene::SlideWindowsRight() {}
+void TLcfBattleScene::ResetFrameTiming() {
+  if (AuroraDraw) AuroraDraw->ResetTiming();
+}
 
-void TLcfBattleScene::DrawBackdrop() {}
-void TLcfBattleScene::DrawBattlers() {}
-void TLcfBattleScene::DrawAnimations() {}
-void TLcfBattleScene::DrawWindows() {}
+// ---- waits
+
+void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
+  ResetFrameTiming();
+  for (int32_t I = 0; I < Maximum; ++I) {
+    FrameUpdate();
+    StepFrame(TFrameStep());
+    if (I + 1 >= Minimum && (Pressed(InputDecision) || Held(InputShift))) break;
+    if (InputUpdate) InputUpdate();
+  }
+  while (Held(InputCancel)) {
+    Holding = true;
+    FrameUpdate();
+    StepFrame(TFrameStep());
+    if (InputUpdate) InputUpdate();
+  }
+  Holding = false;
+  UpdateTwice();
+}
+
+// ---- set-up
+
+void TLcfBattleScene::LoadBackdrop() {
+  const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
+  if (Ground && Ground->BackgroundKind == 1) {
+    Panorama1->Configure(Ground->Text21, true, 15, 20, Ground->Setting25, Ground->Setting24, false, false,
+                         false, false, Ground->Flag23, Ground->Flag22, Ground->Flag23, Ground->Flag22);
+    Panorama1->LoadImage();
+    if (Ground->Flag30) {
+      Panorama2->Configure(Ground->Text31, true, 15, 20, Ground->Setting35, Ground->Setting34, false, true,
+                           false, false, Ground->Flag33, Ground->Flag32, Ground->Flag33, Ground->Flag32);
+      Panorama2->LoadImage();
+    }
+    return;
+  }
+  std::string Path;
+  if (Backdrop.empty()) {
+    BackdropSheet->Clear();
+    return;
+  }
+  FindResourceFile(Backdrop, "Backdrop", ImageExtensions, Path);
+  BackdropSheet->LoadFromFile(Path, true);
+  BackdropSheet->SetTransparent(true);
+}
+
+void TLcfBattleScene::Start() {
+  Reset();
+  Started = true;
+  Context = TLcfgBattleContext();
+  Context.Condition = Condition;
+  Context.Layout = Layout;
+  Context.Terrain = TerrainId;
+  Context.Listener = this;
+  LcfgBattleContext = &Context;
+  LoadBackdrop();
+  if (Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer)
+    FirstStrike = false;
+  Context.FirstStrike = FirstStrike;
+  if (LcfgMonster) LcfgMonster->SetupTroop(TroopId);
+  // The troop may fix the condition (a surround or pincer not allowed here).
+  Condition = Context.Condition;
+  if (LcfgPlayer) LcfgPlayer->SetupBattle();
+  if (LcfgPartyInfo) LcfgPartyInfo->ResetTurnCount();
+  if (LcfgPlayer) LcfgPlayer->ResetTurnCounters();
+  if (LcfgMonster) LcfgMonster->ResetTurnCounters();
+  if (LcfgScreen) LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
+  const int32_t PartyAgility = LcfgPartyInfo ? LcfgPartyInfo->AverageAgility() : 0;
+  const int32_t EnemyAgility = LcfgMonster ? LcfgMonster->AverageAgility() : 0;
+  const double Ratio = PartyAgility != 0 ? double(EnemyAgility) / double(PartyAgility) * 100.0 : 0.0;
+  EscapeChance = int32_t(std::clamp<double>(150.0 - std::nearbyint(Ratio), 0.0, 100.0));
+  ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleStartShow) : 0);
+  if (!Term(38).empty()) {
+    FMessageWindow->SetUp();
+    FMessageWindow->SetLine(0, Term(38));
+    Wait(10, 80);
+    FMessageWindow->Hide();
+  }
+  const bool Initiative = Condition == TLcfgBattleContext::Initiative ||
+                          Condition == TLcfgBattleContext::Surround || (FirstStrike && Condition == 0);
+  if (Initiative) {
+    FMessageWindow->SetUp();
+    FMessageWindow->SetLine(0, Term(2));
+    Wait(30, 70);
+  }
+  FMessageWindow->Hide();
+  if (!Initiative && Condition > 0) Wait(30, 70);
+  if (LcfgPlayer) LcfgPlayer->RefreshFacing();
+  if (LcfgMonster) LcfgMonster->RefreshFacing();
+  OpenPartyCommand();
+}
+
+void TLcfBattleScene::OpenPartyCommand() {
+  EventsPending = true;
+  RunBattleEvents(nullptr, TriggerCheck);
+  FMessageWindow->Hide();
+  FActorCommandWindow->ShowCursor(false);
+  FStatusWindow->SetUp();
+  const int L = WindowLayout();
+  if (L == 0) {
+    FMonsterWindow->SetUp();
+    FMonsterWindow->SetActive(false);
+  } else if (L == 1) {
+    FStatusWindow->SetUpAt(76);
+  }
+  if (L > 0) FPartyCommandWindow->LayOut(PartyEscapePossible());
+  SetPhase(PhaseParty);
+}
+
+void TLcfBattleScene::CloseCommandInput() {
+  FPartyCommandWindow->SetActive(false);
+  FStatusWindow->ShowCursor(false);
+  const int First = InputQueue[0];
+  const int Cursor = First >= 0 && First < MemberCount() ? First : 0;
+  FStatusWindow->SetCursor(Cursor);
+  if (WindowLayout() == 1)
+    if (const TLcfgPlayerItem* A = Member(Cursor)) {
+      FActorCommandWindow->LayOutActorCommand(A->Id(), 244, 160);
+      FActorCommandWindow->ShowCursor(false);
+    }
+  SetPhase(PhaseGauges);
+}
+
+// ---- the step
+
+void TLcfBattleScene::Step() {
+  // The older edition fights its turn-based battle elsewhere; until that scene takes this place
+  // the battle hands the game back to the map at once (the battle test has nothing to go back to).
+  if (Edition() == TEdition::Prime) {
+    if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
+    return;
+  }
+  try {
+    if (!Started) Start();
+    FrameUpdate();
+    switch (FPhase) {
+      case PhaseParty:
+        StepPartyCommand();
+        break;
+      case PhaseGauges:
+        if (FStatusWindow->PartyCommandRequest && WindowLayout() > 0)
+          ReopenPartyCommand();
+        else
+          ExecuteNextReady();
+        break;
+      case PhaseInput:
+        ExecuteNextReady();
+        break;
+      case PhaseEscape:
+        for (int32_t I = 0; I < MemberCount(); ++I)
+          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+        Sound(TSystemSound::Escape);
+        Wait(10, 30);
+        EndBattle(ResultEscape);
+      default:
+        break;
+    }
+  } catch (const ELcfBattleEnd&) {
+  }
+}
+
+void TLcfBattleScene::BeginFight(bool Auto) {
+  AutoBattle = Auto;
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = Member(I)) M->Display.ActsByItself = Auto || M->Flags[2];
+  FCurrentActorIndex = -1;
+  SlideWindowsLeft();
+  CloseCommandInput();
+}
+
+void TLcfBattleScene::StepPartyCommand() {
+  if (WindowLayout() == 0) {
+    BeginFight(false);
+    return;
+  }
+  if (!Pressed(InputDecision) || !FPartyCommandWindow->Active) return;
+  switch (FPartyCommandWindow->CursorIndex) {
+    case 0:
+      Sound(TSystemSound::Decision);
+      BeginFight(false);
+      break;
+    case 1:
+      Sound(TSystemSound::Decision);
+      BeginFight(true);
+      break;
+    case 2:
+      if (PartyEscapePossible()) {
+        Sound(TSystemSound::Decision);
+        BeginEscape();
+      } else {
+        Sound(TSystemSound::Buzzer);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TLcfBattleScene::ReopenPartyCommand() {
+  Sound(TSystemSound::Cancel);
+  FPartyCommandWindow->SetEscapeEnabled(PartyEscapePossible());
+  FStatusWindow->ShowCursor(false);
+  if (WindowLayout() == 2) FActorCommandWindow->Hide();
+  SlideWindowsRight();
+  FPartyCommandWindow->SetActive(true);
+  SetPhase(PhaseParty);
+  FStatusWindow->PartyCommandRequest = 0;
+}
+
+void TLcfBattleScene::SlideWindows(int Direction) {
+  if (WindowLayout() == 0) return;
+  // The party command (76 wide) slides out to the left while the status window takes its place,
+  // and back: 9 frames each way.
+  const int From = Direction < 0 ? 76 : 0, To = Direction < 0 ? 0 : 76;
+  for (int I = 1; I <= 9; ++I) {
+    const int X = From + (To - From) * I / 9;
+    FStatusWindow->MoveTo(X, FStatusWindow->Y());
+    FPartyCommandWindow->MoveTo(X - 76, FPartyCommandWindow->Y());
+    FrameUpdate();
+    StepFrame(TFrameStep());
+  }
+}
+
+void TLcfBattleScene::SlideWindowsLeft() { SlideWindows(-1); }
+void TLcfBattleScene::SlideWindowsRight() { SlideWindows(1); }
+
+// ---- the frame
+
+void TLcfBattleScene::FrameUpdate() {
+  if (LcfgScreen) LcfgScreen->Update();
+  if (LcfgPlayer) LcfgPlayer->UpdateBattle();
+  if (LcfgMonster) LcfgMonster->UpdateBattle();
+  Context.InterpreterRunning = InterpreterRunning();
+  if (EndState == EndRunning) {
+    if (DefeatPending) {
+      if (--EndCountdown < 1) Defeat();
+      ++FStatusWindow->FrameCounter;
+      return;
+    }
+    if (VictoryPending) {
+      if (--EndCountdown > 0) return;
+      Victory();
+    }
+    CheckEnd();
+    const bool Waiting = LcfgBattleScripter && LcfgBattleScripter->WaitFrames > 0;
+    const bool MessageStanding = LcfMessageWindow && LcfMessageWindow->IsOpenIdle();
+    if (!Waiting && !InterpreterRunning() && !MessageStanding && !Holding) {
+      FMonsterWindow->Update();
+      FActorCommandWindow->Update();
+      FStatusWindow->Update();
+      FPartyCommandWindow->Update();
+      FSkillWindow->Update();
+      FItemWindow->Update();
+      FAllyTargetWindow->Update();
+    }
+  } else if (EndState == EndVictoryShown) {
+    FStatusWindow->Update();
+  }
+  if (!(LcfgBattleScripter && LcfgBattleScripter->WaitFrames > 0)) {
+    FMessageWindow->Update();
+    if (LcfMessageWindow) LcfMessageWindow->Update();
+  }
+  if (EventsPending && !AnimationRunning() && LcfgBattleScripter) LcfgBattleScripter->UpdateBattle();
+  Panorama1->UpdateAutoScroll();
+  Panorama2->UpdateAutoScroll();
+  UpdateTimers();
+  if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) RunDebugScene();
+}
+
+void TLcfBattleScene::UpdateTimers() {
+  TLcfgPartyInfo* P = LcfgPartyInfo;
+  if (!P) return;
+  bool Counted = false;
+  for (size_t T = 0; T < 2; ++T) Counted = Counted || (P->TimerRunning[T] && P->TimerInBattle[T]);
+  if (!Counted) return;
+  P->UpdateTimers();
+  for (size_t T = 0; T < 2; ++T)
+    if (P->TimerInBattle[T] && P->TimerRunning[T] && P->TimerFrames[T] <= 0) EndBattle(ResultAbort);
+}
+
+void TLcfBattleScene::RunDebugScene() {
+  if (!LcfgSystem || !LcfDebugScene) return;
+  LcfDebugScene->Open(TSceneId::Battle);
+  TAuroraDraw& D = Display();
+  while (LcfgSystem->InScene(TSceneId::Debug)) {
+    if (InputUpdate) InputUpdate();
+    LcfDebugScene->Update();
+    if (!LcfgSystem->InScene(TSceneId::Debug)) break;
+    if (D.FramesBehind() < D.MaxLag() / 2) {
+      LcfDebugScene->Draw();
+      D.Present();
+    }
+    D.WaitFrame();
+  }
+}
+
+void TLcfBattleScene::CheckEnd() {
+  if (MemberCount() == 0) EndBattle(ResultEscape);
+  DefeatPending = AllHelpless();
+  if (DefeatPending) {
+    EndCountdown = 60;
+    return;
+  }
+  bool AnyAlive = false;
+  for (int32_t I = 0; I < EnemyCount(); ++I)
+    if (const TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) AnyAlive = true;
+  VictoryPending = !AnyAlive;
+  if (VictoryPending) {
+    EndCountdown = 60;
+    FMonsterWindow->SetUp();
+  }
+}
+
+// ---- active time
+
+void TLcfBattleScene::UpdateActiveTime() {
+  if (EndState != EndRunning || AllHelpless()) return;
+  TLcfBattleStatusWindow& Status = *FStatusWindow;
+  const int L = WindowLayout();
+  if (L > 0 && Status.CursorShown && Status.Active) HighlightCursorMember();
+  if (InterpreterRunning() || !Status.IsOpenIdle()) return;
+  if (L > 0 && FPhase == PhaseGauges && Pressed(InputCancel)) {
+    Status.PartyCommandRequest = 1;
+    Status.ShowCursor(false);
+  }
+  if (Status.PartyCommandRequest && FPhase != PhaseParty) return;
+  FillGauges();
+  if (FPhase == PhaseGauges && InputQueue[0] >= 0) DropActorsThatCannotAct();
+  if (L > 0)
+    SelectActorForInput();
+  else if (FActorCommandWindow->Active)
+    SetPhase(PhaseInput);
+  else if (InputQueue[0] >= 0) {
+    FCurrentActorIndex = InputQueue[0];
+    OpenActorCommand(InputQueue[0]);
+  }
+}
+
+void TLcfBattleScene::HighlightCursorMember() {
+  TLcfBattleStatusWindow& Status = *FStatusWindow;
+  const int Cursor = Status.CursorIndex;
+  if (Cursor == Status.LastHighlighted && Status.FrameCounter % 30 != 0) return;
+  Status.LastHighlighted = Cursor;
+  if (TLcfgPlayerItem* M = Member(Cursor)) M->SetFlash(31, 31, 31, 24, 16);
+}
+
+int32_t TLcfBattleScene::GaugeStep(int32_t Agility) const {
+  int64_t Sum = 0;
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = Member(I); M && M->Present) Sum += M->GetAgility();
+  for (int32_t I = 0; I < EnemyCount(); ++I)
+    if (const TLcfgMonsterItem* E = Enemy(I); E && E->Present) Sum += E->GetAgility();
+  const int64_t Divisor = Sum * 100 / (int64_t(Agility) + 1);
+  return Divisor > 0 ? int32_t(GaugeFull / Divisor) : GaugeFull + 1;
+}
+
+bool TLcfBattleScene::GaugesMayRun() const {
+  const bool WaitMode = LcfgSystem && LcfgSystem->BattleWaitMode;
+  return FPhase != PhaseParty && !AnimationRunning() && (!WaitMode || FPhase == PhaseGauges);
+}
+
+void TLcfBattleScene::FillGauges() {
+  for (int32_t I = 0; I < MemberCount(); ++I) {
+    TLcfgPlayerItem* M = Member(I);
+    if (!M || !M->CanAct()) continue;
+    if (M->Acted == 0 && GaugesMayRun()) M->Gauge += GaugeStep(M->GetAgility());
+    if (M->Gauge <= GaugeFull) continue;
+    M->Gauge = GaugeFull;
+    if (LcfgPlayer && LcfgPlayer->AnimationRunning) continue;
+    if (std::find(InputQueue.begin(), InputQueue.begin() + 4, I) != InputQueue.begin() + 4) continue;
+    for (size_t Q = 0; Q < 4; ++Q)
+      if (InputQueue[Q] < 0) {
+        InputQueue[Q] = I;
+        break;
+      }
+  }
+  if (AnimationRunning()) return;
+  for (int32_t I = 0; I < EnemyCount(); ++I) {
+    TLcfgMonsterItem* E = Enemy(I);
+    if (!E || !E->IsAlive()) continue;
+    if (E->Gauge > GaugeFull && EnemiesMayAct) {
+      E->Gauge = 0;
+      E->Acted = 1;
+      LastActorId = -1;
+      QueueEnemy(I);
+      break;
+    }
+    if (E->Acted == 0 && GaugesMayRun()) E->Gauge += GaugeStep(E->GetAgility());
+  }
+}
+
+void TLcfBattleScene::RemoveInputEntry(size_t Q) {
+  for (size_t K = Q; K + 1 < 4; ++K) InputQueue[K] = InputQueue[K + 1];
+  InputQueue[3] = -1;
+}
+
+void TLcfBattleScene::DropActorsThatCannotAct() {
+  for (size_t Q = 0; Q < 4; ++Q) {
+    const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? Member(InputQueue[Q]) : nullptr;
+    if (InputQueue[Q] >= 0 && (!M || !M->CanAct())) {
+      RemoveInputEntry(Q);
+      return;
+    }
+  }
+}
+
+void TLcfBattleScene::SelectActorForInput() {
+  TLcfBattleStatusWindow& Status = *FStatusWindow;
+  if (Status.Active) {
+    int Taken = -1;
+    for (size_t Q = 0; Q < 4 && Taken < 0; ++Q) {
+      const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? Member(InputQueue[Q]) : nullptr;
+      if (M && M->IsAlive() &&
+          (M->AttacksOpponentsRandomly() || M->AttacksAlliesRandomly() || M->Display.ActsByItself))
+        Taken = InputQueue[Q];
+    }
+    if (Taken < 0 && Pressed(InputDecision))
+      if (const TLcfgPlayerItem* M = Member(Status.CursorIndex); M && M->Gauge >= GaugeFull) {
+        Sound(TSystemSound::Decision);
+        Taken = Status.CursorIndex;
+      }
+    if (Taken >= 0) {
+      Status.SetCursor(Taken);
+      Status.ShowCursor(false);
+      FCurrentActorIndex = Taken;
+      OpenActorCommand(Taken);
+      return;
+    }
+  }
+  if (InputQueue[0] < 0) {
+    Status.ShowCursor(false);
+    return;
+  }
+  if (!Status.Active) {
+    Status.SetCursor(InputQueue[0]);
+    Status.SetActive(true);
+    ShowActorCommandFor(Status.CursorIndex);
+  }
+  if (Pressed(InputDown) || Pressed(InputUp)) ShowActorCommandFor(Status.CursorIndex);
+}
+
+void TLcfBattleScene::OpenActorCommand(int PartyIndex) {
+  if (FActorCommandWindow->Active) return;
+  FPartyCommandWindow->SetActive(false);
+  FStatusWindow->SetActive(false);
+  const int L = WindowLayout();
+  if (L == 0) {
+    FStatusWindow->SetCursor(PartyIndex);
+    FStatusWindow->ShowCursor(true);
+    FStatusWindow->SetActive(false);
+  }
+  const TLcfgPlayerItem* A = Member(PartyIndex);
+  FActorCommandWindow->LayOutActorCommand(A ? A->Id() : 0, L == 2 ? 0 : L == 1 ? 244 : 28, L == 2 ? 80 : 160);
+  FActorCommandWindow->SetActive(true);
+  SetPhase(PhaseInput);
+}
+
+void TLcfBattleScene::ShowActorCommandFor(int CursorMember) {
+  const int L = WindowLayout();
+  const TLcfgPlayerItem* A = Member(std::max(CursorMember, 0));
+  FActorCommandWindow->LayOutActorCommand(A ? A->Id() : 0, L == 2 ? 0 : L == 1 ? 244 : 16, L == 2 ? 80 : 160);
+}
+
+// ---- queues
+
+void TLcfBattleScene::QueueActor(int PartyIndex) {
+  TLcfgPlayerItem* A = Member(PartyIndex);
+  if (!A) return;
+  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
+  A->IncTurnCount();
+  const TLcfgUnitActItem& Act = A->Action;
+  const uint8_t S = Act.SubKind;
+  if (Act.TargetKind != 0 || S == 0 || S == 2 || S == 6 || S == 7 || S == 8 ||
+      Act.Kind == TLcfgUnitActItem::KindAuto) {
+    if (Act.Kind == TLcfgUnitActItem::KindAuto) A->ChooseAutoAction();
+    ReadyQueue.push_back(A);
+    FActorCommandWindow->ShowCursor(false);
+    for (size_t Q = 0; Q < 4; ++Q)
+      if (InputQueue[Q] == PartyIndex) {
+        RemoveInputEntry(Q);
+        A->Gauge = 0;
+        A->Acted = 1;
+        break;
+      }
+  }
+  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+}
+
+void TLcfBattleScene::QueueEnemy(int32_t Index) {
+  TLcfgMonsterItem* E = Enemy(Index);
+  if (!E) return;
+  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
+  E->IncTurnCount();
+  if (E->Present) ReadyQueue.push_back(E);
+  if (!ReadyQueue.empty()) ReadyQueue.back()->ChooseAutoAction();
+  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+}
+
+void TLcfBattleScene::ExecuteNextReady() {
+  if (VictoryPending || DefeatPending || ReadyQueue.empty()) return;
+  TLcfgUnitItem* H = ReadyQueue.front();
+  RunBattleEvents(H, TriggerTurnStart);
+  if (!ExecuteAction(*H)) return;
+  if (H->IsEnemy()) RunBattleEvents(H, TriggerAfterAction);
+  if (!(H->Action.Kind == TLcfgUnitActItem::KindBasic && H->Action.SubKind == 2))
+    H->Action.Kind = TLcfgUnitActItem::KindNone;
+  if (H->IsEnemy()) {
+    H->Acted = 0;
+    EventsPending = true;
+  }
+  if (const auto It = std::find(ReadyQueue.begin(), ReadyQueue.end(), H); It != ReadyQueue.end())
+    ReadyQueue.erase(It);
+  CheckEnd();
+}
+
+// ---- battle events
+
+void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
+  TLcfgBattleScripter* S = LcfgBattleScripter;
+  if (!S) return;
+  if (Trigger == TriggerAfterAction &&
+      (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S->IsRunning()))
+    return;
+  CheckEnd();
+  for (;;) {
+    while (S->IsRunning()) {
+      if (InputUpdate) InputUpdate();
+      FrameUpdate();
+      if (S->IsRunning()) StepFrame(TFrameStep());
+    }
+    if (LcfgSystem && LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
+    CheckEnd();
+    if (!S->FindPage(TroopId, Trigger, Battler)) return;
+    EventsPending = true;
+  }
+}
+
+void TLcfBattleScene::StopBattleEvents() {
+  // A run that stopped on a wait (key input, a message) keeps its page: it goes on next frame.
+  if (!InterpreterRunning()) EventsPending = false;
+}
+
+// ---- the party command
+
+void TLcfPartyCommandWindow::LayOut(bool EscapeEnabled) {
+  FEscapeEnabled = EscapeEnabled;
+  const bool Small = LcfBattleSmallWindows();
+  SetUp(0, Small ? 172 : 160, 76, Small ? 68 : 80, false);
+  TopMargin = Small ? 2 : 8;
+  ItemCount = VisibleRows = 3;
+  Refresh();
+  SetActive(true);
+}
+
+void TLcfPartyCommandWindow::SetEscapeEnabled(bool Enabled) {
+  FEscapeEnabled = Enabled;
+  if (IsVisible()) Refresh();
+}
+
+void TLcfPartyCommandWindow::DrawItem(int X, int Y, int Index) {
+  const int Colour = Index == 2 && !FEscapeEnabled ? 3 : 0;
+  DrawText(X, Y, false, Colour, Term(101 + Index));
+}

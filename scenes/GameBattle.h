@@ -40,6 +40,18 @@ struct TOrder {
 // Sort key ascending; on equal keys the higher battler number first.
 bool CompareOrder(const TOrder& A, const TOrder& B);
 
+// The party command: Fight, Auto and Escape, the last greyed while the party may not flee.
+class TLcfPartyCommandWindow : public TLcfWindow {
+ public:
+  // At (0, 160) 76x80, or (0, 172) 76x68 in the small layout; active with the cursor on Fight.
+  void LayOut(bool EscapeEnabled);
+  void SetEscapeEnabled(bool Enabled);
+  void DrawItem(int X, int Y, int Index) override;
+
+ private:
+  bool FEscapeEnabled = false;
+};
+
 class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TLcfgBattleListener {
  public:
   static constexpr int32_t GaugeFull = 300000;
@@ -105,6 +117,14 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   TLcfBattleStatusWindow& AllyTargetWindow() override { return *FAllyTargetWindow; }
   TLcfBattleMonsterWindow& MonsterWindow() override { return *FMonsterWindow; }
   TLcfBattleMessageWindow& MessageWindow() override { return *FMessageWindow; }
+  TLcfPartyCommandWindow& PartyCommand() { return *FPartyCommandWindow; }
+
+  // The battle settings' layout (0, 1 or 2) the windows follow; the caller's layout value below
+  // places the battlers.
+  static int WindowLayout();
+  // The battle interpreter stopped its run: a run that ended with an empty stack clears the
+  // pending events.
+  void StopBattleEvents();
 
   // ---- flow
   void Start();
@@ -226,7 +246,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
 
  private:
   std::unique_ptr<TLcfBattleStatusWindow> FStatusWindow;
-  std::unique_ptr<TLcfWindow> FPartyCommandWindow;
+  std::unique_ptr<TLcfPartyCommandWindow> FPartyCommandWindow;
   std::unique_ptr<TLcfCommandWindow2> FActorCommandWindow;
   std::unique_ptr<TLcfSkillWindow> FSkillWindow;
   std::unique_ptr<TLcfItemWindow> FItemWindow;
@@ -284,10 +304,32 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   TLcfgBattleContext Context;
 
  private:
-  void DrawBackdrop();
-  void DrawBattlers();
-  void DrawAnimations();
+  std::array<TLcfWindow*, 8> Windows();
+  void StepPartyCommand();
+  void BeginFight(bool Auto);
+  void ReopenPartyCommand();
+  // Direction -1 left, 1 right.
+  void SlideWindows(int Direction);
+  void UpdateTimers();
+  void RunDebugScene();
+  void HighlightCursorMember();
+  // The gauge a battler of this agility gains in one frame.
+  int32_t GaugeStep(int32_t Agility) const;
+  bool GaugesMayRun() const;
+  void FillGauges();
+  void RemoveInputEntry(size_t Entry);
+  void DropActorsThatCannotAct();
+  void SelectActorForInput();
+  void HandBackToMap(int32_t Result, bool WasEventBattle, bool KeepScreen);
+  void RemoveArmourConditions();
+  void DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY);
+  void BuildOrder();
+  void DrawAnimations(TAuroraBoard& Board);
   void DrawWindows();
+  void DrawTargetCursor();
+  void DrawTimers();
+
+  std::vector<TOrder> FOrder;
 };
 
 // The battle scene of the main form; null before it made it.

@@ -44,6 +44,15 @@ bool RowExposed(int32_t Condition, int32_t Row) {
   return ((Condition == 0 || Condition == 1) && Row == 1) || (Condition == 2 && Row == 0) || Condition == 3;
 }
 
+// Damage of 1 or more varies by up to 40 percent, half of it either way; less stays as it is.
+int32_t Varied(int64_t D) {
+  if (D >= 1) {
+    const int64_t V = std::max<int64_t>(1, D * 4 / 10);
+    D += Random(static_cast<int>(std::min<int64_t>(V + 1, INT32_MAX))) - V / 2;
+  }
+  return LcfgClamp(D, INT32_MIN, INT32_MAX);
+}
+
 }  // namespace
 
 // ---- the turn
@@ -272,9 +281,9 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   if (Move > 2 && Act.TargetKind != 3) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
   if (Act.TargetKind == 3) {
-    if (const TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {
+    if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {
       const int32_t C = E->ScreenX;
-      const int32_t H = const_cast<TLcfgMonsterItem*>(E)->Sheet().Width() / 2;
+      const int32_t H = E->Sheet().Width() / 2;
       const bool FacesLeft = (A.Mirrored != 0 && C >= A.ScreenX) || (A.Mirrored == 0 && A.ScreenX < C);
       if (A.Mirrored == 0 && A.ScreenX < C) A.Mirrored = 1;
       ToX = FacesLeft ? C - H : C + H;
@@ -346,11 +355,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   else if (U.Charged)
     D *= 2;
   U.Charged = 0;
-  if (D >= 1) {
-    const int64_t V = std::max<int64_t>(1, D * 4 / 10);
-    D += Random(static_cast<int>(std::min<int64_t>(V + 1, INT32_MAX))) - V / 2;
-  }
-  ApplyDamage(T, LcfgClamp(D, INT32_MIN, INT32_MAX), PopupDamage, 10, 100);
+  ApplyDamage(T, Varied(D), PopupDamage, 10, 100);
 
   if (!Actor || T.Hp < 1) return;
   const int32_t WeaponId = Actor->GetEquipment(Actor->Hand);
@@ -376,12 +381,8 @@ void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
     if (!M.IsAlive()) continue;
     MessageLine = 1;
     BlankLines();
-    int64_t D = std::max<int64_t>(0, int64_t{U.GetAttack()} - M.GetDefence() / 2);
-    if (D > 0) {
-      const int64_t V = std::max<int64_t>(1, D * 4 / 10);
-      D += Random(static_cast<int>(std::min<int64_t>(V + 1, INT32_MAX))) - V / 2;
-    }
-    ApplyDamage(M, LcfgClamp(D, INT32_MIN, INT32_MAX), PopupDamage, 10, 100);
+    const int64_t D = std::max<int64_t>(0, int64_t{U.GetAttack()} - M.GetDefence() / 2);
+    ApplyDamage(M, Varied(D), PopupDamage, 10, 100);
   }
 }
 
@@ -444,10 +445,12 @@ void TLcfBattleScene::RunFramesWhile(const std::function<bool()>& Running) {
 }
 
 void TLcfBattleScene::ShowActionMessage(const std::string& Text, int32_t Minimum, int32_t Maximum) {
-  FMessageWindow->SetUp();
-  FMessageWindow->SetLine(0, Text);
+  if (FMessageWindow) {
+    FMessageWindow->SetUp();
+    FMessageWindow->SetLine(0, Text);
+  }
   Wait(Minimum, Maximum);
-  FMessageWindow->Hide();
+  if (FMessageWindow) FMessageWindow->Hide();
 }
 
 void TLcfBattleScene::BlankLines() {

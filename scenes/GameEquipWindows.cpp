@@ -35,7 +35,7 @@ std::array<int32_t, 4> Parameters(const TLcfgPlayerItem& A) {
 // show them.
 void DrawSlots(TLcfWindow& W, const TLcfgPlayerItem& A) {
   W.DrawText(8, 8, true, 1, MenuTerm(WeaponTerm));
-  W.DrawText(8, 24, true, 1, MenuTerm(A.Flags[0] ? WeaponTerm : ShieldTerm));
+  W.DrawText(8, 24, true, 1, MenuTerm(A.IsTwoWeapon() ? WeaponTerm : ShieldTerm));
   for (int32_t K = 2; K < 5; ++K) W.DrawText(8, 8 + 16 * K, true, 1, MenuTerm(WeaponTerm + K));
   for (int32_t K = 0; K < 5; ++K)
     if (const TLcfItemItem* Item = ItemById(A.GetEquipment(K)))
@@ -73,7 +73,11 @@ void TLcfEquipSubWindow1::Refresh() {
   for (int K = 0; K < 4; ++K) {
     const int Y = 24 + 16 * K;
     DrawText(8, Y, true, 1, MenuTerm(AttackTerm + K));
-    DrawText(56, Y, true, 0, Format("%4d", FOld[size_t(K)]));
+    // The older values hold three digits.
+    if (PrimeRules())
+      DrawText(68, Y, true, 0, Format("%3d", FOld[size_t(K)]));
+    else
+      DrawText(56, Y, true, 0, Format("%4d", FOld[size_t(K)]));
     DrawText(80, Y, true, 1, "->");
   }
   DrawNewValues();

@@ -22,6 +22,7 @@
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -223,6 +224,8 @@ void TLcfFieldScene::StartBattle() {
     Flash();
   else if (Battle)
     Battle->ScreenKept = true;
+  else if (LcfBattleHandOver)
+    LcfBattleHandOver->MarkScreenHidden();
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   if (Battle && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)

@@ -8,15 +8,20 @@
 #include <stdexcept>
 
 #include "data/Edition.h"
+#include "data/LD_Battle.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_Hooks.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
@@ -25,6 +30,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
@@ -35,6 +41,8 @@
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;
+std::function<std::unique_ptr<TLcfScene>()> EditionBattleScene;
+TLcfBattleHandOver* LcfBattleHandOver = nullptr;
 
 namespace {
 TScenesScripterHost ScenesHost;
@@ -149,10 +157,17 @@ void TFormLcfGameMain::FormShow() {
   WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
   // The interpreter reaches the message window, the pool and the test-play keys through it.
   SetScripterHost(&ScenesHost);
-  FScenes = {std::make_unique<TLcfFieldScene>(),  std::make_unique<TLcfMenuScene>(),
-             std::make_unique<TLcfBattleScene>(), std::make_unique<TLcfShopScene>(),
-             std::make_unique<TLcfNameScene>(),   std::make_unique<TLcfSaveFileScene>(),
-             std::make_unique<TLcfTitleScene>(),  std::make_unique<TLcfGameOverScene>(),
+  std::unique_ptr<TLcfScene> Battle = EditionBattleScene
+                                          ? EditionBattleScene()
+                                          : std::unique_ptr<TLcfScene>(std::make_unique<TLcfBattleScene>());
+  FScenes = {std::make_unique<TLcfFieldScene>(),
+             std::make_unique<TLcfMenuScene>(),
+             std::move(Battle),
+             std::make_unique<TLcfShopScene>(),
+             std::make_unique<TLcfNameScene>(),
+             std::make_unique<TLcfSaveFileScene>(),
+             std::make_unique<TLcfTitleScene>(),
+             std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
   PublishScenes();
   TLcfgWorldHooks& World = WorldHooks();
@@ -160,6 +175,7 @@ void TFormLcfGameMain::FormShow() {
   World.TestPlay = [] { return TestPlayMode; };
   World.StartBattle = [](const TLcfgEncounterBattle& Encounter) {
     if (!LcfFieldScene) return;
+    if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
     if (TLcfBattleScene* Battle = LcfBattleScene) {
       Battle->TroopId = Encounter.TroopId;
       Battle->Layout = Encounter.Layout;
@@ -233,6 +249,7 @@ void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scen
 void TFormLcfGameMain::PublishScenes() {
   LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
+  LcfBattleHandOver = dynamic_cast<TLcfBattleHandOver*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
   LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
   LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
@@ -275,12 +292,64 @@ void TFormLcfGameMain::SetUpBattleTest() {
     BattleBackdrop = LcfSystem->BattleTestBackdrop;
     BattleEscapeAllowed = true;
     if (!ParseInt(Argument(4), BattleTroopId)) throw std::runtime_error(EditionInfo().BadTroop);
-    return;
+    if (LcfBattleHandOver) {
+      TLcfgEncounterBattle Battle;
+      Battle.TroopId = BattleTroopId;
+      Battle.Backdrop = BattleBackdrop;
+      Battle.EscapeAllowed = true;
+      LcfBattleHandOver->PrepareBattle(Battle);
+    }
+  } else {
+    SetUpNovaBattleTest();
   }
+  SetUpTestParty();
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Battle), true);
+  LcfgSystem->PlaySystemSound(TSystemSound::BattleStart);
+}
+
+void TFormLcfGameMain::SetUpNovaBattleTest() {
   BattleEscapeAllowed = true;
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
     throw std::runtime_error(EditionInfo().BadTroop);
+  const TLcfGroundItem* Ground =
+      LcfGround && BattleTerrainId >= 1 ? LcfGround->Find(BattleTerrainId) : nullptr;
+  const bool TerrainBackdrop = BattleLayout == 0 && LcfBattle && LcfBattle->ExtraConditions == 1 && Ground;
+  BattleBackdrop = TerrainBackdrop ? Ground->Backdrop : LcfSystem->BattleTestBackdrop;
+  if (TLcfBattleScene* Battle = LcfBattleScene) {
+    Battle->TroopId = BattleTroopId;
+    Battle->Layout = BattleLayout;
+    Battle->Condition = BattleCondition;
+    Battle->TerrainId = BattleTerrainId;
+    Battle->Backdrop = BattleBackdrop;
+    Battle->EscapeAllowed = true;
+    Battle->DefeatAllowed = false;
+    Battle->FirstStrike = false;
+    Battle->EventBattle = false;
+    Battle->ScreenKept = false;
+    Battle->Result = TLcfgBranchResult();
+  }
+}
+
+void TFormLcfGameMain::SetUpTestParty() {
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
+  while (Party.MemberCount() > 0) Party.RemoveMember(Party.MemberId(0));
+  for (int32_t I = 0; I < LcfSystem->TestPlayers.Count(); ++I) {
+    const TLcfTestPlayerItem& Test = *LcfSystem->TestPlayers.Items(I);
+    TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(Test.ActorId) : nullptr;
+    if (!Actor) continue;
+    Party.AddMember(Test.ActorId);
+    Actor->LevelDown(100);
+    Actor->LevelUp(Test.Level - 1, false);
+    // Cleared without giving the items to the inventory, then each listed item put on as it is.
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot) Actor->SetEquipmentRaw(Slot, 0);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::SlotCount; ++Slot)
+      if (const int32_t Item = Test.Equipment(Slot); Actor->CanEquip(Slot, Item))
+        Actor->SetEquipmentRaw(Slot, Item);
+    Actor->FullRecovery();
+  }
+  for (int32_t Id = 1; LcfItem && Id <= LcfItem->Count(); ++Id)
+    if (Party.CanUseItem(Id)) Party.AddItem(Id, 99);
 }
 
 void TFormLcfGameMain::AuroraDrawMain(bool&) {

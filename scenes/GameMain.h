@@ -54,6 +54,11 @@ class TFormLcfGameMain {
   void ResetGame();
   void AuroraDrawMain(bool& Done);
   void SetUpBattleTest();
+  // The newer edition's arguments 4 to 7 and backdrop, into its battle scene.
+  void SetUpNovaBattleTest();
+  // The battle test's party: the database's test members at their levels and equipment, fully
+  // recovered, and 99 of every item usable in battle.
+  void SetUpTestParty();
 
   TAuroraDraw& AuroraDraw() { return *FAuroraDraw; }
   bool HasAuroraDraw() const { return FAuroraDraw != nullptr; }

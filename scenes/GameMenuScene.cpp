@@ -73,8 +73,16 @@ void TLcfMenuScene::ClearToBlack() {
 
 // ---- the command list
 
+// The older menu has four fixed commands (items, skills, equipment, save) before the end-game row;
+// the newer one lists the database's.
+int TLcfMenuScene::CommandCount() const {
+  if (TLcfWindow::PrimeRules()) return PrimeCommandCount;
+  return LcfSystem ? LcfSystem->ListCount() : 0;
+}
+
 int32_t TLcfMenuScene::CommandAt(int Row) const {
-  if (!LcfSystem || Row < 0 || Row >= LcfSystem->ListCount()) return 0;
+  if (Row < 0 || Row >= CommandCount()) return 0;
+  if (TLcfWindow::PrimeRules()) return CmdItem + Row;
   return LcfSystem->MenuCommands[size_t(Row)];
 }
 
@@ -92,7 +100,7 @@ bool TLcfMenuScene::CommandEnabled(int32_t Command) const {
 }
 
 void TLcfMenuScene::BuildCommandList() {
-  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  const int Count = CommandCount();
   for (int Row = 0; Row < Count; ++Row) {
     const int32_t Command = CommandAt(Row);
     if (Command < CmdItem || Command > CmdWait) continue;
@@ -110,14 +118,15 @@ void TLcfMenuScene::Start() {
   ClearToBlack();
   FSubState = Commands;
   FStarted = true;
-  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  const int Count = CommandCount();
   FCommandWindow.SetUp(0, 0, 88, 16 * Count + 32, false);
   FCommandWindow.ItemCount = Count + 1;
   FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
   FStatusWindow.SetUp();
   BuildCommandList();
   if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
-    FCommandWindow.SetCursor(0);
+    // The older menu comes back onto its save command.
+    FCommandWindow.SetCursor(TLcfWindow::PrimeRules() ? CmdSave - 1 : 0);
     LcfSaveFileScene->BackToMenu = false;
   }
   FadeIn(FadeStep);
@@ -178,7 +187,7 @@ void TLcfMenuScene::UpdateCommands() {
 
 void TLcfMenuScene::DecideCommand() {
   const int Row = FCommandWindow.CursorIndex;
-  const int Count = LcfSystem ? LcfSystem->ListCount() : 0;
+  const int Count = CommandCount();
   if (Row == Count) {
     PlaySystemSound(TSystemSound::Decision);
     return OpenEndGame();
@@ -476,9 +485,11 @@ void TLcfMenuScene::UseSkillByType() {
     case 1:
       return OpenTeleportList();
     case 2:
+      PlayPrimeSkillSound(*Skill);
       PayCost();
       return LeaveByTeleport(0);
     case 3:
+      PlayPrimeSkillSound(*Skill);
       PayCost();
       LcfgSystem->SetSwitch(Skill->Setting13, 1);
       LcfgHooks.RefreshEvents();
@@ -486,6 +497,11 @@ void TLcfMenuScene::UseSkillByType() {
     default:
       return OpenSkillTarget();
   }
+}
+
+// The older escape and switch skills sound as they are used, as a teleport does.
+void TLcfMenuScene::PlayPrimeSkillSound(const TLcfSkillItem& Skill) {
+  if (TLcfWindow::PrimeRules() && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 void TLcfMenuScene::UpdateTeleport() {

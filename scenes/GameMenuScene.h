@@ -11,6 +11,7 @@
 #include "scenes/GameScenes.h"
 
 class TLcfItemItem;
+class TLcfSkillItem;
 class TLcfgPlayerItem;
 
 class TLcfMenuScene : public TLcfScene {
@@ -28,6 +29,8 @@ class TLcfMenuScene : public TLcfScene {
     Order = 9
   };
   static constexpr int FadeStep = 20;
+  // The older menu's fixed commands before its end-game row.
+  static constexpr int PrimeCommandCount = 4;
   // The slower fade of the exits that move the hero or end the game (25 frames).
   static constexpr int SlowFadeStep = 4;
 
@@ -80,6 +83,7 @@ class TLcfMenuScene : public TLcfScene {
   void ClearScreen();
   void ClearToBlack();
   void BuildCommandList();
+  int CommandCount() const;
   int32_t CommandAt(int Row) const;
   bool CommandEnabled(int32_t Command) const;
   TLcfgPlayerItem* CursorActor() const;
@@ -123,6 +127,7 @@ class TLcfMenuScene : public TLcfScene {
   void UseSkillByType();
   void PayCost();
   void PlaySkillSound(int32_t SkillId);
+  void PlayPrimeSkillSound(const TLcfSkillItem& Skill);
 
   TLcfWindow FCommandWindow;
   TLcfGoldWindow FGoldWindow;

@@ -84,7 +84,8 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
     if (!Skill->ConditionFlag(C)) continue;
     if (Skill->Setting20 == 0) {
       Success = Cure(Target, C) || Success;
-    } else if (Skill->Setting20 == 1 && !Target.HasState(C)) {
+    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !TLcfWindow::PrimeRules()) {
+      // The older menu never inflicts a condition.
       Target.AddState(C);
       Success = true;
     }

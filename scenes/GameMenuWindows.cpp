@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t ShortLevelTerm = 128, ShortHpTerm = 129, ShortSpTerm = 130;
+constexpr int32_t ExpTerm = 127, ShortLevelTerm = 128, ShortHpTerm = 129, ShortSpTerm = 130;
 constexpr int32_t EndQuestionTerm = 151, EndYesTerm = 152, EndNoTerm = 153;
 
 std::string Format(const char* Pattern, int32_t Value) {
@@ -99,7 +99,8 @@ void TLcfMenuStatusWindow1::SetUp() {
   LayOutMembers(88, 0, 232, 240, 64, 160);
 }
 
-void TLcfMenuStatusWindow1::DrawMember(int, int R, const TLcfgPlayerItem& A) {
+void TLcfMenuStatusWindow1::DrawMember(int Index, int R, const TLcfgPlayerItem& A) {
+  if (PrimeRules()) return DrawPrimeMember(Index, R, A);
   Text(64, R + 8, 0, A.GetName());
   Text(152, R + 8, 0, A.GetTitle());
   Text(64, R + 24, 1, MenuTerm(ShortLevelTerm));
@@ -114,9 +115,32 @@ void TLcfMenuStatusWindow1::DrawMember(int, int R, const TLcfgPlayerItem& A) {
   Text(194, R + 40, 0, Format("/%4d", A.GetMaxSp()));
 }
 
+// The older party window: the experience label and six-digit experience, three-digit HP and SP.
+void TLcfMenuStatusWindow1::DrawPrimeMember(int, int R, const TLcfgPlayerItem& A) {
+  Text(64, R + 8, 0, A.GetName());
+  Text(152, R + 8, 0, A.GetTitle());
+  Text(64, R + 24, 1, MenuTerm(ShortLevelTerm));
+  Text(64, R + 40, 1, MenuTerm(ExpTerm));
+  Text(170, R + 24, 1, MenuTerm(ShortHpTerm));
+  Text(170, R + 40, 1, MenuTerm(ShortSpTerm));
+  Text(76, R + 24, 0, Format("%2d", A.GetLevel()));
+  Text(106, R + 24, A.TopStateColour(), A.TopStateName());
+  char Exp[32];
+  if (A.GetLevel() >= A.GetMaxLevel())
+    std::snprintf(Exp, sizeof Exp, "------/------");
+  else
+    std::snprintf(Exp, sizeof Exp, "%6d/%6d", int(A.GetExp()), int(A.GetNextLevelExp()));
+  Text(76, R + 40, 0, Exp);
+  Text(182, R + 24, A.HpColour(), Format("%3d", A.Hp));
+  Text(182, R + 40, A.SpColour(), Format("%3d", A.Sp));
+  Text(200, R + 24, 0, Format("/%3d", A.GetMaxHp()));
+  Text(200, R + 40, 0, Format("/%3d", A.GetMaxSp()));
+}
+
 void TLcfMenuStatusWindow1::Draw() {
   TLcfWindow::Draw();
-  DrawFaces(4);
+  // The older faces stand at one place whatever the row.
+  DrawFaces(PrimeRules() ? 8 : 4);
 }
 
 void TLcfMenuStatusWindow2::SetUp() {

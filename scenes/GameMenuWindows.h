@@ -38,6 +38,7 @@ class TLcfMenuStatusWindow1 : public TLcfMemberWindow {
 
  protected:
   void DrawMember(int Index, int R, const TLcfgPlayerItem& A) override;
+  void DrawPrimeMember(int Index, int R, const TLcfgPlayerItem& A);
 };
 
 // The targets of an item or skill, under two header windows.

@@ -7,6 +7,7 @@
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -110,6 +111,7 @@ void TScenesScripterHost::ExecuteTeleport() {
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
+  if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
   if (LcfBattleScene) {
     LcfBattleScene->Condition = Request.Condition;
     LcfBattleScene->Result = Request.Result;
@@ -141,4 +143,10 @@ bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t 
 
 void TScenesScripterHost::ReturnToTitle() {
   if (AuroraDraw) AuroraDraw->RaiseReset();
+}
+
+bool TScenesScripterHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
+
+void TScenesScripterHost::StopBattleEvents() {
+  if (LcfBattleScene) LcfBattleScene->StopBattleEvents();
 }

@@ -34,6 +34,9 @@ class TScenesScripterHost : public TLcfgScripterHost {
                  std::string& Error) override;
   // The map scene's check.
   void CheckGameOver() override;
+  // The battle scene's flags.
+  bool EventsMayRun() override;
+  void StopBattleEvents() override;
   // F10 in test play.
   bool SkipKeyHeld() override;
   void OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,

@@ -68,6 +68,8 @@ class TLcfWindow {
   void ShowCursor(bool Show);
   void SetActive(bool Active);
 
+  // Moves the laid-out window without drawing it again (windows that slide).
+  void MoveTo(int X, int Y) { FX = X, FY = Y; }
   int X() const { return FX; }
   int Y() const { return FY; }
   int Width() const { return FWidth; }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "data/LD_DataBase.h"
+#include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraPng.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "prime/ChoraleLibrary.h"
@@ -66,6 +69,12 @@ struct TProgramAt {
   explicit TProgramAt(const fs::path& Folder) { platform::SetProgramPath((Folder / "KAVREN").string()); }
   ~TProgramAt() { platform::SetProgramPath(""); }
 };
+
+TAuroraBitmap PlainBitmap() {
+  TAuroraBitmap B;
+  B.Reset(8, 320, 160);
+  return B;
+}
 
 struct TFreed {
   TFreed() { FreeChoraleLibrary(); }
@@ -263,9 +272,12 @@ TEST(PrimeStartUp, BattleTestReadsTheTroopFromArgumentFourAlone) {
     TProgramAt At(StandIns / "beside");
     R.MaxFrames = 30;
     TFormLcfGameMain* Form = nullptr;
+    // The battle itself starts: it finds its troop and its backdrop.
+    R.Dir.Write("Backdrop/Meadow.png", WritePng(PlainBitmap()));
     R.OnShown = [&](TFormLcfGameMain& F) {
       Form = &F;
       LcfSystem->BattleTestBackdrop = "Meadow";
+      LcfMonGroup->FindOrCreate(7);
     };
     int Troop = -1;
     std::string Backdrop;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Animation.h"
 #include "data/LD_Item.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
@@ -36,7 +37,12 @@ class BattleActionTest : public windowtest::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    for (int32_t Id : {1, 2}) Curves(*LcfPlayer->Find(Id), 500, 50, 60, 20, 10);
+    for (int32_t Id : {1, 2}) {
+      TLcfPlayerItem& A = *LcfPlayer->Find(Id);
+      Curves(A, 500, 50, 60, 20, 10);
+      A.CriticalHits = false;
+      A.UnarmedAnimation = 0;
+    }
     TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
     Slime.Name = "Slime";
     Slime.Params = {300, 40, 100, 20, 30, 10};
@@ -48,14 +54,15 @@ class BattleActionTest : public windowtest::WindowTest {
     for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
     LcfVocabulary->SetTerm(39, MissWord);
 
+    System->SetScene(TSceneId::Battle);
+    Scene = std::make_unique<TLcfBattleScene>();
+    Scene->Create();
+    Scene->Context.Listener = Scene.get();
+    LcfgBattleContext = &Scene->Context;
     LcfgPlayer->ResetAll();
     LcfgPartyInfo->AddMember(1);
     LcfgPartyInfo->AddMember(2);
     for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
-    System->SetScene(TSceneId::Battle);
-    Scene = std::make_unique<TLcfBattleScene>();
-    Scene->Context.Listener = Scene.get();
-    LcfgBattleContext = &Scene->Context;
     Sounds = std::make_unique<TSoundLog>();
   }
   void TearDown() override {
@@ -261,6 +268,464 @@ TEST_F(BattleActionTest, AnEnemyDefeatedCollapsesWithItsSounds) {
   EXPECT_EQ(Enemy(1).CollapseTimer, TLcfgMonsterItem::CollapseFrames);
   EXPECT_EQ(Enemy(1).HitBlinkTimer, 20);
   EXPECT_EQ(TSoundLog::Take(), (std::vector<int>{EnemyDamaged, EnemyDefeated}));
+}
+
+// ---- conditions each turn
+
+TEST_F(BattleActionTest, ConditionsTakeTheirTollEachTurnAndWearOffAfterTheirHoldTurns) {
+  TLcfStatusItem& P = Status(Poison);
+  P.Setting21 = 2;  // held at least 2 turns
+  P.Setting22 = 50;
+  P.Setting45 = 0;  // HP lost: 10 percent + 5
+  P.Settings61[0] = 10;
+  P.Settings61[1] = 5;
+  P.Setting46 = 1;  // SP gained: 7
+  P.Settings61[5] = 7;
+  TLcfgPlayerItem& A = Actor(0);
+  A.AddState(Poison);
+  A.Sp = 10;
+  struct TRound {
+    std::vector<int> Draws;
+    int32_t Hp, Sp, Count;
+  };
+  const TRound Rounds[] = {
+      {{}, 445, 17, 2},
+      {{}, 390, 24, 3},
+      {{50}, 335, 31, 4},  // past its hold turns: 50 is not below the release chance
+      {{49}, 335, 31, 0},  // released, and no toll that turn
+  };
+  for (const TRound& R : Rounds) {
+    TScriptedRandom Draws(R.Draws);
+    Scene->UpdateConditionsPerTurn(A);
+    EXPECT_EQ(A.Hp, R.Hp);
+    EXPECT_EQ(A.Sp, R.Sp);
+    EXPECT_EQ(A.GetStateCount(Poison), R.Count);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  A.AddState(Poison);
+  A.Hp = 20;
+  Scene->UpdateConditionsPerTurn(A);
+  EXPECT_EQ(A.Hp, 1) << "the toll never kills";
+}
+
+// ---- the effect primitives
+
+struct TPrimitiveCase {
+  const char* Name;
+  std::function<bool(TLcfBattleScene&, TLcfgPlayerItem& Actor, TLcfgMonsterItem& Enemy)> Run;
+  std::vector<int> Draws;
+  bool Happened;
+  std::function<void(TLcfgPlayerItem& Actor, TLcfgMonsterItem& Enemy)> Check;
+};
+
+TEST_F(BattleActionTest, EffectPrimitivesChangeWhatTheySayAndTellWhetherAnythingHappened) {
+  using S = TLcfBattleScene;
+  using A = TLcfgPlayerItem;
+  using E = TLcfgMonsterItem;
+  const TPrimitiveCase Cases[] = {
+      {"a heal misses its chance",
+       [](S& Sc, A& T, E&) { return Sc.Heal(T, 50, 40); },
+       {40},
+       false,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 400); }},
+      {"a heal",
+       [](S& Sc, A& T, E&) { return Sc.Heal(T, 50, 40); },
+       {39},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 450); }},
+      {"no heal for the dead",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Death);
+         return Sc.Heal(T, 50, 100);
+       },
+       {0},
+       false,
+       [](A& T, E&) { EXPECT_EQ(T.Hp, 0); }},
+      {"SP raised even at the maximum",
+       [](S& Sc, A& T, E&) { return Sc.RaiseStat(T, 1, 100, 5); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Sp, 50); }},
+      {"attack raised up to twice the base",
+       [](S& Sc, A& T, E&) { return Sc.RaiseStat(T, 2, 100, 5000); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Buffs[0], 60); }},
+      {"attack lowered by at most 999, to half the base",
+       [](S& Sc, A& T, E&) { return Sc.LowerStat(T, 2, 100, 5000); },
+       {0},
+       true,
+       [](A& T, E&) { EXPECT_EQ(T.Buffs[0], -30); }},
+      {"SP lowered from 0: nothing",
+       [](S& Sc, A& T, E&) {
+         T.Sp = 0;
+         return Sc.LowerStat(T, 1, 100, 5);
+       },
+       {0},
+       false,
+       [](A&, E&) {}},
+      {"HP drained up to what the target has",
+       [](S& Sc, A& T, E& U) {
+         T.Hp = 100;
+         U.Hp = 200;
+         return Sc.DrainHp(U, T, 100, 150);
+       },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Hp, 0);
+         EXPECT_EQ(U.Hp, 300);
+       }},
+      {"HP drained from a defender is halved",
+       [](S& Sc, A& T, E& U) {
+         T.Action.Kind = 0;
+         T.Action.SubKind = 2;
+         U.Hp = 100;
+         return Sc.DrainHp(U, T, 100, 81);
+       },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Hp, 360);
+         EXPECT_EQ(U.Hp, 140);
+       }},
+      {"SP drained",
+       [](S& Sc, A& T, E& U) { return Sc.DrainSp(U, T, 100, 30); },
+       {0},
+       true,
+       [](A& T, E& U) {
+         EXPECT_EQ(T.Sp, 20);
+         EXPECT_EQ(U.Sp, 40);
+       }},
+      {"a condition held already counts as inflicted",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Poison);
+         return Sc.InflictCondition(T, Poison, 100);
+       },
+       {},
+       true,
+       [](A&, E&) {}},
+      {"a condition inflicted by the rank's chance: 60 of 100",
+       [](S& Sc, A& T, E&) { return Sc.InflictCondition(T, Poison, 100); },
+       {59},
+       true,
+       [](A& T, E&) { EXPECT_TRUE(T.HasState(Poison)); }},
+      {"a condition resisted by the rank's chance",
+       [](S& Sc, A& T, E&) { return Sc.InflictCondition(T, Poison, 100); },
+       {60},
+       false,
+       [](A& T, E&) { EXPECT_FALSE(T.HasState(Poison)); }},
+      {"death inflicted defeats",
+       [](S& Sc, A&, E& U) { return Sc.InflictCondition(U, Death, 100); },
+       {0},
+       true,
+       [](A&, E& U) { EXPECT_EQ(U.CollapseTimer, TLcfgMonsterItem::CollapseFrames); }},
+      {"a condition cured",
+       [](S& Sc, A& T, E&) {
+         T.AddState(Poison);
+         return Sc.CureCondition(T, Poison, 30);
+       },
+       {29},
+       true,
+       [](A& T, E&) { EXPECT_FALSE(T.HasState(Poison)); }},
+      {"a condition not held is not cured",
+       [](S& Sc, A& T, E&) { return Sc.CureCondition(T, Poison, 100); },
+       {0},
+       false,
+       [](A&, E&) {}},
+  };
+  for (const TPrimitiveCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    A& T = Actor(0);
+    E& U = Enemy(0);
+    T.FullRecovery();
+    T.Hp = 400;
+    T.Buffs = {};
+    T.Action.Reset();
+    U.Setup(1);
+    U.Sp = 10;
+    TScriptedRandom Draws(C.Draws);
+    EXPECT_EQ(C.Run(*Scene, T, U), C.Happened);
+    C.Check(T, U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+}
+
+// ---- skills
+
+TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Setting24 = 50;  // power
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  TLcfgMonsterItem& U = Enemy(0);
+  U.Action.Kind = 1;
+  U.Action.SkillId = 1;
+  U.Action.TargetKind = 1;
+  U.Action.TargetIndex = 0;
+  {
+    TScriptedRandom Draws({0, 9});
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  EXPECT_EQ(Actor(0).Hp, 450);
+  EXPECT_EQ(U.Hp, 300);
+
+  Actor(0).FullRecovery();
+  Actor(0).AddState(Mirror);
+  {
+    TScriptedRandom Draws({0, 9});
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  EXPECT_EQ(Actor(0).Hp, 500);
+  EXPECT_EQ(U.Hp, 250);
+  EXPECT_EQ(Scene->ReflectionKind, 3);
+}
+
+TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
+  TLcfSkillItem& Life = Skill(1);
+  Life.Scope = 3;
+  Life.Setting24 = 100;
+  Life.Setting21 = Life.Setting22 = 0;
+  Life.EffectFlags[0] = true;
+  Life.ConditionFlags.Values = {1};  // death
+  TLcfgPlayerItem& U = Actor(1);
+  TLcfgPlayerItem& T = Actor(0);
+  T.AddState(Death);
+  U.Action.Kind = 1;
+  U.Action.SkillId = 1;
+  TScriptedRandom Draws({0, 0});  // the heal's chance (no heal at 0 HP), the cure's
+  Scene->ApplySkillEffect(U, T);
+  EXPECT_FALSE(T.HasState(Death));
+  EXPECT_EQ(T.Hp, 100);
+}
+
+// ---- the acting actor and its display
+
+// Frames of the actors' display until the actor is idle again; how many it took.
+int RunDisplay(TLcfgPlayerItem& A) {
+  int Frames = 0;
+  while (A.Acted == 2 && Frames < 600) {
+    LcfgPlayer->UpdateBattle();
+    ++Frames;
+  }
+  return Frames;
+}
+
+TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOthersBackTillItEnds) {
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 0;
+  A.Action.SubKind = 0;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 0;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.Acted, 2);
+  EXPECT_EQ(A.BattlePose, 12);
+  EXPECT_EQ(Enemy(0).Hp, 300) << "nothing lands before the pose shows the hit";
+
+  Actor(1).Action.Kind = 0;
+  Actor(1).Action.TargetKind = 3;
+  EXPECT_FALSE(Scene->ExecuteAction(Actor(1))) << "another actor waits while one acts";
+  EXPECT_FALSE(Scene->ExecuteAction(Enemy(1))) << "so does an enemy";
+
+  // The hand attack of 60 against defence 20: 30 - 5, the front row's 125 percent: 31, variance 12.
+  TScriptedRandom Draws({1000, 9999, 6, 0, 9});
+  EXPECT_GT(RunDisplay(A), 1);
+  EXPECT_EQ(A.Acted, 0);
+  EXPECT_EQ(Enemy(0).Hp, 300 - 31);
+  EXPECT_EQ(Draws.Remaining(), 0u);
+}
+
+TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheTargetStanding) {
+  TLcfItemItem& Dagger = *LcfItem->FindOrCreate(1);
+  Dagger.ItemType = 1;
+  Dagger.Animation = 0;
+  Dagger.ConditionFlags.Values = {0, 0, 0, 0, 1};  // poison
+  Dagger.ConditionChance = 100;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  const auto Attack = [&](int32_t Target, std::vector<int> Draws) {
+    A.Action.Kind = 0;
+    A.Action.SubKind = 0;
+    A.Action.TargetKind = 3;
+    A.Action.TargetIndex = Target;
+    A.Acted = 1;
+    TScriptedRandom Script(std::move(Draws));
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    RunDisplay(A);
+    EXPECT_EQ(Script.Remaining(), 0u);
+  };
+  // The hit, then the enemy's rank 1 for poison: 80 of 100.
+  Attack(0, {1000, 9999, 6, 0, 9, 79});
+  EXPECT_TRUE(Enemy(0).HasState(Poison));
+  // The poisoned first enemy's turn upkeep draws first from now on (it keeps the poison).
+  Attack(1, {99, 1000, 9999, 6, 0, 9, 80});
+  EXPECT_FALSE(Enemy(1).HasState(Poison));
+
+  Dagger.Setting68 = 1;  // the weapon cures what it carries instead
+  // Poisoned: the release roll of the damage (never) comes first, then the cure at 100.
+  Attack(0, {99, 1000, 9999, 6, 0, 9, 99, 99});
+  EXPECT_FALSE(Enemy(0).HasState(Poison));
+}
+
+TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
+  TLcfSkillItem& Costly = Skill(1);
+  Costly.Cost = 99;
+  for (TLcfgUnitItem* U : {static_cast<TLcfgUnitItem*>(&Actor(0)), static_cast<TLcfgUnitItem*>(&Enemy(0))}) {
+    U->Action.Kind = 1;
+    U->Action.SkillId = 1;
+    U->Acted = 1;
+  }
+  EXPECT_FALSE(Scene->ExecuteAction(Actor(0))) << "the actor stays at the head of the queue";
+  EXPECT_TRUE(Scene->ExecuteAction(Enemy(0))) << "the enemy's action is dropped";
+  EXPECT_EQ(Actor(0).Acted, 0);
+  EXPECT_TRUE(Scene->EventsPending);
+
+  Enemy(0).Action.Kind = 0;
+  Enemy(0).Action.TargetKind = 1;
+  Scene->FirstStrike = true;
+  EXPECT_TRUE(Scene->ExecuteAction(Enemy(0)));
+  EXPECT_EQ(Actor(0).Hp, 500) << "no enemy acts in a first strike";
+}
+
+TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenThePoseHasShownIt) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Cost = 12;
+  Bolt.Setting24 = 40;
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  TLcfgPlayerItem& A = Actor(0);
+  A.LearnSkill(1);
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 1;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.Sp, 38);
+  EXPECT_EQ(Enemy(1).Hp, 300);
+  A.Action.Kind = 4;  // as the ready queue leaves it once the action has started
+  TScriptedRandom Draws({0, 9});
+  RunDisplay(A);
+  EXPECT_EQ(A.Acted, 0);
+  EXPECT_EQ(Enemy(1).Hp, 260);
+  EXPECT_EQ(A.Sp, 38);
+}
+
+TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Setting24 = 40;
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  Enemy(0).AddState(Mirror);
+  TLcfgPlayerItem& A = Actor(0);
+  A.LearnSkill(1);
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 0;
+  A.Acted = 1;
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  A.Action.Kind = 4;
+  TScriptedRandom Draws({0, 9});
+  RunDisplay(A);
+  EXPECT_EQ(Enemy(0).Hp, 300);
+  EXPECT_EQ(A.Hp, 500 - 40);
+  EXPECT_EQ(Scene->ReflectionKind, 1);
+}
+
+// ---- an enemy's basic actions
+
+struct TBasicCase {
+  uint8_t SubKind;
+  int32_t Condition;
+  const char* Text;  // line 0 of the battle message window
+  std::vector<int> Draws;
+  std::function<void(TLcfgMonsterItem& U, TLcfgPlayerItem& A)> Check;
+};
+
+TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
+  LcfAnimation->FindOrCreate(1);  // the enemies' attack animation
+  const TBasicCase Cases[] = {
+      {1,
+       0,
+       "Fortlaufende Attacke",
+       {1000, 9999, 9, 0, 9, 1000, 9999, 9, 0, 9},
+       [](TLcfgMonsterItem&, TLcfgPlayerItem& A) { EXPECT_EQ(A.Hp, 500 - 2 * 45) << "two blows"; }},
+      {2, 0, "Verteidigung", {}, [](TLcfgMonsterItem&, TLcfgPlayerItem&) {}},
+      {3, 0, "Warten", {}, [](TLcfgMonsterItem&, TLcfgPlayerItem&) {}},
+      {4, 0, "Kann akumilieren", {}, [](TLcfgMonsterItem& U, TLcfgPlayerItem&) { EXPECT_EQ(U.Charged, 1); }},
+      // 100 - 20 div 2 = 90, variance 36, for each living actor.
+      {5,
+       0,
+       "Selbstzerstörung",
+       {18, 0, 9, 0, 0, 9},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem& A) {
+         EXPECT_FALSE(U.Present);
+         EXPECT_EQ(U.CollapseTimer, TLcfgMonsterItem::CollapseFrames);
+         EXPECT_EQ(A.Hp, 410);
+         EXPECT_EQ(LcfgPartyInfo->GetMember(1)->Hp, 500 - 72);
+       }},
+      {6,
+       0,
+       "Flüchten",
+       {},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         EXPECT_FALSE(U.Present);
+         EXPECT_EQ(U.EscapeTimer, TLcfgMonsterItem::EscapeFrames);
+       }},
+      {6,
+       3,
+       "Flüchten",
+       {},
+       [](TLcfgMonsterItem& U, TLcfgPlayerItem&) {
+         EXPECT_TRUE(U.Present) << "no escape from a surround";
+         EXPECT_EQ(U.Action.SubKind, 7);
+       }},
+  };
+  for (const TBasicCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TLcfgMonsterItem& U = Enemy(0);
+    U.Setup(1);
+    for (int32_t K : {0, 1}) Actor(K).FullRecovery();
+    Scene->Condition = C.Condition;
+    U.Action.Reset();
+    U.Action.Kind = 0;
+    U.Action.SubKind = C.SubKind;
+    U.Action.TargetKind = 1;
+    U.Action.TargetIndex = 0;
+    TScriptedRandom Draws(C.Draws);
+    Scene->DoBasicAction(U);
+    EXPECT_EQ(Scene->MessageWindow().Line(0), C.Text);
+    C.Check(U, Actor(0));
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+}
+
+// ---- items
+
+TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
+  TLcfItemItem& Herb = *LcfItem->FindOrCreate(1);
+  Herb.Name = "Herb";
+  Herb.ItemType = 6;
+  Herb.Settings32 = {0, 100, 0, 0};  // 100 HP
+  Herb.Uses = 0;                     // never used up
+  Herb.ActorFlags.Values = {1, 0};   // the first actor may use it, the second not
+  LcfgPartyInfo->AddItem(1, 1);
+  for (int32_t K : {0, 1}) Actor(K).Hp = 100;
+  TLcfgPlayerItem& U = Actor(0);
+  U.Action.Kind = 3;
+  U.Action.SecondId = 1;
+  U.Action.TargetKind = 2;
+  U.Acted = 1;
+  TScriptedRandom Draws({0});  // the heal's chance, for the first actor only
+  EXPECT_TRUE(Scene->ExecuteAction(U));
+  EXPECT_EQ(Actor(0).Hp, 200);
+  EXPECT_EQ(Actor(1).Hp, 100);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
+  EXPECT_EQ(U.Acted, 0) << "an item shows no attack poses, so the actor is idle again";
 }
 
 }  // namespace

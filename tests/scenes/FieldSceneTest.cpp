@@ -341,7 +341,7 @@ TEST_F(FieldScene, TheInnFadesOutRestsAndFadesBackIn) {
 }
 
 // The battle hand-over: one frame, the flash, the erase; the map's closing fade then finds the
-// screen black. Without a battle scene the game comes back to the map at once.
+// screen black.
 TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
   TLcfBattleScene Battle;
   LcfBattleScene = &Battle;
@@ -357,8 +357,7 @@ TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
   // The map's own update ends with the closing fade, which waits for nothing now.
   EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 0);
   EXPECT_FALSE(Field.Started);
-  Battle.Update();
-  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  LcfgSystem->SetScene(TSceneId::Map);
   // From a black screen there is no flash, and the battle knows it.
   Draw.Board()->SetBrightness(0);
   EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1);

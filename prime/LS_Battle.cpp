@@ -1,0 +1,736 @@
+// The turn-based battle's flow: its start, the party and actor commands, the choosers, the round
+// order, escape, the battle events, victory, defeat and the end of the battle.
+#include "prime/LS_Battle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "data/LD_Item.h"
+#include "data/LD_Player.h"
+#include "data/LD_Resource.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Vocabulary.h"
+#include "data/Random.h"
+#include "game/LGD_BattleScripter.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_System.h"
+#include "media/AuroraDraw.h"
+#include "media/GR_System.h"
+#include "media/MultiInput.h"
+#include "platform/Backend.h"
+#include "platform/KeyState.h"
+#include "scenes/GameDebugScene.h"
+#include "scenes/GameField.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
+
+namespace prime {
+
+namespace {
+
+std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+void Sound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
+}
+int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
+int32_t TroopSize() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+TLcfgMonsterItem* Enemy(int32_t Index) { return LcfgMonster ? LcfgMonster->GetMember(Index) : nullptr; }
+
+// The order value of a round: agility and a draw, far ahead for a plain attack with first-move
+// equipment.
+int32_t RollInitiative(const TLcfgUnitItem& U) {
+  const int32_t Agility = U.GetAgility();
+  int32_t Value = Agility + Random(Agility / 4 + 3);
+  if (U.HasFirstStrike() && U.Action.Kind == TLcfBattleScene::KindBasic &&
+      U.Action.SubKind == TLcfBattleScene::BasicAttack)
+    Value += 9999;
+  return Value;
+}
+
+}  // namespace
+
+std::unique_ptr<TLcfScene> MakeBattleScene() { return std::make_unique<TLcfBattleScene>(); }
+
+TLcfBattleScene::TLcfBattleScene() { Create(); }
+
+TLcfBattleScene::~TLcfBattleScene() = default;
+
+void TLcfBattleScene::Create() {
+  StatusWindow = std::make_unique<TLcfBattleStatusWindow>();
+  PartyCommandWindow = std::make_unique<TLcfBattleCommandWindow>();
+  ActorCommandWindow = std::make_unique<TLcfBattleCommandWindow>();
+  SkillWindow = std::make_unique<TLcfSkillWindow>();
+  ItemWindow = std::make_unique<TLcfItemWindow>();
+  AllyTargetWindow = std::make_unique<TLcfBattleStatusWindow>();
+  EnemyTargetWindow = std::make_unique<TLcfBattleMonsterWindow>();
+  MessageWindow = std::make_unique<TLcfBattleMessageWindow>();
+  Reset();
+}
+
+std::array<TLcfWindow*, 8> TLcfBattleScene::Windows() const {
+  return {StatusWindow.get(), PartyCommandWindow.get(), ActorCommandWindow.get(), SkillWindow.get(),
+          ItemWindow.get(),   AllyTargetWindow.get(),   EnemyTargetWindow.get(),  MessageWindow.get()};
+}
+
+void TLcfBattleScene::Reset() {
+  TLcfScene::Reset();
+  Started = false;
+  Phase = PhasePartyCommand;
+  BackdropSheet.SetSize(0, 0);
+  for (TLcfWindow* W : Windows()) W->Hide();
+  ActorIndex = 0;
+  CurrentActor = nullptr;
+  ItemTopRow = ItemCursor = 0;
+  EscapeChance = 0;
+  Order.clear();
+  if (LcfgMonster) LcfgMonster->Clear();
+  if (LcfgBattleScripter) LcfgBattleScripter->Clear();
+}
+
+void TLcfBattleScene::PrepareBattle(const TLcfgEncounterBattle& Battle) {
+  TroopId = Battle.TroopId;
+  Backdrop = Battle.Backdrop;
+  EscapeAllowed = Battle.EscapeAllowed;
+  DefeatAllowed = !Battle.DefeatEndsGame;
+  FirstStrike = Battle.FirstStrike;
+  ResultTarget = TLcfgBranchResult();
+  ScreenHiddenAtStart = false;
+}
+
+// ---- step 1
+
+void TLcfBattleScene::Step() {
+  try {
+    if (!Started) Start();
+    FrameUpdate();
+    if (Phase == PhasePartyCommand) {
+      if (!Pressed(InputDecision)) return;
+      switch (PartyCommandWindow->CursorIndex) {
+        case 0:
+          Sound(TSystemSound::Decision);
+          ActorIndex = -1;
+          NextActor();
+          SlideWindowsLeft();
+          break;
+        case 1:
+          Sound(TSystemSound::Decision);
+          AutoBattle();
+          break;
+        default:
+          if (EscapeAllowed) {
+            Sound(TSystemSound::Decision);
+            TryEscape();
+          } else {
+            Sound(TSystemSound::Buzzer);
+          }
+          break;
+      }
+    } else if (Phase == PhaseActorCommand) {
+      if (Pressed(InputDecision)) {
+        Sound(TSystemSound::Decision);
+        ActorCommandWindow->SetActive(false);
+        TLcfgUnitActItem& A = CurrentActor->Action;
+        bool Chosen = true;
+        switch (ActorCommandWindow->CursorIndex) {
+          case 0:
+            A.Kind = KindBasic, A.SubKind = BasicAttack;
+            if (CurrentActor->AttacksAllEnemies())
+              A.TargetKind = TargetTroop;
+            else
+              Chosen = ChooseEnemyTarget();
+            break;
+          case 1:
+            A.Kind = KindSkill;
+            Chosen = ChooseSkill();
+            break;
+          case 2:
+            A.Kind = KindBasic, A.SubKind = BasicDefend;
+            break;
+          default:
+            A.Kind = KindItem;
+            Chosen = ChooseItem();
+            break;
+        }
+        if (Chosen)
+          NextActor();
+        else
+          ActorCommandWindow->SetActive(true);
+      } else if (Pressed(InputCancel)) {
+        Sound(TSystemSound::Cancel);
+        PreviousActor();
+      }
+    } else {
+      RunBattleEvents();
+      if (!Order.empty()) {
+        TLcfgUnitItem* U = Order.front();
+        ExecuteAction(*U);
+        if (!Order.empty()) Order.erase(Order.begin());
+      } else {
+        FirstStrike = false;
+        OpenPartyCommand();
+      }
+    }
+  } catch (const ELcfBattleEnd&) {
+  }
+}
+
+// ---- step 2
+
+void TLcfBattleScene::Start() {
+  Reset();
+  Started = true;
+  LoadBackdrop();
+  if (LcfgMonster) LcfgMonster->SetupTroop(TroopId);
+  if (LcfgPartyInfo) LcfgPartyInfo->ResetTurnCount();
+  if (LcfgScreen) LcfgScreen->StopFlash();
+
+  const int32_t E = std::max(LcfgMonster ? LcfgMonster->AverageAgility() : 0, 1);
+  const int32_t P = std::max(LcfgPartyInfo ? LcfgPartyInfo->AverageAgility() : 0, 1);
+  const double Share = std::nearbyint(100.0 * double(E) / double(P));
+  EscapeChance = int32_t(std::clamp(150.0 - Share, 0.0, 100.0));
+
+  MessageWindow->SetUp();
+  ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleStartShow) : 0);
+
+  TLcfMessagePool* Pool = LcfMessagePool;
+  if (Pool) {
+    Pool->Clear();
+    for (int32_t I = 0; I < TroopSize(); ++I)
+      if (Enemy(I)->Present) Pool->Add(Enemy(I)->GetName() + Term(1));
+    int Line = 0;
+    while (Pool->Count() > 0) {
+      if (Line == 0) {
+        MessageWindow->SetUp();
+        Wait(4, 4);
+      }
+      MessageWindow->SetLine(Line, Pool->TakeFirst());
+      Line = (Line + 1) % 4;
+      if (Line != 0 && Pool->Count() > 0)
+        Wait(8, 8);
+      else
+        Wait(30, 90);
+    }
+  }
+  if (FirstStrike) {
+    MessageWindow->SetUp();
+    MessageWindow->SetLine(0, Term(2));
+    Wait(30, 90);
+  }
+  MessageWindow->Hide();
+  OpenPartyCommand();
+}
+
+void TLcfBattleScene::LoadBackdrop() {
+  BackdropSheet.SetSize(320, 160);
+  if (Backdrop.empty()) return;
+  std::string Path;
+  FindResourceFile(Backdrop, "Backdrop", ImageExtensions, Path);
+  BackdropSheet.LoadFromFile(Path, true);
+}
+
+// ---- steps 3 to 5
+
+void TLcfBattleScene::OpenPartyCommand() {
+  RunBattleEvents();
+  MessageWindow->Hide();
+  bool AnyCanAct = false;
+  for (int32_t I = 0; I < PartySize(); ++I) AnyCanAct = AnyCanAct || CanTakeCommand(*Member(I));
+  if (!AnyCanAct) {
+    ActorIndex = -1;
+    NextActor();
+    return;
+  }
+  ActorCommandWindow->ShowCursor(false);
+  StatusWindow->SetUp(76);
+  PartyCommandWindow->SetUp(0, 76, {{Term(101), 0}, {Term(102), 0}, {Term(103), EscapeAllowed ? 0 : 3}});
+  Phase = PhasePartyCommand;
+}
+
+bool TLcfBattleScene::CanTakeCommand(const TLcfgPlayerItem& M) {
+  return M.CanAct() && !M.DbActor().Flags21[2] && !M.AttacksOpponentsRandomly() && !M.AttacksAlliesRandomly();
+}
+
+void TLcfBattleScene::NextActor() {
+  for (;;) {
+    ++ActorIndex;
+    if (ActorIndex >= PartySize()) {
+      StartRound();
+      return;
+    }
+    TLcfgPlayerItem& M = *Member(ActorIndex);
+    if (CanTakeCommand(M)) {
+      OpenActorCommand();
+      return;
+    }
+    M.Action.Kind = M.DbActor().Flags21[2] ? KindAuto : KindNone;
+  }
+}
+
+void TLcfBattleScene::PreviousActor() {
+  for (;;) {
+    --ActorIndex;
+    if (ActorIndex < 0) {
+      OpenPartyCommand();
+      SlideWindowsRight();
+      return;
+    }
+    if (CanTakeCommand(*Member(ActorIndex))) {
+      OpenActorCommand();
+      return;
+    }
+  }
+}
+
+void TLcfBattleScene::OpenActorCommand() {
+  PartyCommandWindow->SetActive(false);
+  CurrentActor = Member(ActorIndex);
+  StatusWindow->SetCursor(ActorIndex);
+  StatusWindow->ShowCursor(true);
+  const TLcfPlayerItem& Db = CurrentActor->DbActor();
+  const std::string SkillName = Db.Flag66 ? Db.Text67 : Term(107);
+  ActorCommandWindow->SetUp(244, 76, {{Term(104), 0}, {SkillName, 0}, {Term(105), 0}, {Term(106), 0}});
+  Phase = PhaseActorCommand;
+}
+
+void TLcfBattleScene::SlideWindowsLeft() {
+  Display().ResetTiming();
+  for (int I = 1; I <= 9; ++I) {
+    PartyCommandWindow->MoveTo(-8 * I - 4);
+    StatusWindow->MoveTo(72 - 8 * I);
+    ActorCommandWindow->MoveTo(316 - 8 * I);
+    FrameUpdate();
+    WaitFrame();
+  }
+  UpdateTwice();
+}
+
+void TLcfBattleScene::SlideWindowsRight() {
+  Display().ResetTiming();
+  for (int N = 8; N >= 0; --N) {
+    PartyCommandWindow->MoveTo(-8 * N);
+    StatusWindow->MoveTo(76 - 8 * N);
+    ActorCommandWindow->MoveTo(320 - 8 * N);
+    FrameUpdate();
+    WaitFrame();
+  }
+  UpdateTwice();
+}
+
+// ---- step 6
+
+bool TLcfBattleScene::AwaitDecision() {
+  for (;;) {
+    StepUpdated();
+    if (Pressed(InputDecision)) return true;
+    if (Pressed(InputCancel)) {
+      Sound(TSystemSound::Cancel);
+      UpdateTwice();
+      return false;
+    }
+  }
+}
+
+bool TLcfBattleScene::ChooseEnemyTarget() {
+  Display().ResetTiming();
+  EnemyTargetWindow->SetUp();
+  const bool Chosen = AwaitDecision();
+  if (Chosen) {
+    Sound(TSystemSound::Decision);
+    CurrentActor->Action.TargetKind = TargetEnemy;
+    CurrentActor->Action.TargetIndex = EnemyTargetWindow->TroopIndexAt(EnemyTargetWindow->CursorIndex);
+    UpdateTwice();
+  }
+  EnemyTargetWindow->Hide();
+  return Chosen;
+}
+
+bool TLcfBattleScene::ChooseAllyTarget() {
+  Display().ResetTiming();
+  AllyTargetWindow->SetUp(0);
+  AllyTargetWindow->ShowCursor(true);
+  AllyTargetWindow->SetActive(true);
+  const bool Chosen = AwaitDecision();
+  if (Chosen) {
+    Sound(TSystemSound::Decision);
+    CurrentActor->Action.TargetKind = TargetActor;
+    CurrentActor->Action.TargetIndex = AllyTargetWindow->CursorIndex;
+    UpdateTwice();
+  }
+  AllyTargetWindow->Hide();
+  return Chosen;
+}
+
+bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
+  TLcfgUnitActItem& A = CurrentActor->Action;
+  if (Skill.SkillType != 0) {
+    A.TargetKind = TargetNone;
+    return true;
+  }
+  switch (Skill.Scope) {
+    case 0:
+      return ChooseEnemyTarget();
+    case 1:
+      A.TargetKind = TargetTroop;
+      return true;
+    case 2:
+      A.TargetKind = TargetActor, A.TargetIndex = ActorIndex;
+      return true;
+    case 3:
+      return ChooseAllyTarget();
+    case 4:
+      A.TargetKind = TargetParty;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TLcfBattleScene::ChooseSkill() {
+  Display().ResetTiming();
+  TLcfgUnitActItem& A = CurrentActor->Action;
+  SkillWindow->SetUp(CurrentActor->Id(), 0);
+  if (A.SkillId != 0) {
+    SkillWindow->SetTopRow(A.Value1);
+    SkillWindow->SelectSkill(A.SkillId);
+  }
+  SkillWindow->ShowCursor(true);
+  SkillWindow->SetActive(true);
+  for (;;) {
+    if (!AwaitDecision()) {
+      SkillWindow->Hide();
+      return false;
+    }
+    A.Value1 = SkillWindow->TopRow;
+    A.SkillId = SkillWindow->CurrentSkill();
+    if (!CurrentActor->CanUseSkill(A.SkillId)) {
+      Sound(TSystemSound::Buzzer);
+      continue;
+    }
+    Sound(TSystemSound::Decision);
+    SkillWindow->SetActive(false);
+    if (TargetBySkillScope(A.SkillId)) {
+      UpdateTwice();
+      SkillWindow->Hide();
+      return true;
+    }
+    SkillWindow->SetActive(true);
+  }
+}
+
+bool TLcfBattleScene::ChooseItem() {
+  Display().ResetTiming();
+  TLcfgUnitActItem& A = CurrentActor->Action;
+  ItemWindow->SetUp(CurrentActor->Id());
+  if (ItemCursor > 0) {
+    ItemWindow->SetTopRow(ItemTopRow);
+    ItemWindow->SetCursor(ItemCursor);
+  }
+  ItemWindow->ShowCursor(true);
+  ItemWindow->SetActive(true);
+  for (;;) {
+    if (!AwaitDecision()) {
+      ItemWindow->Hide();
+      return false;
+    }
+    ItemTopRow = ItemWindow->TopRow;
+    ItemCursor = ItemWindow->CursorIndex;
+    A.SecondId = ItemWindow->CurrentItemId();
+    if (!CurrentActor->CanUseItem(A.SecondId)) {
+      Sound(TSystemSound::Buzzer);
+      continue;
+    }
+    Sound(TSystemSound::Decision);
+    ItemWindow->SetActive(false);
+    if (TargetByItem(A.SecondId)) {
+      UpdateTwice();
+      ItemWindow->Hide();
+      return true;
+    }
+    ItemWindow->SetActive(true);
+  }
+}
+
+bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
+  const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
+  if (Item.ItemType == 6) {
+    if (Item.Setting31 == 0) return ChooseAllyTarget();
+    CurrentActor->Action.TargetKind = TargetParty;
+    return true;
+  }
+  if (Item.ItemType == 9) return TargetBySkillScope(Item.Setting53);
+  return true;
+}
+
+// ---- steps 7 and 8
+
+void TLcfBattleScene::StartRound() {
+  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
+  for (int32_t I = 0; I < TroopSize(); ++I) {
+    if (FirstStrike)
+      Enemy(I)->Action.Kind = KindNone;
+    else
+      Enemy(I)->ChooseAutoAction();
+  }
+  StatusWindow->Hide();
+  PartyCommandWindow->Hide();
+  ActorCommandWindow->Hide();
+  MessageWindow->SetUp();
+
+  Order.clear();
+  for (int32_t I = 0; I < PartySize(); ++I) Order.push_back(Member(I));
+  for (int32_t I = 0; I < TroopSize(); ++I)
+    if (Enemy(I)->Present) Order.push_back(Enemy(I));
+  for (TLcfgUnitItem* U : Order)
+    if (U->Action.Kind == KindAuto) U->ChooseAutoAction();
+  std::vector<std::pair<int32_t, TLcfgUnitItem*>> Rolled;
+  Rolled.reserve(Order.size());
+  for (TLcfgUnitItem* U : Order) Rolled.emplace_back(RollInitiative(*U), U);
+  // Equal values keep the list's order (party, then troop), the same in every run.
+  std::stable_sort(Rolled.begin(), Rolled.end(),
+                   [](const auto& A, const auto& B) { return A.first > B.first; });
+  for (size_t I = 0; I < Rolled.size(); ++I) Order[I] = Rolled[I].second;
+
+  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+  Phase = PhaseRound;
+}
+
+void TLcfBattleScene::AutoBattle() {
+  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = KindAuto;
+  StartRound();
+}
+
+void TLcfBattleScene::TryEscape() {
+  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = KindNone;
+  MessageWindow->SetUp();
+  if (Random(100) < EscapeChance || FirstStrike) {
+    MessageWindow->SetLine(0, Term(3));
+    Wait(10, 40);
+    Sound(TSystemSound::Escape);
+    EndBattle(ResultEscape);
+  }
+  MessageWindow->SetLine(0, Term(4));
+  Wait(10, 40);
+  EscapeChance += 10;
+  StartRound();
+}
+
+// ---- step 17
+
+void TLcfBattleScene::CheckEnd() {
+  bool Helpless = true;
+  for (int32_t I = 0; I < PartySize(); ++I) Helpless = Helpless && Member(I)->IsHelpless();
+  if (Helpless) Defeat();
+  for (int32_t I = 0; I < TroopSize(); ++I)
+    if (Enemy(I)->IsAlive()) return;
+  Victory();
+}
+
+void TLcfBattleScene::RunMessageWindow() {
+  while (LcfMessageWindow && LcfMessageWindow->IsVisible()) StepUpdated();
+}
+
+void TLcfBattleScene::Defeat() {
+  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
+  MessageWindow->Hide();
+  if (LcfMessageWindow) {
+    LcfMessageWindow->SetUp();
+    LcfMessageWindow->AddLine(Term(6));
+    RunMessageWindow();
+    LcfMessageWindow->Hide();
+  }
+  MessageWindow->SetUp();
+  EndBattle(ResultDefeat);
+}
+
+void TLcfBattleScene::Victory() {
+  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
+  MessageWindow->Hide();
+  if (LcfMessageWindow) LcfMessageWindow->SetUp();
+  int32_t Exp = 0, Gold = 0;
+  std::vector<int32_t> Drops;
+  for (int32_t I = 0; I < TroopSize(); ++I) {
+    const TLcfgMonsterItem& E = *Enemy(I);
+    if (!E.Present) continue;
+    Exp += E.GetExp();
+    Gold += E.GetGold();
+    if (E.GetDropItem() > 0 && E.GetDropChance() >= Random(100)) Drops.push_back(E.GetDropItem());
+  }
+  char Buffer[64];
+  if (TLcfMessagePool* Pool = LcfMessagePool) {
+    Pool->Clear();
+    Pool->Add(Term(5) + "\\|");
+    if (Exp > 0) {
+      std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
+      Pool->Add(Buffer + Term(7) + "\\.");
+    }
+    if (Gold > 0) {
+      std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
+      Pool->Add(Term(8) + Buffer + Term(95) + Term(9) + "\\.");
+    }
+    for (const int32_t Id : Drops) {
+      const TLcfItemItem* Item = LcfItem ? LcfItem->Find(Id) : nullptr;
+      Pool->Add((Item ? Item->Name : std::string()) + Term(10) + "\\.");
+    }
+  }
+  ShowPooledMessages();
+  for (int32_t I = 0; I < PartySize(); ++I)
+    if (Member(I)->Hp > 0) Member(I)->GainExp(Exp, true);
+  if (LcfgPartyInfo) {
+    LcfgPartyInfo->GainGold(Gold);
+    for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
+  }
+  ShowPooledMessages();
+  MessageWindow->SetUp();
+  EndBattle(ResultVictory);
+}
+
+void TLcfBattleScene::ShowPooledMessages() {
+  TLcfMessagePool* Pool = LcfMessagePool;
+  TLcfMessageWindow* Window = LcfMessageWindow;
+  if (!Pool || !Window) return;
+  while (Pool->Count() > 0) {
+    Window->SetUp();
+    while (Window->LineCount() < TLcfMessageWindow::MaxLines && Pool->Count() > 0)
+      Window->AddLine(Pool->TakeFirst());
+    RunMessageWindow();
+  }
+  Window->Hide();
+}
+
+void TLcfBattleScene::EndBattle(int32_t Result) {
+  if (ResultTarget.IsSet()) ResultTarget.Write(uint8_t(Result));
+  if (LcfgPlayer)
+    for (int32_t I = 0; I < LcfgPlayer->Count(); ++I) LcfgPlayer->Items(I)->EndBattle();
+  TLcfgSystem& System = *LcfgSystem;
+  EraseScreen(System.Transition(TSystemTransition::BattleEndErase));
+  Reset();
+  if (LcfgScreen) LcfgScreen->StopFlash();
+  if (BattleTestMode) {
+    Wait(30, 30);
+    System.SetScene(TSceneId::GameOver);
+    throw ELcfBattleEnd();
+  }
+  if (Result == ResultDefeat && !DefeatAllowed) {
+    System.SetScene(TSceneId::GameOver);
+    throw ELcfBattleEnd();
+  }
+  if (TLcfgPartyInfo* Party = LcfgPartyInfo) {
+    Party->IncBattleCount();
+    if (Result == ResultVictory) Party->IncVictoryCount();
+    if (Result == ResultEscape) Party->IncEscapeCount();
+    if (Result == ResultDefeat) Party->IncDefeatCount();
+  }
+  if (LcfFieldScene) LcfFieldScene->RefreshEvents();
+  System.SetScene(TSceneId::Map);
+  TLcfMusic Music = System.MusicBeforeBattle;
+  Music.FadeIn = 0;
+  System.PlayMusic(Music, false);
+  if (LcfFieldScene) {
+    if (!ScreenHiddenAtStart) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
+    LcfFieldScene->Started = true;
+  }
+  throw ELcfBattleEnd();
+}
+
+// ---- step 18
+
+void TLcfBattleScene::RunBattleEvents() {
+  CheckEnd();
+  MessageWindow->SetUp();
+  TLcfgBattleScripter* Scripter = LcfgBattleScripter;
+  if (!Scripter) return;
+  for (;;) {
+    while (Scripter->IsRunning()) {
+      if (InputUpdate) InputUpdate();
+      FrameUpdate();
+      if (Scripter->IsRunning()) WaitFrame();
+    }
+    if (LcfgSystem && LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
+    CheckEnd();
+    if (!Scripter->FindPage(TroopId, 0, nullptr)) return;
+  }
+}
+
+// ---- steps 19 and 20
+
+void TLcfBattleScene::FrameUpdate() {
+  if (LcfgScreen) LcfgScreen->Update();
+  if (LcfgMonster) LcfgMonster->UpdateBattle();
+  for (TLcfWindow* W : Windows()) W->Update();
+  if (LcfMessageWindow) LcfMessageWindow->Update();
+  if (LcfgBattleScripter) LcfgBattleScripter->UpdateBattle();
+  if (TLcfgPartyInfo* Party = LcfgPartyInfo) {
+    // Read before the count, which clears it at 0.
+    const bool InBattle = Party->TimerRunning[0] && Party->TimerInBattle[0];
+    if (InBattle) {
+      Party->UpdateTimers();
+      if (Party->Timer1Seconds() == 0) Abort();
+    }
+  }
+  if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) RunDebugScene();
+}
+
+void TLcfBattleScene::RunDebugScene() {
+  TLcfDebugScene* Debug = LcfDebugScene;
+  if (!Debug || !LcfgSystem) return;
+  Debug->Open(TSceneId::Battle);
+  TAuroraDraw& D = Display();
+  while (LcfgSystem->InScene(TSceneId::Debug)) {
+    if (InputUpdate) InputUpdate();
+    Debug->Update();
+    if (!LcfgSystem->InScene(TSceneId::Debug)) break;
+    if (D.FramesBehind() < D.MaxLag() / 2) {
+      Debug->Draw();
+      D.Present();
+    }
+    D.WaitFrame();
+  }
+}
+
+void TLcfBattleScene::StepUpdated() {
+  TFrameStep Frame;
+  Frame.PollInput = true;
+  auto Work = [this] { FrameUpdate(); };
+  Frame.Work = TFrameWork(Work);
+  StepFrame(Frame);
+}
+
+void TLcfBattleScene::Wait(int Min, int Max) {
+  for (int I = 0; I < Max; ++I) {
+    if (I >= Min && (Held(InputDecision) || Held(InputShift))) break;
+    StepUpdated();
+  }
+  while (Held(InputCancel)) StepUpdated();
+  UpdateTwice();
+}
+
+void TLcfBattleScene::Draw() {
+  TAuroraBoard& Board = Screen();
+  Board.Clear();
+  if (const TLcfgScreen* S = LcfgScreen)
+    BackdropSheet.ColorControl1().SetAll(S->ToneRed(), S->ToneGreen(), S->ToneBlue(), S->ToneSaturation(),
+                                         S->FlashRed, S->FlashGreen, S->FlashBlue, S->FlashLevel(), true);
+  const int ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
+  if (BackdropSheet.Width() > 0) Board.DrawSheet(ShakeX, 0, {0, 0, 320, 160}, BackdropSheet);
+  if (LcfgMonster) {
+    LcfgMonster->Draw(Board);
+    LcfgMonster->DrawAnimation(Board);
+  }
+  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  for (TLcfWindow* W : Windows()) W->Draw();
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  if (const TLcfgPartyInfo* Party = LcfgPartyInfo;
+      Party && LcfgSystem && Party->TimerShown[0] && Party->TimerInBattle[0])
+    LcfgSystem->SystemGraphic().DrawTime(4, 140, Party->TimerFrames[0]);
+}
+
+}  // namespace prime

@@ -1,0 +1,677 @@
+// The turn-based battle's actions: one battler's turn with its per-turn conditions, the basic
+// actions, attacks with their hit, critical and damage rules, skills, transformation, items, and
+// the effect helpers that change a battler and say so in the battle message window.
+#include <algorithm>
+#include <cstdio>
+
+#include "data/LD_Attrib.h"
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "data/Random.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_System.h"
+#include "prime/LS_Battle.h"
+
+namespace prime {
+
+namespace {
+
+std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+void Sound(TSystemSound Slot) {
+  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
+}
+int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
+int32_t TroopSize() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+TLcfgMonsterItem* Enemy(int32_t Index) {
+  return LcfgMonster && Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index)
+                                                                         : nullptr;
+}
+TLcfgMonsterItem* AsEnemy(TLcfgUnitItem& U) {
+  return U.IsEnemy() ? static_cast<TLcfgMonsterItem*>(&U) : nullptr;
+}
+
+// "%s  \x01%d\x01%s": name, amount, term.
+std::string AmountLine(const std::string& Name, int32_t Amount, const std::string& After) {
+  return Name + "  \x01" + std::to_string(Amount) + "\x01" + After;
+}
+// "%s  %s- \x01%d\x01%s": name, parameter, amount, term.
+std::string ParameterLine(const std::string& Name, const std::string& Parameter, int32_t Amount,
+                          const std::string& After) {
+  return Name + "  " + Parameter + "- \x01" + std::to_string(Amount) + "\x01" + After;
+}
+// "%s  %s ?\x01%d\x01%s": name, parameter, amount, term.
+std::string AbsorbLine(const std::string& Name, const std::string& Parameter, int32_t Amount,
+                       const std::string& After) {
+  return Name + "  " + Parameter + " ?\x01" + std::to_string(Amount) + "\x01" + After;
+}
+
+// Terms of SP, attack, defence, spirit and agility by parameter type 1 to 5.
+int32_t ParameterTerm(int32_t Type) {
+  static constexpr int32_t Terms[5] = {125, 132, 133, 134, 135};
+  return Terms[std::clamp(Type, 1, 5) - 1];
+}
+
+bool Roll(int32_t Chance) { return Random(100) < Chance; }
+
+// The factor by which the target's agility against the user's scales a miss chance; a user whose
+// agility halving took to 0 counts as 1.
+double AgilityFactor(const TLcfgUnitItem& User, const TLcfgUnitItem& Target) {
+  const int32_t Own = User.GetAgility(), Other = Target.GetAgility();
+  if (Own >= 1) return (double(Other) / double(Own) - 1) / 2 + 1;
+  return (double(Other) - 1) * 0.5 + 1;
+}
+
+const TLcfStatusItem& Status(int32_t Id) { return *LcfStatus->ItemById(Id); }
+
+}  // namespace
+
+void TLcfBattleScene::ClearMessageLines() {
+  for (int L = std::max(MessageLine, 0); L < TLcfBattleMessageWindow::LineCount; ++L)
+    MessageWindow->SetLine(L, "");
+}
+
+void TLcfBattleScene::ShowMessage(const std::string& Text) {
+  ClearMessageLines();
+  Wait(4, 4);
+  MessageWindow->SetLine(MessageLine, Text);
+}
+
+void TLcfBattleScene::AnnounceOnFreshWindow(const std::string& Text) {
+  MessageWindow->SetUp();
+  Wait(4, 4);
+  MessageWindow->SetLine(0, Text);
+}
+
+void TLcfBattleScene::WaitForAnimation() {
+  while (LcfgMonster && LcfgMonster->AnimationRunning) StepUpdated();
+}
+
+std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) const {
+  std::vector<TLcfgUnitItem*> Targets;
+  switch (U.Action.TargetKind) {
+    case TargetActor:
+      if (TLcfgPlayerItem* M = Member(U.Action.TargetIndex)) Targets.push_back(M);
+      break;
+    case TargetParty:
+      for (int32_t I = 0; I < PartySize(); ++I) Targets.push_back(Member(I));
+      break;
+    case TargetEnemy:
+      if (TLcfgMonsterItem* E = Enemy(U.Action.TargetIndex)) Targets.push_back(E);
+      break;
+    case TargetTroop:
+      for (int32_t I = 0; I < TroopSize(); ++I) Targets.push_back(Enemy(I));
+      break;
+    default:
+      break;
+  }
+  return Targets;
+}
+
+// ---- step 9
+
+void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
+  TLcfgUnitActItem& A = U.Action;
+  if (FirstStrike && U.IsEnemy()) return;
+  if (U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->IsMember(U.Id()))) return;
+  if (A.Kind == KindSkill && !U.CanUseSkill(A.SkillId)) return;
+  if (A.Kind == KindItem && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId))) return;
+  if (A.TargetKind == TargetActor && A.TargetIndex >= PartySize()) return;
+  if (U.IsEnemy() && A.Kind == KindSkill && A.TargetKind == TargetEnemy) {
+    const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
+    if (!T || !T->CanBeTargetOf(A.SkillId)) return;
+  }
+
+  if (A.Kind == KindAuto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly()) U.ChooseAutoAction();
+  if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
+  UpdateConditionsPerTurn(U);
+
+  if (A.Kind != KindNone) {
+    MessageWindow->SetUp();
+    MessageLine = 0;
+    Wait(4, 4);
+    switch (A.Kind) {
+      case KindBasic:
+        DoBasicAction(U);
+        break;
+      case KindSkill:
+        UseSkill(U);
+        break;
+      case KindTransform:
+        if (U.IsEnemy())
+          DoTransform(U);
+        else
+          UseItem(U);
+        break;
+      case KindItem:
+        UseItem(U);
+        break;
+      default:
+        break;
+    }
+    if (LcfgSystem) {
+      if (A.SwitchOnId > 0) LcfgSystem->SetSwitch(A.SwitchOnId, 1);
+      if (A.SwitchOffId > 0) LcfgSystem->SetSwitch(A.SwitchOffId, 0);
+    }
+  } else if (U.IsEnemy()) {
+    U.SetFlash(31, 31, 31, 0, 0);
+  }
+}
+
+void TLcfBattleScene::DoTransform(TLcfgUnitItem& U) {
+  ClearMessageLines();
+  Wait(4, 4);
+  MessageWindow->SetLine(0, U.GetName() + Term(19));
+  if (TLcfgMonsterItem* E = AsEnemy(U)) E->Transform(U.Action.SecondId);
+  Wait(20, 60);
+}
+
+// ---- step 10
+
+void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
+  const int32_t Top = U.TopState();
+  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  for (int32_t Id = 1; Id <= Count; ++Id) {
+    const int32_t Counter = U.GetStateCount(Id);
+    if (Counter < 1) continue;
+    const TLcfStatusItem& S = Status(Id);
+    if (Counter > S.Setting21 && Roll(S.Setting22)) {
+      U.RemoveState(Id);
+      if (Id == Top) {
+        AnnounceOnFreshWindow(U.GetName() + S.Messages[4]);
+        Wait(20, 60);
+      }
+      continue;
+    }
+    U.SetStateCount(Id, Counter + 1);
+    const int32_t HpLoss =
+        LcfgClamp(int64_t{U.GetMaxHp()} * S.Settings61[0] / 100 + S.Settings61[1], 0, INT32_MAX);
+    const int32_t SpLoss =
+        LcfgClamp(int64_t{U.GetMaxSp()} * S.Settings61[4] / 100 + S.Settings61[5], 0, INT32_MAX);
+    if (HpLoss > 0) U.Damage(HpLoss, false);
+    if (SpLoss > 0) U.LoseSp(SpLoss);
+  }
+  if (Top > 0 && U.HasState(Top) && !Status(Top).Messages[3].empty()) {
+    AnnounceOnFreshWindow(U.GetName() + Status(Top).Messages[3]);
+    Wait(20, 60);
+  }
+}
+
+// ---- step 11
+
+void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
+  const auto Say = [&](int32_t TermId) {
+    MessageWindow->SetLine(0, U.GetName() + Term(TermId));
+    Wait(20, 60);
+  };
+  switch (U.Action.SubKind) {
+    case BasicAttack:
+    case BasicDoubleAttack:
+      NormalAttack(U);
+      break;
+    case BasicDefend:
+      Say(14);
+      break;
+    case BasicObserve:
+      Say(15);
+      break;
+    case BasicCharge:
+      Say(16);
+      U.Charged = 1;
+      break;
+    case BasicSelfDestruct:
+      SelfDestruct(U);
+      break;
+    case BasicEscape:
+      EnemyEscape(U);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- step 12
+
+bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
+  TLcfgUnitActItem& A = U.Action;
+  if (A.TargetKind != TargetActor && A.TargetKind != TargetEnemy) return true;
+  const bool Actors = A.TargetKind == TargetActor;
+  const int32_t Count = Actors ? PartySize() : TroopSize();
+  const auto At = [&](int32_t I) -> TLcfgUnitItem* {
+    return Actors ? static_cast<TLcfgUnitItem*>(Member(I)) : static_cast<TLcfgUnitItem*>(Enemy(I));
+  };
+  const TLcfgUnitItem* T = A.TargetIndex >= 0 && A.TargetIndex < Count ? At(A.TargetIndex) : nullptr;
+  if (T && T->IsAlive()) return true;
+  for (int32_t I = 0; I < Count; ++I)
+    if (At(I)->IsAlive()) {
+      A.TargetIndex = I;
+      return true;
+    }
+  return false;
+}
+
+void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
+  if (!CheckTarget(U)) return;
+  MessageWindow->SetLine(0, U.GetName() + Term(11));
+  int32_t Cost = U.WeaponSpCost();
+  if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
+  U.LoseSp(Cost);
+  const int32_t Target = U.Action.TargetKind == TargetEnemy   ? U.Action.TargetIndex
+                         : U.Action.TargetKind == TargetTroop ? TLcfgMonster::TargetAll
+                                                              : TLcfgMonster::TargetScreen;
+  if (U.IsEnemy()) {
+    if (LcfgMonster) LcfgMonster->AnimationRunning = false;
+  } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
+    if (const int32_t First = Actor->GetWeaponAnimation(); First > 0)
+      LcfgMonster->PlayAnimation(First, false, Target);
+    if (const int32_t Second = Actor->GetSecondWeaponAnimation(); Second > 0) {
+      WaitForAnimation();
+      LcfgMonster->PlayAnimation(Second, false, Target);
+    }
+  }
+  Wait(20, 40);
+  WaitForAnimation();
+  for (TLcfgUnitItem* T : TargetsOf(U)) StrikeTarget(U, *T);
+}
+
+void TLcfBattleScene::StrikeTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
+  if (T.IsAlive()) AttackHit(U, T);
+  if ((U.HitsTwice() || U.Action.SubKind == BasicDoubleAttack) && T.IsAlive() && U.Action.Kind != KindNone)
+    AttackHit(U, T);
+}
+
+void TLcfBattleScene::AttackHit(TLcfgUnitItem& U, TLcfgUnitItem& T) {
+  MessageLine = 1;
+  ClearMessageLines();
+  Wait(4, 4);
+  const int64_t HitShare = int64_t{U.GetHitRate()} * U.StateHitRate() / 100;
+  double Miss = double(100 - HitShare);
+  if (!U.IgnoresEvasion()) {
+    Miss *= AgilityFactor(U, T);
+    if (T.RaisesEvasion()) Miss += 25;
+  }
+  if (!T.CanAct()) Miss = 0;
+  if (Random(10000) < Miss * 100) {
+    MissMessage(T);
+    return;
+  }
+  double Critical = U.GetCriticalRate();
+  if (T.PreventsCriticals() || U.IsSameSide(T)) Critical = 0;
+  const bool IsCritical = Random(10000) < Critical * 100;
+  if (IsCritical) {
+    MessageWindow->SetLine(1, Term(T.IsActor() ? 13 : 12));
+    MessageLine = 2;
+    Wait(10, 10);
+  }
+  int32_t D = U.AttackDamage(T);
+  if (IsCritical)
+    D = LcfgClamp(int64_t{D} * 3, 0, INT32_MAX);
+  else if (U.Charged)
+    D = LcfgClamp(int64_t{D} * 2, 0, INT32_MAX);
+  U.Charged = 0;
+  const int32_t V = std::max(1, D * 4 / 10);
+  D = D + Random(V + 1) - V / 2;
+  DamageHp(T, D, 10, 100);
+  if (T.Hp <= 0) return;
+  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  for (int32_t Id = 1; Id <= Count; ++Id)
+    if (const int32_t W = U.WeaponStateChance(Id); W >= 1 && !T.HasState(Id)) InflictCondition(T, Id, W);
+}
+
+void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
+  MessageWindow->SetLine(0, U.GetName() + Term(17));
+  U.Present = 0;
+  Sound(TSystemSound::EnemyDefeated);
+  if (TLcfgMonsterItem* E = AsEnemy(U)) E->StartEscape();
+  Wait(20, 40);
+  for (int32_t I = 0; I < PartySize(); ++I) {
+    TLcfgPlayerItem& M = *Member(I);
+    if (!M.IsAlive()) continue;
+    MessageLine = 1;
+    ClearMessageLines();
+    Wait(4, 4);
+    int32_t D = std::max(0, U.GetAttack() - M.GetDefence() / 2);
+    const int32_t V = std::max(1, D * 4 / 10);
+    D = D + Random(V + 1) - V / 2;
+    DamageHp(M, D, 10, 100);
+  }
+}
+
+void TLcfBattleScene::EnemyEscape(TLcfgUnitItem& U) {
+  MessageWindow->SetLine(0, U.GetName() + Term(18));
+  U.Present = 0;
+  Sound(TSystemSound::Escape);
+  if (TLcfgMonsterItem* E = AsEnemy(U)) E->StartCollapse();
+  Wait(36, 60);
+}
+
+// ---- step 13
+
+void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
+  MessageWindow->SetLine(0, U.GetName() + Skill.Text3);
+  MessageLine = 1;
+  if (!Skill.Text4.empty()) {
+    Wait(20, 40);
+    MessageWindow->SetLine(1, Skill.Text4);
+    MessageLine = 2;
+  }
+  if (U.Action.Kind != KindItem) {
+    int32_t Cost = Skill.Cost;
+    if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
+    U.LoseSp(Cost);
+  }
+  PlaySkill(U);
+}
+
+void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
+  const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
+  if (Skill.SkillType == 0) {
+    const bool Revives = Skill.Scope >= 2 && Skill.Scope <= 4 && Skill.ConditionFlag(1);
+    if (!Revives && !CheckTarget(U)) return;
+    const uint8_t Kind = U.Action.TargetKind;
+    const int32_t Target = Kind == TargetTroop   ? TLcfgMonster::TargetAll
+                           : Kind == TargetEnemy ? U.Action.TargetIndex
+                                                 : TLcfgMonster::TargetScreen;
+    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Setting14, false, Target);
+    Wait(20, 40);
+    WaitForAnimation();
+    for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);
+  } else if (Skill.SkillType == 3) {
+    if (LcfgSystem) {
+      LcfgSystem->PlaySound(Skill.Sound);
+      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+    }
+    Wait(20, 60);
+  }
+}
+
+// ---- step 14
+
+void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Skill, TLcfgUnitItem& T) {
+  if (!T.Present) return;
+  const int32_t P = U.SkillEffect(Skill.Id(), T);
+  int32_t R = Skill.Setting25;
+  const bool EnemySide = Skill.Scope <= 1;
+  if (Skill.Setting7 == 3 && EnemySide) {
+    R = int32_t(int64_t{R} * U.StateHitRate() / 100);
+    double S = 100 - R;
+    if (!U.IgnoresEvasion()) {
+      S = AgilityFactor(U, T) * S;
+      if (T.RaisesEvasion()) S += 25;
+    }
+    if (!T.CanAct()) S = 0;
+    R = 100 - int32_t(S);
+  }
+  const auto& Flags = Skill.EffectFlags;
+  const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
+  const int32_t Attributes = LcfAttrib ? LcfAttrib->Count() : 0;
+  bool Any = false;
+  if (!EnemySide) {
+    if (T.Hp == 0 && !Skill.ConditionFlag(1)) return;
+    ClearMessageLines();
+    const bool WasDead = T.Hp == 0;
+    if (Flags[0]) Any |= RecoverHp(T, P, R);
+    if (Flags[1]) Any |= RaiseParameter(T, 1, R, P);
+    for (int32_t Type = 2; Type <= 5; ++Type)
+      if (Flags[size_t(Type)]) Any |= RaiseParameter(T, Type, R, P);
+    for (int32_t Id = 1; Id <= Conditions; ++Id)
+      if (Skill.ConditionFlag(Id)) Any |= CureCondition(T, Id, R);
+    if (Skill.Flag45)
+      for (int32_t Id = 1; Id <= Attributes; ++Id)
+        if (Skill.AttributeFlag(Id)) Any |= AttributeRankUp(T, Id, R);
+    if (WasDead && T.Hp > 0) T.Heal(Flags[0] ? P - 1 : int32_t(int64_t{T.GetMaxHp()} * P / 100 - 1));
+  } else {
+    if (!T.IsAlive()) return;
+    ClearMessageLines();
+    const bool Absorb = Flags[6];
+    bool Died = false;
+    if (Flags[0] && Absorb) {
+      Any |= AbsorbHp(U, T, R, P);
+      Died = T.Hp == 0;
+    }
+    if (!Died && Flags[1] && Absorb) Any |= AbsorbSp(U, T, R, P);
+    if (!Died && Flags[0] && !Absorb) {
+      Any |= DamageHp(T, P, Skill.Setting21, R);
+      Died = T.Hp == 0;
+    }
+    if (!Died && Flags[1] && !Absorb) Any |= LowerParameter(T, 1, R, P);
+    if (!Died && (Any || (!Flags[0] && !Flags[1]))) {
+      for (int32_t Type = 2; Type <= 5; ++Type)
+        if (Flags[size_t(Type)]) Any |= LowerParameter(T, Type, R, P);
+      for (int32_t Id = 1; Id <= Conditions; ++Id)
+        if (Skill.ConditionFlag(Id)) Any |= InflictCondition(T, Id, R);
+      if (T.Hp > 0 && Skill.Flag45)
+        for (int32_t Id = 1; Id <= Attributes; ++Id)
+          if (Skill.AttributeFlag(Id)) Any |= AttributeRankDown(T, Id, R);
+    }
+  }
+  if (Any) return;
+  ClearMessageLines();
+  Wait(4, 4);
+  const int32_t Failure = std::clamp(Skill.Setting7, 0, 3);
+  MessageWindow->SetLine(MessageLine, T.GetName() + Term(24 + Failure));
+  if (Failure == 3) Sound(TSystemSound::Evasion);
+  Wait(20, 60);
+}
+
+// ---- step 15
+
+void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
+  TLcfgUnitActItem& A = U.Action;
+  const TLcfItemItem& Item = *LcfItem->ItemById(A.SecondId);
+  if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
+  const bool SkillItem = Item.ItemType == 9;
+  if (!(SkillItem && Item.Setting51 != 0)) {
+    MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
+    MessageLine = 1;
+  }
+  if (SkillItem) {
+    A.SkillId = Item.Setting53;
+    if (Item.Setting51 != 0)
+      UseSkill(U);
+    else
+      PlaySkill(U);
+  } else if (Item.ItemType == 6) {
+    Sound(TSystemSound::ItemUse);
+    Wait(20, 60);
+    if (A.TargetKind == TargetActor || A.TargetKind == TargetParty)
+      for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
+  } else if (Item.ItemType == 10) {
+    Sound(TSystemSound::ItemUse);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+    Wait(20, 60);
+  }
+}
+
+void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) {
+  ClearMessageLines();
+  if (Item.Flag38 && T.IsAlive()) return;
+  if (!Item.ActorMayUse(T.Id())) return;
+  const bool WasDead = T.Hp == 0;
+  const int64_t Hp = int64_t{T.GetMaxHp()} * Item.Settings32[0] / 100 + Item.Settings32[1];
+  if (Item.Settings32[0] > 0 || Item.Settings32[1] > 0)
+    RecoverHp(T, LcfgClamp(Hp, INT32_MIN, INT32_MAX), 100);
+  if (Item.Settings32[2] > 0 || Item.Settings32[3] > 0)
+    RaiseParameter(T, 1, 100,
+                   LcfgClamp(int64_t{T.GetMaxSp()} * Item.Settings32[2] / 100 + Item.Settings32[3], INT32_MIN,
+                             INT32_MAX));
+  const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
+  for (int32_t Id = 1; Id <= Conditions; ++Id)
+    if (Item.ConditionFlag(Id)) CureCondition(T, Id, 100);
+  if (WasDead && T.Hp > 0) T.Heal(LcfgClamp(Hp - 1, 0, INT32_MAX));
+}
+
+// ---- step 16
+
+bool TLcfBattleScene::DamageHp(TLcfgUnitItem& T, int32_t Amount, int32_t Release, int32_t Chance) {
+  if (!Roll(Chance)) return false;
+  if (T.Action.Kind == KindBasic && T.Action.SubKind == BasicDefend) {
+    Amount /= 2;
+    if (T.HasStrongDefence()) Amount /= 2;
+  }
+  const int32_t D = std::min(999, Amount);
+  if (T.IsEnemy()) {
+    ShowMessage(D < 1 ? T.GetName() + Term(21) : AmountLine(T.GetName(), D, Term(20)));
+    Sound(TSystemSound::EnemyDamaged);
+    AsEnemy(T)->StartHitBlink(20);
+  } else {
+    ShowMessage(D < 1 ? T.GetName() + Term(23) : AmountLine(T.GetName(), D, Term(22)));
+    Sound(TSystemSound::ActorDamaged);
+    if (D > 0 && LcfgScreen) LcfgScreen->StartShake(3, 5, 8, TLcfgScreen::ShakeTimed);
+  }
+  Wait(20, 40);
+  T.Damage(D, true);
+  if (T.Hp == 0)
+    DeathMessage(T, MessageLine + 1);
+  else if (Random(10) < Release)
+    ReleaseByDamage(T, MessageLine + 1);
+  Wait(0, 20);
+  return true;
+}
+
+void TLcfBattleScene::DeathMessage(TLcfgUnitItem& B, int Line) {
+  const TLcfStatusItem& Death = Status(1);
+  MessageWindow->SetLine(Line, B.GetName() + Death.Messages[B.IsEnemy() ? 1 : 0]);
+  if (TLcfgMonsterItem* E = AsEnemy(B)) {
+    Sound(TSystemSound::EnemyDefeated);
+    E->StartCollapse();
+  }
+  Wait(36, 40);
+}
+
+void TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& B, int Line) {
+  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  for (int32_t Id = 1; Id <= Count; ++Id) {
+    if (!B.HasState(Id) || !Roll(Status(Id).Setting23)) continue;
+    B.RemoveState(Id);
+    for (int L = std::max(Line, 0); L < TLcfBattleMessageWindow::LineCount; ++L)
+      MessageWindow->SetLine(L, "");
+    Wait(4, 4);
+    MessageWindow->SetLine(Line, B.GetName() + Status(Id).Messages[4]);
+    Wait(20, 40);
+  }
+}
+
+void TLcfBattleScene::MissMessage(TLcfgUnitItem& T) {
+  ShowMessage(T.GetName() + Term(27));
+  Sound(TSystemSound::Evasion);
+  Wait(20, 60);
+}
+
+bool TLcfBattleScene::RecoverHp(TLcfgUnitItem& T, int32_t Amount, int32_t Chance) {
+  if (!Roll(Chance)) return false;
+  const int32_t C = std::min(999, Amount);
+  if (T.Hp == 0 || C == 0) return false;
+  const int32_t H = T.Heal(C);
+  ShowMessage(ParameterLine(T.GetName(), Term(124), H, Term(29)));
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::LowerParameter(TLcfgUnitItem& T, int32_t Type, int32_t Chance, int32_t Amount) {
+  if (!Roll(Chance)) return false;
+  const int32_t C = std::min(999, Amount);
+  const int32_t Change = Type == 1 ? T.LoseSp(C) : T.ReduceBuff(Type, C);
+  if (Change == 0) return false;
+  ShowMessage(ParameterLine(T.GetName(), Term(ParameterTerm(Type)), Change, Term(31)));
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::RaiseParameter(TLcfgUnitItem& T, int32_t Type, int32_t Chance, int32_t Amount) {
+  if (!Roll(Chance)) return false;
+  const int32_t C = std::min(999, Amount);
+  int32_t Change = 0;
+  if (Type == 1) {
+    const int32_t Before = T.Sp;
+    T.GainSp(C);
+    Change = T.Sp - Before;
+  } else {
+    Change = T.ChangeBuff(Type, C);
+    if (Change == 0) return false;
+  }
+  ShowMessage(ParameterLine(T.GetName(), Term(ParameterTerm(Type)), Change, Term(Type == 1 ? 29 : 30)));
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::AbsorbHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Chance, int32_t Amount) {
+  if (!Roll(Chance)) return false;
+  if (T.Action.Kind == KindBasic && T.Action.SubKind == BasicDefend) {
+    Amount /= 2;
+    if (T.HasStrongDefence()) Amount /= 2;
+  }
+  const int32_t D = std::min(T.Hp, std::min(999, Amount));
+  if (D <= 0) return false;
+  ShowMessage(AbsorbLine(T.GetName(), Term(124), D, Term(T.IsEnemy() ? 32 : 33)));
+  Wait(20, 40);
+  T.Damage(D, true);
+  U.Heal(D);
+  if (T.Hp == 0) DeathMessage(T, MessageLine + 1);
+  Wait(0, 20);
+  return true;
+}
+
+bool TLcfBattleScene::AbsorbSp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Chance, int32_t Amount) {
+  if (!Roll(Chance)) return false;
+  const int32_t D = std::min(T.Sp, std::min(999, Amount));
+  if (D <= 0) return false;
+  T.LoseSp(D);
+  U.GainSp(D);
+  ShowMessage(AbsorbLine(T.GetName(), Term(125), D, Term(T.IsEnemy() ? 32 : 33)));
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::InflictCondition(TLcfgUnitItem& T, int32_t Id, int32_t Chance) {
+  const TLcfStatusItem& S = Status(Id);
+  if (T.HasState(Id)) {
+    if (!S.Messages[2].empty()) {
+      ShowMessage(T.GetName() + S.Messages[2]);
+      Wait(20, 60);
+    }
+    return true;
+  }
+  const int64_t Scaled = int64_t{Chance} * S.ChanceByRank(T.GetStateRank(Id)) / 100;
+  if (!(Random(100) < Scaled * (100 - T.ArmourStateResistance(Id)) / 100)) return false;
+  T.AddState(Id);
+  if (!T.HasState(Id)) return false;
+  ClearMessageLines();
+  if (T.Hp == 0) DeathMessage(T, MessageLine);
+  Wait(4, 4);
+  if (T.Hp > 0) {
+    MessageWindow->SetLine(MessageLine, T.GetName() + S.Messages[T.IsEnemy() ? 1 : 0]);
+    Wait(20, 60);
+  }
+  return true;
+}
+
+bool TLcfBattleScene::CureCondition(TLcfgUnitItem& T, int32_t Id, int32_t Chance) {
+  if (!Roll(Chance) || !T.HasState(Id)) return false;
+  T.RemoveState(Id);
+  ShowMessage(T.GetName() + Status(Id).Messages[4]);
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::AttributeRankDown(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
+  if (!Roll(Chance) || !T.LowerAttributeRank(Attribute)) return false;
+  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(35));
+  Wait(20, 60);
+  return true;
+}
+
+bool TLcfBattleScene::AttributeRankUp(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
+  if (!Roll(Chance) || !T.RaiseAttributeRank(Attribute)) return false;
+  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(34));
+  Wait(20, 60);
+  return true;
+}
+
+}  // namespace prime

@@ -1,0 +1,145 @@
+// The battle's picture: backdrop or terrain panoramas, the battlers in depth order, the running
+// battle animations, popups, the screen's overlay effects and the windows.
+#include <algorithm>
+
+#include "data/LD_Animation.h"
+#include "data/LD_Ground.h"
+#include "data/LD_System.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_Panorama.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_System.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraSheet.h"
+#include "media/GR_System.h"
+#include "scenes/GameBattle.h"
+#include "scenes/GameMessageWindow.h"
+
+namespace battle {
+int32_t MemberCount();
+TLcfgPlayerItem* Member(int32_t I);
+int32_t EnemyCount();
+TLcfgMonsterItem* Enemy(int32_t I);
+}  // namespace battle
+
+using namespace battle;
+
+namespace {
+
+bool PanoramaTerrain(int32_t TerrainId) {
+  const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
+  return Ground && Ground->BackgroundKind == 1;
+}
+
+}  // namespace
+
+void TLcfBattleScene::Draw() {
+  TAuroraBoard& Board = Screen();
+  Board.Clear();
+  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  if (const TLcfgScreen* C = LcfgScreen)
+    for (TAuroraSheet* S : {BackdropSheet.get(), &Panorama1->Sheet(), &Panorama2->Sheet()})
+      S->ColorControl1().SetAll(C->ToneRed(), C->ToneGreen(), C->ToneBlue(), C->ToneSaturation(), C->FlashRed,
+                                C->FlashGreen, C->FlashBlue, C->FlashLevel(), true);
+  DrawBackdrop(Board, ShakeX, ShakeY);
+  BuildOrder();
+  for (const TOrder& O : FOrder) {
+    if (O.IsActor) {
+      if (TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->GetById(O.BattlerNumber) : nullptr)
+        A->DrawBattler(Board);
+    } else if (TLcfgMonsterItem* E = Enemy(O.BattlerNumber)) {
+      E->Draw(Board);
+    }
+  }
+  DrawAnimations(Board);
+  for (const TOrder& O : FOrder) {
+    TLcfgUnitItem* U =
+        O.IsActor ? static_cast<TLcfgUnitItem*>(LcfgPlayer ? LcfgPlayer->GetById(O.BattlerNumber) : nullptr)
+                  : Enemy(O.BattlerNumber);
+    if (U) U->DrawPopup(Board, U->ScreenX + ShakeX, U->ScreenY + ShakeY);
+  }
+  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  DrawWindows();
+}
+
+void TLcfBattleScene::DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY) {
+  if (PanoramaTerrain(TerrainId)) {
+    for (int CY = 0; CY < 17; ++CY)
+      for (int CX = 0; CX < 22; ++CX) {
+        const int32_t X = (CX - 1) * 16 + ShakeX, Y = (CY - 1) * 16 + ShakeY;
+        Panorama1->DrawCell(Board, X, Y, ShakeY, ShakeX);
+        Panorama2->DrawCell(Board, X, Y, ShakeY, ShakeX);
+      }
+    return;
+  }
+  if (BackdropSheet->Width() > 0)
+    Board.DrawSheet(ShakeX, ShakeY, {0, 0, 320, BackdropSheet->Height()}, *BackdropSheet);
+}
+
+void TLcfBattleScene::BuildOrder() {
+  FOrder.clear();
+  for (int32_t I = 0; I < EnemyCount(); ++I)
+    if (const TLcfgMonsterItem* E = Enemy(I); E && E->IsShown())
+      FOrder.push_back({I, E->DrawOrderKey(), false});
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (const TLcfgPlayerItem* A = Member(I)) FOrder.push_back({A->Id(), A->ScreenY, true});
+  std::sort(FOrder.begin(), FOrder.end(), CompareOrder);
+}
+
+void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
+  if (LcfgMonster) LcfgMonster->DrawAnimation(Board);
+  TLcfgPlayer* P = LcfgPlayer;
+  if (!P || !P->AnimationRunning || P->AnimationId <= 0 || !LcfAnimation) return;
+  const TLcfAnimationItem* Record = LcfAnimation->Find(P->AnimationId);
+  if (!Record) return;
+  const int32_t Frame = P->AnimationFrame / 2;
+  if (Record->Scope == 1) {
+    P->AnimationGraphic().DrawFrame(Board, 160, Record->Flag3, Frame, 80);
+    return;
+  }
+  const int32_t Target = P->AnimationTarget;
+  if (Target < -1) return;
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (Target == -1 || Target == I)
+      if (TLcfgPlayerItem* A = Member(I))
+        A->DrawAnimationAt(Board, P->AnimationGraphic(), Record->Position, Frame);
+}
+
+void TLcfBattleScene::DrawWindows() {
+  const int L = WindowLayout();
+  FStatusWindow->Draw();
+  FPartyCommandWindow->Draw();
+  FSkillWindow->Draw();
+  FItemWindow->Draw();
+  FAllyTargetWindow->Draw();
+  FMonsterWindow->Draw();
+  const TLcfgPlayerItem* UnderCursor = battle::Member(FStatusWindow->CursorIndex);
+  if (!(L == 2 && UnderCursor && UnderCursor->Display.ActsByItself)) FActorCommandWindow->Draw();
+  if (TargetChoice) {
+    if (FMonsterWindow->HasConditions()) FMonsterWindow->DrawConditions();
+    DrawTargetCursor();
+  } else {
+    FMessageWindow->Draw();
+  }
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  DrawTimers();
+  if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
+}
+
+void TLcfBattleScene::DrawTargetCursor() {
+  const TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
+  if (!E || !LcfgSystem) return;
+  TargetCursorX = E->ScreenX;
+  TargetCursorY = E->ScreenY;
+  LcfgSystem->SystemGraphic().DrawBattleCursor(TargetCursorX, TargetCursorY, FMonsterWindow->FrameCounter);
+}
+
+void TLcfBattleScene::DrawTimers() {
+  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  if (!P || !LcfgSystem) return;
+  for (size_t T = 0; T < 2; ++T)
+    if (P->TimerRunning[T] && P->TimerInBattle[T] && P->TimerShown[T])
+      LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, 140, P->TimerFrames[T]);
+}

@@ -1,0 +1,214 @@
+// How a battle ends: victory with its rewards, defeat, the party's escape, and the hand-over to
+// the map or to game over.
+#include <cstdio>
+
+#include "data/LD_Battle.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Item.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "data/Random.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
+#include "scenes/GameBattle.h"
+#include "scenes/GameField.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
+
+namespace battle {
+const std::string& Term(int32_t Id);
+int32_t MemberCount();
+TLcfgPlayerItem* Member(int32_t I);
+int32_t EnemyCount();
+TLcfgMonsterItem* Enemy(int32_t I);
+bool InterpreterRunning();
+void Sound(TSystemSound S);
+}  // namespace battle
+
+using namespace battle;
+
+namespace {
+
+template <class... A>
+std::string Format(const char* Pattern, A... Args) {
+  const int N = std::snprintf(nullptr, 0, Pattern, Args...);
+  std::string Out(size_t(N > 0 ? N : 0), '\0');
+  if (N > 0) std::snprintf(Out.data(), Out.size() + 1, Pattern, Args...);
+  return Out;
+}
+
+}  // namespace
+
+void TLcfBattleScene::Victory() {
+  EndState = EndVictoryShown;
+  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
+  Wait(30, 30);
+  FMessageWindow->Hide();
+  int32_t Exp = 0, Gold = 0;
+  std::vector<int32_t> Drops;
+  for (int32_t I = 0; I < EnemyCount(); ++I) {
+    const TLcfgMonsterItem* E = Enemy(I);
+    if (!E || !E->Present) continue;
+    Exp += E->GetExp();
+    Gold += E->GetGold();
+    // A drop chance of 0 still drops once in 100: the draw of 0 passes.
+    if (E->GetDropItem() > 0 && E->GetDropChance() >= Random(100)) Drops.push_back(E->GetDropItem());
+  }
+  TLcfMessagePool* Pool = LcfMessagePool;
+  if (Pool) {
+    Pool->Clear();
+    Pool->Add(Term(5) + "\\|");
+    if (Exp > 0) Pool->Add(Format("%d\x01%s\\.", Exp, Term(7).c_str()));
+    if (Gold > 0)
+      Pool->Add(Format("%s\x01%d%s%s\\.", Term(8).c_str(), Gold, Term(95).c_str(), Term(9).c_str()));
+    for (const int32_t Item : Drops) {
+      const TLcfItemItem* Record = LcfItem ? LcfItem->Find(Item) : nullptr;
+      Pool->Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(10).c_str()));
+    }
+  }
+  ShowPooledMessages();
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = Member(I); M && M->Hp > 0) M->GainExp(Exp, true);
+  if (LcfgPartyInfo) {
+    LcfgPartyInfo->GainGold(Gold);
+    for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
+  }
+  ShowPooledMessages();
+  EndBattle(ResultVictory);
+}
+
+void TLcfBattleScene::ShowPooledMessages() {
+  MessageLine = 0;
+  TLcfMessageWindow* W = LcfMessageWindow;
+  TLcfMessagePool* Pool = LcfMessagePool;
+  if (!W || !Pool) return;
+  while (Pool->Count() > 0) {
+    W->Hide();
+    W->TakePageFrom(*Pool);
+    while (W->IsVisible() && W->ClosingStep == 0) {
+      if (InputUpdate) InputUpdate();
+      FrameUpdate();
+      StepFrame(TFrameStep());
+    }
+  }
+  W->Hide();
+}
+
+void TLcfBattleScene::Defeat() {
+  EndState = EndDefeatShown;
+  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
+  Wait(60, 60);
+  FMessageWindow->Hide();
+  if (TLcfMessageWindow* W = LcfMessageWindow; W && LcfMessagePool) {
+    LcfMessagePool->Clear();
+    LcfMessagePool->Add(Term(6));
+    W->Hide();
+    W->TakePageFrom(*LcfMessagePool);
+    while (W->IsVisible() && W->ClosingStep == 0) {
+      if (InputUpdate) InputUpdate();
+      FrameUpdate();
+      StepFrame(TFrameStep());
+    }
+    W->Hide();
+  }
+  EndBattle(ResultDefeat);
+}
+
+bool TLcfBattleScene::TryEscape() {
+  if (Random(100) < EscapeChance || FirstStrike) {
+    for (int32_t I = 0; I < MemberCount(); ++I)
+      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+    BeginEscape();
+    return true;
+  }
+  FMessageWindow->SetUp();
+  FMessageWindow->SetLine(0, Term(4));
+  Wait(10, 30);
+  FMessageWindow->Hide();
+  EscapeChance += 10;
+  return false;
+}
+
+void TLcfBattleScene::BeginEscape() {
+  Sound(TSystemSound::Escape);
+  SetPhase(PhaseEscape);
+  for (int32_t I = 0; I < MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
+}
+
+void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
+
+void TLcfBattleScene::EndBattle(int32_t R) {
+  Result.Write(uint8_t(R));
+  if (LcfgPlayer)
+    for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
+      if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->EndBattle();
+  EraseScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleEndErase) : 0);
+  const bool WasEventBattle = EventBattle, KeepScreen = ScreenKept;
+  Reset();
+  EndState = EndDone;
+  if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
+  if (LcfgScreen) LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
+  TLcfgSystem* System = LcfgSystem;
+  if (BattleTestMode) {
+    Wait(30, 30);
+    if (System) System->SetScene(TSceneId::GameOver);
+    throw ELcfBattleEnd();
+  }
+  const bool DefeatHandled = LcfBattle && LcfBattle->DefeatContinues != 0;
+  if (R == ResultDefeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
+    if (System) System->SetScene(TSceneId::GameOver);
+    throw ELcfBattleEnd();
+  }
+  HandBackToMap(R, WasEventBattle, KeepScreen);
+  throw ELcfBattleEnd();
+}
+
+void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScreen) {
+  TLcfgSystem* System = LcfgSystem;
+  if (TLcfgPartyInfo* P = LcfgPartyInfo) {
+    P->IncBattleCount();
+    if (R == ResultVictory) P->IncVictoryCount();
+    if (R == ResultEscape) P->IncEscapeCount();
+    if (R == ResultDefeat) P->IncDefeatCount();
+  }
+  if (LcfgMap) LcfgMap->RefreshPages();
+  if (System) System->SetScene(TSceneId::Map);
+  RemoveArmourConditions();
+  if (R == ResultDefeat && !WasEventBattle && LcfBattle) {
+    if (LcfBattle->DefeatTeleport && LcfFieldScene) {
+      LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
+                                     LcfBattle->DefeatDirection);
+      LcfFieldScene->ExecuteTeleport();
+    }
+    // Only an event that exists is pushed: a missing one would end the program.
+    const int32_t Common = LcfBattle->DefeatValue;
+    if (LcfgScripter && LcfCommonEvent && LcfCommonEvent->Find(Common)) LcfgScripter->PushCommonEvent(Common);
+  }
+  if (System) System->PlayMusic(System->MusicBeforeBattle, false);
+  if (LcfFieldScene) {
+    if (!KeepScreen)
+      LcfFieldScene->ShowScreen(System ? System->Transition(TSystemTransition::BattleEndShow) : 0);
+    LcfFieldScene->Started = true;
+  }
+}
+
+void TLcfBattleScene::RemoveArmourConditions() {
+  for (int32_t I = 0; I < MemberCount(); ++I) {
+    TLcfgPlayerItem* M = Member(I);
+    if (!M) continue;
+    for (int32_t Slot = 1; Slot < TLcfgPlayerItem::SlotCount; ++Slot) {
+      const TLcfItemItem* Item = LcfItem ? LcfItem->Find(M->GetEquipment(Slot)) : nullptr;
+      if (!Item || !Item->IsArmor() || Item->Setting68 != 1) continue;
+      for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
+        const TLcfStatusItem* S = LcfgStatus(K);
+        if (S && S->Setting2 == 0 && Item->ConditionFlag(K)) M->RemoveState(K);
+      }
+    }
+  }
+}
