@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -18,12 +19,53 @@ constexpr bool Ascending() {
 }
 static_assert(Ascending(), "the command table is searched by code: keep it ascending and free of repeats");
 
+struct TPrimeLayout {
+  int32_t Code;
+  bool Known;
+  const char* Args;
+};
+
+constexpr TPrimeLayout PrimeLayouts[] = {
+#define KAVREN_PRIME_LAYOUT(Name, Known, Args) {Cmd##Name, (Known), (Args)},
+    KAVREN_PRIME_COMMAND_LAYOUTS(KAVREN_PRIME_LAYOUT)
+#undef KAVREN_PRIME_LAYOUT
+};
+
+// The newer table with the older edition's differences applied; stays ascending.
+std::vector<TLcfCommandInfo> BuildPrimeCommands() {
+  std::vector<TLcfCommandInfo> Out;
+  for (const TLcfCommandInfo& C : Commands) {
+    const auto* L = std::find_if(std::begin(PrimeLayouts), std::end(PrimeLayouts),
+                                 [&C](const TPrimeLayout& P) { return P.Code == C.Code; });
+    if (L == std::end(PrimeLayouts)) {
+      Out.push_back(C);
+    } else if (L->Known) {
+      Out.push_back({C.Code, C.Name, C.Wait, L->Args});
+    }
+  }
+  return Out;
+}
+
+const std::vector<TLcfCommandInfo>& PrimeCommands() {
+  static const std::vector<TLcfCommandInfo> Table = BuildPrimeCommands();
+  return Table;
+}
+
+const TLcfCommandInfo* FindIn(std::span<const TLcfCommandInfo> Table, int32_t Code) {
+  const auto It = std::lower_bound(Table.begin(), Table.end(), Code,
+                                   [](const TLcfCommandInfo& C, int32_t V) { return C.Code < V; });
+  return It != Table.end() && It->Code == Code ? &*It : nullptr;
+}
+
 }  // namespace
 
 std::span<const TLcfCommandInfo> LcfCommands() { return Commands; }
 
-const TLcfCommandInfo* FindLcfCommand(int32_t Code) {
-  const auto* It = std::lower_bound(std::begin(Commands), std::end(Commands), Code,
-                                    [](const TLcfCommandInfo& C, int32_t V) { return C.Code < V; });
-  return It != std::end(Commands) && It->Code == Code ? It : nullptr;
+std::span<const TLcfCommandInfo> LcfCommands(TEdition E) {
+  if (E == TEdition::Nova) return Commands;
+  return PrimeCommands();
 }
+
+const TLcfCommandInfo* FindLcfCommand(int32_t Code, TEdition E) { return FindIn(LcfCommands(E), Code); }
+
+const TLcfCommandInfo* FindLcfCommand(int32_t Code) { return FindIn(Commands, Code); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "data/Edition.h"
+
 // How the interpreter's step holds a command back while the message window is up.
 enum class TLcfCommandWait : uint8_t {
   None,
@@ -17,6 +19,8 @@ enum class TLcfCommandWait : uint8_t {
   Marker,
 };
 
+// X(Name, Code, Wait, "argument shape"): the newer edition's table. The older edition's
+// differences follow in KAVREN_PRIME_COMMAND_LAYOUTS.
 // X(Name, Code, Wait, "argument shape"): p0, p1, ... are the integer arguments, "text" the
 // string argument. Ascending by code.
 // clang-format off
@@ -146,6 +150,30 @@ enum class TLcfCommandWait : uint8_t {
   X(BattleBranchEnd, 23311, Marker, "")
 // clang-format on
 
+// The older edition's differences: X(Name, Known, "argument shape"). A code it does not know
+// (Known false) is passed over like any unknown code; the others take the shape given here.
+// clang-format off
+#define KAVREN_PRIME_COMMAND_LAYOUTS(X)                                                            \
+  X(CallCommonEvent, false, "")                                                                    \
+  X(ForceEscape, false, "")                                                                        \
+  X(BattleCommandRepeat, false, "")                                                                \
+  X(ChangeClass, false, "")                                                                        \
+  X(ChangeBattleCommands, false, "")                                                               \
+  X(TimerOperation, true, "p0 operation, p1 selector, p2 seconds, p3 shown, p4 in battle")         \
+  X(Battle, true, "p0 selector, p1 troop, p2 backdrop, text file, p3 escape, p4 defeat, p5 first strike") \
+  X(Teleport, true, "p0 map, p1 x, p2 y")                                                          \
+  X(TeleportByVariables, true, "p0 map variable, p1 x variable, p2 y variable")                    \
+  X(VehiclePosition, true, "p0 vehicle, p1 selector, p2 map, p3 x, p4 y")                          \
+  X(EventPosition, true, "p0 event, p1 selector, p2 x, p3 y")                                      \
+  X(FlashScreen, true, "p0 red, p1 green, p2 blue, p3 strength, p4 tenths, p5 wait")               \
+  X(ShakeScreen, true, "p0 strength, p1 speed, p2 tenths, p3 wait")                                \
+  X(ShowPicture, true, "p0 picture, text file, p1 selector, p2 x, p3 y, ..., p6 transparency")     \
+  X(MovePicture, true, "p0 picture, p1 selector, p2 x, p3 y, ..., p6 transparency")                \
+  X(Wait, true, "p0 tenths")                                                                       \
+  X(KeyInput, true, "p0 variable, p1 wait, p2 directions, p3 decision, p4 cancel")                 \
+  X(ConditionalBranch, true, "p0 kind 0..9, p1.. by kind, text name")
+// clang-format on
+
 enum TLcfCommandCode : int32_t {
 #define KAVREN_COMMAND_CODE(Name, Code, Wait, Args) Cmd##Name = (Code),
   KAVREN_EVENT_COMMANDS(KAVREN_COMMAND_CODE)
@@ -163,3 +191,7 @@ struct TLcfCommandInfo {
 std::span<const TLcfCommandInfo> LcfCommands();
 // The code's entry; null for a code the table does not hold.
 const TLcfCommandInfo* FindLcfCommand(int32_t Code);
+// The code's entry in an edition's table; null for a code that edition does not know.
+const TLcfCommandInfo* FindLcfCommand(int32_t Code, TEdition E);
+// Every code an edition knows, ascending.
+std::span<const TLcfCommandInfo> LcfCommands(TEdition E);

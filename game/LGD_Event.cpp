@@ -1,5 +1,6 @@
 #include "game/LGD_Event.h"
 
+#include "data/Edition.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Map.h"
@@ -24,7 +25,8 @@ void TLcfgEventItem::Clear() {
   Started = false;
   FPage = nullptr;
   FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
-  if (LcfMap) MapId = LcfMap->Id();
+  // The older edition leaves the map id at the character's clear value.
+  if (LcfMap && Edition() != TEdition::Prime) MapId = LcfMap->Id();
   if (FSource) {
     X = FSource->X;
     Y = FSource->Y;
@@ -49,8 +51,10 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   if (C.Flags & 0x04) {
     const int32_t V = LcfgSystem ? LcfgSystem->GetVariable(C.VariableId) : 0;
     const int32_t W = C.VariableValue;
+    // The older edition has no comparison operator: the variable must reach the value.
+    const int32_t Compare = Edition() == TEdition::Prime ? 1 : C.Compare;
     bool Holds;
-    switch (C.Compare) {
+    switch (Compare) {
       case 0:
         Holds = V == W;
         break;
@@ -78,7 +82,9 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   if ((C.Flags & 0x08) && !(P && P->HasItem(C.ItemId))) return false;
   if ((C.Flags & 0x10) && !(P && P->IsMember(C.ActorId))) return false;
   if ((C.Flags & 0x20) && !(P && P->Timer1Seconds() <= C.TimerSeconds)) return false;
-  if ((C.Flags & 0x40) && !(P && P->Timer2Seconds() <= C.Timer2Seconds)) return false;
+  // The older edition has no second timer, so no condition on it.
+  if ((C.Flags & 0x40) && Edition() != TEdition::Prime && !(P && P->Timer2Seconds() <= C.Timer2Seconds))
+    return false;
   return true;
 }
 

@@ -258,6 +258,16 @@ void TLcfgMap::ConfigurePanorama(const std::string& Name) {
 }
 
 void TLcfgMap::SetPanorama(const std::string& Name) {
+  if (Edition() == TEdition::Prime) {
+    // Only another picture is loaded again; the offsets are set anew from where they are.
+    const bool Other = Name != GetPanoramaName();
+    PanoramaOverride = Name;
+    if (!Other || !LcfgPanorama) return;
+    LcfgPanorama->LoadImage();
+    LcfgPanorama->SetOffsetX(LcfgPanorama->OffsetX);
+    LcfgPanorama->SetOffsetY(LcfgPanorama->OffsetY);
+    return;
+  }
   PanoramaOverride = Name;
   ConfigurePanorama(Name);
   if (!LcfgPanorama) return;
@@ -357,7 +367,8 @@ void TLcfgMap::SetupMap(bool Reset) {
   if (LcfChipSet) AttachChipSetGraphic(*LcfMap, *LcfChipSet, FChipSetGraphic);
   AttachCharSetGraphic(*LcfMap, FCharSetGraphic);
   LcfMap->LoadById(LcfgParty->MapId);
-  if (LcfMap->Generated) GenerateDungeon();
+  // The older edition has no dungeon generator: the layers are used as loaded.
+  if (LcfMap->Generated && Edition() != TEdition::Prime) GenerateDungeon();
   FCharSetGraphic.SetTransparent(true);
   FChipSetGraphic.SetTransparent(true);
   LcfgParty->RefreshGraphic();
@@ -365,7 +376,8 @@ void TLcfgMap::SetupMap(bool Reset) {
   LcfgParty->SetPanY(TLcfgParty::DefaultPanY);
   SetScrollX(LcfgParty->X * 256 - TLcfgParty::DefaultPanX);
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
-  ConfigurePanorama(GetPanoramaName());
+  // The older panorama reads the map's settings itself when it loads its image.
+  if (Edition() != TEdition::Prime) ConfigurePanorama(GetPanoramaName());
   if (LcfgPanorama) {
     LcfgPanorama->LoadImage();
     LcfgPanorama->FollowScroll();

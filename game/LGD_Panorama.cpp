@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/Edition.h"
 #include "data/LD_Resource.h"
 #include "game/LGD_Map.h"
 #include "media/AuroraBitmap.h"
@@ -48,7 +49,14 @@ void TLcfgPanorama::Configure(const std::string& Name, bool IsEnabled, int32_t N
   LoopsH = LoopsHorizontally;
 }
 
-void TLcfgPanorama::LoadImage() { LoadFrom("Panorama", FileName, Enabled); }
+void TLcfgPanorama::ReadMapSettings() {
+  if (Edition() == TEdition::Prime && LcfgMap) LcfgMap->ConfigurePanorama(LcfgMap->GetPanoramaName());
+}
+
+void TLcfgPanorama::LoadImage() {
+  ReadMapSettings();
+  LoadFrom("Panorama", FileName, Enabled);
+}
 
 void TLcfgPanorama::LoadFrame(const std::string& Name) {
   FileName = Name;
@@ -95,12 +103,25 @@ void TLcfgPanorama::SetOffsetY(int32_t V) {
   OffsetY = Span == 0 ? 0 : ((V % Span) + Span) % Span;
 }
 
-void TLcfgPanorama::ScrollLeft(int32_t N) { LoopsH ? SetOffsetX(OffsetX - N) : ResetOffset(); }
-void TLcfgPanorama::ScrollRight(int32_t N) { LoopsH ? SetOffsetX(OffsetX + N) : ResetOffset(); }
-void TLcfgPanorama::ScrollUp(int32_t N) { LoopsV ? SetOffsetY(OffsetY - N) : ResetOffset(); }
-void TLcfgPanorama::ScrollDown(int32_t N) { LoopsV ? SetOffsetY(OffsetY + N) : ResetOffset(); }
+void TLcfgPanorama::ScrollLeft(int32_t N) {
+  ReadMapSettings();
+  LoopsH ? SetOffsetX(OffsetX - N) : ResetOffset();
+}
+void TLcfgPanorama::ScrollRight(int32_t N) {
+  ReadMapSettings();
+  LoopsH ? SetOffsetX(OffsetX + N) : ResetOffset();
+}
+void TLcfgPanorama::ScrollUp(int32_t N) {
+  ReadMapSettings();
+  LoopsV ? SetOffsetY(OffsetY - N) : ResetOffset();
+}
+void TLcfgPanorama::ScrollDown(int32_t N) {
+  ReadMapSettings();
+  LoopsV ? SetOffsetY(OffsetY + N) : ResetOffset();
+}
 
 void TLcfgPanorama::ResetOffset() {
+  ReadMapSettings();
   const int32_t ScrollX = LcfgMap ? LcfgMap->ScrollX() : 0;
   const int32_t ScrollY = LcfgMap ? LcfgMap->ScrollY() : 0;
   if (!LoopsH && !MapLoopsH) {
@@ -124,6 +145,7 @@ void TLcfgPanorama::FollowScroll() {
 }
 
 void TLcfgPanorama::UpdateAutoScroll() {
+  ReadMapSettings();
   if (LoopsH && AutoScrollsH) SetOffsetX(SpeedH < 0 ? OffsetX + SpeedH * SpeedH : OffsetX - SpeedH * SpeedH);
   if (LoopsV && AutoScrollsV) SetOffsetY(SpeedV < 0 ? OffsetY + SpeedV * SpeedV : OffsetY - SpeedV * SpeedV);
 }

@@ -53,6 +53,9 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
   TAuroraSheet& Sheet() { return FSheet; }
 
  private:
+  // The older edition keeps no settings of its own: before each use it takes the map's effective
+  // ones (the panorama's loops, auto-scroll and speeds, the map's loops and size).
+  void ReadMapSettings();
   void LoadFrom(const std::string& Folder, const std::string& Name, bool IsEnabled);
   TAuroraSheet FSheet;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
@@ -190,6 +191,8 @@ void TLcfgParty::TerrainStep() {
       if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I); Member && Member->Hp > 0)
         Member->Hp = int32_t(std::min<int64_t>(Member->GetMaxHp(), int64_t(Member->Hp) - Ground->Damage));
   }
+  // The older edition's terrain plays no sound.
+  if (Edition() == TEdition::Prime) return;
   if (LcfgSystem && Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
     LcfgSystem->PlaySound(Ground->StepSound);
 }
@@ -211,7 +214,9 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
       while (DY > Span / 2) DY -= Span;
       while (DY < -Span / 2) DY += Span;
     }
-    if (WasJumping) {
+    if (Edition() == TEdition::Prime && Jumping) {
+      ScrollWithJump(Units);
+    } else if (WasJumping && Edition() != TEdition::Prime) {
       if (DY > 0) LcfgMap->ScrollDown(Units * TilesY);
       if (DX < 0) LcfgMap->ScrollLeft(Units * TilesX);
       if (DX > 0) LcfgMap->ScrollRight(Units * TilesX);
@@ -232,6 +237,26 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
     CheckEventsHere(TLcfgEventItem::ByHeroTouch, false);
     CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
   }
+}
+
+void TLcfgParty::ScrollWithJump(int32_t Units) {
+  // Toward the hero by units x the tiles jumped in each axis the jump moves, whatever the pan
+  // offset, and never rounded to whole tiles.
+  int32_t JX = X - JumpStartX, JY = Y - JumpStartY;
+  if (LcfgMap->LoopsHorizontally()) {
+    const int32_t W = LcfgMap->Width();
+    while (JX > W / 2) JX -= W;
+    while (JX < -W / 2) JX += W;
+  }
+  if (LcfgMap->LoopsVertically()) {
+    const int32_t H = LcfgMap->Height();
+    while (JY > H / 2) JY -= H;
+    while (JY < -H / 2) JY += H;
+  }
+  if (JY > 0) LcfgMap->ScrollDown(Units * JY);
+  if (JX < 0) LcfgMap->ScrollLeft(Units * -JX);
+  if (JX > 0) LcfgMap->ScrollRight(Units * JX);
+  if (JY < 0) LcfgMap->ScrollUp(Units * -JY);
 }
 
 // ---- per frame
@@ -521,6 +546,16 @@ double TLcfgParty::EncounterMultiplier(int32_t Counter, int32_t Rate) {
   return 16;
 }
 
+double TLcfgParty::PrimeEncounterChance(int32_t Counter, int32_t Rate) {
+  const double Base = 1.0 / Rate;
+  const int64_t C = Counter, R = Rate;
+  if (C < 20 * R) return Base / 2;
+  if (C < 50 * R) return Base / 1.5;
+  if (C < 100 * R) return Base / 1.2;
+  if (C < 200 * R) return Base * 1.2;
+  return Base * 1.5;
+}
+
 void TLcfgParty::UpdateEncounter() {
   if ((world::TestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
   const int32_t Rate = LcfgMap->EncounterRate();
@@ -528,6 +563,15 @@ void TLcfgParty::UpdateEncounter() {
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
   const int32_t Factor = Ground ? Ground->EncounterRate : 100;
   EncounterCounter += Factor;
+  if (Edition() == TEdition::Prime) {
+    const double X = PrimeEncounterChance(EncounterCounter, Rate);
+    const double P = Factor * X / 100;
+    if (P * 1000 > world::Rand(1000)) {
+      EncounterCounter = 0;
+      EncounterPending = true;
+    }
+    return;
+  }
   const double T = (1.0 / Rate) * EncounterMultiplier(EncounterCounter, Rate);
   const double P = Factor * T / 100;
   if (P * 65536 > world::Rand(65536)) {

@@ -65,12 +65,17 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 
   // The encounter multiplier for a counter at rate R: 1/16 up to 16, never 1.
   static double EncounterMultiplier(int32_t Counter, int32_t Rate);
+  // The older edition's chance factor: 1/R/2 below 20R, /1.5 below 50R, /1.2 below 100R, x 1.2
+  // below 200R, x 1.5 from there.
+  static double PrimeEncounterChance(int32_t Counter, int32_t Rate);
 
  private:
   void ApplyMapTreeSettings();
   void MovePan();
   void ScrollToHero();
   void TerrainStep();
+  // The older edition's scroll in each frame of a jump.
+  void ScrollWithJump(int32_t Units);
   void LeaveVehicle(uint8_t NewSprite);
   bool StartEventsAt(int32_t TX, int32_t TY, uint8_t Trigger, bool ByDecision, bool HeroLayer);
 };

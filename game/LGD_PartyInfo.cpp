@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Edition.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/LD_Resource.h"
@@ -245,10 +246,15 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   const TLcfItemItem* Item = ItemId != 0 && LcfItem ? LcfItem->Find(ItemId) : nullptr;
   if (!Item || !LcfgSystem) return false;
   const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->Setting53) : nullptr;
+  // The older edition: no item invokes its skill, no class rule, and a skill type above 3 is
+  // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
+  const bool Older = Edition() == TEdition::Prime;
+  const bool Invokes = !Older && Item->Flag71;
+  if (Older && Item->ItemType == SkillItem && Skill && Skill->SkillType > 3) return false;
   const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
-      if (Item->Flag71 && Skill && Skill->Scope >= 2 && Skill->Scope <= 4) return true;
+      if (Invokes && Skill && Skill->Scope >= 2 && Skill->Scope <= 4) return true;
       if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
       if (Item->ItemType == SwitchItem) return Item->Flag57;
       if (Item->ItemType != SkillItem || !Skill) return false;
@@ -257,7 +263,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
       if (SkillType == 3) return Skill->Flag18;
       if (Skill->Scope <= 1) return false;
-      const bool ByClass = LcfSystem && LcfSystem->EquipByClass != 0;
+      const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
       for (int32_t K = 0; K < MemberCount() && !SomeoneCan; ++K) {
         const TLcfgPlayerItem* M = GetMember(K);
@@ -272,7 +278,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       return false;
     }
     case TSceneId::Battle:
-      if (Item->Flag71) return true;
+      if (Invokes) return true;
       if (Item->ItemType == Medicine) return !Item->Flag37;
       if (Item->ItemType == SwitchItem) return Item->Flag58;
       if (Item->ItemType == SkillItem && Skill) return SkillType == 0 || (SkillType == 3 && Skill->Flag19);
@@ -290,6 +296,8 @@ void TLcfgPartyInfo::LoseGold(int32_t N) { Gold = LcfgClamp(int64_t{Gold} - N, 0
 
 // ---- timers
 
+int32_t TLcfgPartyInfo::TimerCount() { return Edition() == TEdition::Prime ? 1 : 2; }
+
 void TLcfgPartyInfo::SetTimer(int32_t Timer, int32_t Seconds) {
   TimerFrames[Slot(Timer)] = LcfgClamp(int64_t{Seconds} * 60 + 59, 0, MaxTimerFrames);
 }
@@ -305,7 +313,7 @@ void TLcfgPartyInfo::StopTimer(int32_t Timer) {
 }
 
 void TLcfgPartyInfo::UpdateTimers() {
-  for (int32_t Timer = 0; Timer < 2; ++Timer) {
+  for (int32_t Timer = 0; Timer < TimerCount(); ++Timer) {
     int32_t& Frames = TimerFrames[Slot(Timer)];
     if (!TimerRunning[Slot(Timer)] || Frames <= 0) continue;
     --Frames;

@@ -87,7 +87,10 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   void StartTimer(int32_t Timer, bool Shown, bool InBattle);
   void StopTimer(int32_t Timer);
   int32_t Timer1Seconds() const { return TimerFrames[0] / 60; }
-  int32_t Timer2Seconds() const { return TimerFrames[1] / 60; }
+  // The older edition has no second timer: it reads 0.
+  int32_t Timer2Seconds() const { return TimerCount() > 1 ? TimerFrames[1] / 60 : 0; }
+  // 2, or 1 in the older edition, whose every timer operation acts on timer 1.
+  static int32_t TimerCount();
   // One frame of both running timers.
   void UpdateTimers();
 
@@ -115,7 +118,7 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   static std::span<const TChunkIdRun> PrimeLacks();
 
  private:
-  size_t Slot(int32_t Timer) const { return Timer == 0 ? 0 : 1; }
+  size_t Slot(int32_t Timer) const { return Timer == 0 || TimerCount() == 1 ? 0 : 1; }
   // Position of an item id in the inventory, or -1.
   int32_t PositionOf(int32_t ItemId) const;
   void SettleCounts();

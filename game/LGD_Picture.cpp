@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/Edition.h"
 #include "data/LD_Resource.h"
 #include "game/LGD_Screen.h"
 
@@ -84,7 +85,13 @@ void TLcfgPictureItem::Show(const std::string& File, double PosX, double PosY, b
 void TLcfgPictureItem::Move(double PosX, double PosY, int Zoom, int Top, int Bottom, int ToneRed,
                             int ToneGreen, int ToneBlue, int ToneSaturation, int NewEffect, int Power,
                             int Frames) {
-  if (FixedToMap) {
+  const bool Older = Edition() == TEdition::Prime;
+  if (FixedToMap && Older) {
+    // The older edition measures the target's offset from the start, which it leaves alone;
+    // games made for it were tuned against that.
+    TargetX = PosX + (TargetX - StartX);
+    TargetY = PosY + (TargetY - StartY);
+  } else if (FixedToMap) {
     // The target is given on the screen as it is now; a move still under way keeps the part
     // of it that the map has not scrolled away.
     StartX = X;
@@ -108,6 +115,13 @@ void TLcfgPictureItem::Move(double PosX, double PosY, int Zoom, int Top, int Bot
     TargetEffectPower = 0;  // the wave dies down over the move
   } else if (Effect == EffectRotation && NewEffect == EffectNone) {
     Effect = EffectNone;  // the rotation winds down to upright in Update
+  } else if (Older) {
+    // Only rotation and wave swap at once; a picture without an effect keeps none.
+    if ((Effect == EffectRotation && NewEffect == EffectWave) ||
+        (Effect == EffectWave && NewEffect == EffectRotation)) {
+      Effect = NewEffect;
+      EffectPower = TargetEffectPower = Power;
+    }
   } else if (NewEffect != EffectNone) {
     Effect = NewEffect;
     EffectPower = TargetEffectPower = Power;
@@ -119,6 +133,14 @@ void TLcfgPictureItem::LoadImage() {
   if (FileName.empty()) return;
   std::string Path;
   FindResourceFile(FileName, "Picture", ImageExtensions, Path);
+  if (Edition() == TEdition::Prime) {
+    // One sheet: the transparent colour only makes palette index 0 transparent.
+    FUpperSheet.SetAutoSize(true);
+    FUpperSheet.LoadFromFile(Path, true);
+    FUpperSheet.SetTransparent(TransparentColor);
+    FLowerSheet.SetSize(0, 0);
+    return;
+  }
   for (TAuroraSheet* Sheet : {&FUpperSheet, &FLowerSheet}) {
     Sheet->SetAutoSize(true);
     Sheet->LoadFromFile(Path, true);
@@ -190,7 +212,10 @@ void TLcfgPictureItem::WindDown() {
 }
 
 void TLcfgPictureItem::Draw(TAuroraBoard& Board, const TLcfgScreen& Screen) {
-  if (FLowerSheet.Width() == 0) return;
+  // The older edition draws its one sheet with the top transparency.
+  const bool Older = Edition() == TEdition::Prime;
+  const TAuroraSheet& Measure = Older ? FUpperSheet : FLowerSheet;
+  if (Measure.Width() == 0) return;
   for (TAuroraSheet* Sheet : {&FUpperSheet, &FLowerSheet})
     Sheet->ColorControl1().SetAll(LcfgRound(Red), LcfgRound(Green), LcfgRound(Blue), LcfgRound(Saturation),
                                   Screen.FlashRed, Screen.FlashGreen, Screen.FlashBlue, Screen.FlashLevel(),
@@ -200,12 +225,12 @@ void TLcfgPictureItem::Draw(TAuroraBoard& Board, const TLcfgScreen& Screen) {
   const int PosX = LcfgRound(X) + Screen.ShakeX;
   const int PosY = LcfgRound(Y) + Screen.ShakeY;
   // Half sizes are whole pixels, as the halves are split at a whole row.
-  const int HalfWidthPixels = FLowerSheet.Width() / 2;
-  const int HalfHeightPixels = FLowerSheet.Height() / 2;
+  const int HalfWidthPixels = Measure.Width() / 2;
+  const int HalfHeightPixels = Measure.Height() / 2;
   const double HalfW = HalfWidthPixels;
   const double HalfH = HalfHeightPixels;
   const double Zoom = Magnification / 100;
-  const platform::Rect Whole = FLowerSheet.GetBoundsRect();
+  const platform::Rect Whole = Measure.GetBoundsRect();
   const auto DrawOne = [&](TAuroraSheet& Sheet) {
     if (Effect == EffectWave)
       Board.DrawSheetWaved(PosX, PosY, Zoom, WaveCounter, 32, LcfgRound(EffectPower * 4), HalfH, HalfW, Whole,
@@ -216,7 +241,7 @@ void TLcfgPictureItem::Draw(TAuroraBoard& Board, const TLcfgScreen& Screen) {
       Board.DrawSheetZoomed(PosX, PosY, Zoom, HalfH, HalfW, Whole, Sheet);
   };
   DrawOne(FUpperSheet);
-  if (TransparentColor) DrawOne(FLowerSheet);
+  if (TransparentColor && !Older) DrawOne(FLowerSheet);
 }
 
 void TLcfgPictureItem::ShiftIfFixed(double DeltaX, double DeltaY) {
@@ -225,6 +250,8 @@ void TLcfgPictureItem::ShiftIfFixed(double DeltaX, double DeltaY) {
   Y += DeltaY;
   TargetX += DeltaX;
   TargetY += DeltaY;
+  // The older edition's start stays where the picture was shown.
+  if (Edition() == TEdition::Prime) return;
   StartX += DeltaX;
   StartY += DeltaY;
 }
@@ -241,6 +268,10 @@ TLcfgPicture::TLcfgPicture() { Reset(); }
 void TLcfgPicture::Reset() {
   Clear();
   SetCount(PictureCount);
+}
+
+TLcfgPictureItem* TLcfgPicture::FindItem(int32_t Number) const {
+  return Number >= 1 && Number <= PictureCount ? Find(Number) : nullptr;
 }
 
 TLcfgPictureItem& TLcfgPicture::GetItem(int32_t Number) const {

@@ -93,6 +93,8 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   void Reset();
   // ELcfgPictureAssertion for a number outside 1..50.
   TLcfgPictureItem& GetItem(int32_t Number) const;
+  // The older edition's look-up: null for a number outside 1..50.
+  TLcfgPictureItem* FindItem(int32_t Number) const;
 
   void UpdateAll();
   // In ascending order, so picture 50 is on top.

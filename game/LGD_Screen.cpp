@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/Random.h"
 
@@ -39,6 +40,8 @@ constexpr std::array<TRgb, 7> SandPalette = {{{240, 240, 180},
                                               {255, 255, 32},
                                               {255, 180, 32},
                                               {255, 32, 32}}};
+
+bool Older() { return Edition() == TEdition::Prime; }
 
 int Wrap(int64_t Value, int Range) { return int(((Value % Range) + Range) % Range); }
 
@@ -112,8 +115,12 @@ void TLcfgScreen::Clear() {
 }
 
 void TLcfgScreen::ClearParticles() {
-  for (TParticle& P : FParticles) {
+  // The older edition has 100 particles; the rest stay empty and draw nothing.
+  const size_t Used = Older() ? PrimeParticleCount : FParticles.size();
+  for (size_t I = 0; I < FParticles.size(); ++I) {
+    TParticle& P = FParticles[I];
     P = TParticle();
+    if (I >= Used) continue;
     P.Life = Random(40);
     P.X = Random(FieldWidth);
     P.Y = Random(FieldHeight);
@@ -150,6 +157,8 @@ void TLcfgScreen::StartTint(int Red, int Green, int Blue, int Saturation, int Fr
 }
 
 void TLcfgScreen::StartFlash(int Red, int Green, int Blue, int Level, int Frames, int Mode) {
+  // The older edition's flash has no mode: it always fades out once.
+  if (Older()) Mode = FlashOnce;
   if (Mode == FlashStopped) {
     StopFlash();
     return;
@@ -170,6 +179,8 @@ void TLcfgScreen::StopFlash() {
 }
 
 void TLcfgScreen::StartShake(int Strength, int Speed, int Frames, int Mode) {
+  // The older edition's shake has no mode: it ends when its frames run out.
+  if (Older()) Mode = ShakeTimed;
   if (Mode == ShakeStop) {
     StopShake();
     return;
@@ -195,6 +206,7 @@ void TLcfgScreen::SetWeather(int Type, int Strength) {
 }
 
 void TLcfgScreen::ApplyWeatherPalette() {
+  if (Older()) return;
   const int S = std::clamp(WeatherStrength, 0, MaxWeatherStrength);
   if (Weather == WeatherFog) {
     for (size_t I = 0; I < FogPalette.size(); ++I)
@@ -270,7 +282,7 @@ void TLcfgScreen::Update() {
   ToneCurrentSaturation += (ToneTargetSaturation - ToneCurrentSaturation) / D;
 
   FlashLevelNow -= FlashLevelNow / (FlashFrames + 1.0);
-  if (FlashFrames == 0 && FlashMode == FlashRepeating) {
+  if (FlashFrames == 0 && FlashMode == FlashRepeating && !Older()) {
     FlashLevelNow = FFlashRepeatLevel;
     FlashFrames = FFlashRepeatFrames;
   }
@@ -281,7 +293,7 @@ void TLcfgScreen::Update() {
 }
 
 void TLcfgScreen::UpdateShake() {
-  if (ShakeFrames == 0 && ShakeMode == ShakeEndless) {
+  if (ShakeFrames == 0 && ShakeMode == ShakeEndless && !Older()) {
     // The endless shake's round starts again; the swing holds still for this one frame.
     ShakeFrames = EndlessShakeFrames;
     return;
@@ -328,7 +340,7 @@ void TLcfgScreen::UpdateWeather() {
       UpdateSnow();
       break;
     case WeatherSand:
-      UpdateSand();
+      if (!Older()) UpdateSand();
       break;
     default:
       break;
@@ -409,9 +421,11 @@ void TLcfgScreen::DrawWeather(TAuroraBoard& Board) {
       DrawFalling(Board, S * 40 + 20, 30, S + 7, SnowCell);
       break;
     case WeatherFog:
-      DrawFog(Board);
+      // The older edition has neither fog nor sandstorm.
+      if (!Older()) DrawFog(Board);
       break;
     case WeatherSand:
+      if (Older()) break;
       DrawFog(Board);
       DrawSand(Board);
       break;

@@ -39,6 +39,8 @@ using TLcfgTargetFinder = std::function<TLcfgScreenTarget*(int32_t Reference)>;
 class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
  public:
   static constexpr int ParticleCount = 255;
+  // The older edition's particles: life, x and y only.
+  static constexpr int PrimeParticleCount = 100;
   static constexpr int MaxWeatherStrength = 2;
   static constexpr int32_t EndlessShakeFrames = 65535;
   enum TFlashMode : int32_t { FlashOnce = 0, FlashRepeating = 1, FlashStopped = 2 };

@@ -188,6 +188,8 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
   }
   if (KeyDecision && Has(InputDecision)) Code = 5;
   if (KeyCancel && Has(InputCancel)) Code = 6;
+  // The older edition has no further key groups.
+  if (Edition() == TEdition::Prime) return Code;
   if (KeyDigits)
     for (int D = 0; D <= 9; ++D)
       if (Has(InputDigit0 + D)) Code = 10 + D;
@@ -244,7 +246,11 @@ bool TLcfgBaseScripter::WindowAllows(TLcfCommandWait Wait) {
 bool TLcfgBaseScripter::Step() {
   if (!WaitsDone()) return false;
   TLcfgScriptData* Frame = TopFrame();
-  if (!Frame) AssertionFailure(3288);
+  if (!Frame) {
+    // The older edition's step does nothing without a frame.
+    if (Edition() == TEdition::Prime) return false;
+    AssertionFailure(3288);
+  }
   // A list that runs out without its end command ends as if it had one.
   if (Frame->Position < 0 || Frame->Position >= Frame->Script.Count()) {
     EndOfList();
@@ -301,7 +307,8 @@ bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
 
 void TLcfgBaseScripter::UpdateMain() {
   TLcfgScripterHost& Host = ScripterHost();
-  if (!Host.EventsMayRun()) return;
+  // The older edition has no battle-scene gate: the main run goes on every map frame.
+  if (Edition() != TEdition::Prime && !Host.EventsMayRun()) return;
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (CountWaitFrame()) return;
     if (Host.SkipKeyHeld()) {

@@ -208,6 +208,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnReturnToTitle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   // The battle command's troop, background, terrain and flags (not its result).
   static TLcfgBattleRequest BattleRequest(const TLcfEventScriptLine& Line);
+  static TLcfgBattleRequest PrimeBattleRequest(const TLcfEventScriptLine& Line);
 
   // The actors a per-actor command names (p0 0 the party, 1 actor p1, 2 the actor in variable
   // p1), each given to Each; then, on the map, the game-over check.

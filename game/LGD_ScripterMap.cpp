@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_MoveRoute.h"
 #include "game/LGD_Character.h"
@@ -120,11 +121,14 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
 }
 
 void TLcfgBaseScripter::OnTeleport(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Line.ArgCount() >= 4 ? Line.Args(3) : 0);
+  // The older edition's teleports take no facing.
+  const bool Faces = Line.ArgCount() >= 4 && Edition() != TEdition::Prime;
+  Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Faces ? Line.Args(3) : 0);
 }
 
 void TLcfgBaseScripter::OnTeleportByVariables(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  Teleport(Variable(Line.Args(0)), Variable(Line.Args(1)), Variable(Line.Args(2)), Line.Args(3));
+  const int32_t Facing = Edition() == TEdition::Prime ? 0 : Line.Args(3);
+  Teleport(Variable(Line.Args(0)), Variable(Line.Args(1)), Variable(Line.Args(2)), Facing);
 }
 
 void TLcfgBaseScripter::OnMemorizePosition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -143,6 +147,12 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
   if (!C) return;
   if (HeroRides(Line.Args(0))) C = LcfgParty;
   if (!C) return;
+  if (Edition() == TEdition::Prime) {
+    // Placed from constants or variables alike; no facing and no sprite update.
+    C->SetPosition(ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)),
+                   ValueOf(Line.Args(1), Line.Args(4)));
+    return;
+  }
   if (Line.Args(1) != 0) {
     C->SetPosition(Variable(Line.Args(2)), Variable(Line.Args(3)), Variable(Line.Args(4)));
     return;
@@ -156,7 +166,7 @@ void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventS
   if (!C) return;
   const bool ByVariables = Line.Args(1) == 1;
   C->SetPosition(PlacementMap(*C), ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)));
-  if (!ByVariables && Line.ArgCount() >= 5) Face(*C, Line.Args(4));
+  if (!ByVariables && Line.ArgCount() >= 5 && Edition() != TEdition::Prime) Face(*C, Line.Args(4));
 }
 
 void TLcfgBaseScripter::OnSwapEvents(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

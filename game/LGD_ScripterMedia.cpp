@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Music.h"
 #include "data/LD_Resource.h"
@@ -17,6 +18,13 @@
 #include "media/ChoraleProcs.h"
 
 namespace {
+
+// The picture a command names; the older edition does nothing for a number outside 1..50.
+TLcfgPictureItem* PictureOf(int32_t Number) {
+  if (!LcfgPicture) return nullptr;
+  if (Edition() == TEdition::Prime) return LcfgPicture->FindItem(Number);
+  return &LcfgPicture->GetItem(Number);
+}
 
 // Tenths of a second as frames, in 64 bits so that no argument overflows.
 int32_t TenthsToFrames(int32_t Tenths) {
@@ -70,7 +78,9 @@ void TLcfgBaseScripter::OnTintScreen(TLcfgScriptData& /*Frame*/, const TLcfEvent
 
 void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgScreen) return;
-  const int32_t Mode = Line.ArgCount() >= 7 ? Line.Args(6) : TLcfgScreen::FlashOnce;
+  // The older edition always flashes once: it has no mode argument.
+  const bool HasMode = Line.ArgCount() >= 7 && Edition() != TEdition::Prime;
+  const int32_t Mode = HasMode ? Line.Args(6) : TLcfgScreen::FlashOnce;
   const int32_t Frames = TenthsToFrames(Line.Args(4));
   LcfgScreen->StartFlash(Line.Args(0), Line.Args(1), Line.Args(2), Line.Args(3), Frames, Mode);
   if (Mode == TLcfgScreen::FlashOnce && Line.Args(5) != 0) WaitFor(Frames);
@@ -78,7 +88,8 @@ void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEven
 
 void TLcfgBaseScripter::OnShakeScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgScreen) return;
-  const int32_t Mode = Line.ArgCount() >= 5 ? Line.Args(4) : TLcfgScreen::ShakeTimed;
+  const bool HasMode = Line.ArgCount() >= 5 && Edition() != TEdition::Prime;
+  const int32_t Mode = HasMode ? Line.Args(4) : TLcfgScreen::ShakeTimed;
   const int32_t Frames =
       Mode == TLcfgScreen::ShakeEndless ? TLcfgScreen::EndlessShakeFrames : TenthsToFrames(Line.Args(2));
   LcfgScreen->StartShake(Line.Args(0), Line.Args(1), Frames, Mode);
@@ -112,18 +123,21 @@ void TLcfgBaseScripter::OnWeather(TLcfgScriptData& /*Frame*/, const TLcfEventScr
 }
 
 void TLcfgBaseScripter::OnShowPicture(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPicture) return;
-  TLcfgPictureItem& P = LcfgPicture->GetItem(Line.Args(0));
-  const int32_t Bottom = Line.ArgCount() >= 16 ? Line.Args(14) : Line.Args(6);
+  TLcfgPictureItem* Found = PictureOf(Line.Args(0));
+  if (!Found) return;
+  TLcfgPictureItem& P = *Found;
+  // The older edition has one transparency for the whole picture.
+  const int32_t Bottom = Line.ArgCount() >= 16 && Edition() != TEdition::Prime ? Line.Args(14) : Line.Args(6);
   P.Show(Line.Text, ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)),
          Line.Args(4) != 0, Line.Args(5), Line.Args(6), Bottom, Line.Args(7) != 0, Line.Args(8), Line.Args(9),
          Line.Args(10), Line.Args(11), Line.Args(12), Line.Args(13));
 }
 
 void TLcfgBaseScripter::OnMovePicture(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPicture) return;
-  TLcfgPictureItem& P = LcfgPicture->GetItem(Line.Args(0));
-  const int32_t Bottom = Line.ArgCount() >= 17 ? Line.Args(16) : Line.Args(6);
+  TLcfgPictureItem* Found = PictureOf(Line.Args(0));
+  if (!Found) return;
+  TLcfgPictureItem& P = *Found;
+  const int32_t Bottom = Line.ArgCount() >= 17 && Edition() != TEdition::Prime ? Line.Args(16) : Line.Args(6);
   const int32_t Frames = TenthsToFrames(Line.Args(14));
   P.Move(ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)), Line.Args(5), Line.Args(6),
          Bottom, Line.Args(8), Line.Args(9), Line.Args(10), Line.Args(11), Line.Args(12), Line.Args(13),
@@ -132,7 +146,7 @@ void TLcfgBaseScripter::OnMovePicture(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnErasePicture(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgPicture) LcfgPicture->GetItem(Line.Args(0)).Erase();
+  if (TLcfgPictureItem* P = PictureOf(Line.Args(0))) P->Erase();
 }
 
 void TLcfgBaseScripter::OnShowAnimationOnMap(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

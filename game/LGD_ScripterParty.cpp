@@ -2,8 +2,10 @@
 // and the per-actor commands; with the branch tests and variable operands that read them.
 #include <algorithm>
 
+#include "data/Edition.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_Item.h"
+#include "data/LD_Player.h"
 #include "data/Random.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Monster.h"
@@ -158,7 +160,10 @@ int32_t EquipSlotFor(const TLcfgPlayerItem& A, int32_t ItemId) {
   const TLcfItemItem* Item = LcfItem ? LcfItem->Find(ItemId) : nullptr;
   if (!Item) return -1;
   const int32_t Slot = Item->EquipSlot();
-  if (!Item->IsWeapon() || !A.Flags[0]) return Slot;
+  // The older actor's two-weapon flag is the database actor's, read each time.
+  const TLcfPlayerItem* Source = LcfPlayer ? LcfPlayer->Find(A.Id()) : nullptr;
+  const bool TwoWeapons = Edition() == TEdition::Prime ? Source && Source->Flags21[0] : A.Flags[0];
+  if (!Item->IsWeapon() || !TwoWeapons) return Slot;
   const TLcfItemItem* Held = LcfItem->Find(A.GetEquipment(0));
   if (Held && Held->IsWeapon() && A.GetEquipment(1) == 0 && !Item->IsSpecialWeapon() &&
       !Held->IsSpecialWeapon())
@@ -242,7 +247,8 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
 
 void TLcfgBaseScripter::OnTimerOperation(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgPartyInfo) return;
-  const int32_t Timer = Line.Args(5) == 0 ? 0 : 1;
+  // The older edition has one timer and no timer argument.
+  const int32_t Timer = Edition() == TEdition::Prime || Line.Args(5) == 0 ? 0 : 1;
   switch (Line.Args(0)) {
     case 0:
       LcfgPartyInfo->SetTimer(Timer, ValueOf(Line.Args(1), Line.Args(2)));
@@ -380,6 +386,8 @@ void TLcfgBaseScripter::OnChangeHp(TLcfgScriptData& /*Frame*/, const TLcfEventSc
   ForEachTargetActor(Line, [&](TLcfgPlayerItem& A) {
     if (Line.Args(2) == 0)
       A.Heal(Amount);
+    else if (Edition() == TEdition::Prime)
+      A.Damage(Amount, Line.Args(5) != 0);
     else
       A.DamageByEvent(Amount, Line.Args(5) != 0);
   });

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Party.h"
@@ -24,6 +25,7 @@ std::string BackdropOf(int32_t Terrain) {
 }  // namespace
 
 TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& Line) {
+  if (Edition() == TEdition::Prime) return PrimeBattleRequest(Line);
   TLcfgBattleRequest R;
   R.StartedByEvent = true;
   R.Condition = Line.ArgCount() >= 7 ? Line.Args(6) : 0;
@@ -49,6 +51,24 @@ TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& L
         R.Backdrop = BackdropOf(R.TerrainId);
       }
       break;
+  }
+  R.EscapeAllowed = Line.Args(3) > 0;
+  R.DefeatEndsGame = Line.Args(4) <= 0;
+  R.FirstStrike = Line.Args(5) != 0;
+  return R;
+}
+
+// The older layout: no battle condition, layout, terrain argument or started-by-an-event flag.
+TLcfgBattleRequest TLcfgBaseScripter::PrimeBattleRequest(const TLcfEventScriptLine& Line) {
+  TLcfgBattleRequest R;
+  R.TroopId = ValueOf(Line.Args(0), Line.Args(1));
+  if (Line.Args(2) == 1) {
+    R.Backdrop = Line.Text;
+  } else if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+    R.Backdrop = LcfgSystem->BattleBackground;
+  } else {
+    R.TerrainId = LcfgParty ? LcfgParty->TerrainId() : 0;
+    R.Backdrop = BackdropOf(R.TerrainId);
   }
   R.EscapeAllowed = Line.Args(3) > 0;
   R.DefeatEndsGame = Line.Args(4) <= 0;
@@ -126,7 +146,10 @@ void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventSc
 }
 
 void TLcfgBaseScripter::OnReturnToTitle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (LcfgSystem) LcfgSystem->StopMusic();
+  if (Edition() == TEdition::Prime)
+    Chorale().StopMusic();
+  else if (LcfgSystem)
+    LcfgSystem->StopMusic();
   Chorale().StopSound();
   ScripterHost().ReturnToTitle();
 }

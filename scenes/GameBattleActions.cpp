@@ -262,11 +262,13 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   int32_t Move = 0;
   bool Afterimages = false;
   const TLcfCBADataItem* Data = nullptr;
+  bool ToTargetAllowed = true;
   if (A.ActionState == MarkerSkill) {
     const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Act.SkillId) : nullptr;
     if (Skill) {
       Data = Skill->BattleData.Find(A.GetBattlerAnimationSet());
-      if (Data && MovementOf(*Data) > 2 && Skill->Scope != 0) Data = nullptr;
+      // Only a skill on one enemy goes to its target.
+      ToTargetAllowed = Skill->Scope == 0;
     }
   } else {
     const int32_t Slot = A.GetEquipment(0) == 0 && IsWeaponItem(A.GetEquipment(1)) ? 1 : 0;
@@ -278,7 +280,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
     Move = MovementOf(*Data);
     Afterimages = AfterimagesOf(*Data);
   }
-  if (Move > 2 && Act.TargetKind != 3) Move = 0;
+  if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
   if (Act.TargetKind == 3) {
     if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {

@@ -570,6 +570,53 @@ TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheT
   EXPECT_FALSE(Enemy(0).HasState(Poison));
 }
 
+struct TPoseCase {
+  const char* Name;
+  int32_t Movement;  // of the weapon's battle data: 0 none, 1 step, 2 jump, 3 to the target
+  uint8_t TargetKind;
+  int32_t ActorX;
+  int32_t Mirrored;
+  int32_t ToX, ToY, Move, MirroredAfter;
+};
+
+TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFacesIt) {
+  TLcfItemItem& Sword = *LcfItem->FindOrCreate(1);
+  Sword.ItemType = 1;
+  Sword.Animation = 0;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  TLcfgMonsterItem& E = Enemy(0);
+  E.Sheet().SetSize(40, 30);
+  E.ScreenX = 80;
+  E.ScreenY = 90;
+  const TPoseCase Cases[] = {
+      {"no movement", 0, 3, 240, 0, 240, 100, 0, 0},
+      {"a step toward the enemies on the left", 1, 3, 240, 0, 216, 100, 1, 0},
+      {"a jump toward the enemies on the right", 2, 3, 240, 1, 264, 100, 2, 1},
+      {"to the right side of the enemy", 3, 3, 240, 0, 100, 90, 3, 0},
+      {"an actor left of the enemy goes to its left side and turns", 3, 3, 40, 0, 60, 90, 3, 1},
+      {"never to the target of an attack on all", 3, 4, 240, 0, 240, 100, 0, 0},
+  };
+  for (const TPoseCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sword.BattleData.FindOrCreate(1)->Setting5 = C.Movement;
+    A.ScreenX = A.HomeX = C.ActorX;
+    A.ScreenY = A.HomeY = 100;
+    A.Mirrored = C.Mirrored;
+    A.ActionState = 0;
+    A.Action.TargetKind = C.TargetKind;
+    A.Action.TargetIndex = 0;
+    Scene->SetAttackPose(A);
+    EXPECT_EQ(A.BattlePose, 12);
+    EXPECT_EQ(A.Display.MovementKind, C.Move);
+    if (C.Move != 0) {
+      EXPECT_EQ(A.TargetX, C.ToX);
+      EXPECT_EQ(A.TargetY, C.ToY);
+    }
+    EXPECT_EQ(A.Mirrored, C.MirroredAfter);
+  }
+}
+
 TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
   TLcfSkillItem& Costly = Skill(1);
   Costly.Cost = 99;
