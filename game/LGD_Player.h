@@ -124,8 +124,6 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   bool HasSkill(int32_t Id) const;
 
   // ---- equipment (slots 0..4)
-  bool IsTwoWeapon() const { return Flags[0]; }
-  bool IsFixedEquipment() const { return Flags[1]; }
   int32_t GetEquipment(int32_t Slot) const;
   bool CanEquip(int32_t Slot, int32_t Item) const;
   // Whether the actor (or its class, by the database's setting) may use or equip the item.
@@ -209,7 +207,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     int32_t LastPose = 18;
     int32_t Cell = 0;  // 0..2
     int32_t AttacksDone = 0, AttacksPlanned = 0;
-    int32_t RepeatCount = 0;  // set by an event command for the current command; 0 none
+    int32_t RepeatCount = 0;    // set by an event command for the current command; 0 none
+    int32_t BattleCommand = 0;  // the battle command id confirmed last (or set by an event command)
     int32_t MovementKind = MoveNone;
     bool Afterimages = false;
     std::array<int32_t, 3> AfterX{}, AfterY{};  // newest first

@@ -199,6 +199,18 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   void OnMenuAllowed(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnVehicleGraphic(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
+  // the running battle
+  void OnEnemyHp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEnemySp(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnEnemyCondition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnShowHiddenEnemy(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleBackground(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleAnimation(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnAbortBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnForceEscape(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  void OnBattleCommandRepeat(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+
   // scene hand-overs
   void OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
   void OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);

@@ -73,6 +73,17 @@ class TLcfgScripterHost {
   virtual bool EventsMayRun() { return true; }
   // The battle scene's flag that lets battle events run is cleared.
   virtual void StopBattleEvents() {}
+  // The running battle's backdrop from a file (no terrain), loaded at once.
+  virtual void SetBattleBackdrop(const std::string& /*Name*/) {}
+  // The battle ends at once with result 3 (abort).
+  virtual void AbortBattle() {}
+  // Who: 0 the party, 1 every enemy, 2 enemy Enemy (troop index); RespectCondition keeps a
+  // surrounded or pincered side from fleeing.
+  virtual void ForceEscape(int32_t /*Who*/, int32_t /*Enemy*/, bool /*RespectCondition*/) {}
+  // The last confirmed command aimed at one or all enemies, at this troop index.
+  virtual bool LastTargetIsEnemy(int32_t /*TroopIndex*/) { return false; }
+  // The actor whose command is being entered; 0 for none.
+  virtual int32_t CurrentBattleActorId() { return 0; }
   // The battle command the actor used last in this battle; 0 for none.
   virtual int32_t LastBattleCommand(int32_t /*ActorId*/) { return 0; }
   // On the map: the game-over check after the party changed.

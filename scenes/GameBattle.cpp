@@ -334,7 +334,7 @@ void TLcfBattleScene::Step() {
 void TLcfBattleScene::BeginFight(bool Auto) {
   AutoBattle = Auto;
   for (int32_t I = 0; I < MemberCount(); ++I)
-    if (TLcfgPlayerItem* M = Member(I)) M->Display.ActsByItself = Auto || M->Flags[2];
+    if (TLcfgPlayerItem* M = Member(I)) M->Display.ActsByItself = Auto || M->IsAutoBattle();
   FCurrentActorIndex = -1;
   SlideWindowsLeft();
   CloseCommandInput();

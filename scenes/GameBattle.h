@@ -122,6 +122,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   // The battle settings' layout (0, 1 or 2) the windows follow; the caller's layout value below
   // places the battlers.
   static int WindowLayout();
+  // The event command's forced escape: Who 0 the party, 1 every enemy, 2 enemy Enemy.
+  void ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition);
   // The battle interpreter stopped its run: a run that ended with an empty stack clears the
   // pending events.
   void StopBattleEvents();

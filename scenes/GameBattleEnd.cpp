@@ -141,6 +141,38 @@ void TLcfBattleScene::BeginEscape() {
     if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
 }
 
+void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectCondition) {
+  if (!EscapeAllowed) return;
+  switch (Who) {
+    case 0:
+      if (RespectCondition && Condition == TLcfgBattleContext::Pincer) return;
+      EscapeChance = 100;
+      EnemiesMayAct = false;
+      for (int32_t I = 0; I < MemberCount(); ++I)
+        if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) {
+          // The first one's escape takes the whole party.
+          DoEscapeAction(*M);
+          break;
+        }
+      break;
+    case 1:
+      if (RespectCondition && Condition == TLcfgBattleContext::Surround) return;
+      EscapeChance = 100;
+      for (int32_t I = 0; I < EnemyCount(); ++I)
+        if (TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) DoEscapeAction(*E);
+      break;
+    case 2:
+      if (Condition == TLcfgBattleContext::Surround) return;
+      EscapeChance = 100;
+      if (TLcfgMonsterItem* E = EnemyIndex >= 0 && EnemyIndex < EnemyCount() ? Enemy(EnemyIndex) : nullptr;
+          E && E->IsAlive())
+        DoEscapeAction(*E);
+      break;
+    default:
+      break;
+  }
+}
+
 void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
 
 void TLcfBattleScene::EndBattle(int32_t R) {

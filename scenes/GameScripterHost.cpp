@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
@@ -149,4 +150,34 @@ bool TScenesScripterHost::EventsMayRun() { return !LcfBattleScene || LcfBattleSc
 
 void TScenesScripterHost::StopBattleEvents() {
   if (LcfBattleScene) LcfBattleScene->StopBattleEvents();
+}
+
+void TScenesScripterHost::SetBattleBackdrop(const std::string& Name) {
+  if (!LcfBattleScene) return;
+  LcfBattleScene->Backdrop = Name;
+  LcfBattleScene->TerrainId = 0;
+  LcfBattleScene->LoadBackdrop();
+}
+
+void TScenesScripterHost::AbortBattle() {
+  if (LcfBattleScene) LcfBattleScene->Abort();
+}
+
+void TScenesScripterHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) {
+  if (LcfBattleScene) LcfBattleScene->ForceEscape(Who, Enemy, RespectCondition);
+}
+
+bool TScenesScripterHost::LastTargetIsEnemy(int32_t TroopIndex) {
+  const TLcfBattleScene* B = LcfBattleScene;
+  return B && ((B->LastTargetKind == 3 && B->LastTargetIndex == TroopIndex) || B->LastTargetKind == 4);
+}
+
+int32_t TScenesScripterHost::CurrentBattleActorId() {
+  const TLcfgPlayerItem* A = LcfBattleScene ? LcfBattleScene->CurrentActor() : nullptr;
+  return A ? A->Id() : 0;
+}
+
+int32_t TScenesScripterHost::LastBattleCommand(int32_t ActorId) {
+  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(ActorId) : nullptr;
+  return A ? A->Display.BattleCommand : 0;
 }

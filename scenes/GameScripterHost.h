@@ -37,6 +37,12 @@ class TScenesScripterHost : public TLcfgScripterHost {
   // The battle scene's flags.
   bool EventsMayRun() override;
   void StopBattleEvents() override;
+  void SetBattleBackdrop(const std::string& Name) override;
+  void AbortBattle() override;
+  void ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) override;
+  bool LastTargetIsEnemy(int32_t TroopIndex) override;
+  int32_t CurrentBattleActorId() override;
+  int32_t LastBattleCommand(int32_t ActorId) override;
   // F10 in test play.
   bool SkipKeyHeld() override;
   void OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,

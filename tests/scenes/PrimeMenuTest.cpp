@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "data/LD_Player.h"
 #include "game/LGD_Teleport.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameSaveFile.h"
@@ -273,7 +274,9 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   Party({1});
   A(1).Equipment[3] = Cursed;  // a cursed helmet does not lock the older equipment
   LcfgPartyInfo->AddItem(Cap, 1);
-  A(1).Flags[0] = true;  // two weapons
+  // The older edition reads the four flags from the database actor.
+  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Flags21;
+  DbFlags[0] = true;  // two weapons
   TScene S;
   Step(S);
   Command(S, 2, 0);
@@ -290,7 +293,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{1})) << "the cursed helmet's slot opens";
   EXPECT_TRUE(E.Active);
   Step(S, vk::Escape);
-  A(1).Flags[1] = true;  // fixed equipment
+  DbFlags[1] = true;  // fixed equipment
   scenetest::TSoundLog::Take();
   Step(S, vk::Return);
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{3}));
