@@ -8,6 +8,7 @@
 #include "media/AuroraXyz.h"
 #include "tools/DemoData.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoPrimeWorld.h"
 #include "tools/DemoSounds.h"
 
 namespace demo {
@@ -165,6 +166,7 @@ std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition F
   WriteSettings(W);
   WriteDataFiles(Folder, For);
   WriteImages(W);
+  if (For == TEdition::Prime) W.Image("Picture", PrimeSealName, PaintPrimeSeal());
   WriteSounds(W);
   WriteMusic(W);
   return W.Assets;
