@@ -128,10 +128,15 @@ std::string Examine(uint32_t F, int Slot, const std::string& Tag) {
   return S + Press(F + 420, "Enter");
 }
 
-// New game; the hero turns east to the examiner beside him and talks; saved in slot 1 (the
-// save decision's key goes up at frame 843).
+// The title's command window is open from this frame on (after the logos).
+constexpr uint32_t NewGame = 400;
+// The save decision's key of the first save goes up at this frame.
+constexpr uint32_t FirstSaved = NewGame + 160 + 423;
+
+// New game; the hero turns east to the examiner beside him and talks; saved in slot 1.
 std::string ToTheFirstSave() {
-  return Press(260, "Enter") + Capture(380, "village") + Press(400, "Right") + Examine(420, 1, "first");
+  return Press(NewGame, "Enter") + Capture(NewGame + 120, "village") + Press(NewGame + 140, "Right") +
+         Examine(NewGame + 160, 1, "first");
 }
 
 // The map after the save screen: then the examiner once more, saved in slot 2.
@@ -154,15 +159,17 @@ std::vector<std::vector<uint8_t>> Steady(std::vector<std::vector<uint8_t>> Rows)
 TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   testkit::TempDir Root;
   TRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
-  // The reset run: F12 on the map, Continue, load slot 1 (its key goes up at frame 1303). The
-  // way back to the map from the title's load takes 88 frames more than the way back from the
-  // save screen.
-  constexpr uint32_t Shift = (1303 - 843) + 88;
-  ASSERT_EQ(Kept.Play(ToTheFirstSave() + AgainFrom(1000), 1620), 0) << Kept.Err;
-  ASSERT_EQ(Reset.Play(ToTheFirstSave() + Press(1010, "F12") + Press(1200, "Down") + Press(1210, "Enter") +
-                           Press(1300, "Enter") + AgainFrom(1000 + Shift),
-                       1620 + Shift),
-            0)
+  // The reset run: F12 on the map, Continue, load slot 1. The way back to the map from the
+  // title's load takes 88 frames more than the way back from the save screen (the two games'
+  // frame counts in their second saves tell it).
+  constexpr uint32_t Reset12 = FirstSaved + 167, Loaded = Reset12 + 293, Back = FirstSaved + 157;
+  constexpr uint32_t Shift = (Loaded - FirstSaved) + 88;
+  ASSERT_EQ(Kept.Play(ToTheFirstSave() + AgainFrom(Back), Back + 620), 0) << Kept.Err;
+  ASSERT_EQ(
+      Reset.Play(ToTheFirstSave() + Press(Reset12, "F12") + Press(Reset12 + 190, "Down") +
+                     Press(Reset12 + 200, "Enter") + Press(Reset12 + 290, "Enter") + AgainFrom(Back + Shift),
+                 Back + 620 + Shift),
+      0)
       << Reset.Err;
 
   // What the event did shows: the choices, the flash, the shake, the picture.
