@@ -13,6 +13,7 @@
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoMedia.h"
 #include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
 
@@ -326,6 +327,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   PaintVillage(Map);
   AddVillageEvents(Map);
   if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
+  AddShowEvent(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
