@@ -6,12 +6,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoPrimeMenu.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -323,6 +325,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   TLcfMap Map;
   PaintVillage(Map);
   AddVillageEvents(Map);
+  if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
