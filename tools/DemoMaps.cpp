@@ -13,7 +13,9 @@
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoMedia.h"
 #include "tools/DemoPrimeMenu.h"
+#include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -325,6 +327,8 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   TLcfMap Map;
   PaintVillage(Map);
   AddVillageEvents(Map);
+  if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
+  AddShowEvent(Map);
   if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }

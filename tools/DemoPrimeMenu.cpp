@@ -1,4 +1,4 @@
-// The older edition's village has a quartermaster right of the start: talking to him hands over
+// The older edition's village has a quartermaster left of the start: talking to him hands over
 // a potion and a spare sword and leaves the first member hurt from the road, so that the menu has
 // something to heal and something to equip.
 #include "tools/DemoPrimeMenu.h"

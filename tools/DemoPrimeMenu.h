@@ -5,8 +5,8 @@
 
 namespace demo {
 
-// Two steps right of the start, facing it.
-inline constexpr int QuartermasterX = 12, QuartermasterY = 12;
+// Two steps left of the start.
+inline constexpr int QuartermasterX = 8, QuartermasterY = 12;
 // HP the first member loses when he talks.
 inline constexpr int QuartermasterWound = 30;
 

@@ -1,5 +1,5 @@
 // The older edition's demo game played by the headless runner program with key scripts: a step
-// to the quartermaster, his message at the top (the hero stands low on the screen), the menu with
+// west to the quartermaster, his message at the top (the hero stands low on the screen), the menu with
 // a potion on the hurt member and the spare sword on the second member, a save in slot 2 from the
 // menu; then F12, Continue and the load of slot 2. A game continued from its save must be the
 // same game as one that went on without the reset.
@@ -130,11 +130,11 @@ std::string Capture(uint32_t Frame, const char* Name) {
   return std::to_string(Frame) + " capture " + Name + "\n";
 }
 
-// New game after the three logos; a step right and a talk with the quartermaster; the menu:
+// New game after the three logos; a step left and a talk with the quartermaster; the menu:
 // the potion on the first member, the sword on the second, the save in slot 2 (the save
 // decision's key goes up at frame 1153), and back to the map.
 std::string ToTheSave() {
-  return Press(400, "Enter") + Capture(550, "start") + Press(560, "Right") + Capture(590, "walked") +
+  return Press(400, "Enter") + Capture(550, "start") + Press(560, "Left") + Capture(590, "walked") +
          Press(600, "Enter") + Capture(640, "talk") + Press(680, "Enter") + Press(720, "Escape") +
          Press(760, "Enter") + Press(790, "Enter") + Capture(815, "target") + Press(820, "Enter") +
          Capture(845, "used") + Press(850, "Escape") + Press(880, "Escape") + Press(910, "Down") +
@@ -168,7 +168,7 @@ TEST(PrimeMenuPlay, PotionSwordAndSaveFromTheMenuAndAGameLoadedFromItGoesOnAlike
       << Reset.Err;
 
   // The talk: the hero stands low on the screen, so the message box goes to the top, and the
-  // grass south-west of the hero (nothing there moves) stays in sight.
+  // grass south-east of the hero (nothing there moves) stays in sight.
   const std::vector<uint8_t> Talk = Kept.Shot("talk"), Walked = Kept.Shot("walked");
   const size_t Row = Talk.size() / 240, Pixel = Row / 320;
   const auto Area = [Row, Pixel](const std::vector<uint8_t>& Shot, int X0, int X1, int Y0, int Y1) {
@@ -179,7 +179,7 @@ TEST(PrimeMenuPlay, PotionSwordAndSaveFromTheMenuAndAGameLoadedFromItGoesOnAlike
     return Out;
   };
   EXPECT_FALSE(Area(Talk, 0, 320, 0, 80) == Area(Walked, 0, 320, 0, 80)) << "the box at the top";
-  EXPECT_TRUE(Area(Talk, 128, 160, 176, 240) == Area(Walked, 128, 160, 176, 240)) << "nothing at the bottom";
+  EXPECT_TRUE(Area(Talk, 224, 256, 208, 240) == Area(Walked, 224, 256, 208, 240)) << "nothing at the bottom";
   EXPECT_FALSE(Kept.Shot("used") == Kept.Shot("target")) << "the potion took effect on the screen";
 
   // What the save in slot 2 holds: the potion used up, the sword on the second member, the
