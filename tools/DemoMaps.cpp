@@ -12,6 +12,7 @@
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoMedia.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -323,6 +324,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   TLcfMap Map;
   PaintVillage(Map);
   AddVillageEvents(Map);
+  AddShowEvent(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
