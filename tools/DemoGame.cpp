@@ -9,6 +9,7 @@
 #include "tools/DemoData.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoPrimeWorld.h"
 #include "tools/DemoSounds.h"
 
 namespace demo {
@@ -176,6 +177,7 @@ std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition F
   WriteSettings(W);
   WriteDataFiles(Folder, For);
   WriteImages(W);
+  if (For == TEdition::Prime) W.Image("Picture", PrimeSealName, PaintPrimeSeal());
   WriteSounds(W);
   WriteMusic(W);
   W.Movie(ShowMovieName, ShowMovie());
