@@ -144,12 +144,5 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the examiner's save";
-  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
-  A.erase(111), B.erase(111);
-  EXPECT_EQ(A.size(), B.size());
-  for (const auto& [Id, Bytes] : A) {
-    SCOPED_TRACE(Id);
-    ASSERT_TRUE(B.count(Id));
-    EXPECT_TRUE(Bytes == B.at(Id));
-  }
+  ExpectSameButTheMapsEvents(Second, Reloaded);
 }

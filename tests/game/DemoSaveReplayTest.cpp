@@ -81,16 +81,7 @@ TEST(DemoSaveReplay, AGameLoadedFromItsSaveGoesOnAsIfNeverReset) {
   const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the waymark's save";
-  // Every chunk the same but the map's events: the elder wanders by the random source, which
-  // a save does not carry, so after the load he takes other steps.
-  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
-  A.erase(111), B.erase(111);
-  EXPECT_EQ(A.size(), B.size());
-  for (const auto& [Id, Bytes] : A) {
-    SCOPED_TRACE(Id);
-    ASSERT_TRUE(B.count(Id));
-    EXPECT_TRUE(Bytes == B.at(Id));
-  }
+  ExpectSameButTheMapsEvents(Second, Reloaded);
   // The screen's bottom rows, away from the elder's walks: the hero by the waymark and the pond
   // as saved, then the waymark's message.
   const auto Bottom = [](const std::vector<uint8_t>& Shot) {

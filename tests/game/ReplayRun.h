@@ -1,6 +1,8 @@
 // The headless runner program on a demo game folder of its own, for whole-game tests that play
 // key scripts: the run, its saves and captured screens, and the save chunks compared between runs.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,19 @@ inline TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
   }
   Chunks[100] = Rest;
   return Chunks;
+}
+
+// Two saves hold the same chunks but for the map's events: the elder wanders by the random
+// source, which a save does not carry, so after a load he takes other steps.
+inline void ExpectSameButTheMapsEvents(const std::vector<uint8_t>& Kept, const std::vector<uint8_t>& Loaded) {
+  TChunks A = WithoutSaveTime(Kept), B = WithoutSaveTime(Loaded);
+  A.erase(111), B.erase(111);
+  EXPECT_EQ(A.size(), B.size());
+  for (const auto& [Id, Bytes] : A) {
+    SCOPED_TRACE(Id);
+    ASSERT_TRUE(B.count(Id));
+    EXPECT_TRUE(Bytes == B.at(Id));
+  }
 }
 
 // One run of the runner program on the demo game made for an edition, in Root/Name.
