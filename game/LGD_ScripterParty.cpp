@@ -161,9 +161,7 @@ int32_t EquipSlotFor(const TLcfgPlayerItem& A, int32_t ItemId) {
   if (!Item) return -1;
   const int32_t Slot = Item->EquipSlot();
   // The older actor's two-weapon flag is the database actor's, read each time.
-  const TLcfPlayerItem* Source = LcfPlayer ? LcfPlayer->Find(A.Id()) : nullptr;
-  const bool TwoWeapons = Edition() == TEdition::Prime ? Source && Source->Flags21[0] : A.Flags[0];
-  if (!Item->IsWeapon() || !TwoWeapons) return Slot;
+  if (!Item->IsWeapon() || !A.IsTwoWeapon()) return Slot;
   const TLcfItemItem* Held = LcfItem->Find(A.GetEquipment(0));
   if (Held && Held->IsWeapon() && A.GetEquipment(1) == 0 && !Item->IsSpecialWeapon() &&
       !Held->IsSpecialWeapon())

@@ -1,5 +1,5 @@
 // Pictures built into the program: the extra-glyph image "EXFONT" (a bitmap resource) and the
-// title logo "LOGO1" (a resource of type "XYZ").
+// title logos "LOGO1" to "LOGO3" (resources of type "XYZ"; the newer edition shows the first).
 #pragma once
 #include <cstdint>
 #include <span>

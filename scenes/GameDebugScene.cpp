@@ -99,22 +99,31 @@ void TLcfDebugRightWindow::Refresh() {
 
 // ---- value window
 
+int TLcfDebugValueWindow::Digits() { return PrimeRules() ? 6 : 7; }
+
+int32_t TLcfDebugValueWindow::MaxValue() { return PrimeRules() ? PrimeLimit : Limit; }
+
 void TLcfDebugValueWindow::SetUp(int32_t Value) {
-  FValue = std::clamp(Value, -Limit, Limit);
+  // A value beyond the digits is shown clamped, never in more cells than the window has.
+  FValue = std::clamp(Value, -MaxValue(), MaxValue());
   FEdited = false;
-  Columns = 8;
-  TLcfWindow::SetUp(120, 104, 110, 32, false);
-  ItemCount = 8;
+  Columns = Digits() + 1;
+  TLcfWindow::SetUp(120, 104, PrimeRules() ? 94 : 110, 32, false);
+  ItemCount = Columns;
   CursorWidth = 6;
   ColumnWidth = 12;
   SetActive(true);
-  SetCursor(7);
+  SetCursor(Columns - 1);
   Refresh();
   DrawCell(CursorIndex, true);
 }
 
+std::string TLcfDebugValueWindow::DigitText() const {
+  return Format(Digits() == 6 ? "%.6d" : "%.7d", std::abs(FValue));
+}
+
 void TLcfDebugValueWindow::DrawItem(int X, int Y, int Index) {
-  const std::string Text = (FValue < 0 ? "-" : "+") + Format("%.7d", std::abs(FValue));
+  const std::string Text = (FValue < 0 ? "-" : "+") + DigitText();
   DrawText(X, Y, false, 0, Text.substr(size_t(Index), 1));
 }
 
@@ -126,7 +135,7 @@ void TLcfDebugValueWindow::Update() {
   if (CursorIndex == 0) {
     FValue = -FValue;
   } else {
-    std::string Digits = Format("%.7d", std::abs(FValue));
+    std::string Digits = DigitText();
     char& D = Digits[size_t(CursorIndex - 1)];
     D = char('0' + (D - '0' + (Down ? 9 : 1)) % 10);
     const int32_t Magnitude = std::atoi(Digits.c_str());

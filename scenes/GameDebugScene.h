@@ -46,12 +46,17 @@ class TLcfDebugRightWindow : public TLcfWindow {
   TLcfDebugPlace& FPlace;
 };
 
-// A sign and seven digits, edited column by column.
+// A sign and seven digits (six in the older edition), edited column by column.
 class TLcfDebugValueWindow : public TLcfWindow {
  public:
   static constexpr int32_t Limit = 9999999;
+  static constexpr int32_t PrimeLimit = 999999;
 
-  // The value (clamped to what seven digits hold) laid out with the cursor on the last digit.
+  // The digits the window holds, and the largest value they show.
+  static int Digits();
+  static int32_t MaxValue();
+  // The value (clamped to what the digits hold) laid out with the cursor on the last digit. The
+  // variable itself changes only when a digit or the sign is edited.
   void SetUp(int32_t Value);
   void DrawItem(int X, int Y, int Index) override;
   void Update() override;
@@ -61,6 +66,8 @@ class TLcfDebugValueWindow : public TLcfWindow {
   bool Edited() const { return FEdited; }
 
  private:
+  std::string DigitText() const;
+
   int32_t FValue = 0;
   bool FEdited = false;
 };

@@ -67,6 +67,16 @@ void TLcfNameViewWindow::SetUp() {
 
 void TLcfNameViewWindow::SetName(const std::string& Text) {
   FName = Text;
+  // The older view keeps no more than its six cells hold, cut at a whole character.
+  if (PrimeRules()) {
+    size_t End = 0;
+    while (End < FName.size()) {
+      const size_t Next = End + TLcfNameScene::CharacterLength(FName, End);
+      if (Next > 2 * CellCount) break;
+      End = Next;
+    }
+    FName.resize(End);
+  }
   // A name given from outside may run past the six cells; the cursor stays in the window.
   LeftMargin = int(std::min<size_t>(FName.size() / 2, CellCount)) * 16 + 48;
   Refresh();

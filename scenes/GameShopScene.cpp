@@ -132,9 +132,11 @@ void TLcfShopItemNumberWindow::Refresh() {
   const std::string& Currency = Term(CurrencyTerm);
   const int Length = int(Currency.size());
   DrawText(8, 40, true, NormalColour, Item->Name);
-  DrawText(140, 40, true, NormalColour, " x");
+  // The older shop writes "x " and totals of six digits.
+  const bool Prime = PrimeRules();
+  DrawText(140, 40, true, NormalColour, Prime ? "x " : " x");
   DrawText(158, 40, true, NormalColour, Format("%2lld", Quantity));
-  DrawText(128 - 6 * Length, 72, true, NormalColour, Format("%8lld", Total()));
+  DrawText(128 - 6 * Length, 72, true, NormalColour, Format(Prime ? "%6lld" : "%8lld", Total()));
   DrawText(176 - 6 * Length, 72, true, LabelColour, Currency);
   DrawCell(0, true);
 }
@@ -464,8 +466,10 @@ void TLcfShopScene::Draw() {
 
 bool TLcfShopScene::MemberMayUse(const TLcfgPlayerItem& Member, int32_t Item) {
   const TLcfItemItem* Record = ItemOf(Item);
-  if (!Record || !Member.MayUse(*Record)) return false;
-  return !(Record->ItemType == TypeShield && Member.Flags[0]);
+  if (!Record) return false;
+  // The older shop asks the actor alone, whatever the database says of classes.
+  if (!(TLcfWindow::PrimeRules() ? Record->ActorMayUse(Member.Id()) : Member.MayUse(*Record))) return false;
+  return !(Record->ItemType == TypeShield && Member.IsTwoWeapon());
 }
 
 TLcfShopScene::TMark TLcfShopScene::EquipMark(TLcfgPlayerItem& Member, int32_t Item) {

@@ -1,7 +1,9 @@
 #include "scenes/GameTitle.h"
 
 #include <algorithm>
+#include <string>
 
+#include "data/Edition.h"
 #include "data/LD_Resource.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
@@ -60,8 +62,12 @@ void TLcfTitleScene::Start() {
   FPicture.SetSize(ScreenWidth, ScreenHeight);
   if (FFirstEntry && LogoPending) {
     for (int I = 0; I < 10; ++I) WaitFrame();
-    FPicture.LoadFromXyzResource("LOGO1", true);
-    ShowLogo();
+    // The older edition shows its three logos in turn.
+    const int Logos = Edition() == TEdition::Prime ? 3 : 1;
+    for (int N = 1; N <= Logos; ++N) {
+      FPicture.LoadFromXyzResource("LOGO" + std::to_string(N), true);
+      ShowLogo();
+    }
     LogoPending = false;
   }
   FContinueAvailable = false;

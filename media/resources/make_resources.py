@@ -3,6 +3,8 @@
 
 EXFONT.bmp  156 x 48, 8 bits: 13 x 4 pictograms of 12 x 12 for "$A".."$z"
 LOGO1.xyz   320 x 240 title logo in the engine's XYZ format
+LOGO2.xyz   320 x 240 second logo of the older edition's title, in the same format
+LOGO3.xyz   320 x 240 third logo of the older edition's title, in the same format
 
 Run it again after changing a drawing; the build embeds the written files.
 """
@@ -110,19 +112,29 @@ LETTERS = {
     'R': ["XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"],
     'E': ["XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "XXXXX"],
     'N': ["X...X", "XX..X", "X.X.X", "X..XX", "X...X", "X...X", "X...X"],
+    'P': ["XXXX.", "X...X", "X...X", "XXXX.", "X....", "X....", "X...."],
+    'I': [".XXX.", "..X..", "..X..", "..X..", "..X..", "..X..", ".XXX."],
+    'M': ["X...X", "XX.XX", "X.X.X", "X.X.X", "X...X", "X...X", "X...X"],
+}
+
+# Background and letter colours of each logo: (background of step i, letters of step i), i 0..63.
+LOGO_COLOURS = {
+    'LOGO1': (lambda i: (4 + i // 3, 8 + i // 2, 32 + i * 2), lambda i: (255, 200 - i * 2, 64 + i)),
+    'LOGO2': (lambda i: (8 + i // 2, 24 + i, 8 + i // 3), lambda i: (200 - i, 255, 160 - i * 2)),
+    'LOGO3': (lambda i: (32 + i * 2, 6 + i // 3, 12 + i // 2), lambda i: (255, 255 - i, 255 - i * 3)),
 }
 
 
-def draw_logo():
+def draw_logo(name="LOGO1", text="KAVREN"):
     w, h = 320, 240
+    background, letters = LOGO_COLOURS[name]
     # 0..63 background gradient, 64..127 letter gradient, 128 shadow, 129 rule line
-    palette = [(4 + i // 3, 8 + i // 2, 32 + i * 2) for i in range(64)]
-    palette += [(255, 200 - i * 2, 64 + i) for i in range(64)]
+    palette = [background(i) for i in range(64)]
+    palette += [letters(i) for i in range(64)]
     palette += [(0, 0, 16), (200, 220, 255)]
     palette += [(0, 0, 0)] * (256 - len(palette))
     pix = [[min(63, y * 64 // h)] * w for y in range(h)]
     scale, gap = 8, 8
-    text = "KAVREN"
     total = len(text) * 5 * scale + (len(text) - 1) * gap
     x0, y0 = (w - total) // 2, 70
     for shadow in (True, False):
@@ -151,3 +163,5 @@ def write_xyz(path, w, h, pix, palette):
 if __name__ == '__main__':
     write_bmp(os.path.join(HERE, 'EXFONT.bmp'), *draw_exfont())
     write_xyz(os.path.join(HERE, 'LOGO1.xyz'), *draw_logo())
+    write_xyz(os.path.join(HERE, 'LOGO2.xyz'), *draw_logo('LOGO2', 'PRIME'))
+    write_xyz(os.path.join(HERE, 'LOGO3.xyz'), *draw_logo('LOGO3', 'KAVREN'))

@@ -190,11 +190,12 @@ TEST(PrimeStartUp, CallsTheLibraryAtStartResetMusicSoundAndClose) {
   gametest::GameRig R(false);
   demo::MakeDemoGame(R.Dir.Path(), TEdition::Prime);
   TProgramAt At(StandIns / "beside");
-  R.MaxFrames = 250;
+  // The title and its music come after the three program logos.
+  R.MaxFrames = 460;
   std::string MusicFile, SoundFile;
   TLcfMusic Title;
   R.OnFrame = [&] {
-    if (R.Frame != 240) return;
+    if (R.Frame != 450) return;
     Title.Assign(LcfgSystem->CurrentMusic);
     MusicFile = LcfgSystem->FindMusicFile(Title.FileName);
     TLcfSound Sound;

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LD_Folder.h"
 #include "data/LD_Resource.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
+#include "media/AuroraDraw.h"
 #include "media/AuroraSheet.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
@@ -51,6 +53,22 @@ bool HasNoteOn(const platform::RecordingMidiOut* Out) {
   });
 }
 
+// A frame on which the title stands in both editions, after the older edition's three logos.
+constexpr uint32_t TitleFrame = 450;
+
+// A program logo as it stands on the screen at full brightness.
+std::vector<uint16_t> LogoScreen(const std::string& Name) {
+  TAuroraSheet Logo;
+  Logo.SetSize(320, 240);
+  Logo.LoadFromXyzResource(Name, true);
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Logo);
+  std::vector<uint16_t> P;
+  for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
+  return P;
+}
+
 std::string LibraryFileOf(void* Entry) {
   Dl_info Info{};
   return Entry != nullptr && dladdr(Entry, &Info) != 0 && Info.dli_fname ? Info.dli_fname : "";
@@ -63,12 +81,12 @@ TEST(PrimeDemoGame, ShowsItsTitleWithItsTunePlayingThroughTheLibrary) {
   gametest::GameRig R(false);
   auto& Audio = platform::headless::InstallHeadlessAudio();
   demo::MakeDemoGame(R.Dir.Path(), TEdition::Prime);
-  R.MaxFrames = 260;
+  R.MaxFrames = TitleFrame + 10;
   std::vector<uint16_t> AtTitle;
   std::string Library;
   bool TunePlaying = false, NotesSent = false;
   R.OnFrame = [&] {
-    if (R.Frame != 250) return;
+    if (R.Frame != TitleFrame) return;
     AtTitle = R.B.Video().Picture;
     Library = LibraryFileOf(ChoraleLibraryEntry("ChoralePlayMusic"));
     TunePlaying = ChoraleLibraryProcs().GetMusicPlaying() != 0 &&
@@ -80,7 +98,8 @@ TEST(PrimeDemoGame, ShowsItsTitleWithItsTunePlayingThroughTheLibrary) {
   const auto Above = [](std::vector<uint16_t> P) {
     return P.resize(std::min<size_t>(P.size(), 148 * 320)), P;
   };
-  EXPECT_TRUE(Above(AtTitle) == Above(TitleScreen(R.Dir.Path()))) << "the game's title picture at frame 250";
+  EXPECT_TRUE(Above(AtTitle) == Above(TitleScreen(R.Dir.Path())))
+      << "the game's title picture after the three logos";
   EXPECT_EQ(fs::path(Library).filename(), "libchorale.so");
   EXPECT_EQ(fs::canonical(Library).parent_path(), fs::canonical(fs::path(KAVREN_BUILD) / "app"));
   EXPECT_TRUE(TunePlaying);
@@ -125,9 +144,9 @@ TEST(PrimeDemoGame, TheHeadlessRunnerShowsTheSameTitleInBothEditions) {
     TReplayOptions O;
     O.Edition = E;
     O.GameFolder = (Dir.Path() / Name).string();
-    O.Frames = 260;
+    O.Frames = TitleFrame + 10;
     O.CaptureFolder = (Dir.Path() / (Name + "-shots")).string();
-    O.Script = ParseReplayScript("250 capture title\n");
+    O.Script = ParseReplayScript(std::to_string(TitleFrame) + " capture title\n");
     O.Arguments = {"", "", "Window"};
     EditionGuard Back(Edition());
     ASSERT_EQ(RunReplay(O), 0) << Name;
@@ -136,4 +155,43 @@ TEST(PrimeDemoGame, TheHeadlessRunnerShowsTheSameTitleInBothEditions) {
   EXPECT_FALSE(Titles[0].empty());
   EXPECT_EQ(Titles[0], Titles[1]);
   platform::Registry::SetStoreFolder("");
+}
+
+// The three logos in turn, each shown as the single logo of the newer edition is (faded in over
+// 10 frames, held 81, faded out over 10), then the title; in a test play none of them.
+TEST(PrimeDemoGame, TheTitleShowsThreeLogosInTurnOutsideTestPlay) {
+  EditionGuard Prime(TEdition::Prime);
+  const std::vector<uint16_t> Logos[] = {LogoScreen("LOGO1"), LogoScreen("LOGO2"), LogoScreen("LOGO3")};
+  ASSERT_NE(Logos[0], Logos[1]);
+  ASSERT_NE(Logos[1], Logos[2]);
+  for (const bool TestPlay : {false, true}) {
+    SCOPED_TRACE(TestPlay ? "test play" : "first start");
+    gametest::GameRig R(false);
+    platform::headless::InstallHeadlessAudio();
+    demo::MakeDemoGame(R.Dir.Path(), TEdition::Prime);
+    R.MaxFrames = TitleFrame;
+    std::vector<std::pair<std::string, int>> Runs;
+    const std::vector<uint16_t> Title = TitleScreen(R.Dir.Path());
+    R.OnFrame = [&] {
+      const auto& Shown = R.B.Video().Picture;
+      const int Brightness = AuroraDraw->Board()->Brightness();
+      std::string What = Brightness == 0 ? "black" : Brightness < 100 ? "fade" : "other";
+      for (int N = 0; N < 3 && What == "other"; ++N)
+        if (Shown == Logos[N]) What = "logo" + std::to_string(N + 1);
+      if (What == "other" && std::equal(Title.begin(), Title.begin() + 148 * 320, Shown.begin()))
+        What = "title";
+      if (Runs.empty() || Runs.back().first != What)
+        Runs.emplace_back(What, 1);
+      else
+        ++Runs.back().second;
+    };
+    ASSERT_EQ(R.Run({TestPlay ? EditionInfo().TestPlayWord : "", "", "Window"}), 0);
+    Runs.back().second = 0;
+    const std::vector<std::pair<std::string, int>> Logo = {
+        {"black", 30}, {"fade", 9},   {"logo1", 81}, {"fade", 9},  {"black", 1},
+        {"fade", 9},   {"logo2", 81}, {"fade", 9},   {"black", 1}, {"fade", 9},
+        {"logo3", 81}, {"fade", 9},   {"black", 1},  {"fade", 33}, {"title", 0}};
+    const std::vector<std::pair<std::string, int>> Plain = {{"black", 20}, {"fade", 33}, {"title", 0}};
+    EXPECT_EQ(Runs, TestPlay ? Plain : Logo);
+  }
 }

@@ -8,6 +8,8 @@
 
 #include "data/LD_Switch.h"
 #include "data/LD_Variable.h"
+#include "media/GR_System.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -168,6 +170,57 @@ TEST_F(DebugSceneTest, LeavingGoesBackWhereItCameFrom) {
     EXPECT_EQ(System->Scene(), From);
     EXPECT_EQ(Scene.Place().ListCursor, 7) << "the list cursor is remembered";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The older editor holds a sign and six digits in a narrower window.
+TEST_F(DebugSceneTest, OlderValueEditorHoldsSixDigits) {
+  EditionGuard Prime(TEdition::Prime);
+  struct TCase {
+    const char* Name;
+    int32_t Start;
+    std::vector<int> Keys;
+    int32_t Result;
+    const char* Shown;
+  };
+  const int U = vk::Up, D = vk::Down, L = vk::Left;
+  const TCase Cases[] = {
+      {"last digit up", 1234, {U}, 1235, "+001234"},
+      {"the sign column negates", 1234, {L, L, L, L, L, L, U}, -1234, "+001234"},
+      {"a decision without an edit keeps a larger variable", 1234567, {}, 1234567, "+999999"},
+      {"an edit starts from the clamped value", -7654321, {D}, -999998, "-999999"},
+      {"the largest value", 999998, {U}, 999999, "+999998"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    System->SetVariable(13, C.Start);
+    EditVariable(1, 2);
+    TLcfDebugValueWindow& W = Scene.ValueWindow();
+    EXPECT_EQ(W.Width(), 94);
+    EXPECT_EQ(W.ItemCount, 7);
+    EXPECT_EQ(W.CursorIndex, 6);
+    for (int I = 0; I < 7; ++I) {
+      TAuroraSheet Expected;
+      Expected.SetSize(W.Contents().Width(), W.Contents().Height());
+      const platform::Rect R = W.ItemRectInContents(I);
+      System->SystemGraphic().DrawText(Expected, R.Left + 4, 0, std::string(1, C.Shown[I]), R.Top);
+      for (int Y = R.Top; Y < R.Top + 16; ++Y)
+        for (int X = R.Left + 4; X < R.Left + 10; ++X)
+          ASSERT_EQ(W.Contents().ScanLine(Y)[X], Expected.ScanLine(Y)[X]) << "cell " << I;
+    }
+    for (int K : C.Keys) Step(K);
+    Step(vk::Return);
+    EXPECT_EQ(System->GetVariable(13), C.Result);
+    Scene.Reset();
+  }
+  System->SetVariable(13, 2000000);
+  EditVariable(1, 2);
+  Step(vk::Down);
+  Step(vk::Escape);
+  EXPECT_EQ(System->GetVariable(13), 2000000) << "cancel keeps the variable";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/LGD_Player.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -158,6 +159,33 @@ TEST_F(NameSceneTest, PageCellSwitchesPagesAndOtherPagesReadTheFirst) {
   }
   EXPECT_EQ(TLcfNameInputWindow::Cell(5, 0, 0), std::string("A "));
   EXPECT_EQ(TLcfNameInputWindow::Cell(0, 10, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The older view keeps at most six double-byte characters' worth of a name given from outside,
+// cut at a whole character, and its cursor stays in the window.
+TEST_F(NameSceneTest, OlderViewCutsALongNameAtAWholeCharacter) {
+  EditionGuard Prime(TEdition::Prime);
+  const std::string Wide = "\x82\xa0";
+  struct TCase {
+    std::string Start, Shown;
+  };
+  const TCase Cases[] = {
+      {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL"},
+      {"ABCDEFGHIJK" + Wide, "ABCDEFGHIJK"},
+      {Wide + Wide + Wide + Wide + Wide + Wide + Wide, Wide + Wide + Wide + Wide + Wide + Wide},
+      {"Alex", "Alex"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Shown);
+    Start(C.Start, true);
+    EXPECT_EQ(Scene.View().Name(), C.Shown);
+    EXPECT_EQ(Scene.View().LeftMargin, int(C.Shown.size() / 2) * 16 + 48);
+    Scene.Reset();
+  }
 }
 
 }  // namespace

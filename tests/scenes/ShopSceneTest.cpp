@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "data/LD_Item.h"
+#include "data/LD_Player.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
+#include "media/GR_System.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -266,6 +271,47 @@ TEST_F(ShopSceneTest, EquipmentMarksLeaveTheEquipmentAsItWas) {
   Start(TLcfShopScene::BuyOnly, {3});
   Scene.Draw();
   EXPECT_EQ(Member.Equipment, (std::array<uint16_t, 5>{5, 6, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The older shop: "x " before the quantity, six-digit totals, and the actor alone decides who
+// may take an item.
+TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
+  EditionGuard Prime(TEdition::Prime);
+  LcfVocabulary->SetTerm(95, "G");
+  Item(Ware, "Potion", 0, 1500);
+  LcfgPartyInfo->Gold = 100000;
+  Start(TLcfShopScene::BuyOnly);
+  Step(vk::Return);
+  Step(vk::Up);
+  TLcfShopItemNumberWindow& N = Scene.NumberWindow();
+  ASSERT_EQ(N.Quantity, 11);
+  auto Has = [&](int X, int Y, const std::string& Text) {
+    TAuroraSheet Expected;
+    Expected.SetSize(N.Contents().Width(), N.Contents().Height());
+    System->SystemGraphic().DrawText(Expected, X, 0, Text, Y);
+    for (int Row = Y; Row < Y + 16; ++Row)
+      for (int Col = X; Col < X + 6 * int(Text.size()); ++Col)
+        if (N.Contents().ScanLine(Row)[Col] != Expected.ScanLine(Row)[Col]) return false;
+    return true;
+  };
+  EXPECT_TRUE(Has(140, 40, "x "));
+  EXPECT_TRUE(Has(158, 40, "11"));
+  EXPECT_TRUE(Has(128 - 6, 72, " 16500"));
+
+  // By the actor's flag even when the database asks for classes; a shield never for two weapons.
+  LcfSystem->EquipByClass = 1;
+  TLcfItemItem& Shield = Item(6, "Shield", 2, 10);
+  Shield.ActorFlags.Values = {1};
+  Shield.ClassFlags.Values = {0};
+  TLcfgPlayerItem& Member = *LcfgPlayer->Find(1);
+  LcfPlayer->Find(1)->Flags21[0] = false;
+  EXPECT_TRUE(TLcfShopScene::MemberMayUse(Member, 6));
+  LcfPlayer->Find(1)->Flags21[0] = true;  // two weapons, read from the database actor
+  EXPECT_FALSE(TLcfShopScene::MemberMayUse(Member, 6));
 }
 
 }  // namespace
