@@ -1,0 +1,321 @@
+// The turn-based battle's flow frame by frame with scripted keys: the enemies' arrival, the party
+// and actor commands with their slides, the choosers, rounds, escape, victory and the timer's
+// abort.
+#include <gtest/gtest.h>
+
+#include "data/Random.h"
+#include "platform/KeyState.h"
+#include "tests/prime/BattleRig.h"
+
+namespace battletest {
+namespace {
+
+namespace vk = platform::vk;
+using Scene_ = prime::TLcfBattleScene;
+
+TShown Lines(std::string A = "", std::string B = "", std::string C = "", std::string D = "") {
+  return {{std::move(A), std::move(B), std::move(C), std::move(D)}, true};
+}
+
+// The actor command of party slot Index stands open after its slide.
+bool ActorCommandReady(const Scene_& S, int32_t Index) {
+  return S.Phase == Scene_::PhaseActorCommand && S.ActorIndex == Index && S.ActorCommandWindow->Active &&
+         S.ActorCommandWindow->X() == 244;
+}
+
+bool PartyCommandReady(const Scene_& S) {
+  return S.Started && S.Phase == Scene_::PhasePartyCommand && S.PartyCommandWindow->IsVisible();
+}
+
+TEST_F(BattleTest, EnemiesArriveFourLinesAtATimeThenThePartyCommandOpens) {
+  struct TCase {
+    int Enemies;
+    bool FirstStrike, HoldDecision;
+    std::vector<std::pair<TShown, int>> Runs;
+  };
+  const std::string S = "Slime<1>";
+  const TCase Cases[] = {
+      {5,
+       false,
+       false,
+       {{Lines(S), 8},
+        {Lines(S, S), 8},
+        {Lines(S, S, S), 8},
+        {Lines(S, S, S, S), 90},
+        {Lines(), 4},
+        {Lines(S), 90}}},
+      // Held, the decision key ends the long waits at their shortest.
+      {5,
+       false,
+       true,
+       {{Lines(S), 8},
+        {Lines(S, S), 8},
+        {Lines(S, S, S), 8},
+        {Lines(S, S, S, S), 30},
+        {Lines(), 4},
+        {Lines(S), 30}}},
+      {1, true, false, {{Lines(S), 90}, {Lines("<2>"), 90}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Enemies);
+    Scene->Reset();
+    Scene->FirstStrike = C.FirstStrike;
+    if (C.Enemies == 5)
+      Troop({Slime, Slime, Slime, Slime, Slime});
+    else
+      Troop({Slime});
+    if (C.HoldDecision) Hold(vk::Return, Frame + 1, Frame + 400);
+    const size_t Since = Shown.size();
+    RunUntil([&] { return PartyCommandReady(*Scene); });
+    ReleaseKeys();
+    auto R = Runs(Since);
+    // The opening empty window, then the lines; the window hides for the party command.
+    ASSERT_GE(R.size(), C.Runs.size() + 1);
+    EXPECT_EQ(R.front().first, Lines());
+    const std::vector<std::pair<TShown, int>> Middle(R.begin() + 1, R.begin() + 1 + long(C.Runs.size()));
+    EXPECT_EQ(Middle, C.Runs);
+    EXPECT_FALSE(Scene->MessageWindow->IsVisible());
+    EXPECT_EQ(Scene->StatusWindow->X(), 76);
+    EXPECT_EQ(Scene->PartyCommandWindow->ItemCount, 3);
+  }
+}
+
+TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
+  Party({Alex, Bea});
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  std::vector<std::array<int, 3>> Xs;
+  OnFrame = [&] {
+    Xs.push_back({Scene->PartyCommandWindow->X(), Scene->StatusWindow->X(), Scene->ActorCommandWindow->X()});
+  };
+  Press(vk::Return);
+  RunUntil([&] { return Scene->Phase == Scene_::PhaseActorCommand; });
+  std::vector<std::array<int, 3>> Left;
+  for (int I = 1; I <= 9; ++I) Left.push_back({-8 * I - 4, 72 - 8 * I, 316 - 8 * I});
+  Xs.resize(9);
+  EXPECT_EQ(Xs, Left);
+  EXPECT_EQ(Scene->ActorIndex, 0);
+  EXPECT_EQ(Scene->CurrentActor, &A(Alex));
+  EXPECT_EQ(Scene->StatusWindow->CursorIndex, 0);
+
+  // Defend for Alex, then cancel on Bea back to Alex, and on Alex back to the party command.
+  Script({{[&] { return ActorCommandReady(*Scene, 0); }, vk::Down},
+          {[&] { return Scene->ActorCommandWindow->CursorIndex == 1; }, vk::Down},
+          {[&] { return Scene->ActorCommandWindow->CursorIndex == 2; }, vk::Return},
+          {[&] { return ActorCommandReady(*Scene, 1); }, vk::Escape},
+          {[&] { return ActorCommandReady(*Scene, 0); }, vk::Escape}});
+  Xs.clear();
+  RunUntil([&] { return Scene->Phase == Scene_::PhasePartyCommand; });
+  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindBasic);
+  EXPECT_EQ(A(Alex).Action.SubKind, Scene_::BasicDefend);
+  ASSERT_GE(Xs.size(), 9u);
+  Xs.erase(Xs.begin(), Xs.end() - 10);
+  Xs.pop_back();
+  std::vector<std::array<int, 3>> Right;
+  for (int N = 8; N >= 0; --N) Right.push_back({-8 * N, 76 - 8 * N, 320 - 8 * N});
+  EXPECT_EQ(Xs, Right);
+}
+
+TEST_F(BattleTest, CommandsChooseTargetsSkillsAndItemsThenTheRoundStarts) {
+  Party({Alex, Bea});
+  A(Bea).LearnSkill(Cure);
+  LcfgPartyInfo->AddItem(Potion, 2);
+  LcfgPartyInfo->AddItem(Tonic, 1);
+  Troop({Slime, Bat, Slime});
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  E(1).Hp = 0;
+  E(1).AddState(Dead);
+  std::vector<int32_t> Listed;
+  const auto Ready = [](const TLcfWindow& W) { return W.IsVisible() && W.Active; };
+  Script({
+      {[&] { return true; }, vk::Return},
+      {[&] { return ActorCommandReady(*Scene, 0); }, vk::Return},
+      {[&] {
+         if (!Ready(*Scene->EnemyTargetWindow)) return false;
+         Listed.clear();
+         for (int I = 0; I < Scene->EnemyTargetWindow->ItemCount; ++I)
+           Listed.push_back(Scene->EnemyTargetWindow->TroopIndexAt(I));
+         return true;
+       },
+       vk::Down},
+      {[&] { return Scene->EnemyTargetWindow->CursorIndex == 1; }, vk::Return},
+      // Bea: skill, cancel the ally choice once, then the second member.
+      {[&] { return ActorCommandReady(*Scene, 1); }, vk::Down},
+      {[&] { return Scene->ActorCommandWindow->CursorIndex == 1; }, vk::Return},
+      {[&] { return Ready(*Scene->SkillWindow); }, vk::Return},
+      {[&] { return Ready(*Scene->AllyTargetWindow); }, vk::Escape},
+      {[&] { return Ready(*Scene->SkillWindow); }, vk::Return},
+      {[&] { return Ready(*Scene->AllyTargetWindow); }, vk::Down},
+      {[&] { return Scene->AllyTargetWindow->CursorIndex == 1; }, vk::Return},
+  });
+  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  EXPECT_EQ(Listed, (std::vector<int32_t>{0, 2}));
+  const TLcfgUnitActItem& Attack = A(Alex).Action;
+  EXPECT_EQ(std::vector<int>({Attack.Kind, Attack.SubKind, Attack.TargetKind, Attack.TargetIndex}),
+            std::vector<int>({Scene_::KindBasic, Scene_::BasicAttack, Scene_::TargetEnemy, 2}));
+  const TLcfgUnitActItem& Spell = A(Bea).Action;
+  EXPECT_EQ(std::vector<int>({Spell.Kind, Spell.SkillId, Spell.TargetKind, Spell.TargetIndex}),
+            std::vector<int>({Scene_::KindSkill, Cure, Scene_::TargetActor, 1}));
+  // The round's order holds every member and every present enemy once.
+  EXPECT_EQ(Scene->Order.size(), 5u);
+  EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
+
+  // Next round: Alex takes the party-wide tonic; the item window's place is kept.
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  Script({
+      {[&] { return true; }, vk::Return},
+      {[&] { return ActorCommandReady(*Scene, 0); }, vk::Down},
+      {[&] { return Scene->ActorCommandWindow->CursorIndex == 1; }, vk::Down},
+      {[&] { return Scene->ActorCommandWindow->CursorIndex == 2; }, vk::Down},
+      {[&] { return Scene->ActorCommandWindow->CursorIndex == 3; }, vk::Return},
+      {[&] { return Ready(*Scene->ItemWindow); }, vk::Right},
+      {[&] { return Scene->ItemWindow->CursorIndex == 1; }, vk::Return},
+      {[&] { return ActorCommandReady(*Scene, 1); }, vk::Escape},
+  });
+  RunUntil([&] {
+    return Scene->ActorIndex == 0 && Ready(*Scene->ActorCommandWindow) && Frame > 0 &&
+           A(Alex).Action.Kind == Scene_::KindItem && Scene->ItemCursor == 1;
+  });
+  EXPECT_EQ(A(Alex).Action.SecondId, Tonic);
+  EXPECT_EQ(A(Alex).Action.TargetKind, Scene_::TargetParty);
+  EXPECT_EQ(Scene->ItemTopRow, 0);
+}
+
+TEST_F(BattleTest, APartyThatCannotTakeCommandsGoesStraightIntoTheRound) {
+  for (const bool Asleep : {false, true}) {
+    SCOPED_TRACE(Asleep);
+    Scene->Reset();
+    Party({Alex, Bea});
+    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = true;
+    if (Asleep)
+      A(Bea).AddState(Sleep);
+    else
+      LcfPlayer->FindOrCreate(Bea)->Flags21[2] = true;
+    bool CommandShown = false;
+    OnFrame = [&] { CommandShown = CommandShown || Scene->PartyCommandWindow->IsVisible(); };
+    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+    EXPECT_FALSE(CommandShown);
+    EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
+    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = false;
+    LcfPlayer->FindOrCreate(Bea)->Flags21[2] = false;
+    A(Bea).RemoveState(Sleep);
+  }
+}
+
+TEST_F(BattleTest, WithFirstStrikeTheEnemiesWaitOneRoundAndEscapeCannotFail) {
+  Scene->FirstStrike = true;
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  // Auto battle: a round in which the slime does nothing.
+  bool SlimeActed = false;
+  const auto Watch = [&] { SlimeActed = SlimeActed || Scene->MessageWindow->Line(0) == "Slime<14>"; };
+  Script({{[] { return true; }, vk::Down},
+          {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
+  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  EXPECT_EQ(E(0).Action.Kind, Scene_::KindNone);
+  OnFrame = Watch;
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  EXPECT_FALSE(SlimeActed);
+  EXPECT_FALSE(Scene->FirstStrike);
+  // The next round it defends.
+  Script({{[] { return true; }, vk::Down},
+          {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
+  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  OnFrame = Watch;
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  EXPECT_TRUE(SlimeActed);
+
+  // A fresh battle with first strike flees at a chance of 0.
+  Scene->Reset();
+  Scene->FirstStrike = true;
+  DbEnemy(Slime).Params[5] = 999;
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  EXPECT_EQ(Scene->EscapeChance, 0);
+  const int32_t Escapes = LcfgPartyInfo->Escapes;
+  Script({{[] { return true; }, vk::Up},
+          {[&] { return Scene->PartyCommandWindow->CursorIndex == 2; }, vk::Return}});
+  RunUntil([&] { return LcfgSystem->InScene(TSceneId::Map); });
+  EXPECT_EQ(LcfgPartyInfo->Escapes, Escapes + 1);
+}
+
+TEST_F(BattleTest, AFailedEscapeAddsTenToTheChanceEvenPastAHundredAndThePartyWaitsTheRound) {
+  DbEnemy(Slime).Params[5] = 999;
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  EXPECT_EQ(Scene->EscapeChance, 0);
+  const auto Flee = [&] {
+    Script({{[] { return true; }, vk::Up},
+            {[&] { return Scene->PartyCommandWindow->CursorIndex == 2; }, vk::Return}});
+    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  };
+  bool Failed = false;
+  OnFrame = [&] { Failed = Failed || Scene->MessageWindow->Line(0) == "<4>"; };
+  Flee();
+  EXPECT_TRUE(Failed);
+  EXPECT_EQ(Scene->EscapeChance, 10);
+  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindNone);
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  Scene->EscapeChance = 95;
+  {
+    std::vector<int> Draws(200, 0);
+    Draws[0] = 95;
+    TScriptedRandom Rolls(Draws);
+    Flee();
+  }
+  EXPECT_EQ(Scene->EscapeChance, 105);
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Battle));
+}
+
+TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
+  struct TCase {
+    int32_t Exp, Gold, Drop;
+    std::vector<std::string> Report;
+  };
+  const TCase Cases[] = {
+      {0, 0, 0, {"<5>\\|"}},
+      {7,
+       9,
+       Potion,
+       {"<5>\\|", "7\x01<7>\\.",
+        "<8>\x01"
+        "9G<9>\\.",
+        "Potion<10>\\."}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Exp);
+    Scene->Reset();
+    LcfgSystem->SetScene(TSceneId::Battle);
+    DbEnemy(Slime).Exp = C.Exp, DbEnemy(Slime).Gold = C.Gold;
+    DbEnemy(Slime).DropItem = C.Drop, DbEnemy(Slime).DropChance = 100;
+    const int32_t Gold = LcfgPartyInfo->Gold, Exp = A(Alex).GetExp(), Victories = LcfgPartyInfo->Victories;
+    RunUntil([&] { return PartyCommandReady(*Scene); });
+    E(0).Hp = 0;
+    E(0).AddState(Dead);
+    std::vector<std::string> Report;
+    OnFrame = [&] {
+      if (Report.empty() && Message->IsVisible())
+        for (int I = 0; I < Message->LineCount(); ++I) Report.push_back(Message->Line(I));
+      if (Message->IsVisible() && Frame % 8 == 0) Press(vk::Return);
+    };
+    Script({{[] { return true; }, vk::Down},
+            {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
+    RunUntil([&] { return LcfgSystem->InScene(TSceneId::Map); });
+    EXPECT_EQ(Report, C.Report);
+    EXPECT_EQ(LcfgPartyInfo->Victories, Victories + 1);
+    EXPECT_EQ(LcfgPartyInfo->Gold, Gold + C.Gold);
+    EXPECT_EQ(A(Alex).GetExp(), Exp + C.Exp);
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), C.Drop ? 1 : 0);
+  }
+}
+
+TEST_F(BattleTest, TheTimerCountingInBattleAbortsItAtZeroSeconds) {
+  LcfgPartyInfo->SetTimer(0, 1);
+  LcfgPartyInfo->StartTimer(0, true, true);
+  const int32_t Battles = LcfgPartyInfo->Battles;
+  RunUntil([&] { return LcfgSystem->InScene(TSceneId::Map); });
+  // 119 frames of timer: the 60th frame update leaves 59, which is 0 seconds.
+  EXPECT_EQ(LcfgPartyInfo->Timer1Seconds(), 0);
+  EXPECT_EQ(LcfgPartyInfo->Battles, Battles + 1);
+  EXPECT_EQ(LcfgPartyInfo->Victories + LcfgPartyInfo->Escapes + LcfgPartyInfo->Defeats, 0);
+  EXPECT_FALSE(Scene->Started);
+}
+
+}  // namespace
+}  // namespace battletest
