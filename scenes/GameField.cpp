@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_System.h"
@@ -38,6 +39,23 @@ constexpr int32_t AboveFlag = 0x10;
 constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
 
 int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+
+bool Prime() { return Edition() == TEdition::Prime; }
+
+// The older map leaves out the lower pass of a tile row whose top edge (screen y) an open, idle
+// message box with its background hides.
+bool RowHiddenByMessage(int Top) {
+  const TLcfMessageWindow* W = LcfMessageWindow;
+  if (!Prime() || !W || !W->IsOpenAndIdle()) return false;
+  switch (W->Position) {
+    case 0:
+      return Top <= 64;
+    case 1:
+      return Top >= 80 && Top <= 144;
+    default:
+      return Top >= 160;
+  }
+}
 
 bool InTheAir(const TLcfgShip& Airship) { return Airship.InTheAir; }
 
@@ -141,6 +159,7 @@ void TLcfFieldScene::DrawTiles(bool Above) {
   const int Counter = LcfgSystem ? LcfgSystem->FrameCounter : 0;
   const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
   for (int TY = -1; TY < TilesDown - 1; ++TY) {
+    if (!Above && RowHiddenByMessage(TY * TileSize - FOffsetY)) continue;
     for (int TX = -1; TX < TilesAcross - 1; ++TX) {
       const int32_t MX = LcfgMap->WrapX(FOriginX + TX), MY = LcfgMap->WrapY(FOriginY + TY);
       const int SX = TX * TileSize - FOffsetX, SY = TY * TileSize - FOffsetY;
@@ -160,7 +179,9 @@ void TLcfFieldScene::DrawTimers() {
   const TLcfMessageWindow* W = LcfMessageWindow;
   const bool AtTop = W && W->IsVisible() && W->Y() == 0;
   const int Y = AtTop ? 220 : 4;
-  for (size_t T = 0; T < 2; ++T)
+  // The older party has one timer.
+  const size_t Timers = Prime() ? 1 : 2;
+  for (size_t T = 0; T < Timers; ++T)
     if (LcfgPartyInfo->TimerShown[T])
       LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, Y, LcfgPartyInfo->TimerFrames[T]);
 }
@@ -228,7 +249,8 @@ void TLcfFieldScene::StartBattle() {
     LcfBattleHandOver->MarkScreenHidden();
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
-  if (Battle && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
+  // The older battle has no battle condition to take from the terrain.
+  if (Battle && !Prime() && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
     if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
       Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
 }
@@ -278,7 +300,8 @@ void TLcfFieldScene::CheckGameOver() {
 }
 
 void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
-  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = Direction;
+  // An older request has no facing: the hero keeps the one it has.
+  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = Prime() ? 0 : Direction;
   TeleportPending = true;
 }
 

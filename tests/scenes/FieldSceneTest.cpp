@@ -14,6 +14,7 @@
 #include "data/LD_DataBase.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Random.h"
@@ -35,6 +36,7 @@
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameNameScene.h"
@@ -42,6 +44,7 @@
 #include "scenes/GameScripterHost.h"
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
@@ -54,7 +57,7 @@ using TPicture = std::vector<uint16_t>;
 class FieldScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    demo::MakeDemoGame(Dir.Path() / "game");
+    demo::MakeDemoGame(Dir.Path() / "game", Edition());
     platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
     SetGameFolder((Dir.Path() / "game").string() + "/");
 
@@ -759,6 +762,127 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
   EXPECT_EQ(Waits - Before, 5 + 48 + 16 + 34) << "fade-out, black frames, the map's fade-in";
   EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
   EXPECT_EQ(LcfgSystem->Sound(TSystemSound::Decision).FileName, "SaveOwnDecision") << "the save is loaded";
+}
+
+}  // namespace
+
+namespace {
+
+// The map scene of the older edition, on the demo game made for it.
+class PrimeFieldScene : public FieldScene {
+ protected:
+  EditionGuard Prime{TEdition::Prime};
+};
+
+// A message box that keeps its place and state but draws nothing, so that what the map drew
+// under it can be seen.
+struct TUnseenMessage : TLcfMessageWindow {
+  void Draw() override {}
+};
+
+TEST_F(PrimeFieldScene, LowerRowsBehindAnOpenOpaqueMessageBoxAreLeftOut) {
+  TUnseenMessage Box;
+  LcfMessageWindow = &Box;
+  const TPicture Plain = Drawn();
+  const int Offset = (LcfgMap->ScrollY() % 256 + 256) % 256 / 16;
+  struct TCase {
+    int Position;
+    bool (*Hidden)(int Top);
+  };
+  const TCase Cases[] = {
+      {0, [](int Top) { return Top <= 64; }},
+      {1, [](int Top) { return Top >= 80 && Top <= 144; }},
+      {2, [](int Top) { return Top >= 160; }},
+  };
+  for (const TCase& C : Cases) {
+    for (const int Background : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "position " << C.Position << (Background ? ", no background" : ""));
+      LcfgSystem->MessagePosition = C.Position;
+      LcfgSystem->MessageAvoidsHero = false;
+      LcfgSystem->MessageBackground = Background;
+      Box.Hide();
+      Box.SetUp();
+      EXPECT_EQ(Drawn(), Plain) << "while the box opens every row is drawn";
+      for (int F = 0; F < 8; ++F) Box.Update();
+      ASSERT_TRUE(Box.IsOpenIdle());
+      const TPicture Shown = Drawn();
+      for (int Row = 0; 16 * Row - Offset < 240; ++Row) {
+        const int Top = 16 * Row - Offset;
+        int Differ = 0;
+        for (int Y = std::max(Top, 0); Y < Top + 16 && Y < 240; ++Y)
+          for (int X = 0; X < 320; ++X) Differ += Shown[size_t(Y * 320 + X)] != Plain[size_t(Y * 320 + X)];
+        EXPECT_EQ(Differ > 0, Background == 0 && C.Hidden(Top)) << "the row at y " << Top;
+      }
+    }
+  }
+  LcfMessageWindow = &Window;
+}
+
+TEST_F(PrimeFieldScene, OneTimerAtTheBottomWhileTheBoxIsAtTheTop) {
+  LcfgPartyInfo->TimerShown = {true, false};
+  LcfgPartyInfo->TimerFrames = {600, 1200};
+  const TPicture First = Drawn();
+  LcfgPartyInfo->TimerShown = {true, true};
+  EXPECT_EQ(Drawn(), First) << "the second timer is never drawn";
+  LcfgPartyInfo->TimerShown = {false, false};
+  const TPicture None = Drawn();
+  EXPECT_NE(First, None);
+  auto Lit = [&](const TPicture& P, int Y) {
+    for (int X = 4; X < 60; ++X)
+      if (P[size_t(Y * 320 + X)] != None[size_t(Y * 320 + X)]) return true;
+    return false;
+  };
+  EXPECT_TRUE(Lit(First, 8));
+  TUnseenMessage Box;
+  LcfMessageWindow = &Box;
+  LcfgSystem->MessagePosition = 0;
+  LcfgSystem->MessageAvoidsHero = false;
+  Box.SetUp();
+  LcfgPartyInfo->TimerShown = {true, false};
+  const TPicture Low = Drawn();
+  EXPECT_TRUE(Lit(Low, 224));
+  EXPECT_FALSE(Lit(Low, 8));
+  LcfMessageWindow = &Window;
+}
+
+TEST_F(PrimeFieldScene, TeleportsKeepTheHerosFacing) {
+  LcfgSystem->SetTransition0(19);
+  LcfgSystem->SetTransition1(19);
+  for (const int32_t Map : {demo::StartMapId, demo::FieldMapId}) {
+    SCOPED_TRACE(Map);
+    LcfgParty->Facing = TLcfgCharacter::Left;
+    Field.RequestTeleport(Map, 5, 6, 1);
+    Field.ExecuteTeleport();
+    EXPECT_EQ(LcfgParty->MapId, Map);
+    EXPECT_EQ(LcfgParty->X, 5);
+    EXPECT_EQ(LcfgParty->Facing, TLcfgCharacter::Left);
+  }
+}
+
+TEST_F(PrimeFieldScene, ABattleTakesNoConditionFromTheTerrainAndKnowsABlackScreen) {
+  struct THandOver : TLcfBattleHandOver {
+    bool Hidden = false;
+    void PrepareBattle(const TLcfgEncounterBattle&) override {}
+    void SetResultTarget(const TLcfgBranchResult&) override {}
+    void MarkScreenHidden() override { Hidden = true; }
+  } HandOver;
+  TLcfBattleScene Battle;
+  LcfBattleScene = &Battle;
+  TLcfGroundItem& Ground = *LcfGround->FindOrCreate(1);
+  Ground.ConditionBits = 1;
+  Ground.ConditionChances = {100, 100, 100, 100};
+  Battle.TerrainId = 1;
+  Battle.Condition = 0;
+  LcfgSystem->SetTransition2(19);
+  Field.StartBattle();
+  EXPECT_EQ(Battle.Condition, 0);
+  LcfBattleScene = nullptr;
+  LcfBattleHandOver = &HandOver;
+  LcfgSystem->SetScene(TSceneId::Map);
+  Draw.Board()->SetBrightness(0);
+  EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1) << "no flash";
+  EXPECT_TRUE(HandOver.Hidden);
+  LcfBattleHandOver = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The battle scene's flow on a scene object set up in-process: two actors against two enemies,
+// the gauges driven frame by frame through the active-time step, the queues, the escape rules,
+// the end of a battle and the hand-over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LD_Battle.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Status.h"
+#include "data/Random.h"
+#include "game/LGD_BattleScripter.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "scenes/GameBattle.h"
+#include "tests/scenes/WindowRig.h"
+
+namespace {
+
+constexpr int32_t Full = TLcfBattleScene::GaugeFull;
+constexpr int32_t Stun = 2;
+
+class BattleSceneTest : public windowtest::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (int32_t Id : {1, 2}) Agility(*LcfPlayer->Find(Id), 10);
+    TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
+    Slime.Name = "Slime";
+    Slime.Params = {300, 40, 100, 20, 30, 10};
+    while (LcfStatus->Count() < Stun) LcfStatus->Add();
+    LcfStatus->Find(Stun)->Setting5 = 1;  // cannot act
+    LcfStatus->Find(Stun)->Setting22 = 1;
+    LcfBattle->Setting7 = 1;
+    System->SetScene(TSceneId::Battle);
+    Scene = std::make_unique<TLcfBattleScene>();
+    LcfBattleScene = Scene.get();
+    Scene->Context.Listener = Scene.get();
+    LcfgBattleContext = &Scene->Context;
+    LcfgPlayer->ResetAll();
+    LcfgPartyInfo->AddMember(1);
+    LcfgPartyInfo->AddMember(2);
+    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    for (int32_t K : {0, 1}) Actor(K).Gauge = Enemy(K).Gauge = 0;
+    // The first status window stands open: the active time runs only then.
+    static_cast<TLcfWindow&>(Scene->StatusWindow()).SetUp(76, 160, 244, 80, false);
+    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+  }
+  void TearDown() override {
+    LcfgBattleContext = nullptr;
+    LcfBattleScene = nullptr;
+    Scene.reset();
+    WindowTest::TearDown();
+  }
+
+  static void Agility(TLcfPlayerItem& A, int Value) {
+    for (size_t L = 0; L < 99; ++L) {
+      A.Params[L] = 500;
+      A.Params[5 * 99 + L] = uint16_t(Value);
+    }
+  }
+  TLcfgPlayerItem& Actor(int32_t Index) { return *LcfgPartyInfo->GetMember(Index); }
+  TLcfgMonsterItem& Enemy(int32_t Index) { return *LcfgMonster->GetMember(Index); }
+  std::vector<int> Queue() const {
+    std::vector<int> Q;
+    for (int I = 0; I < TLcfBattleScene::InputQueueSize; ++I) Q.push_back(Scene->GetInputQueueEntry(I));
+    return Q;
+  }
+  void ActiveTime(int Frames = 1) {
+    for (int I = 0; I < Frames; ++I) {
+      Input();
+      Scene->UpdateActiveTime();
+    }
+  }
+
+  std::unique_ptr<TLcfBattleScene> Scene;
+};
+
+// Four battlers of agility 10: S = 40, so each gains 300000 div ((40 * 100) div 11) = 826 a
+// frame.
+constexpr int32_t Step = 300000 / (40 * 100 / 11);
+
+struct TGaugeCase {
+  const char* Name;
+  int Phase;
+  bool WaitMode;
+  int32_t Start;
+  int32_t After;  // the first actor's gauge after one frame
+  std::vector<int> Queue;
+};
+
+TEST_F(BattleSceneTest, ActorGaugesFillByAgilityAndQueueOnlyPastFull) {
+  // clang-format off
+  const TGaugeCase Cases[] = {
+      {"one step from empty",                   1, false, 0,                0 + Step, {-1, -1, -1, -1, -1}},
+      {"reaching exactly full is not yet over", 1, false, Full - Step,      Full,     {-1, -1, -1, -1, -1}},
+      {"one past full is clamped and queued",   1, false, Full - Step + 1,  Full,     {0, -1, -1, -1, -1}},
+      {"wait mode: still while a command is chosen", 2, true, 1000,       1000,     {-1, -1, -1, -1, -1}},
+      {"wait mode: running between commands",  1, true, 1000,             1000 + Step, {-1, -1, -1, -1, -1}},
+      {"active mode: running while a command is chosen", 2, false, 1000,  1000 + Step, {-1, -1, -1, -1, -1}},
+      {"the party command holds every gauge",   0, false, 1000,             1000,     {-1, -1, -1, -1, -1}},
+  };
+  // clang-format on
+  for (const TGaugeCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Scene->SetPhase(C.Phase);
+    System->BattleWaitMode = C.WaitMode;
+    for (int I = 0; I < TLcfBattleScene::InputQueueSize; ++I) Scene->SetInputQueueEntry(I, -1);
+    Actor(0).Gauge = C.Start;
+    Actor(1).Gauge = 0;
+    ActiveTime();
+    EXPECT_EQ(Actor(0).Gauge, C.After);
+    EXPECT_EQ(Queue(), C.Queue);
+  }
+}
+
+TEST_F(BattleSceneTest, AnActorThatCannotActIsNeitherFilledNorKeptInTheQueue) {
+  Actor(1).Gauge = Full - 1;
+  Actor(0).Gauge = Full - 1;
+  ActiveTime();
+  ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
+  Actor(0).AddState(Stun);
+  const int32_t Before = Actor(0).Gauge;
+  ActiveTime();
+  EXPECT_EQ(Actor(0).Gauge, Before);
+  EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1})) << "the later entry moves up";
+}
+
+TEST_F(BattleSceneTest, AtMostOneEnemyIsQueuedPerFrameAndOnlyWhileEnemiesMayAct) {
+  Enemy(0).Gauge = Enemy(1).Gauge = Full + 1;
+  Scene->EnemiesMayAct = false;
+  ActiveTime();
+  EXPECT_TRUE(Scene->ReadyQueue.empty());
+  Scene->EnemiesMayAct = true;
+  ActiveTime();
+  ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
+  EXPECT_EQ(Scene->ReadyQueue[0], &Enemy(0));
+  EXPECT_EQ(Enemy(0).Gauge, 0);
+  EXPECT_EQ(Enemy(0).Acted, 1);
+  EXPECT_EQ(Scene->LastActorId, -1);
+  EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
+  ActiveTime();
+  ASSERT_EQ(Scene->ReadyQueue.size(), 2u);
+  EXPECT_EQ(Scene->ReadyQueue[1], &Enemy(1));
+}
+
+TEST_F(BattleSceneTest, FirstStrikeDropsTheEnemysAction) {
+  Scene->FirstStrike = true;
+  Scene->QueueEnemy(0);
+  Enemy(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Enemy(0).Action.SubKind = 0;
+  Enemy(0).Action.TargetKind = 1;
+  Enemy(0).Action.TargetIndex = 0;
+  const int32_t Hp = Actor(0).Hp;
+  Scene->ExecuteNextReady();
+  EXPECT_TRUE(Scene->ReadyQueue.empty());
+  EXPECT_EQ(Actor(0).Hp, Hp);
+  EXPECT_EQ(Enemy(0).Acted, 0);
+  EXPECT_TRUE(Scene->FirstStrike) << "a dropped action does not end it";
+}
+
+struct TEscapeCase {
+  const char* Name;
+  bool Allowed;
+  bool FirstStrike;
+  int Condition;
+  int32_t Turns;  // actions queued so far
+  bool Party;     // the party command's escape
+  bool Actor;     // an actor's escape command
+};
+
+TEST_F(BattleSceneTest, EscapeRulesOfThePartyCommandAndOfTheActorsCommand) {
+  // clang-format off
+  const TEscapeCase Cases[] = {
+      {"normal battle",                   true,  false, 0, 0, false, true},
+      {"normal battle with first strike", true,  true,  0, 0, true,  true},
+      {"initiative",                      true,  false, 1, 0, true,  true},
+      {"initiative after an action",      true,  false, 1, 1, false, true},
+      {"back attack",                     true,  false, 2, 0, false, true},
+      {"surround",                        true,  false, 3, 0, true,  true},
+      {"pincer",                          true,  true,  4, 0, true,  false},
+      {"not allowed",                     false, true,  1, 0, false, false},
+  };
+  // clang-format on
+  for (const TEscapeCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Scene->EscapeAllowed = C.Allowed;
+    Scene->FirstStrike = C.FirstStrike;
+    Scene->Condition = C.Condition;
+    LcfgPartyInfo->BattleTurn = C.Turns;
+    EXPECT_EQ(Scene->PartyEscapePossible(), C.Party);
+    EXPECT_EQ(Scene->ActorMayEscape(), C.Actor);
+  }
+}
+
+TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQueue) {
+  Actor(0).Gauge = Actor(1).Gauge = Full + 1;
+  ActiveTime();
+  ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
+  Actor(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Actor(0).Action.SubKind = 2;  // defend: needs no target
+  Scene->QueueActor(0);
+  EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1}));
+  EXPECT_EQ(Actor(0).Gauge, 0);
+  EXPECT_EQ(Actor(0).Acted, 1);
+  ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
+  EXPECT_EQ(Scene->ReadyQueue[0], &Actor(0));
+  EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
+  EXPECT_EQ(Actor(0).TurnCount, 1);
+}
+
+TEST_F(BattleSceneTest, AnEscapeWithoutAResultHandleHandsBackToTheMapWithItsCounters) {
+  Scene->Result = TLcfgBranchResult();
+  EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultEscape), ELcfBattleEnd);
+  EXPECT_TRUE(System->InScene(TSceneId::Map));
+  EXPECT_EQ(LcfgPartyInfo->Battles, 1);
+  EXPECT_EQ(LcfgPartyInfo->Escapes, 1);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+}
+
+TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabaseGoesOn) {
+  struct TCase {
+    const char* Name;
+    bool DefeatAllowed, EventBattle;
+    int32_t DatabaseGoesOn;
+    TSceneId Then;
+  };
+  const TCase Cases[] = {
+      {"an encounter", false, false, 0, TSceneId::GameOver},
+      {"an encounter, the database goes on", false, false, 1, TSceneId::Map},
+      {"an event's battle ignores the database", false, true, 1, TSceneId::GameOver},
+      {"an event's battle that allows defeat", true, true, 0, TSceneId::Map},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    System->SetScene(TSceneId::Battle);
+    Scene->DefeatAllowed = C.DefeatAllowed;
+    Scene->EventBattle = C.EventBattle;
+    LcfBattle->DefeatContinues = C.DatabaseGoesOn;
+    LcfBattle->DefeatValue = 99;  // no such common event: nothing is pushed
+    EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultDefeat), ELcfBattleEnd);
+    EXPECT_EQ(System->Scene(), C.Then);
+  }
+}
+
+TEST_F(BattleSceneTest, CompareOrderSortsByKeyThenTheHigherNumberFirst) {
+  std::vector<TOrder> Order = {{1, 50, false}, {3, 40, true}, {2, 50, true}, {0, 10, false}};
+  std::sort(Order.begin(), Order.end(), CompareOrder);
+  std::vector<int32_t> Numbers;
+  for (const TOrder& O : Order) Numbers.push_back(O.BattlerNumber);
+  EXPECT_EQ(Numbers, (std::vector<int32_t>{0, 3, 2, 1}));
+}
+
+}  // namespace
