@@ -33,7 +33,7 @@ class TLcfgUnitActItem {
   uint8_t SubKind = 0;
   int32_t SkillId = 0;
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
-  int32_t Value1 = 0, Value2 = 0;           // the battle scene's
+  int32_t Value1 = 0, Value2 = 0;           // the battle scene's; Value2 the skill list's top row
   int32_t SwitchOnId = 0, SwitchOffId = 0;  // set ON / OFF after the action; 0 none
   // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies.
   uint8_t TargetKind = 0;

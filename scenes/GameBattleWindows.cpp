@@ -1,28 +1,59 @@
+// The battle's own windows: actor commands, enemy targets, party status and battle messages.
 #include "scenes/GameBattleWindows.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "data/LD_Battle.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_BattleContext.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "media/GR_System.h"
+#include "media/MultiInput.h"
 #include "scenes/GameMessageWindow.h"
+
+namespace {
+
+constexpr int32_t RowCommandTerm = 119;
+constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, CommandDefend = 3,
+                  CommandItem = 4, CommandEscape = 5;
+constexpr int MaxCommands = 6;
+constexpr uint8_t ActionItem = 3;
+constexpr uint8_t SubAttack = 0, SubDefend = 2, SubEscape = 6, SubSkill = 7, SubRow = 8;
+constexpr uint8_t PoseFleeing = 15;
+
+const std::string& Term(int32_t Id) {
+  static const std::string None;
+  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
+}
+
+int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+
+TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
+
+const TLcfBattleCMDItem* Command(int32_t Id) {
+  return LcfBattle && Id > 0 ? LcfBattle->Commands.Find(Id) : nullptr;
+}
+
+// The actor may not leave the last member of the front row (the row its facing makes the front).
+bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
+  const int32_t Condition = LcfgBattleCondition();
+  int InFront = 0;
+  for (int I = 0; I < PartySize(); ++I) {
+    const TLcfgPlayerItem* M = Member(I);
+    if (M && M->Row == TLcfBattle::RowOf(Condition, M->Mirrored)) ++InFront;
+  }
+  return InFront < 2 && Actor.Row == TLcfBattle::RowOf(Condition, Actor.Mirrored);
+}
+
+}  // namespace
 
 int LcfBattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
 
 bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->Setting20 == 1; }
-
-// ---- host
-
-TLcfgPlayerItem* TLcfBattleWindowHost::CurrentActor() const {
-  const int Index = CurrentActorIndex();
-  if (!LcfgPartyInfo || Index < 0 || Index >= LcfgPartyInfo->MemberCount()) return nullptr;
-  return LcfgPartyInfo->GetMember(Index);
-}
-
-bool TLcfBattleWindowHost::ChooseEnemyTarget() { return false; }
-bool TLcfBattleWindowHost::ChooseAllyTarget() { return false; }
-bool TLcfBattleWindowHost::ChooseSkill(int32_t) { return false; }
-bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t) { return false; }
-bool TLcfBattleWindowHost::ChooseItem() { return false; }
-bool TLcfBattleWindowHost::ChooseItemTarget(int32_t) { return false; }
 
 // ---- actor command window
 
@@ -33,53 +64,236 @@ void TLcfCommandWindow2::LayOutActorCommand(int32_t Id, int X, int Y) {
     SetUp(X, Y + 12, 76, 68, false);
   else
     SetUp(X, Y, 76, 80, false);
+  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  int Count = 0;
+  while (A && Count < MaxCommands && A->GetBattleCommand(Count) > 0) ++Count;
+  ItemCount = Count + 1;
   Refresh();
 }
 
-int32_t TLcfCommandWindow2::CommandAt(int) const { return 0; }
-void TLcfCommandWindow2::DrawItem(int, int, int) {}
-void TLcfCommandWindow2::Update() { TLcfWindow::Update(); }
-bool TLcfCommandWindow2::Decide() { return false; }
-void TLcfCommandWindow2::AfterDecision() {}
-void TLcfCommandWindow2::SettleQueueEntry(bool) {}
+int32_t TLcfCommandWindow2::CommandAt(int Row) const {
+  if (Row >= ItemCount - 1) return 0;
+  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(ActorId) : nullptr;
+  return A ? A->GetBattleCommand(Row) : 0;
+}
+
+void TLcfCommandWindow2::DrawItem(int X, int Y, int Index) {
+  if (Index == ItemCount - 1) {
+    DrawText(X, Y, false, 0, Term(RowCommandTerm));
+    return;
+  }
+  const TLcfBattleCMDItem* C = Command(CommandAt(Index));
+  if (!C) return;
+  const bool Disabled = C->Kind == CommandEscape && !FHost.ActorMayEscape();
+  DrawText(X, Y, false, Disabled ? 3 : 0, C->Name);
+}
+
+void TLcfCommandWindow2::Update() {
+  TLcfWindow::Update();
+  if (!IsOpenIdle() || FHost.Phase() != TLcfBattleWindowHost::PhaseInput) return;
+  TLcfgPlayerItem* A = FHost.CurrentActor();
+  if (A && !A->CanAct()) {
+    ShowCursor(false);
+    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    return;
+  }
+  if (!Active) return;
+  bool Confirmed = false;
+  if (A && (A->Display.ActsByItself || A->AttacksOpponentsRandomly() || A->AttacksAlliesRandomly())) {
+    if (LcfBattleLayout() != 1) Hide();
+    A->Action.Kind = TLcfgUnitActItem::KindAuto;
+    Confirmed = true;
+  } else if (A && Pressed(InputDecision)) {
+    bool Decided = false;
+    Confirmed = Decide(*A, Decided);
+    if (Decided) AfterDecision();
+  } else if (Pressed(InputCancel) && LcfBattleLayout() > 0) {
+    PlaySystemSound(TSystemSound::Cancel);
+    if (LcfBattleLayout() == 2)
+      Hide();
+    else
+      ShowCursor(false);
+    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    return;
+  }
+  SettleQueueEntry(Confirmed);
+}
+
+// The attack, defend, item and escape commands hide the window except in layout 1.
+void TLcfCommandWindow2::Withdraw() {
+  PlaySystemSound(TSystemSound::Decision);
+  if (LcfBattleLayout() != 1) Hide();
+  SetActive(false);
+}
+
+bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
+  TLcfgUnitActItem& Act = A.Action;
+  const int Row = CursorIndex;
+  Decided = true;
+  if (Row == ItemCount - 1) {
+    if (LeavesRowEmpty(A)) {
+      PlaySystemSound(TSystemSound::Buzzer);
+      Decided = false;
+      return false;
+    }
+    PlaySystemSound(TSystemSound::Decision);
+    Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubRow;
+    ShowCursor(false);
+    return true;
+  }
+  const int32_t Id = CommandAt(Row);
+  const TLcfBattleCMDItem* C = Command(Id);
+  if (!C) {
+    Decided = false;
+    return false;
+  }
+  switch (C->Kind) {
+    case CommandAttack:
+      Withdraw();
+      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubAttack;
+      return FHost.ChooseEnemyTarget();
+    case CommandDefend:
+      Withdraw();
+      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubDefend;
+      ShowCursor(false);
+      return true;
+    case CommandItem: {
+      Withdraw();
+      Act.Kind = ActionItem;
+      const bool Chosen = FHost.ChooseItem();
+      Act.SubKind = 0;
+      return Chosen;
+    }
+    case CommandEscape:
+      if (!FHost.ActorMayEscape()) {
+        PlaySystemSound(TSystemSound::Buzzer);
+        Decided = false;
+        return false;
+      }
+      Withdraw();
+      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubEscape;
+      A.BattlePose = PoseFleeing;
+      ShowCursor(false);
+      return true;
+    case CommandSkill:
+    case CommandSkillSubset:
+      PlaySystemSound(TSystemSound::Decision);
+      Hide();
+      Act.Kind = TLcfgUnitActItem::KindSkill, Act.SubKind = SubSkill;
+      return FHost.ChooseSkill(Id);
+    default:
+      Decided = false;
+      return false;
+  }
+}
+
+void TLcfCommandWindow2::AfterDecision() {
+  const int Layout = LcfBattleLayout();
+  TLcfBattleStatusWindow& Status = FHost.StatusWindow();
+  if (Layout == 1) Status.Hide();
+  if (Layout > 0)
+    Status.SetUpAt(0);
+  else
+    Status.SetUp();
+  if (Layout == 0) {
+    FHost.MonsterWindow().SetUp();
+    FHost.MonsterWindow().ShowCursor(false);
+  }
+}
+
+void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed) {
+  int Entry = -1;
+  for (int B = 0; B < 4 && Entry < 0; ++B) {
+    const int Index = FHost.GetInputQueueEntry(B);
+    const TLcfgPlayerItem* M = Index >= 0 ? Member(Index) : nullptr;
+    if (M && M->Id() == ActorId) Entry = B;
+  }
+  if (Entry < 0) {
+    // Members who left the party leave the queue.
+    for (int B = 0; B < 4;) {
+      if (FHost.GetInputQueueEntry(B) >= PartySize()) {
+        for (int K = B; K < 4; ++K) FHost.SetInputQueueEntry(K, K < 3 ? FHost.GetInputQueueEntry(K + 1) : -1);
+      } else {
+        ++B;
+      }
+    }
+    FHost.SetCurrentActor(FHost.GetInputQueueEntry(0));
+  } else if (!Confirmed) {
+    FHost.OpenActorCommand(FHost.GetInputQueueEntry(Entry));
+    if (!Active) SetActive(true);
+    return;
+  } else {
+    TLcfgPlayerItem* A = Member(FHost.GetInputQueueEntry(Entry));
+    const int32_t Id = A ? A->Id() : ActorId;
+    if (A) {
+      FHost.RememberLastCommand(A->Action.TargetKind, A->Action.TargetIndex, Id);
+      A->Display.BattleCommand = CommandAt(CursorIndex);
+    }
+    FHost.QueueActor(FHost.GetInputQueueEntry(Entry));
+  }
+  FHost.CloseCommandInput();
+}
 
 // ---- enemy target window
 
-void TLcfBattleMonsterWindow::SetUp() {}
-void TLcfBattleMonsterWindow::DrawItem(int, int, int) {}
+void TLcfBattleMonsterWindow::SetUp() {
+  FHelp.SetUp(0, 0, 320, 32, false);
+  if (LcfBattleLayout() != 0)
+    TLcfWindow::SetUp(0, 256, 32, 80, false);
+  else if (LcfBattleSmallWindows())
+    TLcfWindow::SetUp(0, 172, 104, 68, false);
+  else
+    TLcfWindow::SetUp(0, 160, 104, 80, false);
+  FTroopIndices.clear();
+  for (int I = 0; LcfgMonster && I < LcfgMonster->MemberCount(); ++I) {
+    TLcfgMonsterItem* E = LcfgMonster->GetMember(I);
+    if (!E->Present || E->Hp <= 0) continue;
+    E->CollectTopStates();
+    FTroopIndices.push_back(I);
+  }
+  ItemCount = int(FTroopIndices.size());
+  SetActive(true);
+  Refresh();
+}
+
+void TLcfBattleMonsterWindow::DrawItem(int X, int Y, int Index) {
+  if (Index < 0 || Index >= int(FTroopIndices.size()) || !LcfgMonster) return;
+  DrawText(X, Y, false, 0, LcfgMonster->GetMember(FTroopIndices[size_t(Index)])->GetName());
+}
+
 void TLcfBattleMonsterWindow::Hide() {
   TLcfWindow::Hide();
   FHelp.Hide();
 }
+
 int32_t TLcfBattleMonsterWindow::SelectedEnemy() const {
   return CursorIndex >= 0 && CursorIndex < int(FTroopIndices.size()) ? FTroopIndices[size_t(CursorIndex)]
                                                                      : -1;
 }
-bool TLcfBattleMonsterWindow::HasConditions() const { return false; }
-void TLcfBattleMonsterWindow::DrawConditions() {}
 
-// ---- status window
-
-TLcfBattleStatusWindow::TLcfBattleStatusWindow(TLcfBattleWindowHost& Host, bool CustomCursor) : FHost(Host) {
-  CustomCursorMode = CustomCursor;
+const TLcfgMonsterItem* TLcfBattleMonsterWindow::Selected() const {
+  const int32_t Index = SelectedEnemy();
+  return Index >= 0 && LcfgMonster && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index)
+                                                                         : nullptr;
 }
 
-void TLcfBattleStatusWindow::SetUp() { SetUpAt(LcfBattleLayout() == 0 ? 104 : 76); }
-void TLcfBattleStatusWindow::SetUpAt(int) {}
-int TLcfBattleStatusWindow::RowTop() const { return LcfBattleSmallWindows() ? 2 : 8; }
-int TLcfBattleStatusWindow::RowHeightOf() const { return LcfBattleSmallWindows() ? 15 : 16; }
-int TLcfBattleStatusWindow::TimeFill(int32_t Gauge) { return Gauge / (TLcfgUnitItem::GaugeFull / 25); }
-void TLcfBattleStatusWindow::Refresh() { TLcfWindow::Refresh(); }
-void TLcfBattleStatusWindow::Update() {
-  TLcfWindow::Update();
-  FHost.UpdateActiveTime();
+bool TLcfBattleMonsterWindow::HasConditions() const {
+  const TLcfgMonsterItem* E = Selected();
+  return E && std::any_of(E->TopStates.begin(), E->TopStates.end(), [](int32_t S) { return S > 0; });
 }
-void TLcfBattleStatusWindow::CustomCursorInput() {}
-void TLcfBattleStatusWindow::Draw() { TLcfWindow::Draw(); }
-void TLcfBattleStatusWindow::DrawRows() {}
-void TLcfBattleStatusWindow::DrawRow(int) {}
-void TLcfBattleStatusWindow::DrawGauges() {}
-void TLcfBattleStatusWindow::DrawFaceColumn(int, int) {}
+
+void TLcfBattleMonsterWindow::DrawConditions() {
+  FHelp.Refresh();
+  const TLcfgMonsterItem* E = Selected();
+  bool Any = false;
+  for (size_t I = 0; E && I < E->TopStates.size(); ++I) {
+    const TLcfStatusItem* S = LcfgStatus(E->TopStates[I]);
+    if (E->TopStates[I] <= 0 || !S) continue;
+    FHelp.DrawText(8 + 54 * int(I), 8, true, S->Color, S->Name);
+    Any = true;
+  }
+  if (Any) FHelp.Draw();
+}
 
 // ---- battle message window
 
@@ -91,7 +305,7 @@ void TLcfBattleMessageWindow::SetUp() {
 
 void TLcfBattleMessageWindow::Refresh() {
   TLcfWindow::Refresh();
-  for (int I = 0; I < 4; ++I) DrawText(8, 8 + 16 * I, true, 0, FLines[size_t(I)]);
+  for (size_t I = 0; I < FLines.size(); ++I) DrawText(8, 8 + 16 * int(I), true, 0, FLines[I]);
 }
 
 void TLcfBattleMessageWindow::SetLine(int Index, const std::string& Text) {

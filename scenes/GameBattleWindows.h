@@ -17,6 +17,7 @@
 
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
+class TLcfgMonsterItem;
 class TLcfBattleStatusWindow;
 class TLcfCommandWindow2;
 class TLcfBattleMonsterWindow;
@@ -92,6 +93,15 @@ class TLcfBattleWindowHost {
 
   // The current actor (null when none).
   TLcfgPlayerItem* CurrentActor() const;
+
+ private:
+  // The actor command window laid out again where its actor chooses, unless it shows.
+  void ReshowActorCommand();
+  // Runs choice frames until the decision (true) or the cancel (false) is pressed.
+  int AwaitChoice();
+  void EndChoice();
+  void OpenSkillList(int32_t Command);
+  void OpenItemList();
 };
 
 // The actor command window: the actor's battle commands and the row change.
@@ -109,8 +119,10 @@ class TLcfCommandWindow2 : public TLcfWindow {
  private:
   // The command id of row Row (0 for the row-change row or none).
   int32_t CommandAt(int Row) const;
-  // A decision on the current row; true when the command is confirmed.
-  bool Decide();
+  // A decision on the current row; true when the command is confirmed. Decided is false when
+  // the row refused (the buzzer) or holds no command.
+  bool Decide(TLcfgPlayerItem& Actor, bool& Decided);
+  void Withdraw();
   void AfterDecision();
   // Step 3 and 4: the actor's input queue entry settles.
   void SettleQueueEntry(bool Confirmed);
@@ -136,6 +148,8 @@ class TLcfBattleMonsterWindow : public TLcfWindow {
   const std::vector<int32_t>& TroopIndices() const { return FTroopIndices; }
 
  private:
+  const TLcfgMonsterItem* Selected() const;
+
   TLcfWindow FHelp;
   std::vector<int32_t> FTroopIndices;
 };
@@ -167,8 +181,11 @@ class TLcfBattleStatusWindow : public TLcfWindow {
  private:
   void DrawRows();
   void DrawRow(int Member);
-  void DrawGauges();
-  void DrawFaceColumn(int Member, int Column);
+  // The time gauges beside the rows (layouts 0 and 1); Overlay: the gauge strip's style.
+  void DrawTimeGauges(int X, bool Overlay);
+  // Layout 2: face, HP, SP and time of each member in a column of its own.
+  void DrawColumns();
+  void DrawUnderSurface() override;
 
   TLcfBattleWindowHost& FHost;
 };

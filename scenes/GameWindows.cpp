@@ -341,6 +341,7 @@ void TLcfWindow::Draw() {
   const platform::Rect Dest{FX, FY + Cut, FX + FWidth, FY + FHeight - Cut};
   if (Dest.Height() > 0) {
     if (!TransparentMessage && FTranslucent) Board->DrawSheetScaled(Dest, FBackground, Bounds(FBackground));
+    DrawUnderSurface();
     Board->DrawSheetScaled(Dest, FSurface, Bounds(FSurface));
   }
   TLcfSystemGraphic* G = Graphic();

@@ -111,6 +111,8 @@ class TLcfWindow {
  protected:
   // Plays a system sound by slot (0 cursor, 1 decision, 2 cancel, 3 buzzer).
   virtual void PlaySystemSound(TSystemSound Slot);
+  // Draw puts this between the translucent background and the surface.
+  virtual void DrawUnderSurface() {}
   static TLcfSystemGraphic* Graphic();
   // The scene the frame loop runs (0 map, 2 battle), 0 before the system state exists.
   static TSceneId SceneId();
