@@ -8,6 +8,8 @@
 #include "media/AuroraXyz.h"
 #include "tools/DemoData.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoMedia.h"
+#include "tools/DemoPrimeWorld.h"
 #include "tools/DemoSounds.h"
 
 namespace demo {
@@ -46,6 +48,15 @@ class TWriter {
     Assets.push_back({TAssetKind::Music, "Music", Name, Relative});
   }
 
+  void Movie(const char* Name, const TMovieSpec& Spec) {
+    const std::string Relative = std::string("Movie/") + Name + (Spec.Avi ? ".avi" : ".mpg");
+    const std::filesystem::path Path = FFolder / Relative;
+    std::error_code Error;
+    std::filesystem::create_directories(Path.parent_path(), Error);
+    WriteMovie(Path.string(), Spec);
+    Assets.push_back({TAssetKind::Movie, "Movie", Name, Relative, Spec.Width, Spec.Height});
+  }
+
   std::vector<TAsset> Assets;
 
  private:
@@ -70,6 +81,7 @@ void WriteImages(TWriter& W) {
   W.Image("Monster", MonsterName, PaintMonster());
   W.Image("Backdrop", BackdropName, PaintBackdrop(), true);
   W.Image("Battle", AnimationName, PaintBattleAnimation());
+  W.Image("Picture", ShowPictureName, PaintShowPicture());
 }
 
 // Slot order of SystemSoundNames.
@@ -165,8 +177,10 @@ std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition F
   WriteSettings(W);
   WriteDataFiles(Folder, For);
   WriteImages(W);
+  if (For == TEdition::Prime) W.Image("Picture", PrimeSealName, PaintPrimeSeal());
   WriteSounds(W);
   WriteMusic(W);
+  W.Movie(ShowMovieName, ShowMovie());
   return W.Assets;
 }
 

@@ -37,7 +37,7 @@ inline constexpr std::array<const char*, 12> SystemSoundNames = {
 inline constexpr int StartMapWidth = 20, StartMapHeight = 15;
 inline constexpr int FieldMapWidth = 40, FieldMapHeight = 30;
 
-enum class TAssetKind { Image, Sound, Music };
+enum class TAssetKind { Image, Sound, Music, Movie };
 
 // One media file the builder wrote: its folder and base name as the data names it, and its
 // path relative to the game folder.
@@ -46,7 +46,7 @@ struct TAsset {
   std::string Folder;
   std::string Name;
   std::string File;
-  int Width = 0, Height = 0;  // images
+  int Width = 0, Height = 0;  // images and movies
 };
 
 // Writes the demo game into Folder (created when missing; files already there are overwritten,

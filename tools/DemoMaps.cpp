@@ -6,12 +6,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoMedia.h"
+#include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -323,6 +326,8 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   TLcfMap Map;
   PaintVillage(Map);
   AddVillageEvents(Map);
+  if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
+  AddShowEvent(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <cmath>
@@ -192,6 +193,8 @@ uint32_t MovieFrameColour(int Frame) {
 }
 
 void WriteMovie(const std::string& Path, const TMovieSpec& Spec) {
+  // The muxer's advice on buffer sizes for disc standards is no concern of a game's movie.
+  av_log_set_level(AV_LOG_ERROR);
   TWriter Writer(Path, Spec);
   Writer.Write();
 }

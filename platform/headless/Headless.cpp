@@ -90,6 +90,7 @@ void HeadlessVideo::Present(const uint16_t* Rows, int W, int H, int PitchBytes, 
     std::memcpy(&Picture[size_t(Y) * size_t(W)], Row, size_t(W) * 2);
   LastDest = Dest;
   ++PresentCount;
+  if (OnPresent) OnPresent();
 }
 
 HeadlessBackend::HeadlessBackend() {

@@ -102,6 +102,8 @@ class HeadlessVideo final : public VideoOut {
   int Width = 0, Height = 0;
   Rect LastDest;
   uint64_t PresentCount = 0;
+  // Runs after every present, for tests that look at pictures shown inside a frame (a movie's).
+  std::function<void()> OnPresent;
   bool FullScreen = false;
   int ClientWidth = 0, ClientHeight = 0;
   std::string Title;

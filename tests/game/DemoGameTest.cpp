@@ -39,6 +39,7 @@
 #include "media/WavePlayer.h"
 #include "platform/Audio.h"
 #include "platform/IniFile.h"
+#include "platform/MoviePlayer.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
 #include "tests/testkit/TestKit.h"
@@ -112,11 +113,12 @@ TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
   platform::headless::InstallHeadless();
   platform::headless::InstallHeadlessAudio();
   TMidiPlayer Midi;
-  ASSERT_EQ(Assets->size(), 12u + 12u + 3u);
+  ASSERT_EQ(Assets->size(), 13u + 12u + 3u + 1u);
   for (const demo::TAsset& A : *Assets) {
     SCOPED_TRACE(A.File);
     const auto& Extensions = A.Kind == demo::TAssetKind::Image   ? ImageExtensions
                              : A.Kind == demo::TAssetKind::Sound ? SoundExtensions
+                             : A.Kind == demo::TAssetKind::Movie ? MovieExtensions
                                                                  : MusicExtensions;
     std::string Path;
     FindResourceFile(A.Name, A.Folder, Extensions, Path);
@@ -157,6 +159,19 @@ TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
         EXPECT_GE(NoteOns, 16);
         // The title loops from its second bar (controller 111), the others from the start.
         EXPECT_EQ(Midi.LoopTick(), A.Name == demo::TitleMusicName ? 4 * 96 : 0);
+        break;
+      }
+      case demo::TAssetKind::Movie: {
+        std::string Error;
+        const auto Movie = platform::OpenMovie(Path, platform::CurrentAudio().Mixer(), Error);
+        ASSERT_TRUE(Movie) << Error;
+        EXPECT_EQ(Movie->Width(), A.Width);
+        EXPECT_EQ(Movie->Height(), A.Height);
+        // Three seconds of pictures.
+        ASSERT_TRUE(Movie->AdvanceTo(2990));
+        EXPECT_FALSE(Movie->Ended(2990));
+        ASSERT_TRUE(Movie->AdvanceTo(3100));
+        EXPECT_TRUE(Movie->Ended(3100));
         break;
       }
     }

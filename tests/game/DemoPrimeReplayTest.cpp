@@ -1,0 +1,232 @@
+// The demo game made for the older edition, played by the headless runner program in that
+// edition: a new game, a few steps, the village examiner's event (a choice, the one timer, a
+// flash, a shake, a key, a picture) which ends in the save screen, the reset key, Continue and
+// the load. The loaded game must go on as the kept one does, and its saves must hold only the
+// chunks the older edition knows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "media/AuroraImage.h"
+#include "tests/scenes/SaveChunks.h"
+#include "tests/testkit/TestKit.h"
+#include "tools/DemoGame.h"
+#include "tools/DemoPrimeWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using gametest::ChunksOf;
+using gametest::TChunks;
+
+// A record's fields by id: the same layout as the file's chunks, without the magic.
+TChunks FieldsOf(const std::vector<uint8_t>& Record) {
+  std::vector<uint8_t> WithMagic{0};
+  WithMagic.insert(WithMagic.end(), Record.begin(), Record.end());
+  TChunks Fields = ChunksOf(WithMagic);
+  Fields.erase(0);
+  return Fields;
+}
+
+// A list record's entries by id: a count, then each entry's id and fields up to its 0 end.
+std::map<uint32_t, TChunks> EntriesOf(const std::vector<uint8_t>& List) {
+  std::map<uint32_t, TChunks> Out;
+  size_t P = 0;
+  const uint32_t Count = gametest::ReadVarint(List, P);
+  for (uint32_t K = 0; K < Count && P < List.size(); ++K) {
+    const uint32_t Id = gametest::ReadVarint(List, P);
+    TChunks& Fields = Out[Id];
+    while (P < List.size()) {
+      const uint32_t Field = gametest::ReadVarint(List, P);
+      if (Field == 0) break;
+      const uint32_t Length = gametest::ReadVarint(List, P);
+      Fields[Field].assign(List.begin() + long(P), List.begin() + long(P + Length));
+      P += Length;
+    }
+  }
+  return Out;
+}
+
+uint32_t IntOf(const TChunks& Record, uint32_t Field) {
+  std::vector<uint8_t> B = Record.at(Field);
+  size_t P = 0;
+  return gametest::ReadVarint(B, P);
+}
+
+// A save's chunks without the header's time of saving, which is the machine's clock.
+TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
+  TChunks Chunks = ChunksOf(Save);
+  TChunks Header = FieldsOf(Chunks.at(100));
+  Header.erase(0x01);
+  std::vector<uint8_t> Rest;
+  for (const auto& [Id, Value] : Header) {
+    Rest.push_back(uint8_t(Id));
+    Rest.insert(Rest.end(), Value.begin(), Value.end());
+  }
+  Chunks[100] = Rest;
+  return Chunks;
+}
+
+struct TRun {
+  fs::path Dir;
+  std::string Err;
+
+  TRun(const fs::path& Root, const std::string& Name) : Dir(Root / Name) {
+    demo::MakeDemoGame(Dir / "game", TEdition::Prime);
+  }
+
+  int Play(const std::string& Script, uint32_t Frames) {
+    std::ofstream(Dir / "keys.txt") << Script;
+    const fs::path Runner = fs::path(KAVREN_BUILD) / "tools" / "kavren-replay";
+    std::ostringstream Cmd;
+    Cmd << Runner << " --edition prime --game " << Dir / "game"
+        << " --frames " << Frames << " --script " << Dir / "keys.txt"
+        << " --capture " << Dir / "shots"
+        << " --registry " << Dir / "registry"
+        << " 2>" << Dir / "stderr.txt";
+    const int Status = std::system(Cmd.str().c_str());
+    const auto E = testkit::ReadFile(Dir / "stderr.txt");
+    Err.assign(E.begin(), E.end());
+    return Status;
+  }
+  std::vector<uint8_t> Save(int Slot) const {
+    const fs::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
+    return fs::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
+  }
+  // The shot's rows, each as bytes.
+  std::vector<std::vector<uint8_t>> Shot(const std::string& Name) const {
+    TAuroraBitmap B;
+    LoadImageFile(B, (Dir / "shots" / (Name + ".png")).string());
+    std::vector<std::vector<uint8_t>> Rows;
+    for (int Y = 0; Y < B.Height(); ++Y) Rows.emplace_back(B.ScanLine(Y), B.ScanLine(Y) + B.RowBytes());
+    return Rows;
+  }
+};
+
+std::string Press(uint32_t Frame, const char* Key) {
+  return std::to_string(Frame) + " down " + Key + "\n" + std::to_string(Frame + 3) + " up " + Key + "\n";
+}
+std::string Capture(uint32_t Frame, const std::string& Name) {
+  return std::to_string(Frame) + " capture " + Name + "\n";
+}
+
+// Talking to the examiner from a frame on: "yes" to the choice, the message before the key
+// closed, up as the key, the last message closed, then the save screen's slot Slot chosen.
+std::string Examine(uint32_t F, int Slot, const std::string& Tag) {
+  std::string S = Press(F, "Enter") + Capture(F + 40, Tag + "-choice") + Press(F + 60, "Enter") +
+                  Capture(F + 80, Tag + "-flash") + Capture(F + 140, Tag + "-shake") +
+                  Press(F + 220, "Enter") + Press(F + 260, "Up") + Capture(F + 280, Tag + "-picture") +
+                  Press(F + 320, "Enter");
+  for (int K = 1; K < Slot; ++K) S += Press(F + 400 + 10 * uint32_t(K - 1), "Down");
+  return S + Press(F + 420, "Enter");
+}
+
+// The title's command window is open from this frame on (after the logos).
+constexpr uint32_t NewGame = 400;
+// The save decision's key of the first save goes up at this frame.
+constexpr uint32_t FirstSaved = NewGame + 160 + 423;
+
+// New game; the hero turns east to the examiner beside him and talks; saved in slot 1.
+std::string ToTheFirstSave() {
+  return Press(NewGame, "Enter") + Capture(NewGame + 120, "village") + Press(NewGame + 140, "Right") +
+         Examine(NewGame + 160, 1, "first");
+}
+
+// The map after the save screen: then the examiner once more, saved in slot 2.
+std::string AgainFrom(uint32_t F) {
+  return Capture(F, "back") + Capture(F + 60, "later") + Examine(F + 100, 2, "again") +
+         Capture(F + 600, "end");
+}
+
+// The screen without the part the elder wanders in: a save does not carry the random source
+// his steps come from, so after the load he takes other ones.
+std::vector<std::vector<uint8_t>> Steady(std::vector<std::vector<uint8_t>> Rows) {
+  const size_t Bpp = Rows[0].size() / 320;
+  for (size_t Y = 110; Y < 216 && Y < Rows.size(); ++Y)
+    std::fill(Rows[Y].begin() + long(96 * Bpp), Rows[Y].begin() + long(152 * Bpp), 0);
+  return Rows;
+}
+
+}  // namespace
+
+TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
+  testkit::TempDir Root;
+  TRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
+  // The reset run: F12 on the map, Continue, load slot 1. The way back to the map from the
+  // title's load takes 88 frames more than the way back from the save screen (the two games'
+  // frame counts in their second saves tell it).
+  constexpr uint32_t Reset12 = FirstSaved + 167, Loaded = Reset12 + 293, Back = FirstSaved + 157;
+  constexpr uint32_t Shift = (Loaded - FirstSaved) + 88;
+  ASSERT_EQ(Kept.Play(ToTheFirstSave() + AgainFrom(Back), Back + 620), 0) << Kept.Err;
+  ASSERT_EQ(
+      Reset.Play(ToTheFirstSave() + Press(Reset12, "F12") + Press(Reset12 + 190, "Down") +
+                     Press(Reset12 + 200, "Enter") + Press(Reset12 + 290, "Enter") + AgainFrom(Back + Shift),
+                 Back + 620 + Shift),
+      0)
+      << Reset.Err;
+
+  // What the event did shows: the choices, the flash, the shake, the picture.
+  const auto Village = Kept.Shot("village");
+  EXPECT_NE(Kept.Shot("first-choice"), Village) << "the message with its choices";
+  EXPECT_NE(Kept.Shot("first-flash"), Kept.Shot("first-shake"));
+  EXPECT_NE(Steady(Kept.Shot("back")), Steady(Village)) << "the seal and the timer stay on the map";
+
+  const std::vector<uint8_t> First = Kept.Save(1);
+  ASSERT_FALSE(First.empty()) << "the examiner's event saved nothing";
+  EXPECT_TRUE(WithoutSaveTime(Reset.Save(1)) == WithoutSaveTime(First))
+      << "runs on the virtual clock are alike";
+  const TChunks Chunks = ChunksOf(First);
+  const TChunks System = FieldsOf(Chunks.at(101));
+  const TChunks Party = FieldsOf(Chunks.at(109));
+  // Variables are 32-bit values after their count (chunk 0x22).
+  const std::vector<uint8_t>& Variables = System.at(0x22);
+  const auto Variable = [&Variables](size_t Id) {
+    const size_t At = (Id - 1) * 4;
+    if (At + 4 > Variables.size()) return 0u;
+    return uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 | uint32_t(Variables[At + 2]) << 16 |
+           uint32_t(Variables[At + 3]) << 24;
+  };
+  EXPECT_EQ(Variable(demo::PrimeChoiceVariable), 1u) << "the first choice";
+  EXPECT_EQ(Variable(demo::PrimeKeyVariable), 4u) << "up";
+  EXPECT_TRUE(Party.count(24)) << "timer 1 runs";
+  EXPECT_GT(IntOf(Party, 23), 0u);
+  const auto Pictures = EntriesOf(Chunks.at(103));
+  ASSERT_TRUE(Pictures.count(1));
+  EXPECT_TRUE(Pictures.at(1).count(1)) << "picture 1's file name";
+
+  // Nothing the older records lack was written.
+  for (uint32_t Id : {27u, 28u, 29u, 30u}) EXPECT_FALSE(Party.count(Id)) << "party " << Id;
+  EXPECT_FALSE(System.count(140));
+  const TChunks Screen = FieldsOf(Chunks.at(102));
+  EXPECT_FALSE(Screen.count(20) || Screen.count(30));
+  for (const auto& [Number, Fields] : Pictures) EXPECT_FALSE(Fields.count(18) || Fields.count(35)) << Number;
+  const TChunks Interpreter = FieldsOf(Chunks.at(113));
+  for (uint32_t Id : {26u, 27u, 28u, 32u, 35u, 36u, 37u, 38u, 41u, 42u})
+    EXPECT_FALSE(Interpreter.count(Id)) << "interpreter " << Id;
+  for (const auto& [Actor, Fields] : EntriesOf(Chunks.at(108)))
+    for (uint32_t Id : {80u, 83u, 90u, 91u, 92u, 93u, 94u, 95u, 96u})
+      EXPECT_FALSE(Fields.count(Id)) << "actor " << Actor << " field " << Id;
+
+  // The loaded game is the kept one: the same screens, away from the wandering elder, and the
+  // same second save but for the map's events (the elder's steps).
+  for (const char* Shot : {"back", "later", "again-choice", "again-picture", "end"})
+    EXPECT_TRUE(Steady(Kept.Shot(Shot)) == Steady(Reset.Shot(Shot))) << Shot;
+  const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
+  ASSERT_FALSE(Second.empty());
+  ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the examiner's save";
+  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
+  A.erase(111), B.erase(111);
+  EXPECT_EQ(A.size(), B.size());
+  for (const auto& [Id, Bytes] : A) {
+    SCOPED_TRACE(Id);
+    ASSERT_TRUE(B.count(Id));
+    EXPECT_TRUE(Bytes == B.at(Id));
+  }
+}

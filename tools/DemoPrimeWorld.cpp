@@ -1,0 +1,50 @@
+#include "tools/DemoPrimeWorld.h"
+
+#include "data/LD_Event.h"
+#include "tools/DemoData.h"
+#include "tools/DemoGame.h"
+#include "tools/DemoScript.h"
+
+namespace demo {
+
+void AddPrimeWorldEvents(TLcfMap& Map) {
+  TLcfEventItem& E = *Map.Events.Add();
+  E.Name = "Pruefer";
+  E.X = 11;
+  E.Y = 12;
+  TLcfEventPageItem& Page = *E.Pages.ItemById(1);
+  Page.CharSetName = PeopleSheetName;
+  Page.CharSetIndex = 3;
+  Page.Layer = 1;  // with the hero: talked to by the decision key
+  TScript(Page.Script)
+      .Message(0, {"Eine Pruefung gefaellig?"})
+      .Line(CmdShowChoices, 0, "Ja/Nein", {2})
+      .Line(CmdChoiceCase, 0, "Ja", {0})
+      .Line(CmdChangeVariables, 1, "", {0, PrimeChoiceVariable, PrimeChoiceVariable, 0, 0, 1})
+      .Line(CmdChoiceCase, 0, "Nein", {1})
+      .Line(CmdChangeVariables, 1, "", {0, PrimeChoiceVariable, PrimeChoiceVariable, 0, 0, 2})
+      .Line(CmdChoicesEnd, 0, "", {})
+      // The one timer: set, then started and shown on the map.
+      .Line(CmdTimerOperation, 0, "", {0, 0, PrimeTimerSeconds})
+      .Line(CmdTimerOperation, 0, "", {1, 0, 0, 1, 0})
+      // A white flash of half a second and a shake of a second, each waited for.
+      .Line(CmdFlashScreen, 0, "", {31, 31, 31, 31, 5, 1})
+      .Line(CmdShakeScreen, 0, "", {5, 5, 10, 1})
+      .Message(0, {"Drueckt eine Richtung oder Enter."})
+      .Line(CmdKeyInput, 0, "", {PrimeKeyVariable, 1, 1, 1, 1})
+      // The seal in the middle of the screen, with colour 0 see-through.
+      .Line(CmdShowPicture, 0, PrimeSealName, {1, 0, 160, 120, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0})
+      .Message(0, {"Bestanden! Haltet es fest."})
+      .Line(CmdCallSaveMenu, 0, "", {})
+      .End();
+}
+
+TCanvas PaintPrimeSeal() {
+  TCanvas C(48, 48);
+  C.Disc(24, 24, 22, Gold);
+  C.Disc(24, 24, 16, Red);
+  C.Frame(16, 16, 16, 16, White, 2);
+  return C;
+}
+
+}  // namespace demo
