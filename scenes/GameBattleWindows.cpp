@@ -99,12 +99,14 @@ void TLcfCommandWindow2::Update() {
   }
   if (!Active) return;
   bool Confirmed = false;
+  int32_t Chosen = -1;
   if (A && (A->Display.ActsByItself || A->AttacksOpponentsRandomly() || A->AttacksAlliesRandomly())) {
     if (LcfBattleLayout() != 1) Hide();
     A->Action.Kind = TLcfgUnitActItem::KindAuto;
     Confirmed = true;
   } else if (A && Pressed(InputDecision)) {
     bool Decided = false;
+    Chosen = CommandAt(CursorIndex);
     Confirmed = Decide(*A, Decided);
     if (Decided) AfterDecision();
   } else if (Pressed(InputCancel) && LcfBattleLayout() > 0) {
@@ -116,7 +118,7 @@ void TLcfCommandWindow2::Update() {
     FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
     return;
   }
-  SettleQueueEntry(Confirmed);
+  SettleQueueEntry(Confirmed, Chosen);
 }
 
 // The attack, defend, item and escape commands hide the window except in layout 1.
@@ -201,7 +203,7 @@ void TLcfCommandWindow2::AfterDecision() {
   }
 }
 
-void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed) {
+void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed, int32_t Command) {
   int Entry = -1;
   for (int B = 0; B < 4 && Entry < 0; ++B) {
     const int Index = FHost.GetInputQueueEntry(B);
@@ -227,7 +229,7 @@ void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed) {
     const int32_t Id = A ? A->Id() : ActorId;
     if (A) {
       FHost.RememberLastCommand(A->Action.TargetKind, A->Action.TargetIndex, Id);
-      A->Display.BattleCommand = CommandAt(CursorIndex);
+      if (Command >= 0) A->Display.BattleCommand = Command;
     }
     FHost.QueueActor(FHost.GetInputQueueEntry(Entry));
   }

@@ -124,8 +124,9 @@ class TLcfCommandWindow2 : public TLcfWindow {
   bool Decide(TLcfgPlayerItem& Actor, bool& Decided);
   void Withdraw();
   void AfterDecision();
-  // Step 3 and 4: the actor's input queue entry settles.
-  void SettleQueueEntry(bool Confirmed);
+  // The actor's input queue entry settles; Command is the id decided on (0 the row change, -1
+  // none: an automatic actor keeps the one it had).
+  void SettleQueueEntry(bool Confirmed, int32_t Command);
 
   TLcfBattleWindowHost& FHost;
 };

@@ -10,6 +10,7 @@
 
 #include "media/AuroraDraw.h"
 #include "platform/Audio.h"
+#include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/MovieMaker.h"
@@ -165,4 +166,35 @@ TEST(MoviePlay, NothingPlaysWithoutTheMovieGraph) {
   EXPECT_FALSE(R.Draw.PlayMovie(Path, 0, 0, 320, 240, Error));
   R.Draw.SetUseMovie(true);
   EXPECT_TRUE(R.Draw.PlayMovie(Path, 0, 0, 320, 240, Error)) << Error;
+}
+
+// The reset key arrives with the window's messages while the movie plays: the movie stops at
+// once, leaves the screen and takes its sound out of the mixer, and the frame loop goes on.
+TEST(MoviePlay, TheResetKeyEndsTheMovieAndItsSound) {
+  MovieRig R(false);
+  demo::TMovieSpec Spec;
+  Spec.Frames = 60;
+  const std::string Path = R.Movie("Long.mpg", Spec);
+  bool Finished = false;
+  R.Draw.OnMain = [&](bool&) {
+    std::string Error;
+    R.Draw.PlayMovie(Path, 0, 0, 320, 240, Error);
+    Finished = true;
+  };
+  // The headless pump delivers no keys of its own; a timer stands in for the key's message.
+  int Timer = 0;
+  Timer = R.B.GetTimers().Start(500, platform::TimerThread::Main, [&] {
+    R.B.GetTimers().Stop(Timer);
+    R.B.App().KeyEvent(platform::vk::F(12), true);
+  });
+  const uint64_t Presents = R.B.Video().PresentCount;
+  R.Draw.Idle();
+  EXPECT_FALSE(Finished);
+  EXPECT_FALSE(R.Draw.MoviePlaying());
+  EXPECT_EQ(R.Draw.MovieWindow().Width(), 0);
+  EXPECT_LT(R.B.Video().PresentCount - Presents, 20u);
+  // Half a second later the mixer has nothing of the movie left to play.
+  R.B.Clock().Sleep(500);
+  const std::vector<int16_t> Recent(R.Audio.Captured.end() - 44100 / 4 * 2, R.Audio.Captured.end());
+  EXPECT_EQ(Loudest(Recent), 0);
 }

@@ -393,6 +393,22 @@ TEST_F(BattleWindowTest, GaugesAndTheMemberCursorAreDrawnWhereTheLayoutPutsThem)
     EXPECT_EQ(Region([&] { Host.Status.Draw(); }, R), Region([&] { G.DrawGauge(X, Y, 2, Fill); }, R));
   }
 
+  // Layout 1 without translucent windows: the gauge strip over the window, at x + 212.
+  Layout(1);
+  Host.Status.SetUp();
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE("layout 1, member " + std::to_string(I));
+    const int X = 76 + 212, Y = 160 + 8 + 16 * I;
+    const platform::Rect R{X - 16, Y, 320, Y + 16};
+    const int Fill = TLcfBattleStatusWindow::TimeFill(Actor(I + 1).Gauge);
+    EXPECT_EQ(Region([&] { Host.Status.Draw(); }, R), Region(
+                                                          [&] {
+                                                            Host.Status.TLcfWindow::Draw();
+                                                            G.DrawTimeGaugeOverlay(X, Y, Fill);
+                                                          },
+                                                          R));
+  }
+
   // Layout 2: no window, a column per member; Bea's HP gauge, digits and time gauge.
   Layout(2);
   Actor(2).Hp = 123, Actor(2).Sp = 0;
