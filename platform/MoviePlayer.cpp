@@ -1,10 +1,7 @@
 #include "platform/MoviePlayer.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -15,36 +12,23 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+#include "platform/FfmpegHandles.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
 
 namespace {
 
-std::string AvError(int Code) {
-  char Text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(Code, Text, sizeof Text);
-  return Text;
-}
+using ffmpeg::TCodec;
+using ffmpeg::TFrame;
+using ffmpeg::TPacket;
 
 struct TFormatCloser {
   void operator()(AVFormatContext* F) const { avformat_close_input(&F); }
 };
-struct TCodecFreer {
-  void operator()(AVCodecContext* C) const { avcodec_free_context(&C); }
-};
-struct TFrameFreer {
-  void operator()(AVFrame* F) const { av_frame_free(&F); }
-};
-struct TPacketFreer {
-  void operator()(AVPacket* P) const { av_packet_free(&P); }
-};
 struct TResamplerFreer {
   void operator()(SwrContext* S) const { swr_free(&S); }
 };
-using TCodec = std::unique_ptr<AVCodecContext, TCodecFreer>;
-using TFrame = std::unique_ptr<AVFrame, TFrameFreer>;
-using TPacket = std::unique_ptr<AVPacket, TPacketFreer>;
 
 // How far the sound is decoded ahead of the picture, so the device never runs dry between two
 // pictures; and how many pictures' packets may wait meanwhile.
@@ -109,7 +93,7 @@ TCodec OpenDecoder(const AVStream& Stream, const AVCodec* Codec, std::string& Er
   Ctx->thread_count = 1;
   if (R >= 0) R = avcodec_open2(Ctx.get(), Codec, nullptr);
   if (R < 0) {
-    Error = AvError(R);
+    Error = ffmpeg::ErrorText(R);
     return nullptr;
   }
   return Ctx;
@@ -176,12 +160,12 @@ bool TFfmpegMovie::Open(const std::string& Native, std::string& Error) {
   AVFormatContext* Format = nullptr;
   int R = avformat_open_input(&Format, Native.c_str(), nullptr, nullptr);
   if (R < 0) {
-    Error = AvError(R);
+    Error = ffmpeg::ErrorText(R);
     return false;
   }
   FFormat.reset(Format);
   if ((R = avformat_find_stream_info(Format, nullptr)) < 0) {
-    Error = AvError(R);
+    Error = ffmpeg::ErrorText(R);
     return false;
   }
   const AVCodec* VideoCodec = nullptr;
@@ -263,7 +247,7 @@ bool TFfmpegMovie::DecodePicture(TFrame& Into) {
     if (R == 0) return true;
     if (R == AVERROR_EOF) return false;
     if (R != AVERROR(EAGAIN)) {
-      FError = AvError(R);
+      FError = ffmpeg::ErrorText(R);
       return false;
     }
     if (FVideoPackets.empty() && !FEndOfFile) {

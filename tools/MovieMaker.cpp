@@ -1,10 +1,7 @@
 #include "tools/MovieMaker.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
@@ -12,6 +9,8 @@ extern "C" {
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+
+#include "platform/FfmpegHandles.h"
 
 namespace demo {
 
@@ -21,20 +20,9 @@ constexpr int SoundRate = 44100;
 
 void Check(int R, const char* What) {
   if (R >= 0) return;
-  char Text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(R, Text, sizeof Text);
-  throw std::runtime_error(std::string("movie: ") + What + ": " + Text);
+  throw std::runtime_error(std::string("movie: ") + What + ": " + platform::ffmpeg::ErrorText(R));
 }
 
-struct TCodecFreer {
-  void operator()(AVCodecContext* C) const { avcodec_free_context(&C); }
-};
-struct TFrameFreer {
-  void operator()(AVFrame* F) const { av_frame_free(&F); }
-};
-struct TPacketFreer {
-  void operator()(AVPacket* P) const { av_packet_free(&P); }
-};
 struct TOutputCloser {
   void operator()(AVFormatContext* F) const {
     if (F->pb) avio_closep(&F->pb);
@@ -44,9 +32,9 @@ struct TOutputCloser {
 
 // One stream being encoded: its encoder, its place in the file and the next frame's time.
 struct TTrack {
-  std::unique_ptr<AVCodecContext, TCodecFreer> Codec;
+  platform::ffmpeg::TCodec Codec;
   AVStream* Stream = nullptr;
-  std::unique_ptr<AVFrame, TFrameFreer> Frame{av_frame_alloc()};
+  platform::ffmpeg::TFrame Frame{av_frame_alloc()};
   int64_t Next = 0;  // in the encoder's time base
   bool Done = false;
 };
@@ -182,7 +170,7 @@ class TWriter {
   const TMovieSpec& FSpec;
   std::unique_ptr<AVFormatContext, TOutputCloser> FOut;
   TTrack FVideo, FSound;
-  std::unique_ptr<AVPacket, TPacketFreer> FPacket{av_packet_alloc()};
+  platform::ffmpeg::TPacket FPacket{av_packet_alloc()};
 };
 
 }  // namespace
