@@ -14,6 +14,7 @@
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoPrimeMenu.h"
 #include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
 
@@ -328,6 +329,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   AddVillageEvents(Map);
   if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
   AddShowEvent(Map);
+  if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
