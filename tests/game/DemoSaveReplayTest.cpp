@@ -4,19 +4,14 @@
 // the same game as one that went on without the reset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "media/AuroraImage.h"
+#include "tests/scenes/ReplayRun.h"
 #include "tests/scenes/SaveChunks.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoGame.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,51 +41,10 @@ TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
   return Chunks;
 }
 
-// One run of the runner program on a demo game folder of its own.
-struct TRun {
-  fs::path Dir;
-  std::string Err;
-
-  TRun(const fs::path& Root, const std::string& Name) : Dir(Root / Name) { demo::MakeDemoGame(Dir / "game"); }
-
-  int Play(const std::string& Script, uint32_t Frames) {
-    std::ofstream(Dir / "keys.txt") << Script;
-    const fs::path Runner = fs::path(KAVREN_BUILD) / "tools" / "kavren-replay";
-    std::ostringstream Cmd;
-    Cmd << Runner << " --game " << Dir / "game"
-        << " --frames " << Frames << " --script " << Dir / "keys.txt"
-        << " --capture " << Dir / "shots"
-        << " --registry " << Dir / "registry"
-        << " 2>" << Dir / "stderr.txt";
-    const int Status = std::system(Cmd.str().c_str());
-    const auto E = testkit::ReadFile(Dir / "stderr.txt");
-    Err.assign(E.begin(), E.end());
-    return Status;
-  }
-  std::vector<uint8_t> Save(int Slot) const {
-    const fs::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
-    return fs::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
-  }
-  std::vector<uint8_t> Shot(const std::string& Name) const {
-    TAuroraBitmap B;
-    LoadImageFile(B, (Dir / "shots" / (Name + ".png")).string());
-    std::vector<uint8_t> Pixels;
-    for (int Y = 0; Y < B.Height(); ++Y)
-      Pixels.insert(Pixels.end(), B.ScanLine(Y), B.ScanLine(Y) + B.RowBytes());
-    return Pixels;
-  }
-};
-
-// A key pressed at a frame and let go three frames later.
-std::string Press(uint32_t Frame, const char* Key) {
-  return std::to_string(Frame) + " down " + Key + "\n" + std::to_string(Frame + 3) + " up " + Key + "\n";
-}
-std::string Hold(uint32_t From, uint32_t To, const char* Key) {
-  return std::to_string(From) + " down " + Key + "\n" + std::to_string(To) + " up " + Key + "\n";
-}
-std::string Capture(uint32_t Frame, const char* Name) {
-  return std::to_string(Frame) + " capture " + Name + "\n";
-}
+using TRun = gametest::TReplayRun;
+using gametest::Capture;
+using gametest::Hold;
+using gametest::Press;
 
 // New game; north to the road and east into the touch teleport to the field; one step west on
 // the field, into the touch teleport back to the village; west, south and west to the waymark by
