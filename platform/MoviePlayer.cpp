@@ -34,6 +34,13 @@ struct TResamplerFreer {
 // pictures; and how many pictures' packets may wait meanwhile.
 constexpr double SoundAheadMs = 250;
 constexpr size_t MaxQueuedPackets = 256;
+// Far above any game's movie; a damaged header asking for more is refused before the decoder
+// allocates for it.
+constexpr int64_t MaxPicturePixels = int64_t(1) << 24;
+
+bool PictureSizeFits(int Width, int Height) {
+  return Width > 0 && Height > 0 && int64_t(Width) * Height <= MaxPicturePixels;
+}
 
 // The movie's sound between the decoder on the main thread and the mixer on the audio thread.
 // When nobody mixes (a headless run that renders no sound) the oldest frames give way.
@@ -175,6 +182,10 @@ bool TFfmpegMovie::Open(const std::string& Native, std::string& Error) {
     return false;
   }
   const AVStream& Video = *Format->streams[FVideoIndex];
+  if (Video.codecpar->width > 0 && !PictureSizeFits(Video.codecpar->width, Video.codecpar->height)) {
+    Error = "its pictures are too large";
+    return false;
+  }
   FVideo = OpenDecoder(Video, VideoCodec, Error);
   if (!FVideo) return false;
   const AVRational Rate = Video.avg_frame_rate.num > 0 ? Video.avg_frame_rate : Video.r_frame_rate;
@@ -185,6 +196,10 @@ bool TFfmpegMovie::Open(const std::string& Native, std::string& Error) {
   // A file whose first picture does not decode is refused before anything is shown.
   if (!DecodePicture(FCurrent)) {
     Error = FError.empty() ? "no picture could be decoded" : FError;
+    return false;
+  }
+  if (!PictureSizeFits(FCurrent->width, FCurrent->height)) {
+    Error = "its pictures are too large";
     return false;
   }
   FCurrentDue = PictureTime(*FCurrent);

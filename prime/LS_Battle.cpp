@@ -24,6 +24,7 @@
 #include "media/MultiInput.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "prime/MonsterOrder.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
@@ -43,17 +44,6 @@ int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
 TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
 int32_t TroopSize() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
 TLcfgMonsterItem* Enemy(int32_t Index) { return LcfgMonster ? LcfgMonster->GetMember(Index) : nullptr; }
-
-// The order value of a round: agility and a draw, far ahead for a plain attack with first-move
-// equipment.
-int32_t RollInitiative(const TLcfgUnitItem& U) {
-  const int32_t Agility = U.GetAgility();
-  int32_t Value = Agility + Random(Agility / 4 + 3);
-  if (U.HasFirstStrike() && U.Action.Kind == TLcfBattleScene::KindBasic &&
-      U.Action.SubKind == TLcfBattleScene::BasicAttack)
-    Value += 9999;
-  return Value;
-}
 
 }  // namespace
 
@@ -241,9 +231,7 @@ void TLcfBattleScene::LoadBackdrop() {
 void TLcfBattleScene::OpenPartyCommand() {
   RunBattleEvents();
   MessageWindow->Hide();
-  bool AnyCanAct = false;
-  for (int32_t I = 0; I < PartySize(); ++I) AnyCanAct = AnyCanAct || CanTakeCommand(*Member(I));
-  if (!AnyCanAct) {
+  if (!(LcfgPartyInfo && LcfgPartyInfo->AnyMemberCanAct())) {
     ActorIndex = -1;
     NextActor();
     return;
@@ -254,10 +242,6 @@ void TLcfBattleScene::OpenPartyCommand() {
   Phase = PhasePartyCommand;
 }
 
-bool TLcfBattleScene::CanTakeCommand(const TLcfgPlayerItem& M) {
-  return M.CanAct() && !M.DbActor().Flags21[2] && !M.AttacksOpponentsRandomly() && !M.AttacksAlliesRandomly();
-}
-
 void TLcfBattleScene::NextActor() {
   for (;;) {
     ++ActorIndex;
@@ -266,11 +250,11 @@ void TLcfBattleScene::NextActor() {
       return;
     }
     TLcfgPlayerItem& M = *Member(ActorIndex);
-    if (CanTakeCommand(M)) {
+    if (M.CanTakeCommands()) {
       OpenActorCommand();
       return;
     }
-    M.Action.Kind = M.DbActor().Flags21[2] ? KindAuto : KindNone;
+    M.Action.Kind = M.IsAutoBattle() ? KindAuto : KindNone;
   }
 }
 
@@ -282,7 +266,7 @@ void TLcfBattleScene::PreviousActor() {
       SlideWindowsRight();
       return;
     }
-    if (CanTakeCommand(*Member(ActorIndex))) {
+    if (Member(ActorIndex)->CanTakeCommands()) {
       OpenActorCommand();
       return;
     }
@@ -294,9 +278,8 @@ void TLcfBattleScene::OpenActorCommand() {
   CurrentActor = Member(ActorIndex);
   StatusWindow->SetCursor(ActorIndex);
   StatusWindow->ShowCursor(true);
-  const TLcfPlayerItem& Db = CurrentActor->DbActor();
-  const std::string SkillName = Db.Flag66 ? Db.Text67 : Term(107);
-  ActorCommandWindow->SetUp(244, 76, {{Term(104), 0}, {SkillName, 0}, {Term(105), 0}, {Term(106), 0}});
+  ActorCommandWindow->SetUp(
+      244, 76, {{Term(104), 0}, {CurrentActor->GetSkillCommandName(), 0}, {Term(105), 0}, {Term(106), 0}});
   Phase = PhaseActorCommand;
 }
 
@@ -474,11 +457,10 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
 
 void TLcfBattleScene::StartRound() {
   if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
-  for (int32_t I = 0; I < TroopSize(); ++I) {
-    if (FirstStrike)
-      Enemy(I)->Action.Kind = KindNone;
-    else
-      Enemy(I)->ChooseAutoAction();
+  if (FirstStrike) {
+    for (int32_t I = 0; I < TroopSize(); ++I) Enemy(I)->Action.Kind = KindNone;
+  } else if (LcfgMonster) {
+    LcfgMonster->ChooseActions();
   }
   StatusWindow->Hide();
   PartyCommandWindow->Hide();
@@ -491,13 +473,11 @@ void TLcfBattleScene::StartRound() {
     if (Enemy(I)->Present) Order.push_back(Enemy(I));
   for (TLcfgUnitItem* U : Order)
     if (U->Action.Kind == KindAuto) U->ChooseAutoAction();
-  std::vector<std::pair<int32_t, TLcfgUnitItem*>> Rolled;
-  Rolled.reserve(Order.size());
-  for (TLcfgUnitItem* U : Order) Rolled.emplace_back(RollInitiative(*U), U);
+  for (TLcfgUnitItem* U : Order) U->RollInitiative();
   // Equal values keep the list's order (party, then troop), the same in every run.
-  std::stable_sort(Rolled.begin(), Rolled.end(),
-                   [](const auto& A, const auto& B) { return A.first > B.first; });
-  for (size_t I = 0; I < Rolled.size(); ++I) Order[I] = Rolled[I].second;
+  std::stable_sort(Order.begin(), Order.end(), [](const TLcfgUnitItem* A, const TLcfgUnitItem* B) {
+    return A->Initiative > B->Initiative;
+  });
 
   if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
   Phase = PhaseRound;
@@ -656,7 +636,7 @@ void TLcfBattleScene::RunBattleEvents() {
     }
     if (LcfgSystem && LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
     CheckEnd();
-    if (!Scripter->FindPage(TroopId, 0, nullptr)) return;
+    if (!Scripter->FindPage(TroopId)) return;
   }
 }
 
@@ -721,10 +701,7 @@ void TLcfBattleScene::Draw() {
                                          S->FlashRed, S->FlashGreen, S->FlashBlue, S->FlashLevel(), true);
   const int ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
   if (BackdropSheet.Width() > 0) Board.DrawSheet(ShakeX, 0, {0, 0, 320, 160}, BackdropSheet);
-  if (LcfgMonster) {
-    LcfgMonster->Draw(Board);
-    LcfgMonster->DrawAnimation(Board);
-  }
+  if (LcfgMonster) DrawBattle(*LcfgMonster, Board);
   if (LcfgScreen) LcfgScreen->DrawWeather(Board);
   for (TLcfWindow* W : Windows()) W->Draw();
   if (LcfMessageWindow) LcfMessageWindow->Draw();

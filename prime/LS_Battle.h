@@ -119,13 +119,16 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   void PrepareBattle(const TLcfgEncounterBattle& Battle) override;
   void SetResultTarget(const TLcfgBranchResult& Result) override { ResultTarget = Result; }
   void MarkScreenHidden() override { ScreenHiddenAtStart = true; }
+  void AbortBattle() override { Abort(); }
+  void ChangeBackdrop(const std::string& Name) override {
+    Backdrop = Name;
+    LoadBackdrop();
+  }
 
   // ---- the flow (steps 2 to 8, 17, 18)
   void Start();
   void LoadBackdrop();
   void OpenPartyCommand();
-  // No condition that forbids acting, not under automatic control, no random attacks.
-  static bool CanTakeCommand(const TLcfgPlayerItem& Member);
   void NextActor();
   void PreviousActor();
   void OpenActorCommand();

@@ -268,10 +268,10 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
     if (LcfgMonster) LcfgMonster->AnimationRunning = false;
   } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
     if (const int32_t First = Actor->GetWeaponAnimation(); First > 0)
-      LcfgMonster->PlayAnimation(First, false, Target);
+      LcfgMonster->PlayAnimation(First, Target);
     if (const int32_t Second = Actor->GetSecondWeaponAnimation(); Second > 0) {
       WaitForAnimation();
-      LcfgMonster->PlayAnimation(Second, false, Target);
+      LcfgMonster->PlayAnimation(Second, Target);
     }
   }
   Wait(20, 40);
@@ -378,7 +378,7 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
     const int32_t Target = Kind == TargetTroop   ? TLcfgMonster::TargetAll
                            : Kind == TargetEnemy ? U.Action.TargetIndex
                                                  : TLcfgMonster::TargetScreen;
-    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Setting14, false, Target);
+    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Setting14, Target);
     Wait(20, 40);
     WaitForAnimation();
     for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_WorldSeam.h"
@@ -18,6 +19,11 @@ class TLcfBattleHandOver {
   virtual void SetResultTarget(const TLcfgBranchResult& Result) = 0;
   // The map handed over on a black screen: the map is not shown again afterwards.
   virtual void MarkScreenHidden() = 0;
+  // ---- what the battle interpreter asks of the running battle
+  // Ends it with result 3; leaves through the scene's own end exception.
+  virtual void AbortBattle() = 0;
+  // Another backdrop, loaded at once.
+  virtual void ChangeBackdrop(const std::string& Name) = 0;
 };
 
 // Makes the running edition's battle scene when it is not the newer one; empty otherwise. Set by

@@ -129,7 +129,8 @@ void TScenesScripterHost::PrepareSaveFromMap() {
 
 void TScenesScripterHost::FadeOutScene() {
   const bool InBattle = LcfgSystem && LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
-  TLcfScene* Scene = InBattle ? static_cast<TLcfScene*>(LcfBattleScene) : LcfFieldScene;
+  TLcfScene* Battle = LcfBattleScene ? LcfBattleScene : dynamic_cast<TLcfScene*>(LcfBattleHandOver);
+  TLcfScene* Scene = InBattle ? Battle : LcfFieldScene;
   if (Scene) Scene->FadeOut(3);
 }
 
@@ -153,6 +154,7 @@ void TScenesScripterHost::StopBattleEvents() {
 }
 
 void TScenesScripterHost::SetBattleBackdrop(const std::string& Name) {
+  if (LcfBattleHandOver) LcfBattleHandOver->ChangeBackdrop(Name);
   if (!LcfBattleScene) return;
   LcfBattleScene->Backdrop = Name;
   LcfBattleScene->TerrainId = 0;
@@ -160,6 +162,7 @@ void TScenesScripterHost::SetBattleBackdrop(const std::string& Name) {
 }
 
 void TScenesScripterHost::AbortBattle() {
+  if (LcfBattleHandOver) LcfBattleHandOver->AbortBattle();
   if (LcfBattleScene) LcfBattleScene->Abort();
 }
 

@@ -1,5 +1,7 @@
 #include "tools/DemoScript.h"
 
+#include "data/Edition.h"
+
 namespace demo {
 
 TScript& TScript::Line(int32_t Code, int32_t Indent, const std::string& Text,
@@ -45,6 +47,8 @@ TScript& TScript::GainGold(int32_t Indent, int32_t Amount) {
 TScript& TScript::RecoverParty(int32_t Indent) { return Line(CmdFullRecovery, Indent, "", {0, 0}); }
 
 TScript& TScript::CallCommonEvent(int32_t Indent, int32_t Id) {
+  // The older edition has no command of its own for it: the event call names the common event.
+  if (Edition() == TEdition::Prime) return Line(CmdCallEvent, Indent, "", {0, Id, 0});
   return Line(CmdCallCommonEvent, Indent, "", {Id});
 }
 

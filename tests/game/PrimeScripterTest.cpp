@@ -13,6 +13,7 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
+#include "media/ChoraleProcs.h"
 #include "media/MultiInput.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/game/ScripterKit.h"
@@ -200,6 +201,69 @@ TEST_F(PrimeScripterTest, KeyInputWithWaitStoresTheKeyWithoutMeasuringTime) {
   EXPECT_EQ(Var(1), 5);
   EXPECT_EQ(Var(2), 0) << "no key time";
   EXPECT_EQ(Var(3), 1);
+}
+
+// The battle the command hands over, and the calls into the audio library.
+class TBattleHost : public TFakeHost {
+ public:
+  std::vector<TLcfgBattleRequest> Battles;
+  int Resets = 0;
+  void StartBattle(const TLcfgBattleRequest& R) override { Battles.push_back(R); }
+  void ReturnToTitle() override { ++Resets; }
+};
+
+std::vector<std::string>& AudioCalls() {
+  static std::vector<std::string> Calls;
+  return Calls;
+}
+
+TEST(PrimeSceneCommands, TheBattleLayoutHasNoConditionLayoutOrTerrainAndTheTitleStopsTheLibrarysAudio) {
+  EditionGuard Prime(TEdition::Prime);
+  platform::headless::InstallHeadless();
+  TLcfDataBase Db;
+  TBattleHost Host;
+  SetScripterHost(&Host);
+  TLcfgSystem System;
+  LcfgSystem = &System;
+  TChoraleProcs Procs = BuiltInChorale();
+  Procs.StopMusic = [] {
+    AudioCalls().push_back("stop music");
+    return int32_t(0);
+  };
+  Procs.StopSound = [] {
+    AudioCalls().push_back("stop sounds");
+    return int32_t(0);
+  };
+  BindChorale(&Procs);
+  TLcfgScripter S;
+  System.SetVariable(2, 6);
+  System.BattleTerrainId = 9;
+  // The newer layout's condition 7, layout 3 and terrain 5 are not read.
+  S.PushFrame(0, Script({{CmdBattle, 0, {1, 2, 2, 1, 1, 1, 7, 3, 5}},
+                         {CmdBattle, 0, {0, 4, 1, 0, 0, 0}, "Cave"},
+                         {CmdReturnToTitle, 0, {}}}));
+  for (int I = 0; I < 5 && S.IsRunning(); ++I) S.UpdateMain();
+  BindChorale(nullptr);
+  LcfgSystem = nullptr;
+  SetScripterHost(nullptr);
+  ASSERT_EQ(Host.Battles.size(), 2u);
+  const TLcfgBattleRequest& A = Host.Battles[0];
+  EXPECT_EQ(A.TroopId, 6) << "by variable";
+  EXPECT_EQ(A.Condition, 0);
+  EXPECT_EQ(A.Layout, 0);
+  EXPECT_EQ(A.TerrainId, 0) << "the terrain under the hero (none here), not the argument";
+  EXPECT_FALSE(A.StartedByEvent);
+  EXPECT_TRUE(A.EscapeAllowed);
+  EXPECT_FALSE(A.DefeatEndsGame);
+  EXPECT_TRUE(A.FirstStrike);
+  const TLcfgBattleRequest& B = Host.Battles[1];
+  EXPECT_EQ(B.TroopId, 4);
+  EXPECT_EQ(B.Backdrop, "Cave");
+  EXPECT_FALSE(B.EscapeAllowed);
+  EXPECT_TRUE(B.DefeatEndsGame);
+  EXPECT_EQ(Host.Resets, 1);
+  EXPECT_EQ(AudioCalls(), (std::vector<std::string>{"stop music", "stop sounds"}));
+  EXPECT_FALSE(System.MusicRestartPending) << "the library alone is asked";
 }
 
 TEST(PrimeScripterRun, TheMainRunHasNoBattleSceneGate) {

@@ -19,6 +19,8 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
 #include "media/Chorale.h"
@@ -26,6 +28,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/testkit/TestKit.h"
 
@@ -445,6 +448,49 @@ TEST_F(SaveDataTest, ATeleportOntoAnAreaPlacesTheHeroOnItsParentMap) {
   EXPECT_EQ(LcfgSystem->GetSwitch(9), 0);
   TeleportActions = {};
   LcfMapTree = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A newer edition's save (the same magic) loads in the older edition: the chunks its records
+// lack are passed over, and a save written again holds none of them.
+TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) {
+  PlaySome();
+  ASSERT_TRUE(LcfgPartyInfo && LcfgScreen);
+  LcfgPartyInfo->TimerFrames = {120, 600};
+  LcfgScreen->StartFlash(31, 0, 0, 20, 30, TLcfgScreen::FlashRepeating);
+  Save->SaveSlot(3);
+  EditionGuard Prime(TEdition::Prime);
+  Save->ResetAll();
+  ASSERT_TRUE(Save->LoadSlot(3));
+  EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+  EXPECT_EQ(LcfgPartyInfo->TimerFrames[0], 120);
+  EXPECT_EQ(LcfgPartyInfo->TimerFrames[1], 0) << "no second timer";
+  EXPECT_EQ(LcfgScreen->FlashMode, TLcfgScreen::FlashOnce);
+  EXPECT_EQ(LcfgScreen->FlashRed, 31);
+  Save->SaveSlot(4);
+  for (const auto& [Id, Payload] : ChunksOf(testkit::ReadFile(SlotFile(4)))) {
+    TByteReader R(Payload);
+    std::vector<uint32_t> Fields;
+    while (!R.AtEnd()) {
+      const uint32_t Field = ReadVarInt(R);
+      if (Field == 0) break;
+      Fields.push_back(Field);
+      R.ReadSpan(ReadVarInt(R));
+    }
+    const auto Has = [&Fields](uint32_t F) {
+      return std::find(Fields.begin(), Fields.end(), F) != Fields.end();
+    };
+    if (Id == 109) {
+      for (uint32_t F : {27u, 28u, 29u, 30u}) EXPECT_FALSE(Has(F)) << "party " << F;
+    } else if (Id == 102) {
+      EXPECT_FALSE(Has(20) || Has(30)) << "screen modes";
+    } else if (Id == 101) {
+      EXPECT_FALSE(Has(140));
+    }
+  }
 }
 
 }  // namespace

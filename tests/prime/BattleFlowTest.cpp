@@ -3,8 +3,11 @@
 // abort.
 #include <gtest/gtest.h>
 
+#include "data/LD_EventCommand.h"
 #include "data/Random.h"
 #include "platform/KeyState.h"
+#include "scenes/GameScripterHost.h"
+#include "tests/game/ScripterKit.h"
 #include "tests/prime/BattleRig.h"
 
 namespace battletest {
@@ -315,6 +318,41 @@ TEST_F(BattleTest, TheTimerCountingInBattleAbortsItAtZeroSeconds) {
   EXPECT_EQ(LcfgPartyInfo->Battles, Battles + 1);
   EXPECT_EQ(LcfgPartyInfo->Victories + LcfgPartyInfo->Escapes + LcfgPartyInfo->Defeats, 0);
   EXPECT_FALSE(Scene->Started);
+}
+
+TEST_F(BattleTest, BattlePagesRunOnceARoundAndOneOfThemAbortsTheBattle) {
+  TScenesScripterHost Host;
+  SetScripterHost(&Host);
+  LcfBattleHandOver = Scene.get();
+  TLcfMonGroupItem& G = *LcfMonGroup->FindOrCreate(1);
+  TLcfBattleEventPageItem& Count = *G.Pages.FindOrCreate(1);
+  Count.Trigger.Flags = 1, Count.Trigger.SwitchAId = 1;
+  Count.Script = scriptkit::Script({scriptkit::AddVar(1, 1)});
+  TLcfBattleEventPageItem& Stop = *G.Pages.FindOrCreate(2);
+  Stop.Trigger.Flags = 1, Stop.Trigger.SwitchAId = 2;
+  Stop.Script = scriptkit::Script({{CmdAbortBattle}});
+  LcfgSystem->SetSwitch(1, 1);
+  const auto Auto = [&] {
+    Script({{[] { return true; }, vk::Down},
+            {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
+    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+    RunUntil([&] { return PartyCommandReady(*Scene); });
+  };
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  // Once when the party command first opens, then once in each round.
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 1);
+  Auto();
+  Auto();
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 3);
+  const int32_t Battles = LcfgPartyInfo->Battles;
+  LcfgSystem->SetSwitch(2, 1);
+  Script({{[] { return true; }, vk::Down},
+          {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
+  RunUntil([&] { return LcfgSystem->InScene(TSceneId::Map); });
+  EXPECT_EQ(LcfgPartyInfo->Battles, Battles + 1);
+  EXPECT_EQ(LcfgPartyInfo->Victories + LcfgPartyInfo->Escapes + LcfgPartyInfo->Defeats, 0);
+  LcfBattleHandOver = nullptr;
+  SetScripterHost(nullptr);
 }
 
 }  // namespace

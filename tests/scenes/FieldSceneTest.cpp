@@ -865,6 +865,8 @@ TEST_F(PrimeFieldScene, ABattleTakesNoConditionFromTheTerrainAndKnowsABlackScree
     void PrepareBattle(const TLcfgEncounterBattle&) override {}
     void SetResultTarget(const TLcfgBranchResult&) override {}
     void MarkScreenHidden() override { Hidden = true; }
+    void AbortBattle() override {}
+    void ChangeBackdrop(const std::string&) override {}
   } HandOver;
   TLcfBattleScene Battle;
   LcfBattleScene = &Battle;
