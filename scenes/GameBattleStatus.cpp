@@ -102,9 +102,10 @@ void TLcfBattleStatusWindow::DrawRow(int Index) {
   DrawText(218, Y, true, M->SpColour(), Format("%3d", M->Sp));
 }
 
+// The ally target window is a status window too; the gauges must run once a frame.
 void TLcfBattleStatusWindow::Update() {
   TLcfWindow::Update();
-  FHost.UpdateActiveTime();
+  if (CustomCursorMode) FHost.UpdateActiveTime();
 }
 
 void TLcfBattleStatusWindow::CustomCursorInput() {

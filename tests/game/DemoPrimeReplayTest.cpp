@@ -5,48 +5,29 @@
 // chunks the older edition knows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "media/AuroraImage.h"
-#include "tests/scenes/SaveChunks.h"
-#include "tests/testkit/TestKit.h"
-#include "tools/DemoGame.h"
+#include "tests/game/ReplayRun.h"
 #include "tools/DemoPrimeWorld.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using gametest::ChunksOf;
-using gametest::TChunks;
-
-// A record's fields by id: the same layout as the file's chunks, without the magic.
-TChunks FieldsOf(const std::vector<uint8_t>& Record) {
-  std::vector<uint8_t> WithMagic{0};
-  WithMagic.insert(WithMagic.end(), Record.begin(), Record.end());
-  TChunks Fields = ChunksOf(WithMagic);
-  Fields.erase(0);
-  return Fields;
-}
+using namespace gametest;
 
 // A list record's entries by id: a count, then each entry's id and fields up to its 0 end.
 std::map<uint32_t, TChunks> EntriesOf(const std::vector<uint8_t>& List) {
   std::map<uint32_t, TChunks> Out;
   size_t P = 0;
-  const uint32_t Count = gametest::ReadVarint(List, P);
+  const uint32_t Count = ReadVarint(List, P);
   for (uint32_t K = 0; K < Count && P < List.size(); ++K) {
-    const uint32_t Id = gametest::ReadVarint(List, P);
+    const uint32_t Id = ReadVarint(List, P);
     TChunks& Fields = Out[Id];
     while (P < List.size()) {
-      const uint32_t Field = gametest::ReadVarint(List, P);
+      const uint32_t Field = ReadVarint(List, P);
       if (Field == 0) break;
-      const uint32_t Length = gametest::ReadVarint(List, P);
+      const uint32_t Length = ReadVarint(List, P);
       Fields[Field].assign(List.begin() + long(P), List.begin() + long(P + Length));
       P += Length;
     }
@@ -55,66 +36,8 @@ std::map<uint32_t, TChunks> EntriesOf(const std::vector<uint8_t>& List) {
 }
 
 uint32_t IntOf(const TChunks& Record, uint32_t Field) {
-  std::vector<uint8_t> B = Record.at(Field);
   size_t P = 0;
-  return gametest::ReadVarint(B, P);
-}
-
-// A save's chunks without the header's time of saving, which is the machine's clock.
-TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
-  TChunks Chunks = ChunksOf(Save);
-  TChunks Header = FieldsOf(Chunks.at(100));
-  Header.erase(0x01);
-  std::vector<uint8_t> Rest;
-  for (const auto& [Id, Value] : Header) {
-    Rest.push_back(uint8_t(Id));
-    Rest.insert(Rest.end(), Value.begin(), Value.end());
-  }
-  Chunks[100] = Rest;
-  return Chunks;
-}
-
-struct TRun {
-  fs::path Dir;
-  std::string Err;
-
-  TRun(const fs::path& Root, const std::string& Name) : Dir(Root / Name) {
-    demo::MakeDemoGame(Dir / "game", TEdition::Prime);
-  }
-
-  int Play(const std::string& Script, uint32_t Frames) {
-    std::ofstream(Dir / "keys.txt") << Script;
-    const fs::path Runner = fs::path(KAVREN_BUILD) / "tools" / "kavren-replay";
-    std::ostringstream Cmd;
-    Cmd << Runner << " --edition prime --game " << Dir / "game"
-        << " --frames " << Frames << " --script " << Dir / "keys.txt"
-        << " --capture " << Dir / "shots"
-        << " --registry " << Dir / "registry"
-        << " 2>" << Dir / "stderr.txt";
-    const int Status = std::system(Cmd.str().c_str());
-    const auto E = testkit::ReadFile(Dir / "stderr.txt");
-    Err.assign(E.begin(), E.end());
-    return Status;
-  }
-  std::vector<uint8_t> Save(int Slot) const {
-    const fs::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
-    return fs::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
-  }
-  // The shot's rows, each as bytes.
-  std::vector<std::vector<uint8_t>> Shot(const std::string& Name) const {
-    TAuroraBitmap B;
-    LoadImageFile(B, (Dir / "shots" / (Name + ".png")).string());
-    std::vector<std::vector<uint8_t>> Rows;
-    for (int Y = 0; Y < B.Height(); ++Y) Rows.emplace_back(B.ScanLine(Y), B.ScanLine(Y) + B.RowBytes());
-    return Rows;
-  }
-};
-
-std::string Press(uint32_t Frame, const char* Key) {
-  return std::to_string(Frame) + " down " + Key + "\n" + std::to_string(Frame + 3) + " up " + Key + "\n";
-}
-std::string Capture(uint32_t Frame, const std::string& Name) {
-  return std::to_string(Frame) + " capture " + Name + "\n";
+  return ReadVarint(Record.at(Field), P);
 }
 
 // Talking to the examiner from a frame on: "yes" to the choice, the message before the key
@@ -147,18 +70,18 @@ std::string AgainFrom(uint32_t F) {
 
 // The screen without the part the elder wanders in: a save does not carry the random source
 // his steps come from, so after the load he takes other ones.
-std::vector<std::vector<uint8_t>> Steady(std::vector<std::vector<uint8_t>> Rows) {
-  const size_t Bpp = Rows[0].size() / 320;
-  for (size_t Y = 110; Y < 216 && Y < Rows.size(); ++Y)
-    std::fill(Rows[Y].begin() + long(96 * Bpp), Rows[Y].begin() + long(152 * Bpp), 0);
-  return Rows;
+std::vector<uint8_t> Steady(std::vector<uint8_t> Pixels) {
+  const size_t Row = Pixels.size() / 240, Bpp = Row / 320;
+  for (size_t Y = 110; Y < 216; ++Y)
+    std::fill(Pixels.begin() + long(Y * Row + 96 * Bpp), Pixels.begin() + long(Y * Row + 152 * Bpp), 0);
+  return Pixels;
 }
 
 }  // namespace
 
 TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   testkit::TempDir Root;
-  TRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
+  TReplayRun Kept(Root.Path(), "kept", TEdition::Prime), Reset(Root.Path(), "reset", TEdition::Prime);
   // The reset run: F12 on the map, Continue, load slot 1. The way back to the map from the
   // title's load takes 88 frames more than the way back from the save screen (the two games'
   // frame counts in their second saves tell it).
@@ -221,12 +144,5 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the examiner's save";
-  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
-  A.erase(111), B.erase(111);
-  EXPECT_EQ(A.size(), B.size());
-  for (const auto& [Id, Bytes] : A) {
-    SCOPED_TRACE(Id);
-    ASSERT_TRUE(B.count(Id));
-    EXPECT_TRUE(Bytes == B.at(Id));
-  }
+  ExpectSameButTheMapsEvents(Second, Reloaded);
 }

@@ -5,46 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/scenes/ReplayRun.h"
-#include "tests/scenes/SaveChunks.h"
-#include "tests/testkit/TestKit.h"
-#include "tools/DemoGame.h"
+#include "tests/game/ReplayRun.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-using gametest::ChunksOf;
-using gametest::TChunks;
-
-// A record's fields by id: the same layout as the file's chunks, without the magic.
-TChunks FieldsOf(const std::vector<uint8_t>& Record) {
-  std::vector<uint8_t> WithMagic{0};
-  WithMagic.insert(WithMagic.end(), Record.begin(), Record.end());
-  TChunks Fields = ChunksOf(WithMagic);
-  Fields.erase(0);
-  return Fields;
-}
-
-// A save's chunks without the header's time of saving, which is the machine's clock.
-TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
-  TChunks Chunks = ChunksOf(Save);
-  TChunks Header = FieldsOf(Chunks.at(100));
-  Header.erase(0x01);
-  std::vector<uint8_t> Rest;
-  for (const auto& [Id, Value] : Header) {
-    Rest.push_back(uint8_t(Id));
-    Rest.insert(Rest.end(), Value.begin(), Value.end());
-  }
-  Chunks[100] = Rest;
-  return Chunks;
-}
-
-using TRun = gametest::TReplayRun;
-using gametest::Capture;
-using gametest::Hold;
-using gametest::Press;
+using namespace gametest;
 
 // New game; north to the road and east into the touch teleport to the field; one step west on
 // the field, into the touch teleport back to the village; west, south and west to the waymark by
@@ -75,7 +46,7 @@ uint32_t ChunkInt(const TChunks& Record, uint32_t Field) {
 
 TEST(DemoSaveReplay, AGameLoadedFromItsSaveGoesOnAsIfNeverReset) {
   testkit::TempDir Root;
-  TRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
+  TReplayRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
   // The reset run: F12 on the map, Continue, load slot 1 (its key goes up at frame 1513); from
   // then on the same game frames as the kept run after its save. The way back to the map from
   // the title's load takes 88 frames more than the way back from the save screen (the two
@@ -110,16 +81,7 @@ TEST(DemoSaveReplay, AGameLoadedFromItsSaveGoesOnAsIfNeverReset) {
   const std::vector<uint8_t> Second = Kept.Save(2), Reloaded = Reset.Save(2);
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the waymark's save";
-  // Every chunk the same but the map's events: the elder wanders by the random source, which
-  // a save does not carry, so after the load he takes other steps.
-  TChunks A = WithoutSaveTime(Second), B = WithoutSaveTime(Reloaded);
-  A.erase(111), B.erase(111);
-  EXPECT_EQ(A.size(), B.size());
-  for (const auto& [Id, Bytes] : A) {
-    SCOPED_TRACE(Id);
-    ASSERT_TRUE(B.count(Id));
-    EXPECT_TRUE(Bytes == B.at(Id));
-  }
+  ExpectSameButTheMapsEvents(Second, Reloaded);
   // The screen's bottom rows, away from the elder's walks: the hero by the waymark and the pond
   // as saved, then the waymark's message.
   const auto Bottom = [](const std::vector<uint8_t>& Shot) {
@@ -141,7 +103,7 @@ void Add(std::vector<uint8_t>& File, uint32_t Id, const std::vector<uint8_t>& Bo
 
 TEST(DemoSaveReplay, ASaveWrittenByHandLoadsIntoTheStateItDescribes) {
   testkit::TempDir Root;
-  TRun Run(Root.Path(), "hand");
+  TReplayRun Run(Root.Path(), "hand");
   // Saved at time 1.0 (a day after the calendar's start; no time would hide the save from
   // Continue). The hero on the village map by the waymark facing it, with 1234 gold, switch 2 on and
   // variable 1 at 77; everything else left to its default.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/Edition.h"
-#include "tests/scenes/ReplayRun.h"
+#include "tests/game/ReplayRun.h"
 #include "tests/scenes/SaveChunks.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"

@@ -60,7 +60,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
   void ShowActorCommandFor(int I) override { Calls.push_back("Show " + std::to_string(I)); }
   void QueueActor(int I) override { Calls.push_back("Queue " + std::to_string(I)); }
   void CloseCommandInput() override { Calls.push_back("Close"); }
-  void UpdateActiveTime() override {}
+  void UpdateActiveTime() override { ++ActiveTimeSteps; }
   void RunChoiceFrame() override {
     ++ChoiceFrames;
     // A script that runs out cancels, so a wrong loop ends.
@@ -91,6 +91,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
   std::vector<std::string> Calls;
   std::deque<int> Keys;
   int ChoiceFrames = 0;
+  int ActiveTimeSteps = 0;
   std::function<void(int)> OnFrame = [](int) {};
 
   TLcfBattleStatusWindow Status{*this, true};
@@ -461,11 +462,15 @@ TEST_F(BattleWindowTest, MemberCursorMovesOnlyBetweenFullGaugesAndWraps) {
     Frame(Host.Status, C.Key);
     EXPECT_EQ(Host.Status.CursorIndex, C.To) << "from " << C.From << (C.Key == vk::Down ? " down" : " up");
   }
-  // The ally target window moves by the plain rules.
+  // The ally target window moves by the plain rules and leaves the gauges to the first.
+  Host.ActiveTimeSteps = 0;
   Host.Ally.SetUp();
   Host.Ally.SetActive(true);
   Frame(Host.Ally, vk::Down);
   EXPECT_EQ(Host.Ally.CursorIndex, 1);
+  Host.Status.Hide();
+  Frame(Host.Status);
+  EXPECT_EQ(Host.ActiveTimeSteps, 1) << "the status window runs the gauges, hidden or not";
 }
 
 // ---- command decisions

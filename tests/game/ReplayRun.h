@@ -1,7 +1,8 @@
-// A demo game played by the headless runner program itself, with a key script, as a game maker
-// checks a game: each run has a folder of its own with the game, the script, the captures and
-// the registry.
+// The headless runner program on a demo game folder of its own, for whole-game tests that play
+// key scripts: the run, its saves and captured screens, and the save chunks compared between runs.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +13,49 @@
 
 #include "data/Edition.h"
 #include "media/AuroraImage.h"
+#include "tests/scenes/SaveChunks.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoGame.h"
 
 namespace gametest {
 
+// A record's fields by id: the same layout as the file's chunks, without the magic.
+inline TChunks FieldsOf(const std::vector<uint8_t>& Record) {
+  std::vector<uint8_t> WithMagic{0};
+  WithMagic.insert(WithMagic.end(), Record.begin(), Record.end());
+  TChunks Fields = ChunksOf(WithMagic);
+  Fields.erase(0);
+  return Fields;
+}
+
+// A save's chunks without the header's time of saving, which is the machine's clock.
+inline TChunks WithoutSaveTime(const std::vector<uint8_t>& Save) {
+  TChunks Chunks = ChunksOf(Save);
+  TChunks Header = FieldsOf(Chunks.at(100));
+  Header.erase(0x01);
+  std::vector<uint8_t> Rest;
+  for (const auto& [Id, Value] : Header) {
+    Rest.push_back(uint8_t(Id));
+    Rest.insert(Rest.end(), Value.begin(), Value.end());
+  }
+  Chunks[100] = Rest;
+  return Chunks;
+}
+
+// Two saves hold the same chunks but for the map's events: the elder wanders by the random
+// source, which a save does not carry, so after a load he takes other steps.
+inline void ExpectSameButTheMapsEvents(const std::vector<uint8_t>& Kept, const std::vector<uint8_t>& Loaded) {
+  TChunks A = WithoutSaveTime(Kept), B = WithoutSaveTime(Loaded);
+  A.erase(111), B.erase(111);
+  EXPECT_EQ(A.size(), B.size());
+  for (const auto& [Id, Bytes] : A) {
+    SCOPED_TRACE(Id);
+    ASSERT_TRUE(B.count(Id));
+    EXPECT_TRUE(Bytes == B.at(Id));
+  }
+}
+
+// One run of the runner program on the demo game made for an edition, in Root/Name.
 struct TReplayRun {
   std::filesystem::path Dir;
   TEdition For;
@@ -24,15 +63,15 @@ struct TReplayRun {
 
   TReplayRun(const std::filesystem::path& Root, const std::string& Name, TEdition E = TEdition::Nova)
       : Dir(Root / Name), For(E) {
-    demo::MakeDemoGame(Dir / "game", E);
+    demo::MakeDemoGame(Dir / "game", For);
   }
 
-  // The runner's exit status; its error output is kept in Err.
   int Play(const std::string& Script, uint32_t Frames) {
     std::ofstream(Dir / "keys.txt") << Script;
     const std::filesystem::path Runner = std::filesystem::path(KAVREN_BUILD) / "tools" / "kavren-replay";
     std::ostringstream Cmd;
-    Cmd << Runner << (For == TEdition::Prime ? " --edition prime" : "") << " --game " << Dir / "game"
+    Cmd << Runner << " --edition " << (For == TEdition::Prime ? "prime" : "nova") << " --game "
+        << Dir / "game"
         << " --frames " << Frames << " --script " << Dir / "keys.txt"
         << " --capture " << Dir / "shots"
         << " --registry " << Dir / "registry"
@@ -42,12 +81,12 @@ struct TReplayRun {
     Err.assign(E.begin(), E.end());
     return Status;
   }
-  // The save file of the slot; empty when there is none.
+  // The slot's save file; empty when there is none.
   std::vector<uint8_t> Save(int Slot) const {
     const std::filesystem::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
     return std::filesystem::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
   }
-  // The capture's pixels, row after row.
+  // The captured screen's pixels, row after row.
   std::vector<uint8_t> Shot(const std::string& Name) const {
     TAuroraBitmap B;
     LoadImageFile(B, (Dir / "shots" / (Name + ".png")).string());
@@ -58,15 +97,15 @@ struct TReplayRun {
   }
 };
 
-// Script lines: a key pressed at a frame and let go three frames later; a key held from one frame
-// to another; a capture.
+// Script lines: a key pressed at a frame and let go three frames later; held over frames; a
+// capture.
 inline std::string Press(uint32_t Frame, const char* Key) {
   return std::to_string(Frame) + " down " + Key + "\n" + std::to_string(Frame + 3) + " up " + Key + "\n";
 }
 inline std::string Hold(uint32_t From, uint32_t To, const char* Key) {
   return std::to_string(From) + " down " + Key + "\n" + std::to_string(To) + " up " + Key + "\n";
 }
-inline std::string Capture(uint32_t Frame, const char* Name) {
+inline std::string Capture(uint32_t Frame, const std::string& Name) {
   return std::to_string(Frame) + " capture " + Name + "\n";
 }
 
