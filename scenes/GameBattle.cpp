@@ -163,7 +163,16 @@ void TLcfBattleScene::RememberLastCommand(uint8_t TargetKind, int32_t TargetInde
 
 void TLcfBattleScene::RunChoiceFrame() {
   if (InputUpdate) InputUpdate();
-  FrameUpdate();
+  // The choice reads this frame's keys itself: the command windows stay as they are, and no
+  // command input opens on top of it, while the gauges go on.
+  FChoosing = true;
+  try {
+    FrameUpdate();
+  } catch (...) {
+    FChoosing = false;
+    throw;
+  }
+  FChoosing = false;
   StepFrame(TFrameStep());
 }
 
@@ -418,9 +427,9 @@ void TLcfBattleScene::FrameUpdate() {
     const bool MessageStanding = LcfMessageWindow && LcfMessageWindow->IsOpenIdle();
     if (!Waiting && !InterpreterRunning() && !MessageStanding && !Holding) {
       FMonsterWindow->Update();
-      FActorCommandWindow->Update();
+      if (!FChoosing) FActorCommandWindow->Update();
       FStatusWindow->Update();
-      FPartyCommandWindow->Update();
+      if (!FChoosing) FPartyCommandWindow->Update();
       FSkillWindow->Update();
       FItemWindow->Update();
       FAllyTargetWindow->Update();
@@ -498,6 +507,7 @@ void TLcfBattleScene::UpdateActiveTime() {
   if (Status.PartyCommandRequest && FPhase != PhaseParty) return;
   FillGauges();
   if (FPhase == PhaseGauges && InputQueue[0] >= 0) DropActorsThatCannotAct();
+  if (FChoosing) return;
   if (L > 0)
     SelectActorForInput();
   else if (FActorCommandWindow->Active)

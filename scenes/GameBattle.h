@@ -332,6 +332,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void DrawTimers();
 
   std::vector<TOrder> FOrder;
+  // A target, skill or item choice runs its frames.
+  bool FChoosing = false;
 };
 
 // The battle scene of the main form; null before it made it.
