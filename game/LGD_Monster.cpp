@@ -89,7 +89,8 @@ void TLcfgMonsterItem::Clear() {
 
 void TLcfgMonsterItem::Reset() {
   Clear();
-  BobPhase = Random(64);
+  // The older enemy does not bob: it draws no phase.
+  if (!LcfgPrimeRules()) BobPhase = Random(64);
 }
 
 const TLcfMonsterItem& TLcfgMonsterItem::DbEnemy() const {

@@ -241,6 +241,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   int32_t PartyOperand(const TLcfgScriptData& Frame, int32_t Kind, int32_t A, int32_t B);
   // The branch tests on timers, gold, items, actors, characters and vehicles.
   bool PartyBranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
+  // The older edition's battle branch: kinds 0 switch, 1 variable, 2 actor and 3 enemy can act.
+  bool PrimeBattleBranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line);
 
  protected:
   // The branch result at the command's indent := Value; true enters at once, otherwise on to

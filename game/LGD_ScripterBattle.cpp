@@ -78,7 +78,8 @@ void TLcfgBaseScripter::OnBattleBackground(TLcfgScriptData& /*Frame*/, const TLc
 void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgInBattle()) return;
   const int32_t Animation = Line.Args(0), Target = Line.Args(1);
-  const bool OnActors = Line.ArgCount() >= 5 && Line.Args(3) != 0;
+  // The older edition plays battle animations on enemies only.
+  const bool OnActors = !LcfgPrimeRules() && Line.ArgCount() >= 5 && Line.Args(3) != 0;
   if (OnActors) {
     if (!LcfgPlayer || !LcfgPartyInfo) return;
     int32_t Index = -1;
@@ -98,6 +99,10 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
 }
 
 void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
+  if (LcfgPrimeRules()) {
+    Branch(Frame, Line, PrimeBattleBranchHolds(Frame, Line));
+    return;
+  }
   TLcfgScripterHost& Host = ScripterHost();
   bool Holds = false;
   switch (Line.Args(0)) {
@@ -126,6 +131,26 @@ void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventSc
       break;
   }
   Branch(Frame, Line, Holds);
+}
+
+// The older battle's branch knows switches, variables and whether a battler can act at all.
+bool TLcfgBaseScripter::PrimeBattleBranchHolds(const TLcfgScriptData& Frame,
+                                               const TLcfEventScriptLine& Line) {
+  switch (Line.Args(0)) {
+    case 0:
+    case 1:
+      return BranchHolds(Frame, Line);
+    case 2: {
+      const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(Line.Args(1)) : nullptr;
+      return A && A->CanAct();
+    }
+    case 3: {
+      const TLcfgMonsterItem* E = TroopEnemy(Line.Args(1));
+      return E && E->CanAct();
+    }
+    default:
+      return false;
+  }
 }
 
 void TLcfgBaseScripter::OnAbortBattle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {

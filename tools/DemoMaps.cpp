@@ -14,6 +14,7 @@
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoPrimeBattle.h"
 #include "tools/DemoPrimeMenu.h"
 #include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
@@ -330,6 +331,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
   AddShowEvent(Map);
   if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
+  if (Edition() == TEdition::Prime) AddPrimeBattleEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
