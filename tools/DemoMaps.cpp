@@ -367,6 +367,7 @@ void WriteMapTree(const std::filesystem::path& Folder) {
     E->SavePermission = 1;
     E->EncounterRate = M.EncounterRate;
     if (M.EncounterRate > 0) E->Encounters.Add()->TroopId = BlobTroop;
+    if (Edition() == TEdition::Prime && M.Id == StartMapId) AddPrimeEncounters(*E);
   }
   for (int32_t I = 0; I < Tree.Count(); ++I) Tree.TreeOrder.push_back(Tree.Items(I));
   Tree.ActiveEntry = StartMapId;

@@ -57,6 +57,8 @@ void AddPrimeBattleData() {
   AddTroop(GiantTroop, "Ein Riese", Giant->Id());
 }
 
+void AddPrimeEncounters(TLcfMapTreeItem& Village) { Village.Encounters.Add()->TroopId = SpriteTroop; }
+
 void AddPrimeBattleEvents(TLcfMap& Map) {
   // Troop by constant, the map's backdrop, no escape, defeat allowed.
   TScript(Touched(Map, "Wicht", 10, 13).Script)

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "platform/KeyState.h"
+#include "prime/LS_Battle.h"
+#include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/scenes/GameRig.h"
@@ -58,7 +61,7 @@ struct TPlay {
   }
   // The state at the last frame, read while the program still runs.
   struct TState {
-    int32_t Variable = 0, Gold = 0, Potions = 0, Level = 0, Victories = 0, Defeats = 0;
+    int32_t Variable = 0, Gold = 0, Potions = 0, Level = 0, Victories = 0, Defeats = 0, Escapes = 0;
     std::string LeaderName;
   } Now;
   // Once the game is over, nothing after (the title, a new game) is noted.
@@ -71,6 +74,7 @@ struct TPlay {
            LcfgPartyInfo->GetMember(0)->GetLevel(),
            LcfgPartyInfo->Victories,
            LcfgPartyInfo->Defeats,
+           LcfgPartyInfo->Escapes,
            LcfgPartyInfo->GetMember(0)->GetName()};
   }
   bool Shown(const std::string& Start) const {
@@ -126,6 +130,38 @@ TEST(PrimeBattlePlay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
   EXPECT_EQ(P.Now.Defeats, 1) << "the second defeat is not counted";
   EXPECT_EQ(P.Scenes, (std::vector<int>{int(TSceneId::Title), int(TSceneId::Map), int(TSceneId::Battle),
                                         int(TSceneId::Map), int(TSceneId::Battle), int(TSceneId::GameOver)}));
+}
+
+TEST(PrimeBattlePlay, AnEncounterIsEscapedWithoutAResult) {
+  TPlay P;
+  P.R.MaxFrames = 1400;
+  P.Press(vk::Return, 400);
+  TFormLcfGameMain* Form = nullptr;
+  P.R.OnShown = [&](TFormLcfGameMain& F) { Form = &F; };
+  bool Escaping = false;
+  int32_t Escapes = -1;
+  P.R.OnFrame = [&] {
+    P.Frame();
+    if (P.R.Frame == 560) {
+      Escapes = LcfgPartyInfo->Escapes;
+      LcfgParty->EncounterPending = true;  // as a step on a map with encounters does
+    }
+    auto* Battle = Form ? dynamic_cast<prime::TLcfBattleScene*>(Form->Scene(TSceneId::Battle)) : nullptr;
+    if (!Escaping && Battle && Battle->Phase == prime::TLcfBattleScene::PhasePartyCommand &&
+        Battle->PartyCommandWindow->IsVisible() && Battle->PartyCommandWindow->IsOpenIdle()) {
+      Escaping = true;
+      EXPECT_TRUE(Battle->EscapeAllowed);
+      EXPECT_FALSE(Battle->ResultTarget.IsSet());
+      P.Press(vk::Down, P.R.Frame + 5);
+      P.Press(vk::Down, P.R.Frame + 15);
+      P.Press(vk::Return, P.R.Frame + 25);
+    }
+  };
+  ASSERT_EQ(P.R.Run({"", "", "Window"}), 0);
+  EXPECT_TRUE(Escaping);
+  EXPECT_EQ(P.Scenes, (std::vector<int>{int(TSceneId::Title), int(TSceneId::Map), int(TSceneId::Battle),
+                                        int(TSceneId::Map)}));
+  EXPECT_EQ(P.Now.Escapes, Escapes + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "data/LD_Battle.h"
 #include "data/LD_Monster.h"
@@ -61,30 +62,41 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
 };
 
 TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQueue) {
-  Actor(1).Gauge = TLcfBattleScene::GaugeFull;  // full, not yet over
-  Step();
-  Step();
-  ASSERT_EQ(Scene->GetInputQueueEntry(0), 1);
-  TLcfBattleStatusWindow& Status = Scene->StatusWindow();
-  EXPECT_TRUE(Status.Active);
-  EXPECT_EQ(Status.CursorIndex, 1);
-  TLcfCommandWindow2& Command = Scene->ActorCommandWindow();
-  EXPECT_TRUE(Command.IsVisible());
-  EXPECT_EQ(Command.ActorId, 2);
-  EXPECT_FALSE(Command.Active);
-
-  Step(vk::Return);  // the member under the cursor takes its commands
-  EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseInput);
-  ASSERT_TRUE(Command.Active);
-  Step(vk::Down);
-  EXPECT_EQ(Command.CursorIndex, 1);
-  Step(vk::Return);  // defend
-  EXPECT_EQ(Actor(1).Action.SubKind, 2);
-  EXPECT_EQ(Actor(1).Gauge, 0);
-  EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
-  ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
-  EXPECT_EQ(Scene->ReadyQueue[0], &Actor(1));
-  EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseGauges);
+  for (int Layout : {1, 2, 0}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    LcfBattle->Setting7 = Layout;
+    Scene->StatusWindow().SetUpAt(Layout == 0 ? 104 : 0);
+    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->ReadyQueue.clear();
+    Actor(1).Action.Reset();
+    Actor(1).Acted = 0;                           // its last action is over
+    Actor(1).Gauge = TLcfBattleScene::GaugeFull;  // full, not yet over
+    Step();
+    TLcfCommandWindow2& Command = Scene->ActorCommandWindow();
+    if (Layout > 0) {
+      Step();
+      ASSERT_EQ(Scene->GetInputQueueEntry(0), 1);
+      TLcfBattleStatusWindow& Status = Scene->StatusWindow();
+      EXPECT_TRUE(Status.Active);
+      EXPECT_EQ(Status.CursorIndex, 1);
+      EXPECT_TRUE(Command.IsVisible());
+      EXPECT_EQ(Command.ActorId, 2);
+      EXPECT_FALSE(Command.Active);
+      Step(vk::Return);  // the member under the cursor takes its commands
+    }
+    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseInput);
+    ASSERT_TRUE(Command.Active);
+    EXPECT_EQ(Command.X(), Layout == 2 ? 0 : Layout == 1 ? 244 : 28);
+    Step(vk::Down);
+    EXPECT_EQ(Command.CursorIndex, 1);
+    Step(vk::Return);  // defend
+    EXPECT_EQ(Actor(1).Action.SubKind, 2);
+    EXPECT_EQ(Actor(1).Gauge, 0);
+    EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
+    ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
+    EXPECT_EQ(Scene->ReadyQueue[0], &Actor(1));
+    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseGauges);
+  }
 }
 
 }  // namespace
