@@ -587,6 +587,9 @@ void TLcfBattleScene::DropActorsThatCannotAct() {
 }
 
 void TLcfBattleScene::SelectActorForInput() {
+  // While an actor's command window takes input the status window stays out of the way: taking
+  // it up again would lay the command window out afresh every frame.
+  if (FPhase != PhaseGauges) return;
   TLcfBattleStatusWindow& Status = *FStatusWindow;
   if (Status.Active) {
     int Taken = -1;

@@ -4,6 +4,7 @@
 // the vocabulary, switches, variables and the one common event.
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Attrib.h"
 #include "data/LD_Battle.h"
@@ -25,6 +26,7 @@
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
+#include "tools/DemoPrimeBattle.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -416,6 +418,7 @@ void WriteDataBase(const std::filesystem::path& Folder) {
   WriteActors();
   WriteSkillsAndItems();
   WriteEnemies();
+  if (Edition() == TEdition::Prime) AddPrimeBattleData();
   WriteTerrainAndConditions();
   WriteAnimation();
   WriteChipSet();

@@ -14,6 +14,7 @@
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoPrimeBattle.h"
 #include "tools/DemoPrimeMenu.h"
 #include "tools/DemoPrimeWorld.h"
 #include "tools/DemoScript.h"
@@ -330,6 +331,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
   AddShowEvent(Map);
   if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
+  if (Edition() == TEdition::Prime) AddPrimeBattleEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
@@ -365,6 +367,7 @@ void WriteMapTree(const std::filesystem::path& Folder) {
     E->SavePermission = 1;
     E->EncounterRate = M.EncounterRate;
     if (M.EncounterRate > 0) E->Encounters.Add()->TroopId = BlobTroop;
+    if (Edition() == TEdition::Prime && M.Id == StartMapId) AddPrimeEncounters(*E);
   }
   for (int32_t I = 0; I < Tree.Count(); ++I) Tree.TreeOrder.push_back(Tree.Items(I));
   Tree.ActiveEntry = StartMapId;

@@ -201,6 +201,7 @@ TEST_F(BattleTest, APartyThatCannotTakeCommandsGoesStraightIntoTheRound) {
     LcfPlayer->FindOrCreate(Alex)->Flags21[2] = false;
     LcfPlayer->FindOrCreate(Bea)->Flags21[2] = false;
     A(Bea).RemoveState(Sleep);
+    OnFrame = nullptr;
   }
 }
 
@@ -305,6 +306,7 @@ TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
     EXPECT_EQ(LcfgPartyInfo->Gold, Gold + C.Gold);
     EXPECT_EQ(A(Alex).GetExp(), Exp + C.Exp);
     EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), C.Drop ? 1 : 0);
+    OnFrame = nullptr;
   }
 }
 

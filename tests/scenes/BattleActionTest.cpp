@@ -751,6 +751,33 @@ TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
   }
 }
 
+TEST_F(BattleActionTest, AnEnemyFlashesAsItActsAndSetsItsSwitchesAfterwards) {
+  System->SetSwitch(4, 1);
+  TLcfgMonsterItem& U = Enemy(0);
+  U.Action.Kind = 0;
+  U.Action.SubKind = 3;  // observe
+  U.Action.SwitchOnId = 3;
+  U.Action.SwitchOffId = 4;
+  EXPECT_TRUE(Scene->ExecuteAction(U));
+  EXPECT_EQ(System->GetSwitch(3), 1);
+  EXPECT_EQ(System->GetSwitch(4), 0);
+  EXPECT_EQ(U.FlashRed, 31) << "white, where an enemy's flash is reset to 100";
+}
+
+TEST_F(BattleActionTest, AnActorWhoseEscapeFailsStandsAndDoesNothingMore) {
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 0;
+  A.Action.SubKind = 6;
+  A.Acted = 1;
+  Scene->EscapeChance = 30;
+  TScriptedRandom Draws({30});
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.Action.SubKind, 7);
+  EXPECT_EQ(A.BattlePose, 15);
+  EXPECT_EQ(A.Acted, 0);
+  EXPECT_EQ(Scene->EscapeChance, 40);
+}
+
 // ---- items
 
 TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {

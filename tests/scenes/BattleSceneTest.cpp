@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameScripterHost.h"
+#include "tests/game/ScripterKit.h"
 #include "tests/scenes/WindowRig.h"
 
 namespace {
@@ -26,7 +29,7 @@ constexpr int32_t Full = TLcfBattleScene::GaugeFull;
 constexpr int32_t Stun = 2;
 
 class BattleSceneTest : public windowtest::WindowTest {
- protected:
+ public:
   void SetUp() override {
     WindowTest::SetUp();
     for (int32_t Id : {1, 2}) Agility(*LcfPlayer->Find(Id), 10);
@@ -254,6 +257,102 @@ TEST_F(BattleSceneTest, CompareOrderSortsByKeyThenTheHigherNumberFirst) {
   std::vector<int32_t> Numbers;
   for (const TOrder& O : Order) Numbers.push_back(O.BattlerNumber);
   EXPECT_EQ(Numbers, (std::vector<int32_t>{0, 3, 2, 1}));
+}
+
+// ---- the battle-only commands
+
+struct TCommandCase {
+  const char* Name;
+  scriptkit::TCmd Command;
+  std::function<void(BattleSceneTest&)> Check;
+};
+
+class BattleCommandTest : public BattleSceneTest {
+ protected:
+  void SetUp() override {
+    BattleSceneTest::SetUp();
+    SetScripterHost(&Host);
+  }
+  void TearDown() override {
+    SetScripterHost(nullptr);
+    BattleSceneTest::TearDown();
+  }
+  // The command, then setting variable 1 to 1 inside its branch (when it is one), run to the end.
+  void RunCommand(const scriptkit::TCmd& C) {
+    TLcfgBattleScripter& B = *LcfgBattleScripter;
+    B.Clear();
+    System->SetVariable(1, 0);
+    B.PushFrame(0, scriptkit::Script({C, scriptkit::SetVar(1, 1, 1), {CmdBattleBranchEnd, 0}}));
+    for (int I = 0; I < 10 && B.IsRunning(); ++I) B.Step();
+  }
+  TScenesScripterHost Host;
+};
+
+TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideIt) {
+  using S = BattleSceneTest;
+  // clang-format off
+  const TCommandCase Cases[] = {
+      {"enemy HP: 50 damage", {CmdEnemyHp, 0, {0, 1, 0, 50, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 250); }},
+      {"enemy HP: 1 percent of 1 HP still removes 1 and may kill", {CmdEnemyHp, 0, {1, 1, 2, 1, 1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(1).Hp, 0); EXPECT_EQ(T.Enemy(1).CollapseTimer, 36); }},
+      {"enemy HP: a troop index outside the troop", {CmdEnemyHp, 0, {2, 1, 0, 50, 1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
+      {"enemy HP: a negative troop index", {CmdEnemyHp, 0, {-1, 1, 0, 50, 1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
+      {"enemy SP: 10 lost", {CmdEnemySp, 0, {0, 1, 0, 10}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Sp, 30); }},
+      {"enemy condition: added", {CmdEnemyCondition, 0, {0, 0, Stun}},
+       [](S& T) { EXPECT_TRUE(T.Enemy(0).HasState(Stun)); }},
+      {"enemy condition outside the troop", {CmdEnemyCondition, 0, {7, 0, Stun}},
+       [](S& T) { EXPECT_FALSE(T.Enemy(0).HasState(Stun)); }},
+      {"a hidden enemy shows", {CmdShowHiddenEnemy, 0, {1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(1).Present, 1); }},
+      {"an animation on an enemy outside the troop", {CmdBattleAnimation, 0, {1, 5, 1}},
+       [](S&) { EXPECT_FALSE(LcfgMonster->AnimationRunning); }},
+      {"an animation on an actor not in the party", {CmdBattleAnimation, 0, {1, 9, 1, 1, 0}},
+       [](S&) { EXPECT_FALSE(LcfgPlayer->AnimationRunning); }},
+      {"branch: the last confirmed target is enemy 1", {CmdBattleBranch, 0, {4, 1}},
+       [](S&) { EXPECT_EQ(LcfgSystem->GetVariable(1), 1); }},
+      {"branch: the last confirmed target is not enemy 0", {CmdBattleBranch, 0, {4, 0}},
+       [](S&) { EXPECT_EQ(LcfgSystem->GetVariable(1), 0); }},
+      {"command repeat: actor 0 does not exist", {CmdBattleCommandRepeat, 0, {0, 3, 2}},
+       [](S& T) { EXPECT_EQ(T.Actor(0).Display.RepeatCount, 0); }},
+      {"command repeat: actor 2", {CmdBattleCommandRepeat, 0, {2, 3, 2}},
+       [](S& T) { EXPECT_EQ(T.Actor(1).Display.BattleCommand, 3); EXPECT_EQ(T.Actor(1).Display.RepeatCount, 2); }},
+      {"force escape of a pincered party that respects the condition", {CmdForceEscape, 0, {0, 0, 1}},
+       [](S& T) { EXPECT_TRUE(T.Scene->EnemiesMayAct); }},
+      {"force escape of every enemy", {CmdForceEscape, 0, {1, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 0); EXPECT_EQ(T.Scene->EscapeChance, 100); }},
+  };
+  // clang-format on
+  for (const TCommandCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
+    Enemy(1).Hp = 1;
+    Enemy(1).Present = 0;
+    Scene->Condition = TLcfgBattleContext::Pincer;
+    Scene->EnemiesMayAct = true;
+    Scene->EscapeAllowed = true;
+    Scene->RememberLastCommand(TLcfBattleWindowHost::TargetEnemy, 1, 1);
+    if (C.Command.Code == CmdShowHiddenEnemy) Enemy(1).Present = 0;
+    RunCommand(C.Command);
+    C.Check(*this);
+  }
+}
+
+TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
+  Scene->EscapeAllowed = true;
+  System->SetScene(TSceneId::Map);
+  RunCommand({CmdForceEscape, 0, {0, 0}});
+  EXPECT_TRUE(Scene->EnemiesMayAct) << "on the map every event would stand still";
+  System->SetScene(TSceneId::Battle);
+  RunCommand({CmdForceEscape, 0, {0, 0}});
+  EXPECT_FALSE(Scene->EnemiesMayAct);
+  EXPECT_EQ(Scene->Phase(), TLcfBattleWindowHost::PhaseEscape);
+  EXPECT_THROW(RunCommand({CmdAbortBattle}), ELcfBattleEnd);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+  EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
 }
 
 }  // namespace

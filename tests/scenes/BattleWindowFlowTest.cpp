@@ -1,0 +1,102 @@
+// The battle windows inside the battle scene: a full gauge takes an actor from the status
+// window through its command window into the ready queue, frame by frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/LD_Battle.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "scenes/GameBattle.h"
+#include "scenes/GameBattleWindows.h"
+#include "tests/scenes/WindowRig.h"
+
+namespace {
+
+namespace vk = platform::vk;
+
+class BattleWindowFlowTest : public windowtest::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (int32_t Id : {1, 2}) {
+      TLcfPlayerItem& A = *LcfPlayer->Find(Id);
+      for (size_t L = 0; L < 99; ++L) A.Params[L] = 500, A.Params[5 * 99 + L] = 10;
+      A.BattleCommands = {1, 2, -1, -1, -1, -1, -1};
+    }
+    LcfBattle->Commands.FindOrCreate(1)->Kind = 0;
+    LcfBattle->Commands.FindOrCreate(2)->Kind = 3;  // defend
+    TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
+    Slime.Params = {300, 40, 100, 20, 30, 10};
+    LcfBattle->Setting7 = 1;
+    System->SetScene(TSceneId::Battle);
+    Scene = std::make_unique<TLcfBattleScene>();
+    LcfBattleScene = Scene.get();
+    Scene->Context.Listener = Scene.get();
+    LcfgBattleContext = &Scene->Context;
+    LcfgPlayer->ResetAll();
+    LcfgPartyInfo->AddMember(1);
+    LcfgPartyInfo->AddMember(2);
+    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    for (int32_t K : {0, 1}) Actor(K).Gauge = LcfgMonster->GetMember(K)->Gauge = 0;
+    Scene->StatusWindow().SetUpAt(0);
+    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+  }
+  void TearDown() override {
+    LcfgBattleContext = nullptr;
+    LcfBattleScene = nullptr;
+    Scene.reset();
+    WindowTest::TearDown();
+  }
+  TLcfgPlayerItem& Actor(int32_t Index) { return *LcfgPartyInfo->GetMember(Index); }
+  void Step(int Key = 0) {
+    Input(Key);
+    Scene->FrameUpdate();
+  }
+
+  std::unique_ptr<TLcfBattleScene> Scene;
+};
+
+TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQueue) {
+  for (int Layout : {1, 2, 0}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    LcfBattle->Setting7 = Layout;
+    Scene->StatusWindow().SetUpAt(Layout == 0 ? 104 : 0);
+    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->ReadyQueue.clear();
+    Actor(1).Action.Reset();
+    Actor(1).Acted = 0;                           // its last action is over
+    Actor(1).Gauge = TLcfBattleScene::GaugeFull;  // full, not yet over
+    Step();
+    TLcfCommandWindow2& Command = Scene->ActorCommandWindow();
+    if (Layout > 0) {
+      Step();
+      ASSERT_EQ(Scene->GetInputQueueEntry(0), 1);
+      TLcfBattleStatusWindow& Status = Scene->StatusWindow();
+      EXPECT_TRUE(Status.Active);
+      EXPECT_EQ(Status.CursorIndex, 1);
+      EXPECT_TRUE(Command.IsVisible());
+      EXPECT_EQ(Command.ActorId, 2);
+      EXPECT_FALSE(Command.Active);
+      Step(vk::Return);  // the member under the cursor takes its commands
+    }
+    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseInput);
+    ASSERT_TRUE(Command.Active);
+    EXPECT_EQ(Command.X(), Layout == 2 ? 0 : Layout == 1 ? 244 : 28);
+    Step(vk::Down);
+    EXPECT_EQ(Command.CursorIndex, 1);
+    Step(vk::Return);  // defend
+    EXPECT_EQ(Actor(1).Action.SubKind, 2);
+    EXPECT_EQ(Actor(1).Gauge, 0);
+    EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
+    ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
+    EXPECT_EQ(Scene->ReadyQueue[0], &Actor(1));
+    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseGauges);
+  }
+}
+
+}  // namespace

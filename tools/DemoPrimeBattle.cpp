@@ -1,0 +1,99 @@
+#include "tools/DemoPrimeBattle.h"
+
+#include "data/LD_Event.h"
+#include "data/LD_EventCommand.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "tools/DemoData.h"
+#include "tools/DemoGame.h"
+#include "tools/DemoScript.h"
+
+namespace demo {
+
+namespace {
+
+void AddTroop(int32_t Id, const char* Name, int32_t Enemy) {
+  TLcfMonGroupItem* Troop = LcfMonGroup->FindOrCreate(Id);
+  Troop->Name = Name;
+  TLcfMonGroupMonsterItem* M = Troop->Members.Add();
+  M->MonsterId = Enemy;
+  M->X = 160;
+  M->Y = 110;
+}
+
+TLcfEventPageItem& Touched(TLcfMap& Map, const char* Name, int32_t X, int32_t Y) {
+  TLcfEventItem* E = Map.Events.Add();
+  E->Name = Name;
+  E->X = X;
+  E->Y = Y;
+  TLcfEventPageItem& Page = *E->Pages.ItemById(1);
+  Page.CharSetName = PeopleSheetName;
+  Page.CharSetIndex = 2;
+  Page.Layer = 1;
+  Page.Trigger = 1;  // the hero walks into it
+  return Page;
+}
+
+}  // namespace
+
+void AddPrimeBattleData() {
+  TLcfMonsterItem* Sprite = LcfMonster->Add();
+  Sprite->Name = "Wicht";
+  Sprite->GraphicName = MonsterName;
+  Sprite->Setting3 = 120;  // another hue
+  Sprite->Params = {6, 0, 4, 1, 1, 3};
+  Sprite->Exp = SpriteExp;
+  Sprite->Gold = SpriteGold;
+  Sprite->DropItem = PotionItem;
+  Sprite->DropChance = 100;
+  const int32_t SpriteId = Sprite->Id();
+  AddTroop(SpriteTroop, "Ein Wicht", SpriteId);
+
+  TLcfMonsterItem* Giant = LcfMonster->Add();
+  Giant->Name = "Riese";
+  Giant->GraphicName = MonsterName;
+  Giant->Setting3 = 240;
+  Giant->Params = {999, 0, 999, 999, 50, 400};
+  AddTroop(GiantTroop, "Ein Riese", Giant->Id());
+}
+
+void AddPrimeEncounters(TLcfMapTreeItem& Village) { Village.Encounters.Add()->TroopId = SpriteTroop; }
+
+void AddPrimeBattleEvents(TLcfMap& Map) {
+  // Troop by constant, the map's backdrop, no escape, defeat allowed.
+  TScript(Touched(Map, "Wicht", 10, 13).Script)
+      .Line(CmdBattle, 0, "", {0, SpriteTroop, 0, 0, 1, 0})
+      .Line(CmdBattleVictory, 0, "", {})
+      .Line(CmdChangeVariables, 1, "", {0, PrimeBattleVariable, PrimeBattleVariable, 0, 0, 1})
+      .Line(CmdBattleDefeat, 0, "", {})
+      .Line(CmdBattleEnd, 0, "", {})
+      .End();
+  // Beaten, it is gone.
+  TLcfEventPageItem& Gone = *Map.Events.ItemById(Map.Events.Count())->Pages.Add();
+  Gone.Condition.Flags = 4;
+  Gone.Condition.VariableId = PrimeBattleVariable;
+  Gone.Condition.VariableValue = 1;
+
+  TLcfEventPageItem& First = Touched(Map, "Riese", 10, 11);
+  TScript(First.Script)
+      .Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 1, 0})
+      .Line(CmdBattleVictory, 0, "", {})
+      .Line(CmdBattleDefeat, 0, "", {})
+      .Line(CmdChangeVariables, 1, "", {0, PrimeBattleVariable, PrimeBattleVariable, 0, 0, 2})
+      .RecoverParty(1)
+      .Line(CmdBattleEnd, 0, "", {})
+      .End();
+  // Once lost, the giant fights again without mercy: a defeat ends the game.
+  TLcfEventItem& E = *Map.Events.ItemById(Map.Events.Count());
+  TLcfEventPageItem& Second = *E.Pages.Add();
+  Second.CharSetName = PeopleSheetName;
+  Second.CharSetIndex = 2;
+  Second.Layer = 1;
+  Second.Trigger = 1;
+  Second.Condition.Flags = 4;
+  Second.Condition.VariableId = PrimeBattleVariable;
+  Second.Condition.VariableValue = 2;
+  TScript(Second.Script).Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 0, 0}).End();
+}
+
+}  // namespace demo
