@@ -276,5 +276,25 @@ TEST_F(BattleActions, ARevivalBringsTheFallenBackToExactlyTheSkillsPower) {
   EXPECT_EQ(A(Bea).Hp, std::max(1, A(Bea).GetMaxHp() * Q / 100));
 }
 
+TEST_F(BattleActions, EqualInitiativesKeepThePartyThenTheTroopInTheirOrder) {
+  const int32_t Agility = A(Alex).GetAgility();
+  ASSERT_EQ(A(Bea).GetAgility(), Agility);
+  DbEnemy(Slime).Params[5] = DbEnemy(Bat).Params[5] = Agility;
+  // Every draw 0: four equal order values. Then the bat draws one more than the rest.
+  for (const bool BatAhead : {false, true}) {
+    SCOPED_TRACE(BatAhead);
+    // Nobody chooses anything now (the members wait, first strike holds the troop): only the
+    // four rolls draw, in list order.
+    Scene->FirstStrike = true;
+    A(Alex).Action.Kind = A(Bea).Action.Kind = Scene_::KindNone;
+    TScriptedRandom Rolled({0, 0, 0, BatAhead ? 1 : 0});
+    Scene->StartRound();
+    EXPECT_EQ(Rolled.Remaining(), 0u);
+    std::vector<TLcfgUnitItem*> Expected = {&A(Alex), &A(Bea), &E(0), &E(1)};
+    if (BatAhead) Expected = {&E(1), &A(Alex), &A(Bea), &E(0)};
+    EXPECT_EQ(Scene->Order, Expected);
+  }
+}
+
 }  // namespace
 }  // namespace battletest

@@ -778,6 +778,19 @@ TEST_F(BattleActionTest, AnActorWhoseEscapeFailsStandsAndDoesNothingMore) {
   EXPECT_EQ(Scene->EscapeChance, 40);
 }
 
+TEST_F(BattleActionTest, AFallenTargetGivesWayToTheFirstOneStanding) {
+  TLcfgMonsterItem& U = Enemy(0);
+  U.Action.TargetKind = 1;
+  U.Action.TargetIndex = 0;
+  Actor(0).AddState(Death);
+  EXPECT_TRUE(Scene->CheckTarget(U));
+  EXPECT_EQ(U.Action.TargetIndex, 1);
+  Actor(1).AddState(Death);
+  EXPECT_FALSE(Scene->CheckTarget(U));
+  U.Action.TargetKind = 2;
+  EXPECT_TRUE(Scene->CheckTarget(U)) << "a target of all needs no check";
+}
+
 // ---- items
 
 TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
