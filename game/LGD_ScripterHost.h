@@ -35,7 +35,11 @@ class TLcfgScripterHost {
   // case goes.
   virtual void SetChoice(uint8_t /*CancelValue*/, const TLcfgBranchResult& /*Result*/) {}
   virtual void SetNumberInput(int32_t /*Digits*/, int32_t /*Variable*/) {}
+  // The choices are the inn's: the first (stay) only buzzes while the gold is below the price.
+  virtual void SetInnQuestion(int32_t /*Price*/) {}
+  // Closes the window with its animation; hides it at once.
   virtual void CloseMessage() {}
+  virtual void HideMessage() {}
   // ---- the message pool
   virtual bool PoolHasLines() { return false; }
   // Moves a page of pool lines into the window when it is hidden or at its first closing step;

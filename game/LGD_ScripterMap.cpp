@@ -164,9 +164,10 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
 void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   TLcfgCharacter* C = ResolveCharacter(Line.Args(0), Frame);
   if (!C) return;
-  const bool ByVariables = Line.Args(1) == 1;
+  // Only a position given as constants brings a facing with it.
+  const bool ByConstants = Line.Args(1) == 0;
   C->SetPosition(PlacementMap(*C), ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)));
-  if (!ByVariables && Line.ArgCount() >= 5 && Edition() != TEdition::Prime) Face(*C, Line.Args(4));
+  if (ByConstants && Line.ArgCount() >= 5 && Edition() != TEdition::Prime) Face(*C, Line.Args(4));
 }
 
 void TLcfgBaseScripter::OnSwapEvents(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

@@ -56,14 +56,14 @@ TLcfSound SoundRecord(const std::string& File, int32_t Volume, int32_t Tempo, in
 void TLcfgBaseScripter::WaitFor(int32_t Frames) { WaitFrames = std::max(1, Frames); }
 
 void TLcfgBaseScripter::OnEraseScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  ScripterHost().CloseMessage();
+  ScripterHost().HideMessage();
   int32_t Type = Line.Args(0);
   if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportErase);
   ScripterHost().EraseScreen(Type);
 }
 
 void TLcfgBaseScripter::OnShowScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  ScripterHost().CloseMessage();
+  ScripterHost().HideMessage();
   int32_t Type = Line.Args(0);
   if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportShow);
   ScripterHost().ShowScreen(Type);

@@ -102,6 +102,7 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
   const TLcfVocabularyInn* Texts = LcfVocabulary ? &LcfVocabulary->InnTexts(Line.Args(0)) : nullptr;
   const auto Text = [Texts](size_t I) { return Texts ? Texts->Texts[I] : std::string(); };
   const std::string Currency = LcfVocabulary ? LcfVocabulary->Term(95) : std::string();
+  if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
   Host.AddMessageLine("\\$" + Text(0) + "\001" + std::to_string(InnPrice) + Currency + Text(1));
   if (!Text(2).empty()) Host.AddMessageLine(Text(2));
@@ -109,6 +110,7 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
   Host.AddChoiceLine((Gold < InnPrice ? "\\C[3]" : "\\C[0]") + Text(3));
   Host.AddChoiceLine("\\C[0]" + Text(4));
   Host.SetChoice(2, Result);
+  Host.SetInnQuestion(InnPrice);
   WaitingForMessage = 1;
 }
 

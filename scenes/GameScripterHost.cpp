@@ -54,8 +54,18 @@ void TScenesScripterHost::SetNumberInput(int32_t Digits, int32_t Variable) {
   LcfMessageWindow->NumberVariable = Variable;
 }
 
+void TScenesScripterHost::SetInnQuestion(int32_t Price) {
+  if (!LcfMessageWindow) return;
+  LcfMessageWindow->InnMode = true;
+  LcfMessageWindow->InnPrice = Price;
+}
+
 void TScenesScripterHost::CloseMessage() {
   if (LcfMessageWindow) LcfMessageWindow->Close();
+}
+
+void TScenesScripterHost::HideMessage() {
+  if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
 bool TScenesScripterHost::PoolHasLines() { return LcfMessagePool && LcfMessagePool->Count() > 0; }

@@ -17,7 +17,9 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void AddChoiceLine(const std::string& Line) override;
   void SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) override;
   void SetNumberInput(int32_t Digits, int32_t Variable) override;
+  void SetInnQuestion(int32_t Price) override;
   void CloseMessage() override;
+  void HideMessage() override;
   bool PoolHasLines() override;
   bool TakeMessagePage() override;
   void TakeBattleMessagePage() override;

@@ -169,6 +169,11 @@ TEST_F(MapCommandTest, AMoveRouteFromItsArgumentsAndTheEventPositions) {
   Run(Script({{CmdEventPosition, 0, {1, 0, 3, 3, 4}}}));
   EXPECT_EQ(E.X, 3);
   EXPECT_EQ(E.Facing, TLcfgCharacter::Left);
+  // A selector that names neither constants nor variables places at 0, 0 and brings no facing.
+  Run(Script({{CmdEventPosition, 0, {1, 2, 3, 3, 1}}}));
+  EXPECT_EQ(E.X, 0);
+  EXPECT_EQ(E.Facing, TLcfgCharacter::Left);
+  Run(Script({{CmdEventPosition, 0, {1, 0, 3, 3, 4}}}));
   // The hero keeps its map where a map event takes none.
   Run(Script({{CmdSwapEvents, 0, {1, 10001}}}));
   EXPECT_EQ(W.Hero->MapId, 1);

@@ -12,6 +12,7 @@
 #include "game/LGD_Scripter.h"
 #include "media/GR_System.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameScripterHost.h"
 #include "tests/scenes/WindowRig.h"
 #include "tests/testkit/AllocationCount.h"
 
@@ -343,6 +344,32 @@ TEST_F(MessageWindowTest, InnWithTooLittleGoldOnlyBuzzesOnStay) {
   TypeAll(Rich);
   Frame(Rich, vk::Return);
   EXPECT_EQ(Result.Value(), 0) << "enough gold stays";
+}
+
+// The inn command asks through the program's window: too little gold makes its first choice only
+// buzz, so the party cannot stay; the face chosen before shows beside the question.
+TEST_F(MessageWindowTest, TheInnCommandAsksInInnModeWithTheFace) {
+  LcfgPartyInfo->Gold = 10;
+  TMessage W;
+  LcfMessageWindow = &W;
+  TScenesScripterHost Host;
+  SetScripterHost(&Host);
+  TLcfgScripter S;
+  TLcfEventScriptList Inn;
+  TLcfEventScriptLine& Line = Inn.Add();
+  Line.Code = CmdInn;
+  Line.SetArgCount(2);
+  Line.SetArgs(1, 50);
+  Inn.Add().Code = CmdEndOfList;
+  S.PushFrame(0, Inn);
+  S.UpdateMain();
+  EXPECT_TRUE(System->MessageFromEvent);
+  TypeAll(W);
+  Frame(W, vk::Return);
+  EXPECT_EQ(W.Sounds, std::vector<int>{3});
+  EXPECT_EQ(W.ClosingStep, 0) << "the stay is refused";
+  SetScripterHost(nullptr);
+  LcfMessageWindow = nullptr;
 }
 
 TEST_F(MessageWindowTest, NumberInputDigitsWrapAndTheNumberGoesToTheVariable) {
