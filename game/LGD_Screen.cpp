@@ -93,6 +93,9 @@ TLcfgScreen::TLcfgScreen() {
   FParticleSheet.FillRect(SnowCell, 1);
   FParticleSheet.RebuildColorTable();
 
+  // The older edition has no fog sheet, and so takes none of these draws from the generator
+  // that every later random event depends on.
+  if (Older()) return;
   // A 16 x 16 cell of mottled fog, and four sand grain colours under it.
   FFogSheet.SetSize(16, 18);
   for (int Row = 0; Row < 16; ++Row)

@@ -441,7 +441,12 @@ void TLcfBattleScene::FrameUpdate() {
     FMessageWindow->Update();
     if (LcfMessageWindow) LcfMessageWindow->Update();
   }
-  if (EventsPending && !AnimationRunning() && LcfgBattleScripter) LcfgBattleScripter->UpdateBattle();
+  if (EventsPending && !AnimationRunning() && LcfgBattleScripter) {
+    LcfgBattleScripter->UpdateBattle();
+    // Pending means a page is under way: a run that stopped on a wait keeps it, an empty stack
+    // ends it (FindPage sets it again when it starts a page).
+    if (!InterpreterRunning()) EventsPending = false;
+  }
   Panorama1->UpdateAutoScroll();
   Panorama2->UpdateAutoScroll();
   UpdateTimers();

@@ -66,4 +66,20 @@ TEST(DemoBattleReplay, TheBattleTestFightsTroopOneAndClosesTheProgramWhenItEnds)
   EXPECT_FALSE(fs::exists(Dir / "shots" / "late.png")) << "the program closed after the battle";
 }
 
+TEST(DemoBattleReplay, AnEncounterOnTheFieldIsFoughtAndTheMapComesBack) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "encounter");
+  // A new game, up out of the village onto the field, down and right until the blobs appear;
+  // then every command confirmed as it comes.
+  std::string Script = Press(260, "Enter") + gametest::Hold(400, 436, "Up") +
+                       gametest::Hold(460, 528, "Right") + gametest::Hold(620, 668, "Down") +
+                       gametest::Hold(680, 780, "Right") + Capture(850, "battle") + Capture(3400, "after");
+  for (uint32_t F = 900; F < 3000; F += 16) Script += Press(F, "Enter");
+  ASSERT_EQ(Run.Play(Script, 3400), 0) << Run.Err;
+  // The battle's backdrop leaves the top of the screen dark; the field's grass fills it.
+  const fs::path Shots = Run.Dir / "shots";
+  EXPECT_LT(LitPixels(Shots / "battle.png", 0, 40, 320, 60), 320 * 20 / 10);
+  EXPECT_GT(LitPixels(Shots / "after.png", 0, 40, 320, 60), 320 * 20 * 9 / 10);
+}
+
 }  // namespace

@@ -69,11 +69,12 @@ std::string AgainFrom(uint32_t F) {
 }
 
 // The screen without the part the elder wanders in: a save does not carry the random source
-// his steps come from, so after the load he takes other ones.
+// his steps come from, so after the load he takes other ones. The band is a few tiles either
+// side of his place, where his wandering takes him over these frames.
 std::vector<uint8_t> Steady(std::vector<uint8_t> Pixels) {
   const size_t Row = Pixels.size() / 240, Bpp = Row / 320;
   for (size_t Y = 110; Y < 216; ++Y)
-    std::fill(Pixels.begin() + long(Y * Row + 96 * Bpp), Pixels.begin() + long(Y * Row + 152 * Bpp), 0);
+    std::fill(Pixels.begin() + long(Y * Row + 64 * Bpp), Pixels.begin() + long(Y * Row + 208 * Bpp), 0);
   return Pixels;
 }
 

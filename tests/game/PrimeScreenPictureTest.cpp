@@ -60,6 +60,14 @@ TEST_F(PrimeScreenTest, ClearDrawsLifeAndPlaceForOneHundredParticlesOnly) {
     EXPECT_EQ(Screen->Particle(I).Life, 0) << I;
 }
 
+TEST_F(PrimeScreenTest, MakingTheScreenTakesNoDrawForAFogSheet) {
+  // The newer edition's fog sheet takes 256 draws; the older has none, so its games see the
+  // generator's sequence from the start.
+  TScriptedRandom Draws({});
+  const auto Another = std::make_unique<TLcfgScreen>();
+  EXPECT_TRUE(Draws.Ranges().empty());
+}
+
 TEST_F(PrimeScreenTest, RainAndSnowDrawTheirStrengthsShareAndFogAndSandNothing) {
   struct TCase {
     int Type, Strength, Drawn;

@@ -28,7 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's title picture as it stands on a 320 x 240 screen.
+// A 320 x 240 picture as it stands on the screen at full brightness.
+std::vector<uint16_t> OnScreen(TAuroraSheet& Sheet) {
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Sheet);
+  std::vector<uint16_t> P;
+  for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
+  return P;
+}
+
+// The game's title picture on the screen.
 std::vector<uint16_t> TitleScreen(const fs::path& Game) {
   SetGameFolder(Game.string() + "/");
   std::string Path;
@@ -37,12 +47,7 @@ std::vector<uint16_t> TitleScreen(const fs::path& Game) {
   TAuroraSheet Sheet;
   Sheet.SetSize(320, 240);
   Sheet.LoadFromFile(Path, true);
-  TAuroraBoard Board;
-  Board.SetSize(320, 240);
-  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Sheet);
-  std::vector<uint16_t> P;
-  for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
-  return P;
+  return OnScreen(Sheet);
 }
 
 bool HasNoteOn(const platform::RecordingMidiOut* Out) {
@@ -56,17 +61,12 @@ bool HasNoteOn(const platform::RecordingMidiOut* Out) {
 // A frame on which the title stands in both editions, after the older edition's three logos.
 constexpr uint32_t TitleFrame = 450;
 
-// A program logo as it stands on the screen at full brightness.
+// A program logo on the screen.
 std::vector<uint16_t> LogoScreen(const std::string& Name) {
   TAuroraSheet Logo;
   Logo.SetSize(320, 240);
   Logo.LoadFromXyzResource(Name, true);
-  TAuroraBoard Board;
-  Board.SetSize(320, 240);
-  Board.DrawSheet(0, 0, {0, 0, 320, 240}, Logo);
-  std::vector<uint16_t> P;
-  for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
-  return P;
+  return OnScreen(Logo);
 }
 
 std::string LibraryFileOf(void* Entry) {

@@ -5,22 +5,17 @@
 // same game as one that went on without the reset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/Edition.h"
-#include "media/AuroraImage.h"
+#include "tests/game/ReplayRun.h"
 #include "tests/scenes/SaveChunks.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoPrimeMenu.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -88,47 +83,8 @@ TChunks Comparable(const std::vector<uint8_t>& Save) {
   return Chunks;
 }
 
-struct TRun {
-  fs::path Dir;
-  std::string Err;
-
-  TRun(const fs::path& Root, const std::string& Name) : Dir(Root / Name) {
-    demo::MakeDemoGame(Dir / "game", TEdition::Prime);
-  }
-  int Play(const std::string& Script, uint32_t Frames) {
-    std::ofstream(Dir / "keys.txt") << Script;
-    const fs::path Runner = fs::path(KAVREN_BUILD) / "tools" / "kavren-replay";
-    std::ostringstream Cmd;
-    Cmd << Runner << " --edition prime --game " << Dir / "game"
-        << " --frames " << Frames << " --script " << Dir / "keys.txt"
-        << " --capture " << Dir / "shots"
-        << " --registry " << Dir / "registry"
-        << " 2>" << Dir / "stderr.txt";
-    const int Status = std::system(Cmd.str().c_str());
-    const auto E = testkit::ReadFile(Dir / "stderr.txt");
-    Err.assign(E.begin(), E.end());
-    return Status;
-  }
-  std::vector<uint8_t> Save(int Slot) const {
-    const fs::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
-    return fs::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
-  }
-  std::vector<uint8_t> Shot(const std::string& Name) const {
-    TAuroraBitmap B;
-    LoadImageFile(B, (Dir / "shots" / (Name + ".png")).string());
-    std::vector<uint8_t> Pixels;
-    for (int Y = 0; Y < B.Height(); ++Y)
-      Pixels.insert(Pixels.end(), B.ScanLine(Y), B.ScanLine(Y) + B.RowBytes());
-    return Pixels;
-  }
-};
-
-std::string Press(uint32_t Frame, const char* Key) {
-  return std::to_string(Frame) + " down " + Key + "\n" + std::to_string(Frame + 3) + " up " + Key + "\n";
-}
-std::string Capture(uint32_t Frame, const char* Name) {
-  return std::to_string(Frame) + " capture " + Name + "\n";
-}
+using gametest::Capture;
+using gametest::Press;
 
 // New game after the three logos; a step left and a talk with the quartermaster; the menu:
 // the potion on the first member, the sword on the second, the save in slot 2 (the save
@@ -155,7 +111,8 @@ std::string SaveAgainFrom(uint32_t F) {
 
 TEST(PrimeMenuPlay, PotionSwordAndSaveFromTheMenuAndAGameLoadedFromItGoesOnAlike) {
   testkit::TempDir Root;
-  TRun Kept(Root.Path(), "kept"), Reset(Root.Path(), "reset");
+  gametest::TReplayRun Kept(Root.Path(), "kept", TEdition::Prime),
+      Reset(Root.Path(), "reset", TEdition::Prime);
   // The reset run: F12 on the map, Continue, the load screen on the newest slot (2), loaded with
   // the key that goes up at frame 1513. The way back through the title and the load takes 139
   // game frames fewer than the kept game spends from its save to the same place (the frame

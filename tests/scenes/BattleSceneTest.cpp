@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/LD_Battle.h"
+#include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
 #include "data/LD_Status.h"
@@ -18,6 +19,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameScripterHost.h"
 #include "tests/game/ScripterKit.h"
@@ -339,6 +341,51 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
     RunCommand(C.Command);
     C.Check(*this);
   }
+}
+
+// ---- the troop's battle events
+
+class BattleEventTest : public BattleCommandTest {
+ protected:
+  // Page Id of troop 1 with its condition flags and list.
+  TLcfBattleEventPageItem& Page(int32_t Id, uint16_t Flags, std::initializer_list<scriptkit::TCmd> Lines) {
+    TLcfMonGroupItem& Troop = *LcfMonGroup->FindOrCreate(1);
+    while (Troop.Pages.Count() < Id) Troop.Pages.Add();
+    TLcfBattleEventPageItem& P = *Troop.Pages.Find(Id);
+    P.Trigger.Flags = Flags;
+    P.Script = scriptkit::Script(Lines);
+    return P;
+  }
+};
+
+TEST_F(BattleEventTest, PagesOfEachTriggerRunToTheirEndAPageWaitingForAKeyIncluded) {
+  Scene->TroopId = 1;
+  System->SetSwitch(1, 1);
+  Page(1, 0x1, {scriptkit::SetVar(1, 1)}).Trigger.SwitchAId = 1;  // a state page
+  Page(2, 0x8, {scriptkit::AddVar(2, 1)});                        // a turn page: turn 0
+  // A state page that waits for the decision key, then notes it ran to its end.
+  Page(3, 0x1, {{CmdKeyInput, 0, {3, 1, 0, 1, 0}}, scriptkit::SetVar(4, 1)}).Trigger.SwitchAId = 1;
+  int Polls = 0;
+  InputUpdate = [&] { Input(++Polls % 10 == 0 ? platform::vk::Return : 0); };
+  Scene->RunBattleEvents(&Actor(0), TLcfBattleScene::TriggerTurnStart);
+  EXPECT_EQ(System->GetVariable(2), 1) << "the turn page, for the actor's turn";
+  EXPECT_EQ(System->GetVariable(1), 0) << "no state page at a turn's start";
+  Scene->RunBattleEvents(nullptr, TLcfBattleScene::TriggerCheck);
+  EXPECT_EQ(System->GetVariable(1), 1);
+  EXPECT_EQ(System->GetVariable(3), 5) << "the decision key's code";
+  EXPECT_EQ(System->GetVariable(4), 1) << "the page waiting for a key ran to its end";
+  EXPECT_GE(Polls, 10);
+  EXPECT_EQ(System->GetVariable(2), 1) << "each page runs once until an action is queued";
+  EXPECT_FALSE(LcfgBattleScripter->IsRunning());
+  Scene->FrameUpdate();
+  EXPECT_FALSE(Scene->EventsPending) << "a run that ended with an empty stack clears the pending check";
+  System->SetVariable(1, 0);
+  Scene->RunBattleEvents(nullptr, TLcfBattleScene::TriggerCheck);
+  EXPECT_EQ(System->GetVariable(1), 0) << "a page runs once";
+  Scene->QueueEnemy(0);
+  Scene->RunBattleEvents(nullptr, TLcfBattleScene::TriggerCheck);
+  InputUpdate = nullptr;
+  EXPECT_EQ(System->GetVariable(1), 1) << "queueing a battler lets every page run again";
 }
 
 TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {

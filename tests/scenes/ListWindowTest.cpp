@@ -38,19 +38,6 @@ class ListWindowTest : public WindowTest {
     const int32_t Kinds[] = {0, 2, 2};
     for (int32_t I = 0; I < 3; ++I) LcfBattle->Commands.FindOrCreate(I + 1)->Kind = Kinds[I];
   }
-  // The cell's contents are the two texts in Colour at their places, and nothing else.
-  void ExpectCell(TLcfWindow& W, int Index, const std::string& Left, const std::string& Right, int Colour) {
-    TAuroraSheet Expected;
-    Expected.SetSize(W.Contents().Width(), W.Contents().Height());
-    const platform::Rect R = W.ItemRectInContents(Index);
-    System->SystemGraphic().DrawText(Expected, R.Left + 4, Colour, Left, R.Top);
-    System->SystemGraphic().DrawText(Expected, R.Left + 4 + 120, Colour, Right, R.Top);
-    const int Column = Index % W.Columns * W.ColumnWidth;
-    for (int Y = R.Top; Y < R.Top + 16; ++Y)
-      for (int X = Column; X < Column + W.ColumnWidth; ++X)
-        ASSERT_EQ(W.Contents().ScanLine(Y)[X], Expected.ScanLine(Y)[X])
-            << "cell " << Index << " at " << X << "," << Y;
-  }
 };
 
 TEST_F(ListWindowTest, ItemListInTheMenuShowsTheInventoryWithCountsAndHelp) {

@@ -123,4 +123,33 @@ void MenuTest::Party(std::initializer_list<int32_t> Ids) {
   return ::testing::AssertionSuccess();
 }
 
+void MenuSceneTest::SetUp() {
+  MenuTest::SetUp();
+  Display->OnFrameWaited = [this] { ++Waits; };
+}
+
+void MenuSceneTest::TearDown() {
+  Display->OnFrameWaited = nullptr;
+  MenuTest::TearDown();
+}
+
+int MenuSceneTest::Step(TMenuScene& S, int Vk) {
+  // The map hands over a faded-out screen.
+  if (!S.Started()) Display->Board()->SetBrightness(0);
+  Input(Vk);
+  const int Before = Waits;
+  S.Update();
+  return Waits - Before;
+}
+
+void MenuSceneTest::Command(TMenuScene& S, int Row, int Member) {
+  namespace vk = platform::vk;
+  while (S.CommandWindow().CursorIndex != Row)
+    Step(S, S.CommandWindow().CursorIndex < Row ? vk::Down : vk::Up);
+  Step(S, vk::Return);
+  if (Member < 0) return;
+  while (S.StatusWindow().CursorIndex != Member) Step(S, vk::Down);
+  Step(S, vk::Return);
+}
+
 }  // namespace menutest

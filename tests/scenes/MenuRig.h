@@ -16,6 +16,7 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "media/GR_System.h"
+#include "scenes/GameMenuScene.h"
 #include "tests/scenes/WindowRig.h"
 
 namespace menutest {
@@ -60,6 +61,20 @@ class MenuTest : public windowtest::WindowTest {
   // Text drawn at (X, Y) of Sheet in Colour is what a blank sheet with only that text shows there.
   ::testing::AssertionResult HasText(const TAuroraSheet& Sheet, int X, int Y, int Colour,
                                      const std::string& Text);
+};
+
+using TMenuScene = windowtest::TRecording<TLcfMenuScene>;
+
+// The menu scene stepped a frame at a time, its fades counted.
+class MenuSceneTest : public MenuTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // One frame of the scene; gives the frames it waited (its fades).
+  int Step(TMenuScene& S, int Vk = 0);
+  // From the command list: the command on Row, then the member on Member when it asks for one.
+  void Command(TMenuScene& S, int Row, int Member = -1);
+  int Waits = 0;
 };
 
 }  // namespace menutest

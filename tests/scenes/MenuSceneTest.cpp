@@ -13,43 +13,12 @@ namespace vk = platform::vk;
 
 namespace {
 
-using TScene = TRecording<TLcfMenuScene>;
+using TScene = TMenuScene;
 
 // The map the menu hands back to: counts its drawings.
 struct TFieldStub : TLcfScene {
   int Draws = 0;
   void Draw() override { ++Draws; }
-};
-
-class MenuSceneTest : public MenuTest {
- protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    Display->OnFrameWaited = [this] { ++Waits; };
-  }
-  void TearDown() override {
-    Display->OnFrameWaited = nullptr;
-    MenuTest::TearDown();
-  }
-  // One frame of the scene; gives the frames it waited (its fades).
-  int Step(TScene& S, int Vk = 0) {
-    // The map hands over a faded-out screen.
-    if (!S.Started()) Display->Board()->SetBrightness(0);
-    Input(Vk);
-    const int Before = Waits;
-    S.Update();
-    return Waits - Before;
-  }
-  // From the command list: the command on Row, then the member on Member when it asks for one.
-  void Command(TScene& S, int Row, int Member = -1) {
-    while (S.CommandWindow().CursorIndex != Row)
-      Step(S, S.CommandWindow().CursorIndex < Row ? vk::Down : vk::Up);
-    Step(S, vk::Return);
-    if (Member < 0) return;
-    while (S.StatusWindow().CursorIndex != Member) Step(S, vk::Down);
-    Step(S, vk::Return);
-  }
-  int Waits = 0;
 };
 
 TEST_F(MenuSceneTest, CommandRowsFollowPartySavingAndWaitMode) {

@@ -21,38 +21,21 @@ namespace vk = platform::vk;
 
 namespace {
 
-using TScene = TRecording<TLcfMenuScene>;
+using TScene = TMenuScene;
 
 struct TFieldStub : TLcfScene {
   void Draw() override {}
 };
 
-class PrimeMenuTest : public MenuTest {
+class PrimeMenuTest : public MenuSceneTest {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
-    Display->OnFrameWaited = [this] { ++Waits; };
+    MenuSceneTest::SetUp();
     Sounds = std::make_unique<scenetest::TSoundLog>();
   }
   void TearDown() override {
     Sounds.reset();
-    Display->OnFrameWaited = nullptr;
-    MenuTest::TearDown();
-  }
-  int Step(TScene& S, int Vk = 0) {
-    if (!S.Started()) Display->Board()->SetBrightness(0);
-    Input(Vk);
-    const int Before = Waits;
-    S.Update();
-    return Waits - Before;
-  }
-  void Command(TScene& S, int Row, int Member = -1) {
-    while (S.CommandWindow().CursorIndex != Row)
-      Step(S, S.CommandWindow().CursorIndex < Row ? vk::Down : vk::Up);
-    Step(S, vk::Return);
-    if (Member < 0) return;
-    while (S.StatusWindow().CursorIndex != Member) Step(S, vk::Down);
-    Step(S, vk::Return);
+    MenuSceneTest::TearDown();
   }
   // A skill whose own sound is heard at volume 50 in the sound log.
   TLcfSkillItem& SoundingSkill(int32_t Id, uint8_t Type) {
@@ -62,7 +45,6 @@ class PrimeMenuTest : public MenuTest {
     return K;
   }
   EditionGuard Prime{TEdition::Prime};
-  int Waits = 0;
   std::unique_ptr<scenetest::TSoundLog> Sounds;
 };
 

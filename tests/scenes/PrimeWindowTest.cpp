@@ -34,19 +34,6 @@ class PrimeWindowTest : public WindowTest {
     while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));
     LcfgPartyInfo->AddMember(2);
   }
-  // The cell's contents are the two texts in Colour at their places, and nothing else.
-  void ExpectCell(TLcfWindow& W, int Index, const std::string& Left, const std::string& Right, int Colour) {
-    TAuroraSheet Expected;
-    Expected.SetSize(W.Contents().Width(), W.Contents().Height());
-    const platform::Rect R = W.ItemRectInContents(Index);
-    System->SystemGraphic().DrawText(Expected, R.Left + 4, Colour, Left, R.Top);
-    System->SystemGraphic().DrawText(Expected, R.Left + 4 + 120, Colour, Right, R.Top);
-    const int Column = Index % W.Columns * W.ColumnWidth;
-    for (int Y = R.Top; Y < R.Top + 16; ++Y)
-      for (int X = Column; X < Column + W.ColumnWidth; ++X)
-        ASSERT_EQ(W.Contents().ScanLine(Y)[X], Expected.ScanLine(Y)[X])
-            << "cell " << Index << " at " << X << "," << Y;
-  }
   // Every pixel of Sheet within Rect is the text drawn at (X, Y) in Colour on an empty sheet.
   void ExpectText(TAuroraSheet& Sheet, int X, int Y, int Colour, const std::string& Text) {
     TAuroraSheet Expected;

@@ -5,6 +5,7 @@
 #include "data/LD_System.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
+#include "media/GR_System.h"
 #include "platform/Registry.h"
 #include "scenes/GameScenes.h"
 
@@ -69,6 +70,20 @@ std::vector<uint16_t> WindowTest::DrawnAlone(TLcfWindow& W) {
   for (int Y = 0; Y < Board.Height(); ++Y)
     Picture.insert(Picture.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
   return Picture;
+}
+
+void WindowTest::ExpectCell(TLcfWindow& W, int Index, const std::string& Left, const std::string& Right,
+                            int Colour) {
+  TAuroraSheet Expected;
+  Expected.SetSize(W.Contents().Width(), W.Contents().Height());
+  const platform::Rect R = W.ItemRectInContents(Index);
+  System->SystemGraphic().DrawText(Expected, R.Left + 4, Colour, Left, R.Top);
+  System->SystemGraphic().DrawText(Expected, R.Left + 4 + 120, Colour, Right, R.Top);
+  const int Column = Index % W.Columns * W.ColumnWidth;
+  for (int Y = R.Top; Y < R.Top + 16; ++Y)
+    for (int X = Column; X < Column + W.ColumnWidth; ++X)
+      ASSERT_EQ(W.Contents().ScanLine(Y)[X], Expected.ScanLine(Y)[X])
+          << "cell " << Index << " at " << X << "," << Y;
 }
 
 std::pair<int, int> WindowTest::LitRows(const std::vector<uint16_t>& Picture, int X) const {

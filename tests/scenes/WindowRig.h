@@ -48,6 +48,9 @@ class WindowTest : public ::testing::Test {
   }
   // The window as it stands on the screen: the board cleared to black, then the window drawn.
   std::vector<uint16_t> DrawnAlone(TLcfWindow& W);
+  // The list cell's contents are the two texts in Colour at their places (the second 120 pixels
+  // right of the first), and nothing else.
+  void ExpectCell(TLcfWindow& W, int Index, const std::string& Left, const std::string& Right, int Colour);
   // Rows of column X of the board that are not black: (first, count).
   std::pair<int, int> LitRows(const std::vector<uint16_t>& Picture, int X) const;
 
