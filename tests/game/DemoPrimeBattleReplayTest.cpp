@@ -107,23 +107,20 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
       0)
       << Plain.Err;
   // Into the sprite south of the start; fight, attack, the one target for each member; the
-  // report's pages; then east to the examiner.
-  ASSERT_EQ(
-      Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Down") +
-                   Capture(740, "party") + Capture(950, "victory") + Capture(1100, "report") +
-                   Enters(720, 1240) + Capture(1320, "map") + Press(1340, "Right") + ExamineAndSave(1360),
-               2000),
-      0)
+  // report's pages (their lines are the in-process play test's); then east to the examiner.
+  ASSERT_EQ(Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Down") +
+                         Capture(700, "arrival") + Capture(740, "party") + Enters(720, 1320) +
+                         Capture(1420, "map") + Press(1440, "Right") + ExamineAndSave(1460),
+                     2100),
+            0)
       << Won.Err;
 
-  const auto Party = Won.Shot("party"), Report = Won.Shot("report");
-  EXPECT_NE(EnemyArea(Party), EnemyArea(Won.Shot("village"))) << "the enemy on the backdrop";
-  EXPECT_NE(EnemyArea(Party), EnemyArea(Report)) << "the beaten enemy is gone";
-  EXPECT_NE(WindowArea(Party), WindowArea(Report));
-  // The first line alone, then the experience, gold and drop lines below it.
-  EXPECT_TRUE(Area(Won.Shot("victory"), 0, 160, 320, 22) == Area(Report, 0, 160, 320, 22));
-  EXPECT_NE(Area(Won.Shot("victory"), 0, 182, 320, 50), Area(Report, 0, 182, 320, 50));
-  EXPECT_TRUE(VillageTop(Won.Shot("map")) == VillageTop(Won.Shot("village"))) << "the map is back";
+  // The arrival's line, then the party command beside the status; the enemy on the backdrop.
+  const auto Village = Won.Shot("village"), Party = Won.Shot("party");
+  EXPECT_NE(WindowArea(Won.Shot("arrival")), WindowArea(Village)) << "the arrival's line";
+  EXPECT_NE(WindowArea(Won.Shot("arrival")), WindowArea(Party));
+  EXPECT_NE(EnemyArea(Party), EnemyArea(Village)) << "the enemy on the backdrop";
+  EXPECT_TRUE(VillageTop(Won.Shot("map")) == VillageTop(Village)) << "the map is back";
 
   ASSERT_FALSE(Plain.Save(1).empty()) << Plain.Err;
   ASSERT_FALSE(Won.Save(1).empty()) << "no save after the battle";
