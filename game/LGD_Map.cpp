@@ -291,7 +291,8 @@ int32_t TLcfgMap::WrapY(int32_t TY) const { return LoopsVertically() ? WrapInto(
 int32_t TLcfgMap::EventIdAt(int32_t TX, int32_t TY) const {
   for (int32_t I = Events.Count() - 1; I >= 0; --I) {
     const TLcfgEventItem* E = Events.Items(I);
-    if (E->Present && E->X == TX && E->Y == TY) return E->Id();
+    // Every event stands where it is, also one that no page shows.
+    if (E->X == TX && E->Y == TY) return E->Id();
   }
   return 0;
 }

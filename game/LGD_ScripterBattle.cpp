@@ -38,8 +38,11 @@ void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
       break;
   }
   const int32_t Before = E->Hp;
+  // The older edition has no event damage of its own: the battle's plain damage applies.
   if (Line.Args(1) == 0)
     E->Heal(Amount);
+  else if (LcfgPrimeRules())
+    E->Damage(Amount, Line.Args(4) != 0);
   else
     E->DamageByEvent(Amount, Line.Args(4) != 0);
   if (Before >= 1 && E->Hp == 0) {

@@ -125,6 +125,10 @@ TEST_F(MapCommandTest, VehiclePositionsFromConstantsAndVariables) {
 TEST_F(MapCommandTest, TileAndEventLookUpsOffTheMapGiveZero) {
   W.Lower(3, 4, worldkit::Water);
   W.AddEvent(6, 7);
+  // Its only page waits for a switch that stays off: the event has no active page, yet stands.
+  TLcfEventPageItem& Hidden = W.AddEvent(8, 2);
+  Hidden.Condition.Flags = 1;
+  Hidden.Condition.SwitchAId = 50;
   W.Enter(1, 1);
   W.Map->SetupMap(true);
   struct TCase {
@@ -133,8 +137,12 @@ TEST_F(MapCommandTest, TileAndEventLookUpsOffTheMapGiveZero) {
     int32_t Terrain, Event;
   };
   const TCase Cases[] = {
-      {"water", 3, 4, 2, 0},          {"the event's tile", 6, 7, 1, 1},   {"left of the map", -1, 4, 0, 0},
-      {"below the map", 3, 15, 0, 0}, {"far off", 100000, -100000, 0, 0},
+      {"water", 3, 4, 2, 0},
+      {"the event's tile", 6, 7, 1, 1},
+      {"left of the map", -1, 4, 0, 0},
+      {"below the map", 3, 15, 0, 0},
+      {"far off", 100000, -100000, 0, 0},
+      {"an event without a page", 8, 2, 1, 2},
   };
   for (const TCase& T : Cases) {
     SCOPED_TRACE(T.Name);
