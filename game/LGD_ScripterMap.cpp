@@ -258,7 +258,9 @@ void TLcfgBaseScripter::OnTeleportTargets(TLcfgScriptData& /*Frame*/, const TLcf
   if (!LcfgTeleport) return;
   if (Line.Args(0) == 0)
     LcfgTeleport->SetTarget(Line.Args(1), Line.Args(2), Line.Args(3), Line.Args(4) != 0, Line.Args(5));
-  else
+  else if (Line.Args(1) != TLcfgTeleport::EscapeId)
+    // The escape target shares the list under id 0 and must always be there: removing "map 0"
+    // would lose it.
     LcfgTeleport->Remove(Line.Args(1));
 }
 

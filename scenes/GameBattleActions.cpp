@@ -329,10 +329,12 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   const int64_t HitPercent = int64_t{U.GetHitRate()} * U.StateHitRate() / 100;
   double MissChance = static_cast<double>(100 - HitPercent);
   if (!U.IgnoresEvasion()) {
-    const int32_t UserAgility = ByHand ? U.GetHandAgility() : U.GetAgility();
+    // A hand's hit only tests the hand's agility; the ratio is the attacker's own agility, so
+    // that its buffs and conditions count.
+    const int32_t TestedAgility = ByHand ? U.GetHandAgility() : U.GetAgility();
     const double TargetAgility = T.GetAgility();
-    if (UserAgility >= 1)
-      MissChance *= (TargetAgility / UserAgility - 1) * 0.5 + 1;
+    if (TestedAgility >= 1)
+      MissChance *= (TargetAgility / U.GetAgility() - 1) * 0.5 + 1;
     else
       MissChance *= (TargetAgility - 1) * 0.5 + 1;
     if (T.RaisesEvasion()) MissChance += 25;

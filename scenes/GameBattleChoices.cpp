@@ -50,12 +50,11 @@ void TLcfBattleWindowHost::ReshowActorCommand() {
   W.LayOutActorCommand(W.ActorId, X, Y);
 }
 
-// Runs frames until the decision (1) or the cancel (0) is pressed.
-int TLcfBattleWindowHost::AwaitChoice() {
+bool TLcfBattleWindowHost::AwaitChoice() {
   for (;;) {
     RunChoiceFrame();
-    if (Pressed(InputDecision)) return 1;
-    if (Pressed(InputCancel)) return 0;
+    if (Pressed(InputDecision)) return true;
+    if (Pressed(InputCancel)) return false;
   }
 }
 

@@ -77,8 +77,9 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
   const int32_t Target = Act.TargetKind == 1 || Act.TargetKind == 3   ? Act.TargetIndex
                          : Act.TargetKind == 2 || Act.TargetKind == 4 ? -1
                                                                       : -2;
-  // A skill without an animation shows none (the troop's animation 0 is an enemy's plain attack).
-  if (Skill.Setting14 < 1) return Target;
+  // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
+  // 20 frames, which hold the next action back as any animation does.
+  if (Skill.Setting14 < 0) return Target;
   if (OnActors) {
     if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, Target);
   } else if (LcfgMonster) {
@@ -151,7 +152,7 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
   const bool One = ReflectionKind == 1 || ReflectionKind == 3;
-  if (Skill.Setting14 < 1) return;
+  if (Skill.Setting14 < 0) return;
   if (ReflectionKind <= 2) {
     if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, One ? MemberIndex(U) : -1);
   } else if (LcfgMonster) {

@@ -98,7 +98,7 @@ class TLcfBattleWindowHost {
   // The actor command window laid out again where its actor chooses, unless it shows.
   void ReshowActorCommand();
   // Runs choice frames until the decision (true) or the cancel (false) is pressed.
-  int AwaitChoice();
+  bool AwaitChoice();
   void EndChoice();
   void OpenSkillList(int32_t Command);
   void OpenItemList();
@@ -161,10 +161,11 @@ class TLcfBattleStatusWindow : public TLcfWindow {
  public:
   TLcfBattleStatusWindow(TLcfBattleWindowHost& Host, bool CustomCursor);
 
+  // At x 104 in layout 0, else 76; SetUpAt puts it at X (the windows slid left stand at 0).
   void SetUp();
-  // The first status window: at X (the ally target window and layouts > 0 put it at 0).
   void SetUpAt(int X);
   void Refresh() override;
+  // The base update; then, for the first status window only, the scene's active time.
   void Update() override;
   void CustomCursorInput() override;
   void Draw() override;

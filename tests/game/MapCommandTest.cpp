@@ -7,6 +7,7 @@
 
 #include "game/LGD_Event.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_Teleport.h"
 #include "tests/game/ScripterKit.h"
 #include "tests/game/WorldKit.h"
 
@@ -187,6 +188,30 @@ TEST_F(MapCommandTest, AMoveRouteFromItsArgumentsAndTheEventPositions) {
   EXPECT_EQ(W.Hero->MapId, 1);
   EXPECT_EQ(E.X, 1);
   EXPECT_EQ(W.Hero->X, 3);
+}
+
+// The teleport targets are added and removed by map; the escape target is entry 0, which a
+// removal of "map 0" leaves in place.
+TEST_F(MapCommandTest, TeleportTargetsAndTheEscapeTarget) {
+  TLcfgTeleport List;
+  TLcfgTeleport* const Before = LcfgTeleport;
+  LcfgTeleport = &List;
+  Run(Script({{CmdTeleportTargets, 0, {0, 4, 5, 6, 1, 9}},
+              {CmdTeleportTargets, 0, {0, 7, 1, 1, 0, 0}},
+              {CmdEscapeTarget, 0, {3, 2, 8, 1, 12}},
+              {CmdTeleportTargets, 0, {1, 7}},
+              {CmdTeleportTargets, 0, {1, 0}}}));
+  ASSERT_NE(List.Find(4), nullptr);
+  EXPECT_EQ(List.Find(4)->X, 5);
+  EXPECT_TRUE(List.Find(4)->SwitchOnArrival);
+  EXPECT_EQ(List.Find(4)->SwitchId, 9);
+  EXPECT_EQ(List.Find(7), nullptr);
+  const TLcfgTeleportItem* Escape = List.EscapeTarget();
+  ASSERT_NE(Escape, nullptr);
+  EXPECT_EQ(Escape->MapId, 3);
+  EXPECT_EQ(Escape->Y, 8);
+  EXPECT_EQ(Escape->SwitchId, 12);
+  LcfgTeleport = Before;
 }
 
 }  // namespace

@@ -683,6 +683,57 @@ TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   EXPECT_EQ(Scene->ReflectionKind, 1);
 }
 
+// A skill whose animation is 0 shows nothing on the actors, but on the troop it is the plain
+// attack: its sound and 20 frames during which no other action starts.
+TEST_F(BattleActionTest, ASkillWithAnimationZeroRunsTheTroopsPlainAttackOnly) {
+  Skill(1).EffectFlags[0] = true;
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 1;
+  Scene->StartSkillAnimation(A);
+  ASSERT_TRUE(LcfgMonster->AnimationRunning);
+  EXPECT_EQ(LcfgMonster->AnimationTarget, 1);
+  EXPECT_FALSE(Scene->ExecuteAction(Enemy(0))) << "the next action waits for it";
+  TSoundLog::Take();
+  int Frames = 0;
+  while (LcfgMonster->AnimationRunning && Frames < 100) {
+    LcfgMonster->UpdateBattle();
+    ++Frames;
+  }
+  EXPECT_EQ(Frames, 20);
+  EXPECT_EQ(TSoundLog::Take(), std::vector<int>{6});
+
+  A.Action.TargetKind = 1;
+  A.Action.TargetIndex = 1;
+  Scene->StartSkillAnimation(A);
+  EXPECT_FALSE(LcfgPlayer->AnimationRunning);
+  EXPECT_FALSE(LcfgMonster->AnimationRunning);
+}
+
+// An actor's hand only decides whether agility counts; the ratio takes the actor's agility with
+// its buffs. Agility 10 raised by 10 against the slime's 10: miss 10 * 0.75 = 7.5 percent.
+TEST_F(BattleActionTest, AHandsHitWeighsTheActorsBuffedAgility) {
+  TLcfgPlayerItem& A = Actor(0);
+  A.ChangeBuff(5, 10);
+  ASSERT_EQ(A.GetAgility(), 20);
+  ASSERT_EQ(A.GetHandAgility(), 10);
+  const struct {
+    int Draw;
+    int32_t HpLost;
+  } Cases[] = {{749, 0}, {750, 31}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Draw);
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Hp = 300;
+    TScriptedRandom Draws(C.HpLost ? std::vector<int>{C.Draw, 9999, 6, 0, 9} : std::vector<int>{C.Draw});
+    Scene->WeaponHit(A, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(300 - T.Hp, C.HpLost);
+  }
+}
+
 // ---- an enemy's basic actions
 
 struct TBasicCase {

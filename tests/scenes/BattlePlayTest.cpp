@@ -9,11 +9,14 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "tests/scenes/GameRig.h"
+#include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 
 namespace {
@@ -110,6 +113,56 @@ TEST(BattlePlay, AnEncounterWonLeavesItsRewardsAndCountersAndNoBattleState) {
   EXPECT_EQ(Gold, 30) << "two blobs of 15 gold";
   EXPECT_EQ(Exp, 20) << "two blobs of 10 experience";
   EXPECT_EQ(Buff, 0) << "the battle's buffs end with it";
+}
+
+// The crystal's battle, begun by its event, won and lost: the event takes the case of the result
+// the battle wrote, and a lost battle that allows defeat goes on on the map.
+TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
+  for (const bool Lose : {false, true}) {
+    SCOPED_TRACE(Lose ? "lost" : "won");
+    gametest::GameRig R{false};
+    demo::MakeDemoGame(R.Dir.Path());
+    R.MaxFrames = 3000;
+    bool Placed = false, Fought = false, Weakened = false;
+    int32_t Victories = -1, Defeats = -1, Hp = -1;
+    bool Gone = false, OnMap = false;
+    bool Recorded = false;
+    R.OnFrame = [&] {
+      if (R.Frame == 260 || R.Frame == 263) R.B.App().KeyEvent(platform::vk::Return, R.Frame == 260);
+      if (!LcfgSystem || !LcfFieldScene || Recorded) return;
+      if (!Placed && LcfgSystem->InScene(TSceneId::Map) && LcfFieldScene->Started && R.Frame > 300) {
+        // Beside the crystal, facing it.
+        LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, 2);
+        Placed = true;
+      }
+      if (Placed && (R.Frame % 16 == 0 || R.Frame % 16 == 3))
+        R.B.App().KeyEvent(R.Frame < 500 ? platform::vk::Right : platform::vk::Return, R.Frame % 16 == 0);
+      Fought |= LcfgSystem->InScene(TSceneId::Battle);
+      if (Lose && !Weakened && LcfBattleScene && LcfBattleScene->Started) {
+        for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) LcfgPartyInfo->GetMember(I)->Hp = 1;
+        Weakened = true;
+      }
+      // Once the crystal's event has run its case to the end, before a key starts it again.
+      if (Fought && LcfgSystem->InScene(TSceneId::Map) && LcfgScripter && !LcfgScripter->IsRunning()) {
+        Recorded = true;
+        R.B.App().KeyEvent(platform::vk::Return, false);
+        Victories = LcfgSystem->GetVariable(demo::VictoriesVariable);
+        Gone = LcfgSystem->GetSwitch(demo::CrystalSwitch) != 0;
+        OnMap = true;
+        Defeats = LcfgPartyInfo->Defeats;
+        Hp = LcfgPartyInfo->GetMember(0)->Hp;
+      }
+    };
+    R.Run();
+    ASSERT_TRUE(Fought);
+    EXPECT_TRUE(OnMap);
+    EXPECT_EQ(Victories, Lose ? 0 : 1);
+    EXPECT_EQ(Gone, !Lose);
+    EXPECT_EQ(Defeats, Lose ? 1 : 0);
+    if (Lose) {
+      EXPECT_GT(Hp, 1) << "the defeat case recovers the party";
+    }
+  }
 }
 
 }  // namespace
