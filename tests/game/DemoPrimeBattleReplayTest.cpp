@@ -87,7 +87,8 @@ TSaved Read(const std::vector<uint8_t>& Save) {
       P += Length;
     }
   }
-  const std::vector<uint8_t>& Variables = FieldsOf(Chunks.at(101)).at(0x22);
+  const TChunks System = FieldsOf(Chunks.at(101));
+  const std::vector<uint8_t>& Variables = System.at(0x22);
   const size_t At = (demo::PrimeBattleVariable - 1) * 4;
   if (At + 4 <= Variables.size())
     S.Variable = uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 |
