@@ -103,8 +103,7 @@ int32_t TLcfgUnitItem::Heal(int32_t N) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
   Hp = LcfgClamp(int64_t{Hp} + N, 1, std::max(GetMaxHp(), 1));
-  ShowNumber(N, 9);
-  PopupCounter = PopupNumber;
+  ShowHpPopup(N, 9, PopupNumber);
   return Hp - Old;
 }
 
@@ -112,16 +111,14 @@ int32_t TLcfgUnitItem::Damage(int32_t N, bool MayKill) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
   Hp = LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp());
-  if (Hp > 0) {
-    PopupCounter = PopupNumber;
-  } else {
+  const bool Fatal = Hp == 0;
+  if (Fatal) {
     if (MayKill)
       AddState(1);
     else
       Hp = 1;
-    PopupCounter = PopupFatal;
   }
-  ShowNumber(N, 0);
+  ShowHpPopup(N, 0, Fatal ? PopupFatal : PopupNumber);
   return Old - Hp;
 }
 
@@ -158,6 +155,12 @@ int32_t TLcfgUnitItem::LoseSp(int32_t N) {
   const int32_t Old = Sp;
   Sp = LcfgClamp(int64_t{Sp} - N, 0, GetMaxSp());
   return Old - Sp;
+}
+
+void TLcfgUnitItem::ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter) {
+  if (LcfgPrimeRules()) return;
+  ShowNumber(N, Colour);
+  PopupCounter = Counter;
 }
 
 void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {

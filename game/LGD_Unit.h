@@ -108,6 +108,9 @@ class TLcfgUnitItem : public TCatalogItem {
   void GainSp(int32_t N);
   int32_t LoseSp(int32_t N);
   void ShowNumber(int32_t N, int32_t Colour);
+  // The number over the battler after HP changed, held for Counter frames; the older edition
+  // shows none.
+  void ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter);
   void ShowText(const std::string& Text);
   // Font colours for the HP and SP figures: 5 dead, 4 low, 0 otherwise.
   int32_t HpColour() const;

@@ -187,7 +187,7 @@ void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
   for (int32_t I = 0; I < Maximum; ++I) {
     FrameUpdate();
     StepFrame(TFrameStep());
-    if (I + 1 >= Minimum && (Pressed(InputDecision) || Held(InputShift))) break;
+    if (I + 1 >= Minimum && (Held(InputDecision) || Held(InputShift))) break;
     if (InputUpdate) InputUpdate();
   }
   while (Held(InputCancel)) {
@@ -390,16 +390,18 @@ void TLcfBattleScene::ReopenPartyCommand() {
 
 void TLcfBattleScene::SlideWindows(int Direction) {
   if (WindowLayout() == 0) return;
-  // The party command (76 wide) slides out to the left while the status window takes its place,
-  // and back: 9 frames each way.
-  const int From = Direction < 0 ? 76 : 0, To = Direction < 0 ? 0 : 76;
+  // The party command (76 wide) slides out to the left while the status window takes its place
+  // and the actor command comes in from the right, 8 pixels a frame for 9 frames; and back.
+  ResetFrameTiming();
   for (int I = 1; I <= 9; ++I) {
-    const int X = From + (To - From) * I / 9;
-    FStatusWindow->MoveTo(X, FStatusWindow->Y());
-    FPartyCommandWindow->MoveTo(X - 76, FPartyCommandWindow->Y());
+    const int Offset = Direction < 0 ? -8 * I - 4 : -8 * (9 - I);
+    FPartyCommandWindow->MoveTo(Offset, FPartyCommandWindow->Y());
+    FStatusWindow->MoveTo(76 + Offset, FStatusWindow->Y());
+    FActorCommandWindow->MoveTo(320 + Offset, FActorCommandWindow->Y());
     FrameUpdate();
     StepFrame(TFrameStep());
   }
+  UpdateTwice();
 }
 
 void TLcfBattleScene::SlideWindowsLeft() { SlideWindows(-1); }

@@ -266,7 +266,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   if (A.ActionState == MarkerSkill) {
     const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Act.SkillId) : nullptr;
     if (Skill) {
-      Data = Skill->BattleData.Find(A.GetBattlerAnimationSet());
+      Data = Skill->BattleData.Find(A.Id());
       // Only a skill on one enemy goes to its target.
       ToTargetAllowed = Skill->Scope == 0;
     }

@@ -142,8 +142,9 @@ void TLcfBattleStatusWindow::Draw() {
   if (G && M && CursorShown && Active) G->DrawBattleCursor2(M->ScreenX, M->ScreenY - 40, FrameCounter);
 }
 
+// Only a translucent window shows the gauges beneath it; an opaque one gets them drawn on top.
 void TLcfBattleStatusWindow::DrawUnderSurface() {
-  if (LcfBattleLayout() == 1) DrawTimeGauges(FX + 212, false);
+  if (LcfBattleLayout() == 1 && FTranslucent) DrawTimeGauges(FX + 212, false);
 }
 
 void TLcfBattleStatusWindow::DrawTimeGauges(int X, bool Overlay) {

@@ -160,7 +160,9 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
       ShowCursor(false);
       return true;
     case CommandItem: {
+      // The item list covers the place layout 1 keeps the window in, so it goes in every layout.
       Withdraw();
+      Hide();
       Act.Kind = ActionItem;
       const bool Chosen = FHost.ChooseItem();
       Act.SubKind = 0;

@@ -45,10 +45,12 @@ std::string ActorName(int32_t Id) {
 
 std::string VariableText(int32_t Id) { return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(Id) : 0); }
 
-// The codes one expansion pass replaces: "\X[n]" for X either case of Letter gives Value(n).
+// The codes one expansion pass replaces: "\X[n]" for X the Letter (or its small form when
+// SmallToo) gives Value(n).
 struct TCodeRule {
   char Letter;
   std::string (*Value)(int32_t);
+  bool SmallToo = true;
 };
 
 // Replaces the codes of Rules; "\\" pairs are stepped over whole so that an escaped backslash
@@ -64,7 +66,7 @@ std::string ExpandCodes(const std::string& Text, std::initializer_list<TCodeRule
       size_t P = I + 2;
       const TCodeRule* Rule = nullptr;
       for (const TCodeRule& R : Rules)
-        if (C == R.Letter || C == char(R.Letter - 'A' + 'a')) Rule = &R;
+        if (C == R.Letter || (R.SmallToo && C == char(R.Letter - 'A' + 'a'))) Rule = &R;
       if (Rule && P < Text.size() && Text[P] == '[') {
         Out += Rule->Value(TLcfMessageWindow::ParseBracketNumber(Text, P));
         I = P;
@@ -184,9 +186,9 @@ void TLcfMessageWindow::AddLine(const std::string& Text) {
   if (FLineCount >= MaxLines) return;
   if (FLineCount == 0 && Text.compare(0, 2, "\\$") == 0) ShowGold();
   // The older box expands every code in one pass, so a name code never reads a number that a
-  // variable code put in.
+  // variable code put in; its variable code is the capital letter only.
   if (PrimeRules())
-    FLines[size_t(FLineCount++)] = ExpandCodes(Text, {{'V', VariableText}, {'N', ActorName}}, true);
+    FLines[size_t(FLineCount++)] = ExpandCodes(Text, {{'V', VariableText, false}, {'N', ActorName}}, true);
   else
     FLines[size_t(FLineCount++)] =
         ExpandCodes(ExpandCodes(Text, {{'V', VariableText}}, true), {{'N', ActorName}}, false);

@@ -187,14 +187,15 @@ TEST_F(PrimeBattleScripterTest, BattleCommands) {
   EXPECT_EQ(B.WaitFrames, 2 * LcfAnimation->Find(1)->FrameCount());
 }
 
-// Enemy HP loss by an event is the battle's plain damage: a survivor's loss is an ordinary
-// number, a blow that may not kill leaves 1 HP, one that may kills and starts the collapse.
+// Enemy HP loss by an event is the battle's plain damage, with no number over the enemy: a
+// blow that may not kill leaves 1 HP, one that may kills and starts the collapse.
 TEST_F(PrimeBattleScripterTest, EnemyHpLossIsPlainDamage) {
   System->SetScene(TSceneId::Battle);
   TLcfgMonsterItem& First = *Troop.GetMember(0);
   RunBattle(Script({{CmdEnemyHp, 0, {0, 1, 0, 30, 0}}}));
   EXPECT_EQ(First.Hp, 70);
-  EXPECT_EQ(First.PopupCounter, TLcfgUnitItem::PopupNumber);
+  RunBattle(Script({{CmdEnemyHp, 0, {0, 0, 0, 10, 0}}}));
+  EXPECT_EQ(First.Hp, 80);
   RunBattle(Script({{CmdEnemyHp, 0, {0, 1, 0, 500, 0}}}));
   EXPECT_EQ(First.Hp, 1);
   EXPECT_EQ(First.CollapseTimer, 0);
@@ -202,6 +203,7 @@ TEST_F(PrimeBattleScripterTest, EnemyHpLossIsPlainDamage) {
   EXPECT_EQ(First.Hp, 0);
   EXPECT_TRUE(First.HasState(1));
   EXPECT_GT(First.CollapseTimer, 0);
+  EXPECT_EQ(First.PopupCounter, 0);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ struct TReplayRun {
     demo::MakeDemoGame(Dir / "game", For);
   }
 
-  int Play(const std::string& Script, uint32_t Frames) {
+  // Program is what follows "--" on the runner's command line: the program's own arguments.
+  int Play(const std::string& Script, uint32_t Frames, const std::string& Program = "") {
     std::ofstream(Dir / "keys.txt") << Script;
     const std::filesystem::path Runner = std::filesystem::path(KAVREN_BUILD) / "tools" / "kavren-replay";
     std::ostringstream Cmd;
@@ -74,8 +75,9 @@ struct TReplayRun {
         << Dir / "game"
         << " --frames " << Frames << " --script " << Dir / "keys.txt"
         << " --capture " << Dir / "shots"
-        << " --registry " << Dir / "registry"
-        << " 2>" << Dir / "stderr.txt";
+        << " --registry " << Dir / "registry";
+    if (!Program.empty()) Cmd << " -- " << Program;
+    Cmd << " 2>" << Dir / "stderr.txt";
     const int Status = std::system(Cmd.str().c_str());
     const auto E = testkit::ReadFile(Dir / "stderr.txt");
     Err.assign(E.begin(), E.end());
@@ -85,6 +87,9 @@ struct TReplayRun {
   std::vector<uint8_t> Save(int Slot) const {
     const std::filesystem::path File = Dir / "game" / ("Save0" + std::to_string(Slot) + ".lsd");
     return std::filesystem::exists(File) ? testkit::ReadFile(File) : std::vector<uint8_t>{};
+  }
+  bool Captured(const std::string& Name) const {
+    return std::filesystem::exists(Dir / "shots" / (Name + ".png"));
   }
   // The captured screen's pixels, row after row.
   std::vector<uint8_t> Shot(const std::string& Name) const {

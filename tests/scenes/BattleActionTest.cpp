@@ -617,6 +617,29 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
   }
 }
 
+// A skill's battle data is looked up by the actor's id, as a weapon's is, not by the battler
+// animation set the actor shows.
+TEST_F(BattleActionTest, ASkillsBattleDataIsTheActorsOwnEntry) {
+  TLcfSkillItem& Cut = Skill(1);
+  Cut.BattleData.FindOrCreate(1)->Setting5 = 1;  // a step
+  Cut.BattleData.FindOrCreate(1)->Setting14 = 7;
+  Cut.BattleData.FindOrCreate(2)->Setting5 = 0;
+  Cut.BattleData.FindOrCreate(2)->Setting14 = 3;
+  TLcfgPlayerItem& A = Actor(0);
+  ASSERT_EQ(A.Id(), 1);
+  A.BattlerAnimationSet = 2;
+  A.ScreenX = A.HomeX = 240;
+  A.ScreenY = A.HomeY = 100;
+  A.Action.Kind = 1;
+  A.Action.SkillId = 1;
+  A.Action.TargetKind = 3;
+  A.Action.TargetIndex = 0;
+  Scene->UseSkill(A);
+  EXPECT_EQ(A.Display.SkillPose, 7);
+  EXPECT_EQ(A.Display.MovementKind, 1);
+  EXPECT_EQ(A.TargetX, 216);
+}
+
 TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForActors) {
   TLcfSkillItem& Costly = Skill(1);
   Costly.Cost = 99;

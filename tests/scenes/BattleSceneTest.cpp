@@ -253,6 +253,45 @@ TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabase
   }
 }
 
+TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
+  struct TCase {
+    const char* Name;
+    int Key;
+    // One snapshot after each frame but the one that ends the wait, and two at the end.
+    int Polls;
+  };
+  const TCase Cases[] = {{"nothing held runs the maximum", 0, 82},
+                         {"decision held ends it on frame 10", platform::vk::Return, 11},
+                         {"shift held ends it on frame 10", platform::vk::Shift, 11}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Key) Keys.Set(C.Key, true);
+    Input();
+    int Polls = 0;
+    InputUpdate = [&] {
+      ++Polls;
+      Input();
+    };
+    Scene->Wait(10, 80);
+    InputUpdate = nullptr;
+    if (C.Key) Keys.Set(C.Key, false);
+    EXPECT_EQ(Polls, C.Polls);
+  }
+}
+
+TEST_F(BattleSceneTest, TheWindowsSlideNineFramesEachWayWithTheActorCommandOnTheRight) {
+  Scene->PartyCommandWindow().SetUp(0, 160, 76, 80, false);
+  static_cast<TLcfWindow&>(Scene->ActorCommandWindow()).SetUp(244, 160, 76, 80, false);
+  Scene->SlideWindowsLeft();
+  EXPECT_EQ(Scene->PartyCommandWindow().X(), -76);
+  EXPECT_EQ(Scene->StatusWindow().X(), 0);
+  EXPECT_EQ(Scene->ActorCommandWindow().X(), 244);
+  Scene->SlideWindowsRight();
+  EXPECT_EQ(Scene->PartyCommandWindow().X(), 0);
+  EXPECT_EQ(Scene->StatusWindow().X(), 76);
+  EXPECT_EQ(Scene->ActorCommandWindow().X(), 320);
+}
+
 TEST_F(BattleSceneTest, CompareOrderSortsByKeyThenTheHigherNumberFirst) {
   std::vector<TOrder> Order = {{1, 50, false}, {3, 40, true}, {2, 50, true}, {0, 10, false}};
   std::sort(Order.begin(), Order.end(), CompareOrder);

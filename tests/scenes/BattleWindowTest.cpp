@@ -632,6 +632,29 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   EXPECT_EQ(Actor(1).Action.TargetIndex, 1);
 }
 
+// In layout 1 the attack keeps the command window, but the item list would be drawn under it.
+TEST_F(BattleWindowTest, TheItemListHidesTheCommandWindowInEveryLayout) {
+  TLcfItemItem* I = LcfItem->FindOrCreate(1);
+  I->Name = "Tonic", I->ItemType = 6, I->Setting31 = 1;
+  LcfgPartyInfo->AddItem(1, 5);
+  for (int L : {0, 1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(L));
+    Layout(L);
+    Host.Calls.clear();
+    OpenCommandFor(0);
+    bool CommandShown = false;
+    Host.OnFrame = [&](int Key) {
+      CommandShown = CommandShown || Host.Command.IsVisible();
+      Input(Key);
+    };
+    Host.Keys = {vk::Return};
+    DecideRow(3);
+    EXPECT_FALSE(CommandShown);
+    EXPECT_EQ(Actor(1).Action.SecondId, 1);
+    EXPECT_EQ(Host.Calls.back(), "Close");
+  }
+}
+
 TEST_F(BattleWindowTest, SkillChoiceRefusesWhatTheActorCannotPayAndRemembersThePlace) {
   auto Skill = [](int32_t Id, const char* Name, int32_t Cost, uint8_t Scope) {
     TLcfSkillItem* S = LcfSkill->FindOrCreate(Id);

@@ -174,7 +174,7 @@ TEST_F(PrimeWindowTest, AddLineExpandsEveryCodeInOnePass) {
       {"an actor, small letter", "\\n[2]", "Bea"},
       {"an actor that does not exist has no name", "<\\N[9]>", "<>"},
       {"a negative variable", "\\V[3]", "-12"},
-      {"a small v", "\\v[1]", "7"},
+      {"a small v is no variable code", "\\v[1]", "\\v[1]"},
       {"an escaped backslash stays two bytes and starts no code", "\\\\V[1]", "\\\\V[1]"},
       {"narrow blank", "a\\_b", "a\001b"},
       {"a trail byte 0x5C starts no code", "\x95\x5CN[1]\x95\x5CV[1]", "\x95\x5CN[1]\x95\x5CV[1]"},

@@ -1,0 +1,179 @@
+// The older edition's battles in rounds, played by the headless runner program on the demo game
+// made for that edition: the sprite beaten (its report, then a save that holds the victory
+// branch, the experience, the gold and the drop), the giant lost to with defeat allowed (back on
+// the map, the defeat counted) and then without (game over), and the battle test, which ends the
+// program by itself. Saves are made through the village examiner's event beside the start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/ReplayRun.h"
+#include "tools/DemoData.h"
+#include "tools/DemoPrimeBattle.h"
+
+namespace {
+
+using namespace gametest;
+
+// The title's command window is open from this frame on; the map is shown 120 frames later.
+constexpr uint32_t NewGame = 400;
+
+// The examiner's event from a frame on, as the hero faces him: "yes", the key, saved in slot 1.
+// The map is back 580 frames after it begins.
+std::string ExamineAndSave(uint32_t F) {
+  return Press(F, "Enter") + Press(F + 60, "Enter") + Press(F + 220, "Enter") + Press(F + 260, "Up") +
+         Press(F + 320, "Enter") + Press(F + 420, "Enter");
+}
+
+std::string Enters(uint32_t From, uint32_t To) {
+  std::string S;
+  for (uint32_t F = From; F <= To; F += 20) S += Press(F, "Enter");
+  return S;
+}
+
+// A rectangle of a captured screen, row after row.
+std::vector<uint8_t> Area(const std::vector<uint8_t>& Shot, size_t X, size_t Y, size_t W, size_t H) {
+  std::vector<uint8_t> Out;
+  if (Shot.empty()) return Out;
+  const size_t Row = Shot.size() / 240, Bpp = Row / 320;
+  for (size_t R = Y; R < Y + H; ++R)
+    Out.insert(Out.end(), Shot.begin() + long(R * Row + X * Bpp),
+               Shot.begin() + long(R * Row + (X + W) * Bpp));
+  return Out;
+}
+// The enemy stands at the backdrop's middle; the windows fill the screen's lowest 80 rows.
+std::vector<uint8_t> EnemyArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 120, 80, 80, 60); }
+std::vector<uint8_t> WindowArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 160, 320, 80); }
+// The village's upper rows, where nobody wanders: the same whenever the map is shown.
+std::vector<uint8_t> VillageTop(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 0, 320, 100); }
+
+uint32_t IntOr(const TChunks& Record, uint32_t Field, uint32_t Default = 0) {
+  if (!Record.count(Field)) return Default;
+  size_t P = 0;
+  return ReadVarint(Record.at(Field), P);
+}
+
+// What a save tells of the battles: the party's counts, gold and potions, the leader's level and
+// experience, the battle variable.
+struct TSaved {
+  uint32_t Battles = 0, Victories = 0, Defeats = 0, Gold = 0, Potions = 0, Level = 0, Exp = 0, Variable = 0;
+};
+
+TSaved Read(const std::vector<uint8_t>& Save) {
+  TSaved S;
+  const TChunks Chunks = ChunksOf(Save);
+  const TChunks Party = FieldsOf(Chunks.at(109));
+  S.Battles = IntOr(Party, 32), S.Victories = IntOr(Party, 35), S.Defeats = IntOr(Party, 33);
+  S.Gold = IntOr(Party, 21);
+  // Item ids are 16-bit values, their counts one byte each, in the same order.
+  if (Party.count(12) && Party.count(13))
+    for (size_t I = 0; 2 * I + 1 < Party.at(12).size() && I < Party.at(13).size(); ++I)
+      if ((Party.at(12)[2 * I] | Party.at(12)[2 * I + 1] << 8) == demo::PotionItem)
+        S.Potions = Party.at(13)[I];
+  // The actors' list: a count, then each actor's id and fields up to its 0 end; the leader is 1.
+  const std::vector<uint8_t>& Actors = Chunks.at(108);
+  size_t P = 0;
+  const uint32_t Count = ReadVarint(Actors, P);
+  for (uint32_t K = 0; K < Count && P < Actors.size(); ++K) {
+    const uint32_t Id = ReadVarint(Actors, P);
+    while (P < Actors.size()) {
+      const uint32_t Field = ReadVarint(Actors, P);
+      if (Field == 0) break;
+      const uint32_t Length = ReadVarint(Actors, P);
+      size_t V = P;
+      if (Id == 1 && Field == 31) S.Level = ReadVarint(Actors, V);
+      if (Id == 1 && Field == 32) S.Exp = ReadVarint(Actors, V);
+      P += Length;
+    }
+  }
+  const TChunks System = FieldsOf(Chunks.at(101));
+  const std::vector<uint8_t>& Variables = System.at(0x22);
+  const size_t At = (demo::PrimeBattleVariable - 1) * 4;
+  if (At + 4 <= Variables.size())
+    S.Variable = uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 |
+                 uint32_t(Variables[At + 2]) << 16 | uint32_t(Variables[At + 3]) << 24;
+  return S;
+}
+
+}  // namespace
+
+TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
+  testkit::TempDir Root;
+  TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Won(Root.Path(), "won", TEdition::Prime);
+  // The same save without a battle: new game, turned east to the examiner.
+  ASSERT_EQ(
+      Plain.Play(Press(NewGame, "Enter") + Press(NewGame + 140, "Right") + ExamineAndSave(NewGame + 160),
+                 NewGame + 800),
+      0)
+      << Plain.Err;
+  // Into the sprite south of the start; fight, attack, the one target for each member; the
+  // report's pages (their lines are the in-process play test's); then east to the examiner.
+  ASSERT_EQ(Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Down") +
+                         Capture(700, "arrival") + Capture(740, "party") + Enters(720, 1320) +
+                         Capture(1420, "map") + Press(1440, "Right") + ExamineAndSave(1460),
+                     2100),
+            0)
+      << Won.Err;
+
+  // The arrival's line, then the party command beside the status; the enemy on the backdrop.
+  const auto Village = Won.Shot("village"), Party = Won.Shot("party");
+  EXPECT_NE(WindowArea(Won.Shot("arrival")), WindowArea(Village)) << "the arrival's line";
+  EXPECT_NE(WindowArea(Won.Shot("arrival")), WindowArea(Party));
+  EXPECT_NE(EnemyArea(Party), EnemyArea(Village)) << "the enemy on the backdrop";
+  EXPECT_TRUE(VillageTop(Won.Shot("map")) == VillageTop(Village)) << "the map is back";
+
+  ASSERT_FALSE(Plain.Save(1).empty()) << Plain.Err;
+  ASSERT_FALSE(Won.Save(1).empty()) << "no save after the battle";
+  const TSaved Before = Read(Plain.Save(1)), After = Read(Won.Save(1));
+  EXPECT_EQ(After.Variable, 1u) << "the victory branch";
+  EXPECT_EQ(After.Gold, Before.Gold + demo::SpriteGold);
+  EXPECT_EQ(After.Potions, Before.Potions + 1) << "the drop";
+  EXPECT_EQ(After.Exp, Before.Exp + demo::SpriteExp);
+  EXPECT_GT(After.Level, Before.Level);
+  EXPECT_EQ(After.Battles, Before.Battles + 1);
+  EXPECT_EQ(After.Victories, Before.Victories + 1);
+}
+
+TEST(DemoPrimeBattleReplay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
+  testkit::TempDir Root;
+  TReplayRun Run(Root.Path(), "lost", TEdition::Prime);
+  // Into the giant north of the start; the party falls; the defeat text closed. Back on the map:
+  // east to the examiner and saved; then north into the giant once more, lost without mercy.
+  const std::string Script = Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Up") +
+                             Enters(720, 1240) + Capture(1220, "defeat") + Capture(1440, "map") +
+                             Press(1440, "Right") + ExamineAndSave(1460) + Press(2100, "Up") +
+                             Capture(2260, "again") + Enters(2260, 2860) + Capture(3000, "over") +
+                             Capture(3200, "still");
+  ASSERT_EQ(Run.Play(Script, 3200), 0) << Run.Err;
+
+  EXPECT_NE(WindowArea(Run.Shot("defeat")), WindowArea(Run.Shot("again"))) << "the defeat text";
+  EXPECT_TRUE(VillageTop(Run.Shot("map")) == VillageTop(Run.Shot("village"))) << "the map is back";
+  ASSERT_FALSE(Run.Save(1).empty()) << "no save after the first defeat";
+  const TSaved Saved = Read(Run.Save(1));
+  EXPECT_EQ(Saved.Variable, 2u) << "the defeat branch";
+  EXPECT_EQ(Saved.Battles, 1u);
+  EXPECT_EQ(Saved.Defeats, 1u);
+  EXPECT_EQ(Saved.Victories, 0u);
+
+  // The game-over screen stays until a key: no map, no battle, no title under it.
+  const auto Over = Run.Shot("over");
+  EXPECT_NE(Over, std::vector<uint8_t>(Over.size(), 0)) << "the game-over picture";
+  EXPECT_TRUE(Over == Run.Shot("still"));
+  EXPECT_NE(VillageTop(Over), VillageTop(Run.Shot("village")));
+  EXPECT_NE(EnemyArea(Over), EnemyArea(Run.Shot("again")));
+}
+
+TEST(DemoPrimeBattleReplay, TheBattleTestEndsTheProgramOnceItsBattleIsOver) {
+  testkit::TempDir Root;
+  TReplayRun Run(Root.Path(), "test", TEdition::Prime);
+  // The sprite's troop: fight, attack, the one target for each member, then the report's pages.
+  const std::string Script =
+      Capture(100, "start") + Capture(300, "round") + Enters(160, 1400) + Capture(2990, "late");
+  ASSERT_EQ(Run.Play(Script, 3000, "BattleTest \"\" Window " + std::to_string(demo::SpriteTroop)), 0)
+      << Run.Err;
+  const auto Start = Run.Shot("start");
+  EXPECT_NE(EnemyArea(Start), EnemyArea(std::vector<uint8_t>(Start.size(), 0))) << "the enemy drawn";
+  EXPECT_NE(Run.Shot("round"), Start);
+  EXPECT_FALSE(Run.Captured("late")) << "the program went on after the battle";
+}
