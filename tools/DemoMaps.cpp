@@ -10,6 +10,7 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "tools/DemoBattle.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
@@ -332,6 +333,7 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   AddShowEvent(Map);
   if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
   if (Edition() == TEdition::Prime) AddPrimeBattleEvents(Map);
+  if (Edition() == TEdition::Nova) AddBattleTrialEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 

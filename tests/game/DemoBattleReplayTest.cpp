@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "media/AuroraImage.h"
 #include "tests/game/ReplayRun.h"
 #include "tests/testkit/TestKit.h"
+#include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +22,70 @@ namespace {
 
 using gametest::Capture;
 using gametest::Press;
+using gametest::TChunks;
+
+// New game, up out of the village onto the field, down and right until the blobs appear (at
+// frame 850).
+std::string ToTheBlobs() {
+  return Press(260, "Enter") + gametest::Hold(400, 436, "Up") + gametest::Hold(460, 528, "Right") +
+         gametest::Hold(620, 668, "Down") + gametest::Hold(680, 780, "Right");
+}
+// New game, two steps south into the village's trial: the party keeps 1 HP each and stands
+// beside the crystal on the field, facing it, by frame 540.
+std::string WeakenedAtTheCrystal() { return Press(260, "Enter") + gametest::Hold(400, 424, "Down"); }
+// From the map at frame F: the menu, its fifth command (save), slot 1.
+std::string SaveInSlotOne(uint32_t F) {
+  std::string S = Press(F, "Escape");
+  for (uint32_t K = 0; K < 4; ++K) S += Press(F + 50 + 10 * K, "Down");
+  return S + Press(F + 100, "Enter") + Press(F + 200, "Enter");
+}
+std::string EnterEvery16(uint32_t From, uint32_t To) {
+  std::string S;
+  for (uint32_t F = From; F < To; F += 16) S += Press(F, "Enter");
+  return S;
+}
+
+int32_t FieldInt(const TChunks& Record, uint32_t Field, int32_t Default = 0) {
+  if (!Record.count(Field)) return Default;
+  std::vector<uint8_t> B = Record.at(Field);
+  size_t P = 0;
+  return int32_t(gametest::ReadVarint(B, P));
+}
+
+// A saved list's records by id: a count, then each record's id and fields up to a field id 0.
+std::map<uint32_t, TChunks> ListOf(const std::vector<uint8_t>& Bytes) {
+  std::map<uint32_t, TChunks> Records;
+  size_t P = 0;
+  const uint32_t Count = gametest::ReadVarint(Bytes, P);
+  for (uint32_t I = 0; I < Count && P < Bytes.size(); ++I) {
+    TChunks& Fields = Records[gametest::ReadVarint(Bytes, P)];
+    while (P < Bytes.size()) {
+      const uint32_t Id = gametest::ReadVarint(Bytes, P);
+      if (Id == 0) break;
+      const uint32_t Length = gametest::ReadVarint(Bytes, P);
+      if (P + Length > Bytes.size()) return Records;
+      Fields[Id].assign(Bytes.begin() + long(P), Bytes.begin() + long(P + Length));
+      P += Length;
+    }
+  }
+  return Records;
+}
+
+// What a slot-1 save tells of the battles: the party's counters and gold, and each actor.
+struct TSavedParty {
+  int32_t Gold, Battles, Defeats, Escapes, Victories;
+  std::map<uint32_t, TChunks> Actors;
+};
+
+TSavedParty SavedParty(const gametest::TReplayRun& Run) {
+  const std::vector<uint8_t> Save = Run.Save(1);
+  EXPECT_FALSE(Save.empty()) << "no save in slot 1";
+  if (Save.empty()) return {};
+  const TChunks Chunks = gametest::ChunksOf(Save);
+  const TChunks Party = gametest::FieldsOf(Chunks.at(109));
+  return {FieldInt(Party, 21), FieldInt(Party, 32), FieldInt(Party, 33),
+          FieldInt(Party, 34), FieldInt(Party, 35), ListOf(Chunks.at(108))};
+}
 
 // The runner on the demo game with the program's own words after "--".
 int PlayWithArgs(const fs::path& Dir, const std::string& Script, uint32_t Frames, const std::string& Args) {
@@ -80,6 +147,82 @@ TEST(DemoBattleReplay, AnEncounterOnTheFieldIsFoughtAndTheMapComesBack) {
   const fs::path Shots = Run.Dir / "shots";
   EXPECT_LT(LitPixels(Shots / "battle.png", 0, 40, 320, 60), 320 * 20 / 10);
   EXPECT_GT(LitPixels(Shots / "after.png", 0, 40, 320, 60), 320 * 20 * 9 / 10);
+}
+
+TEST(DemoBattleReplay, AnEncounterFledEndsWithTheEscapeCountedAndNoReward) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "fled");
+  // The second member's command opens first: down to the fifth command, escape.
+  std::string Script = ToTheBlobs();
+  for (uint32_t K = 0; K < 4; ++K) Script += Press(1100 + 10 * K, "Down");
+  Script += Press(1140, "Enter") + Capture(1240, "after") + SaveInSlotOne(1300);
+  ASSERT_EQ(Run.Play(Script, 1600), 0) << Run.Err;
+  EXPECT_GT(LitPixels(Run.Dir / "shots" / "after.png", 0, 40, 320, 60), 320 * 20 * 9 / 10)
+      << "the field is back";
+  const TSavedParty S = SavedParty(Run);
+  EXPECT_EQ(S.Battles, 1);
+  EXPECT_EQ(S.Escapes, 1);
+  EXPECT_EQ(S.Victories, 0);
+  EXPECT_EQ(S.Defeats, 0);
+  EXPECT_EQ(S.Gold, 0);
+  ASSERT_TRUE(S.Actors.count(1));
+  EXPECT_EQ(FieldInt(S.Actors.at(1), 32), 0) << "no experience";
+}
+
+TEST(DemoBattleReplay, AnEncounterLostShowsTheDefeatLineThenTheGameOverPicture) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "lost");
+  // West from the crystal until the blobs appear; they beat the weakened party. The defeat line
+  // waits for a key; then the game is over.
+  const std::string Script = WeakenedAtTheCrystal() + gametest::Hold(540, 700, "Left") +
+                             Capture(1210, "defeat") + Press(1300, "Enter") + Capture(1500, "over");
+  ASSERT_EQ(Run.Play(Script, 1600), 0) << Run.Err;
+  const fs::path Shots = Run.Dir / "shots";
+  EXPECT_GT(LitPixels(Shots / "defeat.png", 0, 0, 320, 80), 320 * 80 * 9 / 10) << "the message window on top";
+  // The demo's game-over picture: red letters across the middle on black.
+  EXPECT_GT(LitPixels(Shots / "over.png", 40, 90, 280, 135), 1000);
+  EXPECT_EQ(LitPixels(Shots / "over.png", 0, 0, 320, 80), 0);
+  EXPECT_EQ(LitPixels(Shots / "over.png", 0, 150, 320, 240), 0);
+}
+
+TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "crystal");
+  // Into the crystal; its message, then the battle, every command confirmed, until the party
+  // falls; the defeat line waits for a key; the defeat case heals the party and tells so on the map.
+  const std::string Script = WeakenedAtTheCrystal() + Press(540, "Right") + EnterEvery16(560, 1100) +
+                             Press(1160, "Enter") + Capture(1300, "woken") + Press(1320, "Enter") +
+                             SaveInSlotOne(1400);
+  ASSERT_EQ(Run.Play(Script, 1700), 0) << Run.Err;
+  EXPECT_GT(LitPixels(Run.Dir / "shots" / "woken.png", 0, 160, 320, 240), 320 * 80 * 9 / 10)
+      << "the defeat case's message";
+  const TSavedParty S = SavedParty(Run);
+  EXPECT_EQ(S.Battles, 1);
+  EXPECT_EQ(S.Defeats, 1);
+  EXPECT_EQ(S.Victories, 0);
+  ASSERT_TRUE(S.Actors.count(1));
+  EXPECT_EQ(FieldInt(S.Actors.at(1), 71), 48) << "the defeat case recovers the party";
+}
+
+TEST(DemoBattleReplay, AWonEncounterSavedHoldsItsCountersAndRewardsAndNoBattleState) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "won");
+  ASSERT_EQ(Run.Play(ToTheBlobs() + EnterEvery16(900, 3000) + SaveInSlotOne(3100), 3400), 0) << Run.Err;
+  const TSavedParty S = SavedParty(Run);
+  EXPECT_EQ(S.Battles, 1);
+  EXPECT_EQ(S.Victories, 1);
+  EXPECT_EQ(S.Escapes, 0);
+  EXPECT_EQ(S.Gold, 30) << "two blobs of 15 gold";
+  ASSERT_TRUE(S.Actors.count(1) && S.Actors.count(2));
+  for (const uint32_t Id : {1u, 2u}) {
+    SCOPED_TRACE(Id);
+    EXPECT_EQ(FieldInt(S.Actors.at(Id), 32), 20) << "two blobs of 10 experience";
+    // A turn count per condition, none of them running.
+    const TChunks& Actor = S.Actors.at(Id);
+    if (Actor.count(82)) {
+      EXPECT_EQ(Actor.at(82), std::vector<uint8_t>(Actor.at(82).size(), 0)) << "no condition";
+    }
+  }
 }
 
 }  // namespace
