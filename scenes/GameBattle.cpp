@@ -458,12 +458,13 @@ void TLcfBattleScene::FrameUpdate() {
 void TLcfBattleScene::UpdateTimers() {
   TLcfgPartyInfo* P = LcfgPartyInfo;
   if (!P) return;
-  bool Counted = false;
-  for (size_t T = 0; T < 2; ++T) Counted = Counted || (P->TimerRunning[T] && P->TimerInBattle[T]);
-  if (!Counted) return;
+  // A timer that runs out stops and forgets that it counted in battle: note which ones count first.
+  std::array<bool, 2> Counted{};
+  for (size_t T = 0; T < 2; ++T) Counted[T] = P->TimerRunning[T] && P->TimerInBattle[T];
+  if (!Counted[0] && !Counted[1]) return;
   P->UpdateTimers();
   for (size_t T = 0; T < 2; ++T)
-    if (P->TimerInBattle[T] && P->TimerRunning[T] && P->TimerFrames[T] <= 0) EndBattle(ResultAbort);
+    if (Counted[T] && P->TimerFrames[T] / 60 == 0) EndBattle(ResultAbort);
 }
 
 void TLcfBattleScene::RunDebugScene() {

@@ -253,6 +253,39 @@ TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabase
   }
 }
 
+TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
+  struct TCase {
+    const char* Name;
+    int32_t Timer;
+    bool InBattle;
+    bool Aborts;
+  };
+  const TCase Cases[] = {{"timer 1 counting in battle", 0, true, true},
+                         {"timer 2 counting in battle", 1, true, true},
+                         {"a timer kept on the map", 0, false, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    System->SetScene(TSceneId::Battle);
+    Scene->EndState = TLcfBattleScene::EndRunning;
+    Scene->Result = TLcfgBranchResult();
+    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);  // an ended battle let the troop go
+    LcfgPartyInfo->SetTimer(C.Timer, 1);                              // 119 frames
+    LcfgPartyInfo->StartTimer(C.Timer, true, C.InBattle);
+    for (int I = 0; I < 59; ++I) Scene->FrameUpdate();  // one second left
+    EXPECT_TRUE(System->InScene(TSceneId::Battle));
+    if (C.Aborts) {
+      EXPECT_THROW(Scene->FrameUpdate(), ELcfBattleEnd);
+      EXPECT_TRUE(System->InScene(TSceneId::Map));
+      EXPECT_EQ(LcfgPartyInfo->Battles, 1);
+    } else {
+      EXPECT_NO_THROW(Scene->FrameUpdate());
+      EXPECT_TRUE(System->InScene(TSceneId::Battle));
+    }
+    LcfgPartyInfo->StopTimer(C.Timer);
+    LcfgPartyInfo->Battles = 0;
+  }
+}
+
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
   struct TCase {
     const char* Name;
