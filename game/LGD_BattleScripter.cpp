@@ -11,19 +11,6 @@ TLcfgBattleScripter* LcfgBattleScripter = nullptr;
 
 namespace {
 
-enum : uint16_t {
-  SwitchA = 0x1,
-  SwitchB = 0x2,
-  VariableAtLeast = 0x4,
-  Turn = 0x8,
-  Exhaustion = 0x10,
-  EnemyHp = 0x20,
-  ActorHp = 0x40,
-  EnemyTurn = 0x80,
-  ActorTurn = 0x100,
-  ActorCommand = 0x200,
-};
-
 bool InRange(int32_t V, int32_t Low, int32_t High) { return V >= Low && V <= High; }
 
 int32_t HpPercent(const TLcfgUnitItem& U) {

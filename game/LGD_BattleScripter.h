@@ -14,6 +14,20 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
  public:
   // Pages considered by FindPage: by turn-like conditions, by state-like conditions, or all.
   static constexpr int32_t TurnPages = 1, StatePages = 2;
+  // A battle page's conditions, bits of its trigger's flags. The older battle knows only those
+  // up to ActorHp.
+  enum TriggerFlag : uint16_t {
+    SwitchA = 0x1,
+    SwitchB = 0x2,
+    VariableAtLeast = 0x4,
+    Turn = 0x8,
+    Exhaustion = 0x10,
+    EnemyHp = 0x20,
+    ActorHp = 0x40,
+    EnemyTurn = 0x80,
+    ActorTurn = 0x100,
+    ActorCommand = 0x200,
+  };
 
   TLcfgBattleScripter() { ClearPageFlags(); }
   // The base's clear, then every page's run flag.

@@ -8,16 +8,6 @@
 
 namespace {
 
-enum : uint16_t {
-  SwitchA = 0x1,
-  SwitchB = 0x2,
-  VariableAtLeast = 0x4,
-  Turn = 0x8,
-  Exhaustion = 0x10,
-  EnemyHp = 0x20,
-  ActorHp = 0x40,
-};
-
 // Enemy values are unclamped: a maximum of 0 gives 0 percent, and the product takes 64 bits.
 int64_t HpPercent(const TLcfgUnitItem& U) {
   const int64_t Max = U.GetMaxHp();

@@ -123,10 +123,9 @@ void TScenesScripterHost::ExecuteTeleport() {
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
   if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
-  if (LcfBattleScene) {
-    LcfBattleScene->Condition = Request.Condition;
-    LcfBattleScene->Result = Request.Result;
-  }
+  // The hand-over has written the condition, perhaps one the terrain gave: only the result's place
+  // is the event's own.
+  if (LcfBattleScene) LcfBattleScene->Result = Request.Result;
 }
 
 void TScenesScripterHost::InnRest() {

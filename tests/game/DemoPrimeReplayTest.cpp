@@ -16,25 +16,6 @@ namespace {
 
 using namespace gametest;
 
-// A list record's entries by id: a count, then each entry's id and fields up to its 0 end.
-std::map<uint32_t, TChunks> EntriesOf(const std::vector<uint8_t>& List) {
-  std::map<uint32_t, TChunks> Out;
-  size_t P = 0;
-  const uint32_t Count = ReadVarint(List, P);
-  for (uint32_t K = 0; K < Count && P < List.size(); ++K) {
-    const uint32_t Id = ReadVarint(List, P);
-    TChunks& Fields = Out[Id];
-    while (P < List.size()) {
-      const uint32_t Field = ReadVarint(List, P);
-      if (Field == 0) break;
-      const uint32_t Length = ReadVarint(List, P);
-      Fields[Field].assign(List.begin() + long(P), List.begin() + long(P + Length));
-      P += Length;
-    }
-  }
-  return Out;
-}
-
 uint32_t IntOf(const TChunks& Record, uint32_t Field) {
   size_t P = 0;
   return ReadVarint(Record.at(Field), P);

@@ -32,26 +32,7 @@ class TTeleportHost : public TFakeHost {
   }
 };
 
-class MapCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    LcfgScripter = &S;
-    SetScripterHost(&Host);
-  }
-  void TearDown() override {
-    SetScripterHost(nullptr);
-    LcfgScripter = nullptr;
-  }
-  void Run(const TLcfEventScriptList& List) {
-    S.PushFrame(0, List);
-    for (int I = 0; I < 1000 && S.IsRunning(); ++I) S.UpdateMain();
-  }
-  int32_t Var(int32_t Id) { return W.System->GetVariable(Id); }
-
-  worldkit::TWorld W;
-  TLcfgScripter S;
-  TTeleportHost Host;
-};
+using MapCommandTest = worldkit::TScripterWorldTest<TTeleportHost>;
 
 TEST_F(MapCommandTest, TheMainInterpreterTeleportsAtOnceAndAParallelOneLeavesItToTheMap) {
   W.Enter(2, 2);

@@ -13,18 +13,16 @@ using namespace scriptkit;
 
 namespace {
 
-class MapEventScripterTest : public ::testing::Test {
+class MapEventScripterTest : public worldkit::TScripterWorldTest<TFakeHost> {
  protected:
   void SetUp() override {
-    LcfgScripter = &S;
+    TScripterWorldTest::SetUp();
     LcfgCommonEvent = &Common;
-    SetScripterHost(&Host);
     WorldHooks().InterpreterRunning = [this] { return S.IsRunning(); };
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
     LcfgCommonEvent = nullptr;
-    LcfgScripter = nullptr;
+    TScripterWorldTest::TearDown();
   }
   // A page of a new event at (X, Y) running List.
   TLcfEventPageItem& Event(int32_t X, int32_t Y, uint8_t Trigger, const TLcfEventScriptList& List) {
@@ -39,12 +37,7 @@ class MapEventScripterTest : public ::testing::Test {
     Common.Update();
     S.UpdateMain();
   }
-  int32_t Var(int32_t Id) { return W.System->GetVariable(Id); }
-
-  worldkit::TWorld W;
-  TLcfgScripter S;
   TLcfgCommonEvent Common;
-  TFakeHost Host;
 };
 
 TEST_F(MapEventScripterTest, TheFirstRequestedEventRunsFirstAndTheOthersWait) {

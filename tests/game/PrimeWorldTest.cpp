@@ -145,27 +145,14 @@ TEST(PrimeHeroView, EachFrameOfAJumpScrollsByTheTilesJumpedWhateverThePanOffset)
   }
 }
 
-class PrimeMapEventTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    LcfgScripter = &S;
-    SetScripterHost(&Host);
-  }
-  void TearDown() override {
-    SetScripterHost(nullptr);
-    LcfgScripter = nullptr;
-  }
-  void Run(const TLcfEventScriptList& List) {
-    S.PushFrame(0, List);
-    for (int I = 0; I < 1000 && S.IsRunning(); ++I) S.UpdateMain();
-  }
-  TLcfgEventItem& E(int32_t Id) { return *W.Map->Events.ItemById(Id); }
-  int32_t Var(int32_t Id) { return W.System->GetVariable(Id); }
-
+// The edition is set before the world is made.
+struct TPrimeFirst {
   EditionGuard Prime{TEdition::Prime};
-  TWorld W;
-  TLcfgScripter S;
-  TFakeHost Host;
+};
+
+class PrimeMapEventTest : protected TPrimeFirst, public worldkit::TScripterWorldTest<TFakeHost> {
+ protected:
+  TLcfgEventItem& E(int32_t Id) { return *W.Map->Events.ItemById(Id); }
 };
 
 TEST_F(PrimeMapEventTest, PageConditionsReadTheVariableAsAtLeastAndOneTimer) {

@@ -3,10 +3,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,31 @@ inline TChunks FieldsOf(const std::vector<uint8_t>& Record) {
   TChunks Fields = ChunksOf(WithMagic);
   Fields.erase(0);
   return Fields;
+}
+
+// A record's fields by id, read from Pos up to its terminating 0.
+inline TChunks RecordAt(const std::vector<uint8_t>& B, size_t& Pos) {
+  TChunks Fields;
+  while (Pos < B.size()) {
+    const uint32_t Id = ReadVarint(B, Pos);
+    if (Id == 0) break;
+    const uint32_t Length = ReadVarint(B, Pos);
+    Fields[Id].assign(B.begin() + long(Pos), B.begin() + long(std::min(B.size(), Pos + Length)));
+    Pos += Length;
+  }
+  return Fields;
+}
+
+// A list record's entries by id: a count, then each entry's id and fields up to its 0 end.
+inline std::map<uint32_t, TChunks> EntriesOf(const std::vector<uint8_t>& List) {
+  std::map<uint32_t, TChunks> Out;
+  size_t Pos = 0;
+  const uint32_t Count = ReadVarint(List, Pos);
+  for (uint32_t K = 0; K < Count && Pos < List.size(); ++K) {
+    const uint32_t Id = ReadVarint(List, Pos);
+    Out[Id] = RecordAt(List, Pos);
+  }
+  return Out;
 }
 
 // A save's chunks without the header's time of saving, which is the machine's clock.

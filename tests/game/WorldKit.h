@@ -3,6 +3,8 @@
 // the map state, the system state, one actor in the party, the hero and the three vehicles, and
 // the headless keyboard read through the input object.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
@@ -192,6 +196,30 @@ struct TWorld {
   void WalkOut(int Limit = 64) {
     for (int I = 0; I < Limit && (I == 0 || Hero->MoveLeft > 0); ++I) Frame();
   }
+};
+
+// The main interpreter over a world, with the test's own host standing in for the scene.
+template <class THost>
+class TScripterWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LcfgScripter = &S;
+    SetScripterHost(&Host);
+  }
+  void TearDown() override {
+    SetScripterHost(nullptr);
+    LcfgScripter = nullptr;
+  }
+  // Runs List on the main interpreter until it ends, at most 1000 frames.
+  void Run(const TLcfEventScriptList& List) {
+    S.PushFrame(0, List);
+    for (int I = 0; I < 1000 && S.IsRunning(); ++I) S.UpdateMain();
+  }
+  int32_t Var(int32_t Id) { return W.System->GetVariable(Id); }
+
+  TWorld W;
+  TLcfgScripter S;
+  THost Host;
 };
 
 }  // namespace worldkit

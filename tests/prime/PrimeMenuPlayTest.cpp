@@ -20,26 +20,10 @@
 namespace {
 
 using gametest::ChunksOf;
+using gametest::FieldsOf;
 using gametest::ReadVarint;
+using gametest::RecordAt;
 using gametest::TChunks;
-
-// A record's fields by id, read from Pos up to its terminating 0.
-TChunks RecordAt(const std::vector<uint8_t>& B, size_t& Pos) {
-  TChunks Fields;
-  while (Pos < B.size()) {
-    const uint32_t Id = ReadVarint(B, Pos);
-    if (Id == 0) break;
-    const uint32_t Length = ReadVarint(B, Pos);
-    Fields[Id].assign(B.begin() + long(Pos), B.begin() + long(std::min(B.size(), Pos + Length)));
-    Pos += Length;
-  }
-  return Fields;
-}
-
-TChunks FieldsOf(const std::vector<uint8_t>& Record) {
-  size_t Pos = 0;
-  return RecordAt(Record, Pos);
-}
 
 // The actors chunk: a count, then each actor's index and fields.
 std::vector<TChunks> ActorsOf(const std::vector<uint8_t>& Chunk) {

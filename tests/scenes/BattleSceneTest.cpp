@@ -19,6 +19,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_WorldSeam.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameScripterHost.h"
@@ -284,6 +285,20 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
     LcfgPartyInfo->StopTimer(C.Timer);
     LcfgPartyInfo->Battles = 0;
   }
+}
+
+TEST_F(BattleSceneTest, AnEventsBattleKeepsTheConditionItsHandOverTookFromTheTerrain) {
+  TLcfgWorldHooks& World = WorldHooks();
+  const auto Saved = World.StartBattle;
+  // The map's hand-over rolls a condition from the terrain when the event gave none.
+  World.StartBattle = [](const TLcfgEncounterBattle& E) {
+    LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
+  };
+  TLcfgBattleRequest Request;
+  Request.Condition = 0;
+  TScenesScripterHost().StartBattle(Request);
+  World.StartBattle = Saved;
+  EXPECT_EQ(Scene->Condition, TLcfgBattleContext::Surround);
 }
 
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
