@@ -23,6 +23,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
 #include "data/LD_Vocabulary.h"
+#include "tools/DemoBattle.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoImages.h"
@@ -416,6 +417,7 @@ void WriteDataBase(const std::filesystem::path& Folder) {
   WriteBattleSettings();
   WriteClasses();
   WriteActors();
+  AddBattlerSets();
   WriteSkillsAndItems();
   WriteEnemies();
   if (Edition() == TEdition::Prime) AddPrimeBattleData();

@@ -6,6 +6,7 @@
 #include "data/Edition.h"
 #include "media/AuroraPng.h"
 #include "media/AuroraXyz.h"
+#include "tools/DemoBattle.h"
 #include "tools/DemoData.h"
 #include "tools/DemoImages.h"
 #include "tools/DemoMedia.h"
@@ -79,6 +80,7 @@ void WriteImages(TWriter& W) {
   W.Image("Title", TitleName, PaintTitle());
   W.Image("GameOver", GameOverName, PaintGameOver());
   W.Image("Monster", MonsterName, PaintMonster());
+  W.Image("BattleCharSet", BattlerSheetName, PaintBattlers());
   W.Image("Backdrop", BackdropName, PaintBackdrop(), true);
   W.Image("Battle", AnimationName, PaintBattleAnimation());
   W.Image("Picture", ShowPictureName, PaintShowPicture());

@@ -225,4 +225,18 @@ TEST(DemoBattleReplay, AWonEncounterSavedHoldsItsCountersAndRewardsAndNoBattleSt
   }
 }
 
+TEST(DemoBattleReplay, TheHeroesStandOnTheRightInTheirBattlersCells) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Run(Root.Path(), "battlers");
+  // While the first command is awaited, nobody moves.
+  ASSERT_EQ(Run.Play(ToTheBlobs() + Capture(1080, "battle"), 1100), 0) << Run.Err;
+  const fs::path Shot = Run.Dir / "shots" / "battle.png";
+  // Each hero's 48 x 48 cell centred on its place, a front-row hero 24 to the left: Alex at
+  // (240, 76), Mira at (264, 104). Their coats and heads fill the middle of the cells, which
+  // the dark sky of the backdrop leaves black without them.
+  EXPECT_GT(LitPixels(Shot, 232, 62, 248, 90), 16 * 28 * 3 / 4) << "Alex";
+  EXPECT_GT(LitPixels(Shot, 256, 90, 272, 118), 16 * 28 * 3 / 4) << "Mira";
+  EXPECT_EQ(LitPixels(Shot, 296, 20, 320, 60), 0) << "nothing beyond the cells";
+}
+
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
   platform::headless::InstallHeadless();
   platform::headless::InstallHeadlessAudio();
   TMidiPlayer Midi;
-  ASSERT_EQ(Assets->size(), 13u + 12u + 3u + 1u);
+  ASSERT_EQ(Assets->size(), 14u + 12u + 3u + 1u);
   for (const demo::TAsset& A : *Assets) {
     SCOPED_TRACE(A.File);
     const auto& Extensions = A.Kind == demo::TAssetKind::Image   ? ImageExtensions
@@ -850,8 +850,8 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
 }
 
 // The demo's troop of two blobs (64 x 56, at 120, 104 and 196, 116) against its party of two
-// (battle place 220, 120, front row) as each condition sets them up; without automatic placement a
-// surround falls back to an initiative and a pincer to a back attack.
+// (battle places 264, 76 and 288, 104, front row) as each condition sets them up; without automatic placement
+// a surround falls back to an initiative and a pincer to a back attack.
 TEST_F(DemoGame, TroopAndPartyStandFaceAndWaitAsEachConditionSays) {
   const TLoadedGame G(Game());
   TLcfgPlayer Actors;
@@ -870,11 +870,11 @@ TEST_F(DemoGame, TroopAndPartyStandFaceAndWaitAsEachConditionSays) {
   };
   // clang-format off
   const struct { int32_t Condition, Fixed; Side Enemies, Actors; } Cases[] = {
-    {0, 0, {120, 196, 0, 150000}, {196, 196, 0, 150000}},
-    {1, 1, {120, 196, 1, 0},      {196, 196, 0, 300000}},
-    {2, 2, {200, 124, 1, 300000}, {76, 76, 0, 0}},
-    {3, 1, {120, 196, 1, 0},      {196, 196, 0, 300000}},
-    {4, 2, {200, 124, 1, 300000}, {76, 76, 0, 0}},
+    {0, 0, {120, 196, 0, 150000}, {240, 264, 0, 150000}},
+    {1, 1, {120, 196, 1, 0},      {240, 264, 0, 300000}},
+    {2, 2, {200, 124, 1, 300000}, {32, 24, 0, 0}},
+    {3, 1, {120, 196, 1, 0},      {240, 264, 0, 300000}},
+    {4, 2, {200, 124, 1, 300000}, {32, 24, 0, 0}},
   };
   // clang-format on
   for (const auto& C : Cases) {
@@ -892,7 +892,7 @@ TEST_F(DemoGame, TroopAndPartyStandFaceAndWaitAsEachConditionSays) {
     const TLcfgPlayerItem& A1 = *Party.GetMember(0);
     const TLcfgPlayerItem& A2 = *Party.GetMember(1);
     EXPECT_EQ((std::vector<int32_t>{A1.ScreenX, A1.ScreenY, A2.ScreenX, A2.ScreenY}),
-              (std::vector<int32_t>{C.Actors.X1, 120, C.Actors.X2, 120}));
+              (std::vector<int32_t>{C.Actors.X1, 76, C.Actors.X2, 104}));
     EXPECT_EQ((std::vector<int32_t>{A1.Mirrored, A2.Mirrored}), (std::vector<int32_t>(2, C.Actors.Mirror)));
     EXPECT_EQ((std::vector<int32_t>{A1.Gauge, A2.Gauge}), (std::vector<int32_t>(2, C.Actors.Gauge)));
     EXPECT_EQ(Troop.GetMember(0)->Sheet().Height(), 56);
