@@ -112,8 +112,10 @@ std::string TLcfMenuScene::CostText(int32_t SkillId, const TLcfgPlayerItem& Acto
   X = 110;
   if (!Skill) return std::string();
   char Text[16];
-  // What the header shows is what PayCost takes; the number is SP, so no sign follows.
-  const int Cost = int(Actor.SkillCost(*Skill));
+  // The number is SP, so no sign follows. A halving actor's odd flat cost shows rounded down in
+  // the newer header though PayCost takes it rounded up; the older header shows what is paid.
+  const bool FlatHalved = Skill->CostByPercent == 0 && Actor.HalvesSpCost() && !TLcfWindow::PrimeRules();
+  const int Cost = FlatHalved ? int(Skill->Cost / 2) : int(Actor.SkillCost(*Skill));
   if (Skill->CostByPercent != 0 && Skill->CostPercent > 99) {
     X = 104;
     std::snprintf(Text, sizeof Text, "%3d", Cost);

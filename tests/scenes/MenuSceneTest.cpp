@@ -134,14 +134,14 @@ TEST_F(MenuSceneTest, APotionFromTheMenuHealsTheMemberUnderTheCursor) {
   EXPECT_EQ(S.ItemWindow().CurrentItemId(), Potion);
 }
 
-TEST_F(MenuSceneTest, TheSpCostShownIsTheCostPaid) {
+TEST_F(MenuSceneTest, TheSpCostHeaderRoundsAHalvedFlatCostDownThoughItIsPaidRoundedUp) {
   const int32_t Charm = 15;
   Item(Charm).ItemType = 5;
   Item(Charm).Flags21[6] = true;  // halves SP costs
   Party({1});
   // clang-format off
   const struct { int32_t Cost, Percent; bool Halves; const char* Text; int X; int32_t Paid; } Cases[] = {
-      {5, 0, false, "  5", 110, 5}, {5, 0, true, "  3", 110, 3}, {4, 0, true, "  2", 110, 2},
+      {5, 0, false, "  5", 110, 5}, {5, 0, true, "  2", 110, 3}, {4, 0, true, "  2", 110, 2},
       {0, 50, false, "20", 110, 20}, {0, 50, true, "10", 110, 10}, {0, 150, false, " 60", 104, 60},
       {0, 150, true, " 30", 104, 30},
   };
@@ -167,7 +167,7 @@ TEST_F(MenuSceneTest, TheSpCostShownIsTheCostPaid) {
   ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillList);
   Step(S, vk::Return);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillTarget);
-  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 110, 8, 0, "  3"));
+  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 110, 8, 0, "  2"));
   Step(S, vk::Return);
   EXPECT_EQ(A(1).Hp, 40);
   EXPECT_EQ(A(1).Sp, 37);
