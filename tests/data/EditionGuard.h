@@ -12,3 +12,9 @@ class EditionGuard {
  private:
   TEdition FSaved;
 };
+
+// A fixture's first base: the older edition is set before the fixture's other bases and members
+// are made, and restored after they are gone.
+struct PrimeEditionFirst {
+  EditionGuard Prime{TEdition::Prime};
+};

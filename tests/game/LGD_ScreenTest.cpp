@@ -19,18 +19,6 @@
 
 namespace {
 
-class ScreenTest : public GameFolderTest {
- protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    Screen = MakeRecord<TLcfgScreen>();
-  }
-  void Run(int Frames) {
-    for (int I = 0; I < Frames; ++I) Screen->Update();
-  }
-  std::unique_ptr<TLcfgScreen> Screen;
-};
-
 // ---- tone and flash
 
 TEST_F(ScreenTest, TintReachesItsTargetWhenItsFramesRunOut) {

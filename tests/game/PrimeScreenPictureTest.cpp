@@ -16,18 +16,7 @@
 
 namespace {
 
-class PrimeScreenTest : public GameFolderTest {
- protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    Screen = MakeRecord<TLcfgScreen>();
-  }
-  void Run(int Frames) {
-    for (int I = 0; I < Frames; ++I) Screen->Update();
-  }
-  EditionGuard Prime{TEdition::Prime};
-  std::unique_ptr<TLcfgScreen> Screen;
-};
+class PrimeScreenTest : protected PrimeEditionFirst, public ScreenTest {};
 
 TEST_F(PrimeScreenTest, AFlashFadesOnceAndAShakeEndsAtRestWhateverModeIsAsked) {
   Screen->StartFlash(31, 0, 0, 31, 10, TLcfgScreen::FlashRepeating);

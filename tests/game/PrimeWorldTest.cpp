@@ -145,12 +145,7 @@ TEST(PrimeHeroView, EachFrameOfAJumpScrollsByTheTilesJumpedWhateverThePanOffset)
   }
 }
 
-// The edition is set before the world is made.
-struct TPrimeFirst {
-  EditionGuard Prime{TEdition::Prime};
-};
-
-class PrimeMapEventTest : protected TPrimeFirst, public worldkit::TScripterWorldTest<TFakeHost> {
+class PrimeMapEventTest : protected PrimeEditionFirst, public worldkit::TScripterWorldTest<TFakeHost> {
  protected:
   TLcfgEventItem& E(int32_t Id) { return *W.Map->Events.ItemById(Id); }
 };

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/CatalogStream.h"
 #include "data/LD_Folder.h"
 #include "data/Random.h"
+#include "game/LGD_Screen.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraPng.h"
@@ -56,4 +58,17 @@ class GameFolderTest : public ::testing::Test {
   }
 
   testkit::TempDir Dir;
+};
+
+// The screen state over the game folder, stepped frame by frame.
+class ScreenTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    Screen = MakeRecord<TLcfgScreen>();
+  }
+  void Run(int Frames) {
+    for (int I = 0; I < Frames; ++I) Screen->Update();
+  }
+  std::unique_ptr<TLcfgScreen> Screen;
 };
