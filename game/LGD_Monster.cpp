@@ -596,10 +596,13 @@ void TLcfgMonster::Draw(TAuroraBoard& Board) {
 
 void TLcfgMonster::DrawAnimation(TAuroraBoard& Board) {
   if (!AnimationRunning || AnimationId == 0) return;
+  // Only an animation on one enemy or on all is drawn; one meant for the screen is drawn once,
+  // centred on the battle field above the windows.
+  if (AnimationTarget < TargetAll) return;
   const int32_t F = AnimationFrame / 2;
-  if (AnimationTarget == TargetScreen) {
+  if (FAnimationScope == 1) {
     const bool Large = FSource && FSource->LargeCells();
-    FGraphic.DrawFrame(Board, 160, Large, F, 120);
+    FGraphic.DrawFrame(Board, 160, Large, F, 80);
     return;
   }
   for (int32_t I = 0; I < Count(); ++I)
