@@ -155,8 +155,12 @@ void TLcfgPlayerItem::UpdateBattler() {
   PoseTimer += 2;
 
   if (ShownRow != Row) {
-    // Towards the enemies for the front row; the facing tells where they are.
-    const int32_t Towards = Mirrored ? RowStep : -RowStep;
+    // Towards the enemies for the front row, turned by the facing; a back or pincer attack comes
+    // from behind, so there the front row is the far one (as the set-up places it).
+    const int32_t Condition = Context().Condition;
+    const bool FromBehind =
+        Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer;
+    const int32_t Towards = (Mirrored != 0) != FromBehind ? RowStep : -RowStep;
     const int32_t D = Row == 0 ? Towards : -Towards;
     HomeX += D;
     ScreenX += D;

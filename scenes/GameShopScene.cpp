@@ -126,9 +126,11 @@ int64_t TLcfShopItemNumberWindow::Total() const {
 }
 
 void TLcfShopItemNumberWindow::Refresh() {
-  TLcfWindow::Refresh();
+  // Emptied after a deal, the window goes on showing it through the thanks.
   const TLcfItemItem* Item = ItemOf(ItemId);
-  if (!IsVisible() || !Item) return;
+  if (!Item) return;
+  TLcfWindow::Refresh();
+  if (!IsVisible()) return;
   const std::string& Currency = Term(CurrencyTerm);
   const int Length = int(Currency.size());
   DrawText(8, 40, true, NormalColour, Item->Name);

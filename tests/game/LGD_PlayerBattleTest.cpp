@@ -324,6 +324,46 @@ TEST_F(BattleTest, SetupBattleGaugesRowsAndManualPlaces) {
   EXPECT_EQ(A(1).Gauge, 0);
 }
 
+// A row change in battle moves the actor where the set-up would have put it: nearer the enemies
+// for the front row, but in a back attack (front row at 320 - 24 - x) the other way.
+TEST_F(BattleTest, ARowChangeInBattleMovesAsTheSetUpPlaces) {
+  Actor(1).BattleX = 220;
+  Actor(1).BattleY = 100;
+  Battle({{100, 0}}, 2);  // actor 2 holds the front row, so actor 1 may stand behind
+  // clang-format off
+  const struct { int32_t Condition, Mirrored, ToFront; } Cases[] = {
+    {TLcfgBattleContext::Normal,     0, -24},
+    {TLcfgBattleContext::Normal,     1, +24},
+    {TLcfgBattleContext::BackAttack, 1, -24},
+    {TLcfgBattleContext::Surround,   1, +24},
+    {TLcfgBattleContext::Pincer,     1, -24},
+    {TLcfgBattleContext::Pincer,     0, +24},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Condition * 10 + C.Mirrored);
+    Context.Condition = C.Condition;
+    A(1).Row = 1;
+    Actors->SetupBattle();
+    A(1).Mirrored = C.Mirrored;
+    const int32_t Back = A(1).ScreenX;
+    A(1).Row = 0;
+    Actors->UpdateBattle();
+    EXPECT_EQ(A(1).ScreenX - Back, C.ToFront);
+    EXPECT_EQ(A(1).HomeX - Back, C.ToFront);
+    A(1).Row = 1;
+    Actors->UpdateBattle();
+    EXPECT_EQ(A(1).ScreenX, Back) << "and back again";
+  }
+  // The back attack's placement agrees: front row 76, back row 100.
+  Context.Condition = TLcfgBattleContext::BackAttack;
+  Actors->SetupBattle();
+  EXPECT_EQ(A(1).HomeX, 100);
+  A(1).Row = 0;
+  Actors->SetupBattle();
+  EXPECT_EQ(A(1).HomeX, 76);
+}
+
 TEST_F(BattleTest, EveryoneTakesTheFrontRowWhenItsOnlyMembersAreHelpless) {
   Battle({{100, 0}}, 3);
   A(1).Row = 0;

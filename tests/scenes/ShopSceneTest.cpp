@@ -184,13 +184,17 @@ TEST_F(ShopSceneTest, BuyingAndSelling) {
   }
 }
 
-TEST_F(ShopSceneTest, ThanksStayThirtyFramesAndCancelLeavesBuyOnly) {
+TEST_F(ShopSceneTest, ThanksStayThirtyFramesOverTheDealAndCancelLeavesBuyOnly) {
   LcfgPartyInfo->Gold = 100;
   Hold(Ware, 0);
   Start(TLcfShopScene::BuyOnly);
   Step(vk::Return);
+  const std::vector<uint8_t> Deal = PixelsOf(Scene.NumberWindow().Surface());
   Step(vk::Return);
   ASSERT_EQ(Scene.State(), TLcfShopScene::Bought);
+  EXPECT_EQ(Scene.NumberWindow().ItemId, 0);
+  EXPECT_EQ(PixelsOf(Scene.NumberWindow().Surface()), Deal) << "the deal stays shown through the thanks";
+  EXPECT_NE(Deal, PixelsOf(Scene.NumberWindow().FrameSheet()));
   int Frames = 0;
   while (Scene.State() == TLcfShopScene::Bought && Frames < 100) {
     Step();
