@@ -45,7 +45,7 @@ void TLcfgBattleScripter::EndOfList() {
   ScripterHost().UpdateInputTwice();
 }
 
-bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const {
+bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) const {
   const TLcfgSystem* S = LcfgSystem;
   if ((T.Flags & SwitchA) && !(S && S->GetSwitch(T.SwitchAId))) return false;
   if ((T.Flags & SwitchB) && !(S && S->GetSwitch(T.SwitchBId))) return false;
@@ -54,6 +54,11 @@ bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnit
   if ((T.Flags & Exhaustion) &&
       !(LcfgPartyInfo && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
     return false;
+  return true;
+}
+
+bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const {
+  if (!BothEditionsHold(T)) return false;
   if (T.Flags & EnemyHp) {
     const TLcfgMonsterItem* E = Enemy(T.EnemyIndex);
     if (!Battler || !E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;

@@ -50,6 +50,8 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   }
 
  private:
+  // The conditions both editions read alike: switches, variable, turn and exhaustion.
+  bool BothEditionsHold(const TLcfBattleEventTrigger& T) const;
   bool Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const;
   bool PrimeHolds(const TLcfBattleEventTrigger& T) const;
   // One flag per page of the troop, however many pages it has.

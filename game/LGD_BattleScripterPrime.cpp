@@ -19,14 +19,7 @@ bool InRange(int64_t V, int32_t Low, int32_t High) { return V >= Low && V <= Hig
 }  // namespace
 
 bool TLcfgBattleScripter::PrimeHolds(const TLcfBattleEventTrigger& T) const {
-  const TLcfgSystem* S = LcfgSystem;
-  if ((T.Flags & SwitchA) && !(S && S->GetSwitch(T.SwitchAId))) return false;
-  if ((T.Flags & SwitchB) && !(S && S->GetSwitch(T.SwitchBId))) return false;
-  if ((T.Flags & VariableAtLeast) && !(S && S->GetVariable(T.VariableId) >= T.VariableValue)) return false;
-  if ((T.Flags & Turn) && !(LcfgPartyInfo && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
-  if ((T.Flags & Exhaustion) &&
-      !(LcfgPartyInfo && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
-    return false;
+  if (!BothEditionsHold(T)) return false;
   if (T.Flags & EnemyHp) {
     const TLcfgMonsterItem* E = LcfgMonster ? LcfgMonster->Items(T.EnemyIndex) : nullptr;
     if (!E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;
