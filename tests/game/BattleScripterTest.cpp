@@ -13,16 +13,6 @@ namespace {
 
 class BattleScripterTest : public ScripterTest {
  protected:
-  // Page of troop 1 (the troop and its pages grow to it) with its condition flags and a list that
-  // sets variable 1 to the page id.
-  TLcfBattleEventPageItem& Page(int32_t Id, uint16_t Flags) {
-    TLcfMonGroupItem& Troop = *LcfMonGroup->FindOrCreate(1);
-    while (Troop.Pages.Count() < Id) Troop.Pages.Add();
-    TLcfBattleEventPageItem& P = *Troop.Pages.Find(Id);
-    P.Trigger.Flags = Flags;
-    P.Script = Script({SetVar(1, Id)});
-    return P;
-  }
   // The page FindPage pushes, run to its end; 0 when it pushes none.
   int32_t Found(int32_t Mode) {
     System->SetVariable(1, 0);
@@ -36,10 +26,10 @@ class BattleScripterTest : public ScripterTest {
 };
 
 TEST_F(BattleScripterTest, PagesRunOnceEachInOrderWhenTheirConditionsHold) {
-  Page(1, 0);                                 // no condition: never
-  Page(2, 0x1).Trigger.SwitchAId = 4;         // switch 4 on
-  Page(3, 0x8).Trigger.TurnA = 0;             // turn 0
-  TLcfBattleEventPageItem& V = Page(4, 0x4);  // variable 2 at least 3
+  TroopPage(1, 0);                                 // no condition: never
+  TroopPage(2, 0x1).Trigger.SwitchAId = 4;         // switch 4 on
+  TroopPage(3, 0x8).Trigger.TurnA = 0;             // turn 0
+  TLcfBattleEventPageItem& V = TroopPage(4, 0x4);  // variable 2 at least 3
   V.Trigger.VariableId = 2;
   V.Trigger.VariableValue = 3;
   EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 0);
@@ -54,7 +44,7 @@ TEST_F(BattleScripterTest, PagesRunOnceEachInOrderWhenTheirConditionsHold) {
 }
 
 TEST_F(BattleScripterTest, EveryPageBeyondTheHundredthHasItsRunFlag) {
-  for (int32_t Id = 1; Id <= 150; ++Id) Page(Id, 0x1).Trigger.SwitchAId = Id == 150 ? 2 : 1;
+  for (int32_t Id = 1; Id <= 150; ++Id) TroopPage(Id, 0x1).Trigger.SwitchAId = Id == 150 ? 2 : 1;
   System->SetSwitch(2, 1);
   EXPECT_EQ(Found(0), 150);
   EXPECT_TRUE(B.PageRan(150));

@@ -59,16 +59,6 @@ class PrimeBattleScripterTest : public ScripterTest {
     SetEdition(TEdition::Nova);
   }
   static TLcfStatusItem& Condition(int32_t Id) { return *LcfStatus->FindOrCreate(Id); }
-  // Page of troop 1 (the pages grow to it) with its condition flags and a list that sets
-  // variable 1 to the page id.
-  TLcfBattleEventPageItem& Page(int32_t Id, uint16_t Flags) {
-    TLcfMonGroupItem& Group = *LcfMonGroup->FindOrCreate(1);
-    while (Group.Pages.Count() < Id) Group.Pages.Add();
-    TLcfBattleEventPageItem& P = *Group.Pages.Find(Id);
-    P.Trigger.Flags = Flags;
-    P.Script = Script({SetVar(1, Id)});
-    return P;
-  }
   // The page FindPage pushes, run to its end; 0 when it pushes none.
   int32_t Found() {
     System->SetVariable(1, 0);
@@ -90,18 +80,18 @@ class PrimeBattleScripterTest : public ScripterTest {
 };
 
 TEST_F(PrimeBattleScripterTest, PageConditions) {
-  TLcfBattleEventPageItem& Low = Page(1, 0x20);  // enemy 1 at 0..50 percent
+  TLcfBattleEventPageItem& Low = TroopPage(1, 0x20);  // enemy 1 at 0..50 percent
   Low.Trigger.EnemyIndex = 1;
   Low.Trigger.EnemyHpMin = 0;
   Low.Trigger.EnemyHpMax = 50;
-  TLcfBattleEventPageItem& Outside = Page(2, 0x40);  // actor 2, not in the party, at 100 percent
+  TLcfBattleEventPageItem& Outside = TroopPage(2, 0x40);  // actor 2, not in the party, at 100 percent
   Outside.Trigger.ActorId = 2;
   Outside.Trigger.ActorHpMin = 100;
   Outside.Trigger.ActorHpMax = 100;
-  TLcfBattleEventPageItem& Missing = Page(3, 0x20);  // an enemy the troop lacks
+  TLcfBattleEventPageItem& Missing = TroopPage(3, 0x20);  // an enemy the troop lacks
   Missing.Trigger.EnemyIndex = 5;
   Missing.Trigger.EnemyHpMax = 100;
-  Page(4, 0);
+  TroopPage(4, 0);
   LcfgPlayer->GetById(2)->FullRecovery();
   EXPECT_EQ(Found(), 2) << "any actor of the database counts";
   EXPECT_EQ(Found(), 0);
@@ -110,13 +100,13 @@ TEST_F(PrimeBattleScripterTest, PageConditions) {
 
   // An enemy whose maximum is 0: 0 percent, no division.
   LcfMonster->Find(2)->Params[0] = 0;
-  TLcfBattleEventPageItem& Zero = Page(5, 0x20);
+  TLcfBattleEventPageItem& Zero = TroopPage(5, 0x20);
   Zero.Trigger.EnemyIndex = 1;
   Zero.Trigger.EnemyHpMin = Zero.Trigger.EnemyHpMax = 0;
   Troop.GetMember(1)->Hp = 7;
   EXPECT_EQ(Found(), 5);
 
-  for (int32_t Id = 6; Id <= 150; ++Id) Page(Id, 0x1).Trigger.SwitchAId = Id == 150 ? 2 : 1;
+  for (int32_t Id = 6; Id <= 150; ++Id) TroopPage(Id, 0x1).Trigger.SwitchAId = Id == 150 ? 2 : 1;
   System->SetSwitch(2, 1);
   EXPECT_EQ(Found(), 150) << "page 150 keeps a run flag of its own";
   EXPECT_EQ(Found(), 0);

@@ -15,6 +15,7 @@
 #include "data/LD_DataBase.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
+#include "data/LD_MonGroup.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_ScripterHost.h"
@@ -60,6 +61,17 @@ inline TCmd IfVar(int32_t Id, int32_t Op, int32_t Value, int32_t Indent = 0) {
 inline TCmd Else(int32_t Indent = 0) { return {CmdElseCase, Indent}; }
 inline TCmd EndIf(int32_t Indent = 0) { return {CmdBranchEnd, Indent}; }
 inline TCmd Wait(int32_t Tenths) { return {CmdWait, 0, {Tenths}}; }
+
+// Page Id of troop 1 (the troop and its pages grow to it) with its condition flags and a list
+// that sets variable 1 to the page id.
+inline TLcfBattleEventPageItem& TroopPage(int32_t Id, uint16_t Flags) {
+  TLcfMonGroupItem& Troop = *LcfMonGroup->FindOrCreate(1);
+  while (Troop.Pages.Count() < Id) Troop.Pages.Add();
+  TLcfBattleEventPageItem& P = *Troop.Pages.Find(Id);
+  P.Trigger.Flags = Flags;
+  P.Script = Script({SetVar(1, Id)});
+  return P;
+}
 
 // The message window, pool and input as the interpreter sees them, kept in plain fields.
 class TFakeHost : public TLcfgScripterHost {
