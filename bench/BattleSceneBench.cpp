@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int32_t Enemies = 8, Members = 4, Animation = 1;
 
 void AddTroopMembers() {
@@ -62,12 +61,7 @@ void BM_BattleFrame(benchmark::State& State) {
     LcfgSystem->SetScene(TSceneId::Battle);
     while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));
     for (int32_t Id = 1; Id <= Members; ++Id) LcfgPartyInfo->AddMember(Id);
-    platform::KeyState Keys;
-    inputfakes::FakeApp App;
-    inputfakes::FakeTimers Timers;
-    inputfakes::FakeJoystick Joystick;
-    TMultiInput Input(Keys, App, Timers, Joystick);
-    MultiInput = &Input;
+    bench::TBenchInput In;
 
     TLcfBattleScene Scene;
     LcfBattleScene = &Scene;
@@ -77,26 +71,23 @@ void BM_BattleFrame(benchmark::State& State) {
     // The gauges run, but no enemy takes its turn: the frame stays the same kind of frame.
     Scene.SetPhase(TLcfBattleWindowHost::PhaseGauges);
     Scene.EnemiesMayAct = false;
-    int64_t Frames = 0;
-    double Seconds = 0;
+    bench::TFrameTime Time;
     for (auto _ : State) {
       if (!LcfgMonster->AnimationRunning)
         LcfgMonster->PlayAnimation(Animation, false, TLcfgMonster::TargetAll);
       if (!LcfgPlayer->AnimationRunning) LcfgPlayer->PlayAnimation(Animation, false, -1);
-      Timers.Tick();
-      Input.Update();
-      const auto Start = std::chrono::steady_clock::now();
-      Scene.FrameUpdate();
-      Scene.Draw();
-      Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      In.Timers.Tick();
+      In.Input.Update();
+      Time.Frame([&] {
+        Scene.FrameUpdate();
+        Scene.Draw();
+      });
       ++LcfgSystem->FrameCounter;
-      ++Frames;
     }
     State.counters["Enemies"] = LcfgMonster->MemberCount();
     State.counters["Members"] = LcfgPartyInfo->MemberCount();
-    State.counters["FramePercent"] = Seconds / double(Frames) / FrameSeconds * 100.0;
+    State.counters["FramePercent"] = Time.Percent();
     LcfBattleScene = nullptr;
-    MultiInput = nullptr;
     Save.reset();
     AuroraDraw = nullptr;
     Display.Close();

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int32_t Weapons = 99, FirstWeapon = 1000;
 
 void BM_EquipmentCursorEveryFrame(benchmark::State& State) {
@@ -47,40 +46,32 @@ void BM_EquipmentCursorEveryFrame(benchmark::State& State) {
     LcfgSystem->SetScene(TSceneId::Menu);
     if (LcfgPartyInfo->MemberCount() == 0) LcfgPartyInfo->AddMember(1);
     for (int32_t K = 0; K < Weapons; ++K) LcfgPartyInfo->AddItem(FirstWeapon + K, 3);
-    platform::KeyState Keys;
-    inputfakes::FakeApp App;
-    inputfakes::FakeTimers Timers;
-    inputfakes::FakeJoystick Joystick;
-    TMultiInput Input(Keys, App, Timers, Joystick);
-    MultiInput = &Input;
+    bench::TBenchInput In;
     auto Press = [&](int Vk) {
-      if (Vk) Keys.Set(Vk, true);
-      Timers.Tick();
-      Input.Update();
-      if (Vk) Keys.Set(Vk, false);
-      Timers.Tick();
+      if (Vk) In.Keys.Set(Vk, true);
+      In.Timers.Tick();
+      In.Input.Update();
+      if (Vk) In.Keys.Set(Vk, false);
+      In.Timers.Tick();
     };
 
     TLcfEquipWindow W;
     W.SetUp(LcfgPartyInfo->MemberId(0));
     Press(platform::vk::Return);
     W.Update();
-    int64_t Frames = 0;
-    double Seconds = 0;
+    bench::TFrameTime Time;
     int Direction = platform::vk::Down;
     for (auto _ : State) {
       if (W.CursorIndex >= W.ItemCount - 2) Direction = platform::vk::Up;
       if (W.CursorIndex <= 1) Direction = platform::vk::Down;
       Press(Direction);
-      const auto Start = std::chrono::steady_clock::now();
-      W.Update();
-      W.Draw();
-      Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-      ++Frames;
+      Time.Frame([&] {
+        W.Update();
+        W.Draw();
+      });
     }
     State.counters["Candidates"] = W.CandidateCount();
-    State.counters["FramePercent"] = Seconds / double(Frames) / FrameSeconds * 100.0;
-    MultiInput = nullptr;
+    State.counters["FramePercent"] = Time.Percent();
     Save.reset();
     AuroraDraw = nullptr;
     Display.Close();

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr int32_t FirstGoods = 1000, GoodsCount = 12;
 
 void BM_ShopBuyListFrame(benchmark::State& State) {
@@ -58,36 +57,28 @@ void BM_ShopBuyListFrame(benchmark::State& State) {
     for (int32_t Id = 1; Id <= 4; ++Id) LcfgPartyInfo->AddMember(Id);
     LcfgPlayer->Find(2)->Flags[0] = true;  // two weapons: the weapon is tried in both hands
     LcfgPartyInfo->Gold = 5000;
-    platform::KeyState Keys;
-    inputfakes::FakeApp App;
-    inputfakes::FakeTimers Timers;
-    inputfakes::FakeJoystick Joystick;
-    TMultiInput Input(Keys, App, Timers, Joystick);
-    MultiInput = &Input;
+    bench::TBenchInput In;
     auto Press = [&] {
-      Timers.Tick();
-      Input.Update();
-      Timers.Tick();
+      In.Timers.Tick();
+      In.Input.Update();
+      In.Timers.Tick();
     };
 
     TLcfShopScene Scene;
     Scene.Prepare(Goods, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
     Press();
     Scene.Update();
-    int64_t Frames = 0;
-    double Seconds = 0;
+    bench::TFrameTime Time;
     for (auto _ : State) {
       Press();
-      const auto Start = std::chrono::steady_clock::now();
-      Scene.Update();
-      Scene.Draw();
-      Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      Time.Frame([&] {
+        Scene.Update();
+        Scene.Draw();
+      });
       ++LcfgSystem->FrameCounter;
-      ++Frames;
     }
     State.counters["Members"] = LcfgPartyInfo->MemberCount();
-    State.counters["FramePercent"] = Seconds / double(Frames) / FrameSeconds * 100.0;
-    MultiInput = nullptr;
+    State.counters["FramePercent"] = Time.Percent();
     Save.reset();
     AuroraDraw = nullptr;
     Display.Close();

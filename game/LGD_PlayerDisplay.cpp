@@ -282,7 +282,10 @@ void TLcfgPlayerItem::StepAction() {
 }
 
 void TLcfgPlayerItem::StartHit() {
-  const int32_t Animation = Hand == 1 ? GetSecondWeaponAnimation() : GetWeaponAnimation();
+  // The second hand's own animation follows the first hand's; a weapon held in the second hand
+  // alone attacks with the actor's weapon animation, which then is that weapon's.
+  const int32_t Second = Hand == 1 ? GetSecondWeaponAnimation() : 0;
+  const int32_t Animation = Second > 0 ? Second : GetWeaponAnimation();
   const int32_t Target = Action.TargetKind == 4 ? TLcfgMonster::TargetAll : Action.TargetIndex;
   if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);

@@ -552,6 +552,7 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
   } Cases[] = {
       {1, {1, 0, 0, 0, 0}, {0, 1}, {1}},        // two blows of the sword
       {2, {2, 1, 0, 0, 0}, {0, 0, 1}, {1, 2}},  // the first hand's one blow, then the sword's two
+      {2, {0, 1, 0, 0, 0}, {0, 1}, {2}},        // the sword alone in the second hand shows its animation
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Actor);
