@@ -305,8 +305,8 @@ void TLcfBattleScene::CloseCommandInput() {
 // ---- the step
 
 void TLcfBattleScene::Step() {
-  // The older edition fights its turn-based battle elsewhere; until that scene takes this place
-  // the battle hands the game back to the map at once (the battle test has nothing to go back to).
+  // The older edition puts its own turn-based scene in this slot; should this one run there
+  // anyway, it hands the game back to the map at once (the battle test has nothing to go back to).
   if (Edition() == TEdition::Prime) {
     if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
     return;

@@ -305,6 +305,9 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   // The context the battlers read while this battle runs.
   TLcfgBattleContext Context;
 
+  // The running battle animations, the troop's side first, then the party's.
+  void DrawAnimations(TAuroraBoard& Board);
+
  private:
   std::array<TLcfWindow*, 8> Windows();
   void StepPartyCommand();
@@ -326,7 +329,6 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void RemoveArmourConditions();
   void DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY);
   void BuildOrder();
-  void DrawAnimations(TAuroraBoard& Board);
   void DrawWindows();
   void DrawTargetCursor();
   void DrawTimers();

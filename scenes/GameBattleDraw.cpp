@@ -94,13 +94,14 @@ void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
   if (!P || !P->AnimationRunning || P->AnimationId <= 0 || !LcfAnimation) return;
   const TLcfAnimationItem* Record = LcfAnimation->Find(P->AnimationId);
   if (!Record) return;
+  // An animation aimed at the whole screen only flashes and sounds; nothing is drawn for it.
+  const int32_t Target = P->AnimationTarget;
+  if (Target < -1) return;
   const int32_t Frame = P->AnimationFrame / 2;
   if (Record->Scope == 1) {
     P->AnimationGraphic().DrawFrame(Board, 160, Record->Flag3, Frame, 80);
     return;
   }
-  const int32_t Target = P->AnimationTarget;
-  if (Target < -1) return;
   for (int32_t I = 0; I < MemberCount(); ++I)
     if (Target == -1 || Target == I)
       if (TLcfgPlayerItem* A = Member(I))

@@ -2,6 +2,7 @@
 // one kind, every draw of the random generator scripted, the sounds played recorded by slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraPng.h"
 #include "scenes/GameBattle.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
@@ -887,6 +891,58 @@ TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
   EXPECT_EQ(Actor(1).Hp, 100);
   EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
   EXPECT_EQ(U.Acted, 0) << "an item shows no attack poses, so the actor is idle again";
+}
+
+}  // namespace
+
+namespace {
+
+// The lit rectangle of a board: left, top, right, bottom (exclusive); all 0 when nothing is lit.
+std::vector<int> LitBox(const TAuroraBoard& Board) {
+  int L = 320, T = 240, R = 0, B = 0;
+  for (int Y = 0; Y < 240; ++Y)
+    for (int X = 0; X < 320; ++X)
+      if (Board.ScanLine(Y)[X] != 0)
+        L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
+  return R == 0 ? std::vector<int>{0, 0, 0, 0} : std::vector<int>{L, T, R, B};
+}
+
+// An animation on the party's side aimed at the whole screen (an enemy's plain attack) flashes
+// and sounds but draws no cell, whatever its scope; aimed at the party, a screen-scope one stands
+// once at the battle field's centre.
+TEST_F(BattleActionTest, APartySideAnimationAimedAtTheScreenDrawsNoCell) {
+  TAuroraBitmap Sheet;
+  Sheet.Reset(8, 480, 96);
+  for (int I = 0; I < 256; ++I) Sheet.Palette()[size_t(I)] = {uint8_t(I), uint8_t(I), uint8_t(I), 0};
+  for (int Y = 0; Y < 96; ++Y)
+    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 200;
+  Dir.Write("Game/Battle/Ring.png", WritePng(Sheet));
+  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(7);
+  Anim.SheetName = "Ring";
+  Anim.Position = 1;
+  Anim.Patterns.Clear();
+  Anim.Patterns.Add()->Cells.Add();
+  struct TCase {
+    const char* Name;
+    uint8_t Scope;
+    int32_t Target;
+    std::vector<int> Box;
+  };
+  const TCase Cases[] = {
+      {"screen scope, the party", 1, -1, {112, 32, 208, 128}},
+      {"screen scope, the screen", 1, -2, {0, 0, 0, 0}},
+      {"target scope, the screen", 0, -2, {0, 0, 0, 0}},
+  };
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Anim.Scope = C.Scope;
+    LcfgPlayer->PlayAnimation(7, false, C.Target);
+    Board.Clear();
+    Scene->DrawAnimations(Board);
+    EXPECT_EQ(LitBox(Board), C.Box);
+  }
 }
 
 }  // namespace
