@@ -65,6 +65,12 @@ class MenuTest : public windowtest::WindowTest {
 
 using TMenuScene = windowtest::TRecording<TLcfMenuScene>;
 
+// The map the menu hands back to: counts its drawings.
+struct TFieldStub : TLcfScene {
+  int Draws = 0;
+  void Draw() override { ++Draws; }
+};
+
 // The menu scene stepped a frame at a time, its fades counted.
 class MenuSceneTest : public MenuTest {
  protected:

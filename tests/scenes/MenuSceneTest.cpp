@@ -15,12 +15,6 @@ namespace {
 
 using TScene = TMenuScene;
 
-// The map the menu hands back to: counts its drawings.
-struct TFieldStub : TLcfScene {
-  int Draws = 0;
-  void Draw() override { ++Draws; }
-};
-
 TEST_F(MenuSceneTest, CommandRowsFollowPartySavingAndWaitMode) {
   // clang-format off
   const struct { int Members; bool Saving, Wait; std::array<int, 8> Colours; const char* WaitText; } Cases[] = {

@@ -23,10 +23,6 @@ namespace {
 
 using TScene = TMenuScene;
 
-struct TFieldStub : TLcfScene {
-  void Draw() override {}
-};
-
 class PrimeMenuTest : public MenuSceneTest {
  protected:
   void SetUp() override {
