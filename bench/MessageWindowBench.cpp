@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 60.0;
-
 // 18 characters of hiragana and kanji in Shift-JIS: as many as fit beside a face.
 std::string Line(int N) {
   std::string S;
@@ -47,8 +45,7 @@ void BM_MessagePageWithFace(benchmark::State& State) {
     const std::string Lines[4] = {Line(0), Line(1), Line(2), Line(3)};
 
     TLcfMessageWindow W;
-    int64_t Frames = 0;
-    double Seconds = 0;
+    bench::TFrameTime Time;
     for (auto _ : State) {
       W.Hide();
       const auto Start = std::chrono::steady_clock::now();
@@ -57,13 +54,13 @@ void BM_MessagePageWithFace(benchmark::State& State) {
       while (!W.AllTyped() || W.Wait > 0) {
         W.Update();
         W.Draw();
-        ++Frames;
+        ++Time.Frames;
       }
-      Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      Time.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     }
     // Time per frame as a percentage of a frame (target: under 2).
-    State.counters["FramesPerPage"] = double(Frames) / double(State.iterations());
-    State.counters["FramePercent"] = Seconds / double(Frames) / FrameSeconds * 100.0;
+    State.counters["FramesPerPage"] = double(Time.Frames) / double(State.iterations());
+    State.counters["FramePercent"] = Time.Percent();
     LcfgSystem = nullptr;
     AuroraDraw = nullptr;
     Display.Close();
