@@ -10,7 +10,8 @@ int main(int Argc, char** Argv) {
   TEdition For = TEdition::Nova;
   const char* Folder = nullptr;
   const std::string Option = Argc == 4 ? Argv[1] : "", Name = Argc == 4 ? Argv[2] : "";
-  if (Argc == 2) {
+  // A lone word starting with '-' is a mistyped option, never a folder to fill.
+  if (Argc == 2 && Argv[1][0] != '-') {
     Folder = Argv[1];
   } else if (Option == "--edition" && (Name == "nova" || Name == "prime")) {
     For = Name == "prime" ? TEdition::Prime : TEdition::Nova;
