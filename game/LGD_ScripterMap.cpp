@@ -115,8 +115,9 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
   }
   const int32_t MapBefore = LcfgParty ? LcfgParty->MapId : 0;
   Host.ExecuteTeleport();
-  // The old map's events are gone: no frame may name one of them any longer.
-  if (LcfgParty && LcfgParty->MapId != MapBefore)
+  // The old map's events are gone, or will be once the teleport the map holds back takes place:
+  // no frame may name one of them any longer.
+  if (MapId != MapBefore)
     for (int32_t I = 0; I < Frames.Count(); ++I) Frames.Items(I)->EventId = 0;
 }
 
