@@ -123,9 +123,11 @@ void TScenesScripterHost::ExecuteTeleport() {
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
   if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
-  // The hand-over has written the condition, perhaps one the terrain gave: only the result's place
-  // is the event's own.
-  if (LcfBattleScene) LcfBattleScene->Result = Request.Result;
+  if (!LcfBattleScene) return;
+  // The event's own condition is written again over the one the map may have drawn from the
+  // terrain: a terrain's surprises belong to encounters only.
+  LcfBattleScene->Condition = Request.Condition;
+  LcfBattleScene->Result = Request.Result;
 }
 
 void TScenesScripterHost::InnRest() {

@@ -291,18 +291,21 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
   }
 }
 
-TEST_F(BattleSceneTest, AnEventsBattleKeepsTheConditionItsHandOverTookFromTheTerrain) {
+TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGave) {
   TLcfgWorldHooks& World = WorldHooks();
   const auto Saved = World.StartBattle;
   // The map's hand-over rolls a condition from the terrain when the event gave none.
   World.StartBattle = [](const TLcfgEncounterBattle& E) {
     LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
   };
-  TLcfgBattleRequest Request;
-  Request.Condition = 0;
-  TScenesScripterHost().StartBattle(Request);
+  for (int32_t Condition : {0, int32_t(TLcfgBattleContext::BackAttack)}) {
+    SCOPED_TRACE(Condition);
+    TLcfgBattleRequest Request;
+    Request.Condition = Condition;
+    TScenesScripterHost().StartBattle(Request);
+    EXPECT_EQ(Scene->Condition, Condition);
+  }
   World.StartBattle = Saved;
-  EXPECT_EQ(Scene->Condition, TLcfgBattleContext::Surround);
 }
 
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
