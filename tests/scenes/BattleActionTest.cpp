@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -243,6 +244,11 @@ TEST_F(BattleActionTest, DamageIsHalvedByDefendingBeforeTheCapAndHealsWhenNegati
        -30,
        {0, 0, 9},
        130},
+      {"the most negative amount heals the most",
+       [](TLcfgPlayerItem& T) { T.Hp = 100; },
+       INT32_MIN,
+       {0, 0, 9},
+       9999},
   };
   for (const TDamageCase& C : Cases) {
     SCOPED_TRACE(C.Name);
