@@ -148,10 +148,11 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
   if (!C) return;
   if (HeroRides(Line.Args(0))) C = LcfgParty;
   if (!C) return;
+  // Any selector but 0 reads the three values from variables.
+  const auto Value = [&Line](int32_t I) { return Line.Args(1) != 0 ? Variable(Line.Args(I)) : Line.Args(I); };
   if (Edition() == TEdition::Prime) {
     // Placed from constants or variables alike; no facing and no sprite update.
-    C->SetPosition(ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)),
-                   ValueOf(Line.Args(1), Line.Args(4)));
+    C->SetPosition(Value(2), Value(3), Value(4));
     return;
   }
   if (Line.Args(1) != 0) {

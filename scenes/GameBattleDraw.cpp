@@ -120,19 +120,21 @@ void TLcfBattleScene::DrawWindows() {
   if (!(L == 2 && UnderCursor && UnderCursor->Display.ActsByItself)) FActorCommandWindow->Draw();
   if (TargetChoice) {
     if (FMonsterWindow->HasConditions()) FMonsterWindow->DrawConditions();
-    DrawTargetCursor();
   } else {
     FMessageWindow->Draw();
   }
   if (LcfMessageWindow) LcfMessageWindow->Draw();
+  // The cursor stays in sight over a message an event opened during the choice.
+  if (TargetChoice) DrawTargetCursor();
   DrawTimers();
   if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
 }
 
 void TLcfBattleScene::DrawTargetCursor() {
-  const TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
+  TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
   if (!E || !LcfgSystem) return;
-  TargetCursorX = E->ScreenX;
+  // The enemy's place is its centre: the cursor stands at its right edge, pointing at it.
+  TargetCursorX = E->ScreenX + E->Sheet().Width() / 2;
   TargetCursorY = E->ScreenY;
   LcfgSystem->SystemGraphic().DrawBattleCursor(TargetCursorX, TargetCursorY, FMonsterWindow->FrameCounter);
 }

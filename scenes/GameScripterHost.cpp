@@ -185,7 +185,8 @@ void TScenesScripterHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCo
 
 bool TScenesScripterHost::LastTargetIsEnemy(int32_t TroopIndex) {
   const TLcfBattleScene* B = LcfBattleScene;
-  return B && ((B->LastTargetKind == 3 && B->LastTargetIndex == TroopIndex) || B->LastTargetKind == 4);
+  // Both enemy target kinds are compared by the index they were confirmed with.
+  return B && (B->LastTargetKind == 3 || B->LastTargetKind == 4) && B->LastTargetIndex == TroopIndex;
 }
 
 int32_t TScenesScripterHost::CurrentBattleActorId() {
