@@ -118,21 +118,24 @@ void TLcfBattleScene::DrawWindows() {
   FMonsterWindow->Draw();
   const TLcfgPlayerItem* UnderCursor = battle::Member(FStatusWindow->CursorIndex);
   if (!(L == 2 && UnderCursor && UnderCursor->Display.ActsByItself)) FActorCommandWindow->Draw();
+  // While an enemy is chosen its condition line takes the battle message window's place; the
+  // cursor over the enemy comes after the message window, so it stays on top of it.
   if (TargetChoice) {
     if (FMonsterWindow->HasConditions()) FMonsterWindow->DrawConditions();
-    DrawTargetCursor();
   } else {
     FMessageWindow->Draw();
   }
   if (LcfMessageWindow) LcfMessageWindow->Draw();
+  if (TargetChoice) DrawTargetCursor();
   DrawTimers();
   if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
 }
 
 void TLcfBattleScene::DrawTargetCursor() {
-  const TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
+  TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
   if (!E || !LcfgSystem) return;
-  TargetCursorX = E->ScreenX;
+  // The enemy's place is its centre: the cursor stands at its right edge, pointing in.
+  TargetCursorX = E->ScreenX + E->Sheet().Width() / 2;
   TargetCursorY = E->ScreenY;
   LcfgSystem->SystemGraphic().DrawBattleCursor(TargetCursorX, TargetCursorY, FMonsterWindow->FrameCounter);
 }

@@ -24,6 +24,7 @@
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
 #include "media/GR_System.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameBattleWindows.h"
 #include "scenes/GameMessageWindow.h"
 #include "tests/scenes/SoundLog.h"
@@ -276,6 +277,41 @@ TEST_F(BattleWindowTest, WindowsTakeTheirPlacesByLayoutAndWindowSize) {
   }
 }
 
+TEST_F(BattleWindowTest, ThePartyCommandsRowsKeepTheirTopWhileItsCursorKeepsTheWindows) {
+  LcfVocabulary->SetTerm(101, "Fight");
+  LcfVocabulary->SetTerm(102, "Auto");
+  LcfVocabulary->SetTerm(103, "Escape");
+  struct Case {
+    bool Small, EscapeEnabled;
+    std::array<int, 4> Place;
+    int RowTop, RowHeight, CursorTop;
+  };
+  const Case Cases[] = {
+      {false, true, {0, 160, 76, 240}, 8, 16, 8},
+      {false, false, {0, 160, 76, 240}, 8, 16, 8},
+      {true, true, {0, 172, 76, 240}, 2, 15, 3},
+      {true, false, {0, 172, 76, 240}, 2, 15, 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Small ? "small" : "normal") + (C.EscapeEnabled ? "" : ", no escape"));
+    Layout(1, C.Small);
+    TLcfPartyCommandWindow W;
+    W.LayOut(C.EscapeEnabled);
+    EXPECT_EQ((std::array<int, 4>{W.X(), W.Y(), W.X() + W.Width(), W.Y() + W.Height()}), C.Place);
+    EXPECT_EQ(W.ItemCount, 3);
+    EXPECT_TRUE(W.Active);
+    EXPECT_EQ(W.CursorIndex, 0);
+    for (int Row = 0; Row < 3; ++Row) EXPECT_EQ(W.ItemRect(Row).Top, C.CursorTop + Row * C.RowHeight) << Row;
+    const int T = C.RowTop, H = C.RowHeight;
+    ExpectContents(
+        W, {{8, T, 0, "Fight"}, {8, T + H, 0, "Auto"}, {8, T + 2 * H, C.EscapeEnabled ? 0 : 3, "Escape"}});
+    // Greyed or not again, as the party command comes back after the gauges ran.
+    W.SetEscapeEnabled(!C.EscapeEnabled);
+    ExpectContents(
+        W, {{8, T, 0, "Fight"}, {8, T + H, 0, "Auto"}, {8, T + 2 * H, C.EscapeEnabled ? 3 : 0, "Escape"}});
+  }
+}
+
 // ---- contents
 
 TEST_F(BattleWindowTest, StatusRowsShowNamesConditionsAndPointsInTheirColours) {
@@ -437,6 +473,36 @@ TEST_F(BattleWindowTest, GaugesAndTheMemberCursorAreDrawnWhereTheLayoutPutsThem)
   Host.Status.SetActive(true);
   EXPECT_EQ(Region([&] { Host.Status.Draw(); }, Cursor),
             Region([&] { G.DrawBattleCursor2(200, 80, 0); }, Cursor));
+}
+
+TEST_F(BattleWindowTest, TheTargetCursorStandsAtTheChosenEnemysRightEdgeOverTheMessageWindow) {
+  TLcfSystemGraphic& G = System->SystemGraphic();
+  Layout(1);
+  TLcfBattleScene Scene;
+  // The third enemy, 64 wide, its centre under the global message window at the top.
+  TLcfgMonsterItem& E = *LcfgMonster->GetMember(2);
+  E.Sheet().SetSize(64, 48);
+  E.Sheet().SetTransparent(true);
+  E.ScreenX = 150, E.ScreenY = 40;
+  Scene.MonsterWindow().SetUp();
+  Scene.MonsterWindow().SetCursor(2);
+  ASSERT_EQ(Scene.MonsterWindow().SelectedEnemy(), 2);
+  Scene.TargetChoice = true;
+  TLcfMessageWindow Message;
+  LcfMessageWindow = &Message;
+  Message.SetUp();
+  ASSERT_TRUE(Message.IsVisible());
+  const platform::Rect Cursor{150 + 32, 40, 150 + 32 + 16, 56};
+  const int Counter = Scene.MonsterWindow().FrameCounter;
+  EXPECT_EQ(Region([&] { Scene.Draw(); }, Cursor), Region(
+                                                       [&] {
+                                                         Message.Draw();
+                                                         G.DrawBattleCursor(150 + 32, 40, Counter);
+                                                       },
+                                                       Cursor));
+  EXPECT_EQ(Scene.TargetCursorX, 150 + 32);
+  EXPECT_EQ(Scene.TargetCursorY, 40);
+  LcfMessageWindow = nullptr;
 }
 
 // ---- the member cursor
