@@ -78,6 +78,11 @@ TEST_F(PrimeMenuTest, FiveFixedCommandsWhateverTheDatabaseLists) {
     Command(S, 4);
     EXPECT_EQ(S.SubState(), TLcfMenuScene::EndGame) << "the end-game row is always there";
   }
+  Remake();
+  TScene S;
+  Step(S);
+  EXPECT_EQ(Step(S, vk::Escape), 5) << "cancel leaves the menu over 5 frames";
+  EXPECT_EQ(System->SceneRequest, 0);
 }
 
 TEST_F(PrimeMenuTest, SavingGoesToTheSaveSceneAndComesBackOntoTheSaveCommand) {
@@ -246,6 +251,109 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
     EXPECT_EQ(A(1).Sp, 30);
     EXPECT_EQ(System->SceneRequest, 0);
   }
+}
+
+// Each item kind of the item list through the menu: the target window's items take effect on the
+// member under the cursor and cost one use; a switch item needs no target and leaves at once.
+TEST_F(PrimeMenuTest, BooksSeedsAndSwitchItemsThroughTheItemList) {
+  const int32_t Lever = 17;
+  TLcfItemItem& L = Item(Lever);
+  L.Name = "Lever", L.ItemType = 10, L.Setting55 = 3;
+  struct TCase {
+    const char* What;
+    int32_t Id;
+    bool KnowsGuard;
+    bool Success;
+  };
+  const TCase Cases[] = {
+      {"a skill book teaches a member who lacks its skill", Book, false, true},
+      {"a skill book on a member who knows its skill", Book, true, false},
+      {"a seed adds its bonuses", Seed, false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Remake();
+    Party({1});
+    if (C.KnowsGuard) A(1).LearnSkill(Guard);
+    LcfgPartyInfo->AddItem(C.Id, 1);
+    TScene S;
+    Step(S);
+    Command(S, 0);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemList);
+    EXPECT_EQ(Step(S, vk::Return), 5 + 5) << "the target window, faded out and in";
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
+    S.Sounds.clear();
+    Step(S, vk::Return);
+    EXPECT_EQ(S.Sounds, (std::vector<int>{C.Success ? 11 : 3}));
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(C.Id), C.Success ? 0 : 1);
+    EXPECT_TRUE(A(1).HasSkill(Guard) == (C.Id == Book));
+    EXPECT_EQ(A(1).GetMaxHp(), C.Id == Seed ? 105 : 100);
+    EXPECT_EQ(S.SubState(), TLcfMenuScene::ItemTarget) << "the target window stays for another use";
+  }
+  Remake();
+  Party({1});
+  LcfgPartyInfo->AddItem(Lever, 2);
+  TScene S;
+  Step(S);
+  Command(S, 0);
+  EXPECT_EQ(Step(S, vk::Return), 5) << "straight back to the map";
+  EXPECT_EQ(System->GetSwitch(3), 1);
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(Lever), 1);
+  EXPECT_EQ(System->SceneRequest, 0);
+}
+
+// A teleport skill opens the destinations from the skill list and from a skill item alike;
+// cancel goes back to the list it came from; the way out sounds the skill, pays (the skill's SP,
+// halved rounding up, or one item) and leaves slowly.
+TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
+  const int32_t Gate = 22, Wing = 16, Charm = 15;
+  SoundingSkill(Gate, 1);
+  TLcfItemItem& W = Item(Wing);
+  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate;
+  Item(Charm).ItemType = 5, Item(Charm).Flags21[6] = true;
+  LcfgTeleport->SetTarget(9, 5, 6, false, 0);
+  System->TeleportAllowed = true;
+  Party({1});
+  A(1).LearnSkill(Gate);
+  A(1).Equipment[4] = Charm;
+  LcfgPartyInfo->AddItem(Wing, 1);
+  const TTeleportActions Saved = TeleportActions;
+  int32_t Placed = 0;
+  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t, int32_t) { Placed = Map; };
+  struct TCase {
+    const char* What;
+    int Row;
+    uint8_t ListState;
+  };
+  const TCase Cases[] = {
+      {"from the skill list", 1, TLcfMenuScene::SkillList},
+      {"from a skill item", 0, TLcfMenuScene::ItemList},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    System->SceneRequest = 1;
+    Placed = 0;
+    TFieldStub Field;
+    TScene S;
+    S.FieldScene = &Field;
+    Step(S);
+    Command(S, C.Row, C.Row == 1 ? 0 : -1);
+    ASSERT_EQ(S.SubState(), C.ListState);
+    Step(S, vk::Return);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
+    Step(S, vk::Escape);
+    EXPECT_EQ(S.SubState(), C.ListState) << "cancel: back to the list it came from";
+    Step(S, vk::Return);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
+    scenetest::TSoundLog::Take();
+    EXPECT_EQ(Step(S, vk::Return), 25 + 50) << "out in 25 frames, the map in over 50";
+    EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{50})) << "the skill's own sound";
+    EXPECT_EQ(Placed, 9);
+    EXPECT_EQ(System->SceneRequest, 0);
+  }
+  TeleportActions = Saved;
+  EXPECT_EQ(A(1).Sp, 40 - 3) << "5 SP halved, rounded up, paid once";
+  EXPECT_EQ(LcfgPartyInfo->ItemCount(Wing), 0);
 }
 
 TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
