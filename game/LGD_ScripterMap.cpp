@@ -115,8 +115,9 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
   }
   const int32_t MapBefore = LcfgParty ? LcfgParty->MapId : 0;
   Host.ExecuteTeleport();
-  // The old map's events are gone: no frame may name one of them any longer.
-  if (LcfgParty && LcfgParty->MapId != MapBefore)
+  // The old map's events are gone, or will be once the teleport the map holds back takes place:
+  // no frame may name one of them any longer.
+  if (MapId != MapBefore)
     for (int32_t I = 0; I < Frames.Count(); ++I) Frames.Items(I)->EventId = 0;
 }
 
@@ -147,10 +148,11 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
   if (!C) return;
   if (HeroRides(Line.Args(0))) C = LcfgParty;
   if (!C) return;
+  // Any selector but 0 reads the three values from variables.
+  const auto Value = [&Line](int32_t I) { return Line.Args(1) != 0 ? Variable(Line.Args(I)) : Line.Args(I); };
   if (Edition() == TEdition::Prime) {
     // Placed from constants or variables alike; no facing and no sprite update.
-    C->SetPosition(ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)),
-                   ValueOf(Line.Args(1), Line.Args(4)));
+    C->SetPosition(Value(2), Value(3), Value(4));
     return;
   }
   if (Line.Args(1) != 0) {

@@ -118,14 +118,13 @@ void TLcfBattleScene::DrawWindows() {
   FMonsterWindow->Draw();
   const TLcfgPlayerItem* UnderCursor = battle::Member(FStatusWindow->CursorIndex);
   if (!(L == 2 && UnderCursor && UnderCursor->Display.ActsByItself)) FActorCommandWindow->Draw();
-  // While an enemy is chosen its condition line takes the battle message window's place; the
-  // cursor over the enemy comes after the message window, so it stays on top of it.
   if (TargetChoice) {
     if (FMonsterWindow->HasConditions()) FMonsterWindow->DrawConditions();
   } else {
     FMessageWindow->Draw();
   }
   if (LcfMessageWindow) LcfMessageWindow->Draw();
+  // The cursor stays in sight over a message an event opened during the choice.
   if (TargetChoice) DrawTargetCursor();
   DrawTimers();
   if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
@@ -134,7 +133,7 @@ void TLcfBattleScene::DrawWindows() {
 void TLcfBattleScene::DrawTargetCursor() {
   TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
   if (!E || !LcfgSystem) return;
-  // The enemy's place is its centre: the cursor stands at its right edge, pointing in.
+  // The enemy's place is its centre: the cursor stands at its right edge, pointing at it.
   TargetCursorX = E->ScreenX + E->Sheet().Width() / 2;
   TargetCursorY = E->ScreenY;
   LcfgSystem->SystemGraphic().DrawBattleCursor(TargetCursorX, TargetCursorY, FMonsterWindow->FrameCounter);

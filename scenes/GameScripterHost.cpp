@@ -123,9 +123,11 @@ void TScenesScripterHost::ExecuteTeleport() {
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
   if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
-  // The hand-over has written the condition, perhaps one the terrain gave: only the result's place
-  // is the event's own.
-  if (LcfBattleScene) LcfBattleScene->Result = Request.Result;
+  if (!LcfBattleScene) return;
+  // The event's own condition is written again over the one the map may have drawn from the
+  // terrain: a terrain's surprises belong to encounters only.
+  LcfBattleScene->Condition = Request.Condition;
+  LcfBattleScene->Result = Request.Result;
 }
 
 void TScenesScripterHost::InnRest() {
@@ -181,7 +183,8 @@ void TScenesScripterHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCo
 
 bool TScenesScripterHost::LastTargetIsEnemy(int32_t TroopIndex) {
   const TLcfBattleScene* B = LcfBattleScene;
-  return B && ((B->LastTargetKind == 3 && B->LastTargetIndex == TroopIndex) || B->LastTargetKind == 4);
+  // Both enemy target kinds are compared by the index they were confirmed with.
+  return B && (B->LastTargetKind == 3 || B->LastTargetKind == 4) && B->LastTargetIndex == TroopIndex;
 }
 
 int32_t TScenesScripterHost::CurrentBattleActorId() {

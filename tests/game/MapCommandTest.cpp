@@ -24,8 +24,11 @@ class TTeleportHost : public TFakeHost {
     Calls.push_back("request");
     MapId = M, X = TX, Y = TY, Facing = F;
   }
+  // The hero is getting off a vehicle: the map scene keeps the teleport for its own frame.
+  bool HoldsBack = false;
   void ExecuteTeleport() override {
     Calls.push_back("execute");
+    if (HoldsBack) return;
     LcfgParty->MapId = MapId;
     LcfgParty->X = X;
     LcfgParty->Y = Y;
@@ -58,6 +61,31 @@ TEST_F(MapCommandTest, TheMainInterpreterTeleportsAtOnceAndAParallelOneLeavesItT
   EXPECT_EQ(Var(10), 0) << "the parallel run stops at the teleport";
   Parallel.Update();
   EXPECT_EQ(Var(10), 1);
+}
+
+TEST_F(MapCommandTest, AMainTeleportToAnotherMapUnbindsTheFramesAlsoWhenTheMapHoldsItBack) {
+  struct TCase {
+    const char* Name;
+    int32_t TargetMap;
+    bool HoldsBack;
+    int32_t EventId;  // of the running frame afterwards
+  };
+  const TCase Cases[] = {
+      {"same map", 1, false, 4},
+      {"same map, held back", 1, true, 4},
+      {"another map", 2, false, 0},
+      {"another map, held back", 2, true, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W.Enter(2, 2);
+    Host.HoldsBack = C.HoldsBack;
+    S.Clear();
+    S.PushFrame(4, Script({{CmdTeleport, 0, {C.TargetMap, 3, 3}}, Wait(1)}));
+    S.UpdateMain();
+    ASSERT_TRUE(S.IsRunning());
+    EXPECT_EQ(S.TopFrame()->EventId, C.EventId);
+  }
 }
 
 TEST_F(MapCommandTest, VehiclePositionsFromConstantsAndVariables) {

@@ -285,6 +285,39 @@ TEST_F(MediaCommandTest, AMovieReleasesTheWaveOutputAndTheMusicComesBackWithoutF
   }
 }
 
+// Wave music shares the wave output with the movie: it is stopped before and starts again after;
+// other music goes on through the movie and is not started again.
+TEST_F(MediaCommandTest, WaveMusicStopsForTheMovieAndStartsAgainAfterIt) {
+  W.Dir.Write("Movie/Intro.avi", std::string("RIFF...."));
+  W.Dir.Write("Music/Rain.wav", std::string("RIFF....WAVE"));
+  W.Dir.Write("Music/Town.mid", std::string("MThd...."));
+  Procs.FadeOutMusic = [](int32_t Ms) {
+    AudioLog().push_back("fade out " + std::to_string(Ms));
+    return int32_t(0);
+  };
+  Procs.PlayMusic = [](const char* /*File*/) {
+    AudioLog().push_back("play music");
+    return int32_t(0);
+  };
+  struct TCase {
+    const char* Music;
+    std::vector<std::string> Log;
+  };
+  const TCase Cases[] = {
+      {"Rain", {"fade out 0", "release wave", "movie", "create wave", "play music"}},
+      {"Town", {"release wave", "movie", "create wave"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Music);
+    W.System->Clear();
+    W.System->PlayMusic(MusicOf(C.Music, 1500), false);
+    AudioLog().clear();
+    FramesFor(Script({{CmdPlayMovie, 0, {0, 0, 0, 320, 240}, "Intro"}}));
+    EXPECT_EQ(AudioLog(), C.Log);
+    EXPECT_FALSE(W.System->MusicRestartPending);
+  }
+}
+
 TEST_F(MediaCommandTest, AMovieLeftByAResetStillGivesTheWaveOutputBack) {
   W.Dir.Write("Movie/Intro.avi", std::string("RIFF...."));
   Host.Resets = true;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/LD_DataBase.h"
 #include "game/LGD_PartyInfo.h"
@@ -92,4 +93,71 @@ TEST(PrimeSaveRecords, LackedChunksAreNeitherReadNorWritten) {
         Actor, Int(90, 3), [](TLcfgPlayerItem& A) { return A.ClassId == -1; },
         [](TLcfgPlayerItem& A) { A.ClassId = 3; });
   }
+}
+
+namespace {
+
+// The chunk ids of a record, in the order written.
+std::vector<uint32_t> ChunkIds(const Bytes& Record) {
+  std::vector<uint32_t> Ids;
+  size_t P = 0;
+  const auto Varint = [&] {
+    uint32_t V = 0;
+    while (P < Record.size()) {
+      const uint8_t B = Record[P++];
+      V = V << 7 | (B & 0x7F);
+      if ((B & 0x80) == 0) break;
+    }
+    return V;
+  };
+  while (P < Record.size()) {
+    const uint32_t Id = Varint();
+    if (Id == 0) break;
+    Ids.push_back(Id);
+    P += Varint();
+  }
+  return Ids;
+}
+
+// Every saved field of the interpreter away from its default, with one frame on the stack.
+void SetEveryField(TLcfgBaseScripter& S) {
+  S.Clear();
+  S.PushFrame(0, TLcfEventScriptList());
+  S.WaitingForMessage = S.EndOnEscape = S.WaitingForMoveRoutes = S.WaitingForKeyInput = 1;
+  S.KeyVariable = 7;
+  S.KeyDirections = S.KeyDecision = S.KeyCancel = 1;
+  S.WaitFrames = 5;
+  S.WaitingForDecisionKey = S.MeasureKeyTime = 1;
+  S.KeyTimeVariable = 3;
+  S.KeyDigits = S.KeyOperators = S.KeyShift = 1;
+  S.KeyDown = S.KeyLeft = S.KeyRight = S.KeyUp = 1;
+}
+
+}  // namespace
+
+TEST(PrimeSaveRecords, TheInterpreterKeepsItsTenFieldsOnly) {
+  const std::vector<uint32_t> Ten = {1, 4, 11, 13, 21, 22, 23, 24, 25, 31};
+  TLcfgBaseScripter S;
+  Bytes Newer;
+  SetEveryField(S);
+  {
+    EditionGuard Nova(TEdition::Nova);
+    Newer = Save(S);
+  }
+  EditionGuard Prime(TEdition::Prime);
+  EXPECT_EQ(ChunkIds(Save(S)), Ten);
+
+  // A newer edition's interpreter, every key group and the key time in it, loads with the ten
+  // fields read and the rest passed over.
+  S.Clear();
+  Load(S, Newer);
+  EXPECT_EQ(S.Frames.Count(), 1);
+  EXPECT_EQ(S.WaitingForMessage + S.EndOnEscape + S.WaitingForMoveRoutes + S.WaitingForKeyInput, 4);
+  EXPECT_EQ(S.KeyVariable, 7);
+  EXPECT_EQ(S.KeyDirections + S.KeyDecision + S.KeyCancel, 3);
+  EXPECT_EQ(S.WaitFrames, 5);
+  EXPECT_EQ(S.WaitingForDecisionKey + S.MeasureKeyTime + S.KeyDigits + S.KeyOperators + S.KeyShift, 0);
+  EXPECT_EQ(S.KeyDown + S.KeyLeft + S.KeyRight + S.KeyUp, 0);
+  EXPECT_EQ(S.KeyTimeVariable, 0);
+  EXPECT_EQ(ChunkIds(Save(S)), Ten);
 }

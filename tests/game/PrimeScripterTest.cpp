@@ -192,6 +192,35 @@ TEST_F(PrimeScripterTest, TheOlderMessagesAndAStepWithoutAFrame) {
   EXPECT_FALSE(S.Step());
 }
 
+TEST_F(PrimeScripterTest, AFrameWhosePositionLeavesItsListEndsAsItsEndCommandWould) {
+  struct TCase {
+    const char* Name;
+    bool WithEnd;
+    int32_t Position;
+    int32_t Ran;  // variable 2 after the run: whether the called list's command ran
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"a list without its end command", false, 0, 1},
+      {"a position past the end", true, 9, 0},
+      {"a position just past the end command", true, 2, 0},
+      {"a negative position", true, -3, 0},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    S.Clear();
+    System->Clear();
+    // The caller's frame goes on once the called one has ended.
+    Run(Script({SetVar(1, 1)}));
+    S.PushFrame(0, Script({SetVar(2, 1)}, C.WithEnd)).Position = C.Position;
+    Frame();
+    EXPECT_EQ(Var(2), C.Ran);
+    EXPECT_EQ(Var(1), 1);
+    EXPECT_FALSE(S.IsRunning());
+  }
+}
+
 TEST_F(PrimeScripterTest, KeyInputWithWaitStoresTheKeyWithoutMeasuringTime) {
   Run(Script({{CmdKeyInput, 0, {1, 1, 0, 1, 0, 0, 0, 2, 1}}, SetVar(3, 1)}));
   Frames(12);

@@ -119,6 +119,7 @@ TEST(PrimeHeroView, EachFrameOfAJumpScrollsByTheTilesJumpedWhateverThePanOffset)
   const TCase Cases[] = {
       {"two tiles right from the pan offset", {1, 1}, 0, 2, 0, 10 * 48 + 24, 0},
       {"two tiles right from a tile left of it", {1, 1}, 256, 2, 0, 10 * 48, 0},
+      {"two tiles right from a tile right of it", {1, 1}, -256, 2, 0, 10 * 48 + 24, 0},
       {"one tile left", {3}, 0, -1, 0, -10 * 24 - 24, 0},
       {"diagonal: right and down", {1, 2}, 0, 1, 1, 10 * 24, 10 * 24 + 24},
   };
@@ -216,6 +217,7 @@ TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
   W.System->SetVariable(5, 3);
   Run(Script({{CmdEventPosition, 0, {1, 0, 4, 6, 1}},
               {CmdVehiclePosition, 0, {0, 1, 5, 5, 5, 3}},
+              {CmdVehiclePosition, 0, {1, 2, 5, 5, 5}},
               {CmdChangeHp, 0, {0, 0, 1, 0, 150, 1}}}));
   EXPECT_EQ(E(1).X, 4);
   EXPECT_EQ(E(1).Y, 6);
@@ -223,6 +225,9 @@ TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
   EXPECT_EQ(W.Boat->MapId, 3) << "map, x and y all from variables";
   EXPECT_EQ(W.Boat->X, 3);
   EXPECT_EQ(W.Boat->Y, 3);
+  EXPECT_EQ(W.Ship->MapId, 3) << "any selector but 0 reads variables";
+  EXPECT_EQ(W.Ship->X, 3);
+  EXPECT_EQ(W.Ship->Y, 3);
   EXPECT_EQ(W.Actors->GetById(1)->Hp, 0);
   EXPECT_TRUE(W.Actors->GetById(1)->HasState(1)) << "killed, as the command allows";
 }

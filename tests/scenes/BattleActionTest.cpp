@@ -842,6 +842,22 @@ TEST_F(BattleActionTest, AnEnemyFlashesAsItActsAndSetsItsSwitchesAfterwards) {
   EXPECT_EQ(U.FlashRed, 31) << "white, where an enemy's flash is reset to 100";
 }
 
+// Kind 2 of an enemy is its transform (an actor's item is kind 3).
+TEST_F(BattleActionTest, AnEnemyTransformsKeepingItsHpWithinTheNewMaximumAndRaisingItsSp) {
+  TLcfMonsterItem& Bat = *LcfMonster->FindOrCreate(2);
+  Bat.Name = "Bat";
+  Bat.Params = {100, 60, 50, 20, 30, 10};
+  TLcfgMonsterItem& U = Enemy(0);
+  U.Action.Kind = 2;
+  U.Action.SecondId = 2;
+  EXPECT_TRUE(Scene->ExecuteAction(U));
+  EXPECT_EQ(U.EnemyId, 2);
+  EXPECT_EQ(U.Hp, 100);
+  EXPECT_EQ(U.Sp, 60);
+  EXPECT_EQ(U.FlashStrength, 31);
+  EXPECT_EQ(U.FlashFrames, 20);
+}
+
 TEST_F(BattleActionTest, AnActorWhoseEscapeFailsStandsAndDoesNothingMore) {
   TLcfgPlayerItem& A = Actor(0);
   A.Action.Kind = 0;
@@ -891,6 +907,131 @@ TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
   EXPECT_EQ(Actor(1).Hp, 100);
   EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1);
   EXPECT_EQ(U.Acted, 0) << "an item shows no attack poses, so the actor is idle again";
+}
+
+// Who may take a medicine: by class when the database decides use by class, else by actor;
+// never both, and never neither. Every stored class entry agrees, so the case does not hang on
+// how a class number maps to its entry.
+TEST_F(BattleActionTest, MedicineAsksTheClassOrTheActorNeverBoth) {
+  TLcfItemItem& Herb = *LcfItem->FindOrCreate(1);
+  Herb.Name = "Herb";
+  Herb.ItemType = 6;
+  Herb.Settings32 = {0, 100, 0, 0};
+  Herb.Uses = 0;
+  const struct {
+    const char* Name;
+    int32_t ByClass;
+    uint8_t ActorMay, ClassMay;
+    bool Heals;
+  } Cases[] = {
+      {"by actor: the actor may, its class may not", 0, 1, 0, true},
+      {"by actor: the actor may not, its class may", 0, 0, 1, false},
+      {"by class: the class may not, the actor may", 1, 1, 0, false},
+      {"by class: the class may, the actor may not", 1, 0, 1, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LcfSystem->EquipByClass = C.ByClass;
+    Herb.ActorFlags.Values = {C.ActorMay, C.ActorMay};
+    Herb.ClassFlags.Values = {C.ClassMay, C.ClassMay, C.ClassMay, C.ClassMay};
+    TLcfgPlayerItem& U = Actor(0);
+    U.ClassId = 0;  // no class of its own: the actor's curves, the first class entry
+    U.Hp = 100;
+    U.Action.Kind = 3;
+    U.Action.SecondId = 1;
+    U.Action.TargetKind = 1;
+    U.Action.TargetIndex = 0;
+    TScriptedRandom Draws(C.Heals ? std::vector<int>{0} : std::vector<int>{});
+    Scene->ApplyMedicine(U, U);
+    EXPECT_EQ(U.Hp, C.Heals ? 200 : 100);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+  LcfSystem->EquipByClass = 0;
+}
+
+// Every kind of item an actor uses in battle: its name shown unless it hands over to its skill
+// at once, one of it used up, and its skill costing no SP.
+TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
+  TLcfSkillItem& Bolt = Skill(1);
+  Bolt.Name = "Bolt";
+  Bolt.Cost = 12;
+  Bolt.Setting24 = 40;
+  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.EffectFlags[0] = true;
+  struct TCase {
+    const char* Name;
+    uint8_t Kind;
+    uint8_t UsesSkill;  // item chunk 51: the item hands over to its skill's own showing
+    const char* Line0;
+    std::vector<int> Draws;
+    std::function<void(TLcfgPlayerItem& A)> Check;
+  };
+  const TCase Cases[] = {
+      {"a switch item",
+       10,
+       0,
+       "Token",
+       {},
+       [&](TLcfgPlayerItem& A) {
+         EXPECT_EQ(System->GetSwitch(5), 1);
+         EXPECT_EQ(TSoundLog::Take(), std::vector<int>{11});
+         EXPECT_EQ(A.Acted, 0);
+       }},
+      {"an item that casts its skill where it stands",
+       9,
+       0,
+       "Token",
+       {0, 9},
+       [&](TLcfgPlayerItem& A) {
+         EXPECT_EQ(Enemy(1).Hp, 260);
+         EXPECT_EQ(A.Acted, 0);
+       }},
+      {"an item that shows its skill as the actor's own",
+       9,
+       1,
+       "Bolt",
+       {0, 9},
+       [&](TLcfgPlayerItem& A) {
+         EXPECT_EQ(A.BattlePose, 5) << "the actor's skill pose, shown while its name is";
+         EXPECT_EQ(Enemy(1).Hp, 300) << "nothing lands before the pose shows it";
+         A.Action.Kind = 4;
+         RunDisplay(A);
+         EXPECT_EQ(A.Acted, 0);
+         EXPECT_EQ(Enemy(1).Hp, 260);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfItemItem& Token = *LcfItem->FindOrCreate(1);
+    Token.Name = "Token";
+    Token.ItemType = C.Kind;
+    Token.Uses = 1;
+    Token.Setting51 = C.UsesSkill;
+    Token.Setting53 = 1;
+    Token.Setting55 = 5;
+    System->SetSwitch(5, 0);
+    while (LcfgMonster->AnimationRunning) LcfgMonster->UpdateBattle();
+    Scene->MessageLine = 1;  // as an earlier hit leaves it: the effects keep line 0
+    LcfgPartyInfo->AddItem(1, 2);
+    Enemy(1).Setup(1);
+    TLcfgPlayerItem& A = Actor(0);
+    A.FullRecovery();
+    A.Action.Reset();
+    A.Action.Kind = 3;
+    A.Action.SecondId = 1;
+    A.Action.TargetKind = 3;
+    A.Action.TargetIndex = 1;
+    A.Acted = 1;
+    TSoundLog::Take();
+    TScriptedRandom Draws(C.Draws);
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    EXPECT_EQ(Scene->MessageWindow().Line(0), C.Line0);
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(1), 1) << "one of the two used up";
+    C.Check(A);
+    EXPECT_EQ(A.Sp, 50) << "a skill an item carries costs no SP";
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    LcfgPartyInfo->RemoveItem(1, 99);
+  }
 }
 
 }  // namespace

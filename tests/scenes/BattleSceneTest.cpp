@@ -20,8 +20,12 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_WorldSeam.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraPng.h"
+#include "media/GR_System.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/GameScripterHost.h"
 #include "tests/game/ScripterKit.h"
 #include "tests/scenes/WindowRig.h"
@@ -287,18 +291,21 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
   }
 }
 
-TEST_F(BattleSceneTest, AnEventsBattleKeepsTheConditionItsHandOverTookFromTheTerrain) {
+TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGave) {
   TLcfgWorldHooks& World = WorldHooks();
   const auto Saved = World.StartBattle;
   // The map's hand-over rolls a condition from the terrain when the event gave none.
   World.StartBattle = [](const TLcfgEncounterBattle& E) {
     LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
   };
-  TLcfgBattleRequest Request;
-  Request.Condition = 0;
-  TScenesScripterHost().StartBattle(Request);
+  for (int32_t Condition : {0, int32_t(TLcfgBattleContext::BackAttack)}) {
+    SCOPED_TRACE(Condition);
+    TLcfgBattleRequest Request;
+    Request.Condition = Condition;
+    TScenesScripterHost().StartBattle(Request);
+    EXPECT_EQ(Scene->Condition, Condition);
+  }
   World.StartBattle = Saved;
-  EXPECT_EQ(Scene->Condition, TLcfgBattleContext::Surround);
 }
 
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
@@ -389,14 +396,22 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
       {"enemy HP: a negative troop index", {CmdEnemyHp, 0, {-1, 1, 0, 50, 1}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
+      {"enemy HP: damage as much as variable 7 holds", {CmdEnemyHp, 0, {0, 1, 1, 7, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 240); }},
+      {"enemy HP: healed", {CmdEnemyHp, 0, {1, 0, 0, 50, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(1).Hp, 51); EXPECT_EQ(T.Enemy(1).CollapseTimer, 0); }},
       {"enemy SP: 10 lost", {CmdEnemySp, 0, {0, 1, 0, 10}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Sp, 30); }},
+      {"enemy SP: a troop index outside the troop", {CmdEnemySp, 0, {2, 1, 0, 10}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Sp, 40); EXPECT_EQ(T.Enemy(1).Sp, 40); }},
       {"enemy condition: added", {CmdEnemyCondition, 0, {0, 0, Stun}},
        [](S& T) { EXPECT_TRUE(T.Enemy(0).HasState(Stun)); }},
       {"enemy condition outside the troop", {CmdEnemyCondition, 0, {7, 0, Stun}},
        [](S& T) { EXPECT_FALSE(T.Enemy(0).HasState(Stun)); }},
       {"a hidden enemy shows", {CmdShowHiddenEnemy, 0, {1}},
        [](S& T) { EXPECT_EQ(T.Enemy(1).Present, 1); }},
+      {"a hidden enemy outside the troop", {CmdShowHiddenEnemy, 0, {2}},
+       [](S& T) { EXPECT_EQ(T.Enemy(1).Present, 0); }},
       {"an animation on an enemy outside the troop", {CmdBattleAnimation, 0, {1, 5, 1}},
        [](S&) { EXPECT_FALSE(LcfgMonster->AnimationRunning); }},
       {"an animation on an actor not in the party", {CmdBattleAnimation, 0, {1, 9, 1, 1, 0}},
@@ -415,6 +430,7 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 0); EXPECT_EQ(T.Scene->EscapeChance, 100); }},
   };
   // clang-format on
+  System->SetVariable(7, 60);
   for (const TCommandCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
@@ -487,6 +503,63 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
   EXPECT_THROW(RunCommand({CmdAbortBattle}), ELcfBattleEnd);
   EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
   EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
+}
+
+TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIndex) {
+  struct Case {
+    uint8_t Kind;
+    int32_t Index, P1;
+    bool Holds;
+  };
+  using H = TLcfBattleWindowHost;
+  const Case Cases[] = {
+      {H::TargetEnemy, 1, 1, true},    {H::TargetEnemy, 1, 0, false}, {H::TargetEnemies, 0, 0, true},
+      {H::TargetEnemies, 0, 1, false}, {H::TargetActor, 1, 1, false}, {H::TargetActors, 0, 0, false},
+      {H::TargetNone, 0, 0, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind) << " index " << C.Index << ", p1 " << C.P1);
+    Scene->RememberLastCommand(C.Kind, C.Index, 1);
+    RunCommand({CmdBattleBranch, 0, {4, C.P1}});
+    EXPECT_EQ(System->GetVariable(1), C.Holds ? 1 : 0);
+  }
+}
+
+// ---- the target cursor
+
+TEST_F(BattleSceneTest, TheTargetCursorStandsAtTheEnemysRightEdgeOverAnOpenMessage) {
+  // A System2 without transparent pixels: the cursor's cell shows whole wherever it is drawn.
+  TAuroraBitmap Image;
+  Image.Reset(8, 160, 96);
+  for (int I = 0; I < 256; ++I) Image.Palette()[size_t(I)] = {uint8_t(I), 40, uint8_t(255 - I), 0};
+  for (int Y = 0; Y < 96; ++Y)
+    for (int X = 0; X < 160; ++X) Image.ScanLine(Y)[X] = uint8_t((X + 7 * Y) % 255 + 1);
+  Dir.Write("Game/System2/Sys2.png", WritePng(Image));
+  TLcfSystemGraphic& G = System->SystemGraphic();
+  G.LoadGraphics("Sys", "Sys2", "");
+  // A message an event opened, lying over the enemy.
+  TLcfMessageWindow Box;
+  static_cast<TLcfWindow&>(Box).SetUp(0, 160, 320, 80, false);
+  LcfMessageWindow = &Box;
+  Enemy(0).Sheet().SetSize(48, 40);
+  Enemy(0).ScreenX = 100, Enemy(0).ScreenY = 190;
+  Scene->MonsterWindow().SetUp();
+  Scene->SetTargetChoice(true);
+  const platform::Rect R{124, 190, 140, 206};
+  auto Pixels = [&] {
+    std::vector<uint16_t> P;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      P.insert(P.end(), Display->Board()->ScanLine(Y) + R.Left, Display->Board()->ScanLine(Y) + R.Right);
+    return P;
+  };
+  Scene->Draw();
+  LcfMessageWindow = nullptr;
+  EXPECT_EQ(Scene->TargetCursorX, 124) << "centre 100 and half of 48";
+  EXPECT_EQ(Scene->TargetCursorY, 190);
+  const std::vector<uint16_t> Drawn = Pixels();
+  Display->Board()->Clear();
+  G.DrawBattleCursor(124, 190, Scene->MonsterWindow().FrameCounter);
+  EXPECT_EQ(Drawn, Pixels()) << "the cursor is drawn after the message window";
 }
 
 }  // namespace

@@ -475,36 +475,6 @@ TEST_F(BattleWindowTest, GaugesAndTheMemberCursorAreDrawnWhereTheLayoutPutsThem)
             Region([&] { G.DrawBattleCursor2(200, 80, 0); }, Cursor));
 }
 
-TEST_F(BattleWindowTest, TheTargetCursorStandsAtTheChosenEnemysRightEdgeOverTheMessageWindow) {
-  TLcfSystemGraphic& G = System->SystemGraphic();
-  Layout(1);
-  TLcfBattleScene Scene;
-  // The third enemy, 64 wide, its centre under the global message window at the top.
-  TLcfgMonsterItem& E = *LcfgMonster->GetMember(2);
-  E.Sheet().SetSize(64, 48);
-  E.Sheet().SetTransparent(true);
-  E.ScreenX = 150, E.ScreenY = 40;
-  Scene.MonsterWindow().SetUp();
-  Scene.MonsterWindow().SetCursor(2);
-  ASSERT_EQ(Scene.MonsterWindow().SelectedEnemy(), 2);
-  Scene.TargetChoice = true;
-  TLcfMessageWindow Message;
-  LcfMessageWindow = &Message;
-  Message.SetUp();
-  ASSERT_TRUE(Message.IsVisible());
-  const platform::Rect Cursor{150 + 32, 40, 150 + 32 + 16, 56};
-  const int Counter = Scene.MonsterWindow().FrameCounter;
-  EXPECT_EQ(Region([&] { Scene.Draw(); }, Cursor), Region(
-                                                       [&] {
-                                                         Message.Draw();
-                                                         G.DrawBattleCursor(150 + 32, 40, Counter);
-                                                       },
-                                                       Cursor));
-  EXPECT_EQ(Scene.TargetCursorX, 150 + 32);
-  EXPECT_EQ(Scene.TargetCursorY, 40);
-  LcfMessageWindow = nullptr;
-}
-
 // ---- the member cursor
 
 TEST_F(BattleWindowTest, MemberCursorMovesOnlyBetweenFullGaugesAndWraps) {
