@@ -23,7 +23,9 @@
 #include "media/AuroraBitmap.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraPng.h"
+#include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameScenes.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -826,6 +828,74 @@ TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
     EXPECT_EQ(Scene->MessageWindow().Line(0), C.Text);
     C.Check(U, Actor(0));
     EXPECT_EQ(Draws.Remaining(), 0u);
+  }
+}
+
+// How long each action's line stands: to its maximum untouched, from its minimum while the
+// decision key is held (one input snapshot a frame but the last, two at the end).
+TEST_F(BattleActionTest, EachActionsLineStandsItsOwnFrames) {
+  TLcfSkillItem& Glare = Skill(1);
+  Glare.Name = "Glare";
+  TLcfItemItem& Token = *LcfItem->FindOrCreate(1);
+  Token.Name = "Token";
+  Token.ItemType = 10;
+  Token.Uses = 0;
+  const struct {
+    const char* Name;
+    std::function<void(TLcfBattleScene&, TLcfgPlayerItem& A, TLcfgMonsterItem& E)> Act;
+    const char* Line0;
+    int Minimum, Maximum;
+  } Cases[] = {
+      {"an enemy defends",
+       [](TLcfBattleScene& S, TLcfgPlayerItem&, TLcfgMonsterItem& E) {
+         E.Action.Kind = 0;
+         E.Action.SubKind = 2;
+         S.DoBasicAction(E);
+       },
+       "Verteidigung", 10, 40},
+      {"an enemy's skill",
+       [](TLcfBattleScene& S, TLcfgPlayerItem&, TLcfgMonsterItem& E) {
+         E.Action.Kind = 1;
+         E.Action.SkillId = 1;
+         E.Action.TargetKind = 1;
+         S.UseSkill(E);
+       },
+       "Glare", 20, 30},
+      {"an actor's skill",
+       [](TLcfBattleScene& S, TLcfgPlayerItem& A, TLcfgMonsterItem&) {
+         A.Action.Kind = 1;
+         A.Action.SkillId = 1;
+         A.Action.TargetKind = 3;
+         S.UseSkill(A);
+       },
+       "Glare", 20, 30},
+      {"an actor's item",
+       [](TLcfBattleScene& S, TLcfgPlayerItem& A, TLcfgMonsterItem&) {
+         A.Action.Kind = 3;
+         A.Action.SecondId = 1;
+         S.UseItem(A);
+       },
+       "Token", 10, 40},
+  };
+  for (const auto& C : Cases) {
+    for (const bool Held : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Held ? ", decision held" : ""));
+      Keys.Set(platform::vk::Return, Held);
+      Input();
+      int Polls = 0;
+      InputUpdate = [&] {
+        ++Polls;
+        Input();
+      };
+      Actor(0).Action.Reset();
+      Enemy(0).Action.Reset();
+      Scene->MessageLine = 1;  // the skill's effects then keep line 0
+      C.Act(*Scene, Actor(0), Enemy(0));
+      InputUpdate = nullptr;
+      Keys.Set(platform::vk::Return, false);
+      EXPECT_EQ(Scene->MessageWindow().Line(0), C.Line0);
+      EXPECT_EQ(Polls, Held ? C.Minimum + 1 : C.Maximum + 2);
+    }
   }
 }
 
