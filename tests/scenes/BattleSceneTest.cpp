@@ -525,6 +525,37 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
   EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
 }
 
+TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
+  constexpr int32_t Down = 1;  // cannot act and never wears off in battle
+  while (LcfStatus->Count() < Down) LcfStatus->Add();
+  LcfStatus->Find(Down)->Setting5 = 1;
+  struct Case {
+    const char* Name;
+    bool FirstDown, SecondDown;
+    std::vector<int> Ranges;
+    int Phase;
+  };
+  // Once escaping, the scene stays so: the case that must not flee comes first.
+  const Case Cases[] = {
+      {"both are down", true, true, {}, TLcfBattleWindowHost::PhaseGauges},
+      {"both stand", false, false, {100, 100}, TLcfBattleWindowHost::PhaseEscape},
+      {"the first is down", true, false, {100}, TLcfBattleWindowHost::PhaseEscape},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) Actor(K).RemoveState(Down);
+    if (C.FirstDown) Actor(0).AddState(Down);
+    if (C.SecondDown) Actor(1).AddState(Down);
+    Scene->EscapeAllowed = true;
+    Scene->EnemiesMayAct = true;
+    TScriptedRandom Draws({99, 99, 99});
+    RunCommand({CmdForceEscape, 0, {0, 0}});
+    EXPECT_EQ(Draws.Ranges(), C.Ranges);
+    EXPECT_EQ(Scene->Phase(), C.Phase);
+    EXPECT_FALSE(Scene->EnemiesMayAct);
+  }
+}
+
 TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIndex) {
   struct Case {
     uint8_t Kind;
