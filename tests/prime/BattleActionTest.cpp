@@ -90,6 +90,147 @@ TEST_F(BattleActions, AttackHitMissesByHitRateAndAgilityButNeverATargetThatCanno
   }
 }
 
+TEST_F(BattleActions, AHitOnAnActorIsTripledByACriticalDoubledByAChargeAndArmourCanDodgeOrBlock) {
+  // The slime (attack 30, hit rate 90, as quick as Bea, a critical every time it may) strikes Bea
+  // (defence 15): 30 / 2 - 15 / 4 = 12 before any factor; a miss chance of 10 in 100, so a miss
+  // draw of 1000 of 10000 hits.
+  DbEnemy(Slime).Params[2] = 30;
+  DbEnemy(Slime).Params[5] = A(Bea).GetAgility();
+  DbEnemy(Slime).CriticalHits = true, DbEnemy(Slime).CriticalChance = 1;
+  ASSERT_EQ(A(Bea).GetDefence(), 15);
+  ASSERT_GE(A(Bea).GetMaxHp(), 36);
+  TLcfItemItem& Mail = *LcfItem->FindOrCreate(9);
+  Mail.Name = "Mail", Mail.ItemType = 3;
+  A(Bea).SetEquipmentRaw(2, 9);
+  struct TCase {
+    const char* Name;
+    bool Charged, Evasion, NoCriticals;
+    std::vector<int> Draws;
+    // The range of every draw, in order: miss, critical, variance, damage roll, release.
+    std::vector<int> Ranges;
+    int32_t Loss;
+    std::string Line1, Line2;
+  };
+  // Each variance draw is v div 2, which adds nothing.
+  const TCase Cases[] = {
+      // 12 x 3 = 36, v = 14.
+      {"critical",
+       false,
+       false,
+       false,
+       {1000, 0, 7, 0, 9},
+       {10000, 10000, 15, 100, 10},
+       36,
+       "<13>",
+       "Bea  \x01"
+       "36\x01<22>"},
+      // A critical while charged: the critical's 3 alone, and the charge is spent.
+      {"critical while charged",
+       true,
+       false,
+       false,
+       {1000, 0, 7, 0, 9},
+       {10000, 10000, 15, 100, 10},
+       36,
+       "<13>",
+       "Bea  \x01"
+       "36\x01<22>"},
+      // The armour stops the critical (its draw is still made); the charge doubles: 24, v = 9.
+      {"charged, no critical through the armour",
+       true,
+       false,
+       true,
+       {1000, 0, 4, 0, 9},
+       {10000, 10000, 10, 100, 10},
+       24,
+       "Bea  \x01"
+       "24\x01<22>",
+       ""},
+      // Evasion armour: 10 + 25 = 35 in 100, so 3499 of 10000 misses and 3500 hits.
+      {"evasion armour, missed", true, true, false, {3499}, {10000}, 0, "Bea<27>", ""},
+      {"evasion armour, hit",
+       false,
+       true,
+       true,
+       {3500, 0, 2, 0, 9},
+       {10000, 10000, 5, 100, 10},
+       12,
+       "Bea  \x01"
+       "12\x01<22>",
+       ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Mail.Flags21 = {};
+    Mail.Flags21[4] = C.NoCriticals;
+    Mail.Flags21[5] = C.Evasion;
+    A(Bea).Hp = A(Bea).GetMaxHp();
+    E(0).Charged = C.Charged ? 1 : 0;
+    Scene->MessageWindow->SetUp();
+    TScriptedRandom Draws(C.Draws);
+    Scene->AttackHit(E(0), A(Bea));
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Draws.Ranges(), C.Ranges);
+    EXPECT_EQ(A(Bea).GetMaxHp() - A(Bea).Hp, C.Loss);
+    EXPECT_EQ(Line(1), C.Line1);
+    EXPECT_EQ(Line(2), C.Line2);
+    // A miss keeps the charge for the next blow.
+    EXPECT_EQ(E(0).Charged, C.Loss == 0 && C.Charged ? 1 : 0);
+  }
+}
+
+TEST_F(BattleActions, AnAttackOnTheFallenTurnsToTheFirstLivingTargetAndWithNoneLeftDoesNothing) {
+  struct TCase {
+    const char* Name;
+    bool OnActors;
+    std::vector<int32_t> Fallen;
+    int32_t Chosen, Struck;  // -1: nobody is struck
+  };
+  const TCase Cases[] = {
+      {"enemy alive", false, {}, 1, 1},
+      {"enemy fallen", false, {1}, 1, 0},
+      {"both enemies fallen", false, {0, 1}, 1, -1},
+      {"actor fallen", true, {0}, 0, 1},
+      {"both actors fallen", true, {0, 1}, 1, -1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto At = [&](int32_t I) -> TLcfgUnitItem& {
+      return C.OnActors ? static_cast<TLcfgUnitItem&>(*LcfgPartyInfo->GetMember(I)) : E(I);
+    };
+    for (int32_t I = 0; I < 2; ++I) {
+      At(I).RemoveState(Dead);
+      At(I).Hp = At(I).GetMaxHp();
+    }
+    for (const int32_t I : C.Fallen) {
+      At(I).Hp = 0;
+      At(I).AddState(Dead);
+    }
+    // The other side strikes: the bat at the party, Alex at the troop.
+    TLcfgUnitItem& U = C.OnActors ? static_cast<TLcfgUnitItem&>(E(1)) : A(Alex);
+    U.Action.Kind = Scene_::KindBasic, U.Action.SubKind = Scene_::BasicAttack;
+    U.Action.TargetKind = C.OnActors ? Scene_::TargetActor : Scene_::TargetEnemy;
+    U.Action.TargetIndex = C.Chosen;
+    Scene->MessageWindow->SetUp();
+    // Neither a miss nor a critical; no variance.
+    std::vector<int> Draws = {9999, 9999, 0, 0, 9};
+    if (C.Struck < 0) Draws.clear();
+    TScriptedRandom Rolls(Draws);
+    Scene->NormalAttack(U);
+    EXPECT_EQ(Rolls.Remaining(), 0u);
+    if (C.Struck < 0) {
+      EXPECT_EQ(Line(0), "");
+      EXPECT_EQ(U.Action.TargetIndex, C.Chosen);
+      continue;
+    }
+    EXPECT_EQ(Line(0), U.GetName() + "<11>");
+    EXPECT_EQ(U.Action.TargetIndex, C.Struck);
+    EXPECT_LT(At(C.Struck).Hp, At(C.Struck).GetMaxHp());
+    const int32_t Other = 1 - C.Struck;
+    EXPECT_EQ(At(Other).Hp, C.Fallen.empty() ? At(Other).GetMaxHp() : 0);
+  }
+}
+
 TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownUpTo999) {
   struct TCase {
     const char* Name;
@@ -128,6 +269,200 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
   TScriptedRandom Draws({50});
   EXPECT_FALSE(Scene->DamageHp(E(1), 10, 0, 50));
   EXPECT_EQ(Line(0), "");
+}
+
+TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItFailed) {
+  // Bolt: 15 damage at a success rate of 90; the bat is twice as quick as Alex, which makes the
+  // dodge chance of a dodgeable skill 10 x ((2 - 1) / 2 + 1) = 15.
+  TLcfSkillItem& Bolt_ = *LcfSkill->FindOrCreate(Bolt);
+  Bolt_.Setting25 = 90;
+  Bolt_.Setting21 = Bolt_.Setting22 = Bolt_.Setting23 = 0;  // neither influences nor variance
+  DbEnemy(Bat).Params[5] = 2 * A(Alex).GetAgility();
+  struct TCase {
+    const char* Name;
+    int32_t FailureKind;
+    bool Asleep;
+    int Roll;
+    std::string Text;
+  };
+  const TCase Cases[] = {
+      {"dodgeable, within 85", 3, false, 84,
+       "Bat  \x01"
+       "15\x01<20>"},
+      {"dodgeable, dodged", 3, false, 85, "Bat<27>"},
+      // Asleep it cannot dodge at all: 100.
+      {"dodgeable, asleep", 3, true, 99,
+       "Bat  \x01"
+       "15\x01<20>"},
+      // Other failure kinds keep the skill's own rate, and each has its own text.
+      {"kind 0, within 90", 0, false, 89,
+       "Bat  \x01"
+       "15\x01<20>"},
+      {"kind 0, failed", 0, false, 90, "Bat<24>"},
+      {"kind 1, failed", 1, false, 90, "Bat<25>"},
+      {"kind 2, failed", 2, false, 90, "Bat<26>"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Bolt_.Setting7 = C.FailureKind;
+    E(1).RemoveState(Sleep);
+    if (C.Asleep) E(1).AddState(Sleep);
+    E(1).Hp = 40;
+    Scene->MessageWindow->SetUp();
+    Scene->MessageLine = 1;
+    const bool Hit = C.Roll < (C.Asleep ? 100 : C.FailureKind == 3 ? 85 : 90);
+    // The damage roll; after a hit the release draw (the skill releases nothing).
+    std::vector<int> Draws = {C.Roll};
+    if (Hit) Draws.push_back(9);
+    TScriptedRandom Rolls(Draws);
+    Scene->ApplySkillEffect(A(Alex), Bolt_, E(1));
+    EXPECT_EQ(Rolls.Remaining(), 0u);
+    EXPECT_EQ(E(1).Hp, Hit ? 25 : 40);
+    EXPECT_EQ(Line(1), C.Text);
+  }
+}
+
+TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
+  TLcfSkillItem& Cure_ = *LcfSkill->FindOrCreate(Cure);
+  Cure_.Text3 = " casts Cure";
+  TLcfItemItem& Scroll = *LcfItem->FindOrCreate(8);
+  Scroll.Name = "Scroll", Scroll.ItemType = 9, Scroll.Setting53 = Cure;
+  struct TCase {
+    const char* Name;
+    int32_t Item;
+    bool SkillSpeaks;
+    std::string Line0;
+    bool Healed;
+  };
+  const TCase Cases[] = {
+      {"medicine", Potion, false, "Alex  Potion<28>", true},
+      {"switch", Lever, false, "Alex  Lever<28>", false},
+      {"skill item, named", 8, false, "Alex  Scroll<28>", true},
+      {"skill item, its skill's own message", 8, true, "Alex casts Cure", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Scroll.Setting51 = C.SkillSpeaks ? 1 : 0;
+    LcfgSystem->SetSwitch(5, 0);
+    LcfgPartyInfo->AddItem(C.Item, 1);
+    const int32_t Count = LcfgPartyInfo->ItemCount(C.Item);
+    A(Bea).Hp = 1;
+    A(Alex).Sp = A(Alex).GetMaxSp();
+    TLcfgUnitActItem& Act = A(Alex).Action;
+    Act.Kind = Scene_::KindItem, Act.SecondId = C.Item, Act.TargetKind = Scene_::TargetActor,
+    Act.TargetIndex = 1;
+    Scene->MessageWindow->SetUp();
+    Scene->MessageLine = 0;
+    Scene->UseItem(A(Alex));
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(C.Item), Count - 1);
+    EXPECT_EQ(Line(0), C.Line0);
+    EXPECT_EQ(A(Bea).Hp > 1, C.Healed);
+    // The skill of an item costs nothing.
+    EXPECT_EQ(A(Alex).Sp, A(Alex).GetMaxSp());
+    EXPECT_EQ(LcfgSystem->GetSwitch(5), C.Item == Lever);
+  }
+}
+
+TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
+  // A turn that is taken wears the poison on (its counter 1 becomes 2) and turns switch 7 on.
+  struct TCase {
+    const char* Name;
+    bool Enemy;
+    std::function<void(TLcfgUnitActItem&)> Prepare;
+    bool Taken;
+  };
+  const auto Defend = [](TLcfgUnitActItem& Act) {
+    Act.Kind = Scene_::KindBasic, Act.SubKind = Scene_::BasicDefend;
+  };
+  const TCase Cases[] = {
+      {"an actor defends", false, Defend, true},
+      {"an enemy defends", true, Defend, true},
+      {"an enemy in a first strike", true,
+       [&](TLcfgUnitActItem& Act) {
+         Defend(Act);
+         Scene->FirstStrike = true;
+       },
+       false},
+      {"an actor out of the party", false,
+       [&](TLcfgUnitActItem& Act) {
+         Defend(Act);
+         LcfgPartyInfo->RemoveMember(Bea);
+       },
+       false},
+      {"a skill beyond its SP", false,
+       [&](TLcfgUnitActItem& Act) {
+         A(Bea).LearnSkill(Bolt);
+         A(Bea).Sp = 3;
+         Act.Kind = Scene_::KindSkill, Act.SkillId = Bolt, Act.TargetKind = Scene_::TargetEnemy;
+       },
+       false},
+      {"an item the party has no more", false,
+       [&](TLcfgUnitActItem& Act) {
+         Act.Kind = Scene_::KindItem, Act.SecondId = Tonic, Act.TargetKind = Scene_::TargetParty;
+       },
+       false},
+      {"a party slot past the party", false,
+       [&](TLcfgUnitActItem& Act) {
+         Defend(Act);
+         Act.TargetKind = Scene_::TargetActor, Act.TargetIndex = 2;
+       },
+       false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Party({Alex, Bea});
+    Scene->FirstStrike = false;
+    TLcfgUnitItem& U = C.Enemy ? static_cast<TLcfgUnitItem&>(E(0)) : A(Bea);
+    U.Action.Reset();
+    U.Action.SwitchOnId = 7;
+    LcfgSystem->SetSwitch(7, 0);
+    U.SetStateCount(Poison, 1);
+    U.Hp = U.GetMaxHp();
+    C.Prepare(U.Action);
+    Scene->MessageWindow->SetUp();
+    Scene->ExecuteAction(U);
+    EXPECT_EQ(U.GetStateCount(Poison), C.Taken ? 2 : 1);
+    EXPECT_EQ(LcfgSystem->GetSwitch(7), C.Taken);
+    EXPECT_EQ(Line(0), C.Taken ? U.GetName() + "<14>" : "");
+    U.SetStateCount(Poison, 0);
+  }
+}
+
+TEST_F(BattleActions, AnEnemyCanBlowItselfUpFleeOrChangeShape) {
+  struct TCase {
+    const char* Name;
+    uint8_t Kind, Basic;
+    std::string Line0;
+    bool Present;
+    const char* NameAfter;
+    bool PartyHurt;
+  };
+  const TCase Cases[] = {
+      {"self-destruct", Scene_::KindBasic, Scene_::BasicSelfDestruct, "Slime<17>", false, "Slime", true},
+      {"escape", Scene_::KindBasic, Scene_::BasicEscape, "Slime<18>", false, "Slime", false},
+      {"transform", Scene_::KindTransform, 0, "Slime<19>", true, "Bat", false},
+  };
+  DbEnemy(Slime).Params[2] = 60;  // strong enough to hurt through any defence
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Troop({Slime, Bat});
+    LcfgMonster->SetupTroop(1);
+    Party({Alex, Bea});
+    TLcfgUnitActItem& Act = E(0).Action;
+    Act.Reset();
+    Act.Kind = C.Kind, Act.SubKind = C.Basic, Act.SecondId = Bat;
+    Scene->MessageWindow->SetUp();
+    std::string Said;
+    OnFrame = [&] {
+      if (Said.empty()) Said = Line(0);
+    };
+    Scene->ExecuteAction(E(0));
+    OnFrame = nullptr;
+    EXPECT_EQ(Said.empty() ? Line(0) : Said, C.Line0);
+    EXPECT_EQ(E(0).Present != 0, C.Present);
+    EXPECT_EQ(E(0).GetName(), C.NameAfter);
+    for (const int32_t Id : {Alex, Bea}) EXPECT_EQ(A(Id).Hp < A(Id).GetMaxHp(), C.PartyHurt) << Id;
+  }
 }
 
 TEST_F(BattleActions, EachHelperSaysWhatItDidInItsOwnFormat) {
