@@ -739,7 +739,6 @@ void TLcfPartyCommandWindow::LayOut(bool EscapeEnabled) {
   FEscapeEnabled = EscapeEnabled;
   const bool Small = LcfBattleSmallWindows();
   SetUp(0, Small ? 172 : 160, 76, Small ? 68 : 80, false);
-  TopMargin = Small ? 2 : 8;
   ItemCount = VisibleRows = 3;
   Refresh();
   SetActive(true);
@@ -750,7 +749,9 @@ void TLcfPartyCommandWindow::SetEscapeEnabled(bool Enabled) {
   if (IsVisible()) Refresh();
 }
 
-void TLcfPartyCommandWindow::DrawItem(int X, int Y, int Index) {
+void TLcfPartyCommandWindow::DrawItem(int X, int /*Y*/, int Index) {
+  // The rows keep their own top (2 in the small size) while the cursor keeps the window's (3).
+  const int Top = LcfBattleSmallWindows() ? 2 : 8;
   const int Colour = Index == 2 && !FEscapeEnabled ? 3 : 0;
-  DrawText(X, Y, false, Colour, Term(101 + Index));
+  DrawText(X, Top + Index * RowHeight, false, Colour, Term(101 + Index));
 }

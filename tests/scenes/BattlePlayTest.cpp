@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "data/LD_Battle.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -15,6 +17,7 @@
 #include "scenes/GameBattle.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
+#include "scenes/GameMessageWindow.h"
 #include "tests/scenes/GameRig.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -56,6 +59,94 @@ TEST(BattlePlay, TheBattleTestIsFoughtToItsEndInEveryLayout) {
     EXPECT_TRUE(EnemiesFell) << "the party won";
     EXPECT_EQ(SawPartyCommand, C.Layout > 0) << "layout 0 has no party command";
     EXPECT_TRUE(LcfgSystem == nullptr || !LcfgSystem->InScene(TSceneId::Battle));
+  }
+}
+
+// The battle test of troop 1 in layout 1, untouched until the party command opens; there the
+// enemies fall, the party falls or the party flees. Every wait of the flow is counted in frames:
+// the start message and the first-strike message, the countdown of a decided battle, the music's
+// wait before the victory lines, the defeat's wait before its line, the escape's wait, and the
+// battle test's closing wait.
+TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
+  enum TEnd { Won, Lost, Fled };
+  struct TFlowCase {
+    const char* Name;
+    int32_t Condition;
+    TEnd End;
+    int StrikeFrames;  // the first-strike message on show
+    int PartyAfter;    // frames from the last message to the party command
+    int DecidedAfter;  // frames from the battle decided (or the escape begun) to its next step
+    int LineAfter;     // frames from that step to the global message window's line
+  };
+  // clang-format off
+  const TFlowCase Cases[] = {
+      {"won",                    0, Won,  0,  1,  60, 30},
+      {"initiative, fled",       1, Fled, 70, 1,  31, 0},
+      {"back attack, lost",      2, Lost, 0,  71, 60, 60},
+  };
+  // clang-format on
+  for (const TFlowCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    gametest::GameRig R{false};
+    demo::MakeDemoGame(R.Dir.Path());
+    R.MaxFrames = 3000;
+    R.OnShown = [&](TFormLcfGameMain&) {
+      LcfBattle->Setting7 = 1;
+      // The end of the battle erases the screen at once: no transition frames in the count.
+      LcfSystem->Transitions[size_t(TSystemTransition::BattleEndErase)] = 19;
+    };
+    int StartFrames = 0, StrikeFrames = 0, ClosingFrames = 0;
+    uint32_t LastMessage = 0, Party = 0, Decided = 0, Next = 0, Line = 0;
+    std::vector<std::pair<uint32_t, int>> Keys;  // frame, key (negative: released)
+    R.OnFrame = [&] {
+      for (const auto& [F, Key] : Keys)
+        if (F == R.Frame) R.B.App().KeyEvent(Key < 0 ? -Key : Key, Key > 0);
+      TLcfBattleScene* S = LcfBattleScene;
+      if (!S || !LcfgSystem->InScene(TSceneId::Battle)) return;
+      // The end of a battle resets the scene, which is then no longer started.
+      if (S->EndState == TLcfBattleScene::EndDone) {
+        ++ClosingFrames;
+        if (C.End == Fled && !Next) Next = R.Frame;
+        return;
+      }
+      if (!S->Started) return;
+      TLcfBattleMessageWindow& M = S->MessageWindow();
+      if (M.IsVisible() && M.Line(0) == LcfVocabulary->Term(38)) ++StartFrames, LastMessage = R.Frame;
+      if (M.IsVisible() && M.Line(0) == LcfVocabulary->Term(2)) ++StrikeFrames, LastMessage = R.Frame;
+      if (!Party && S->Phase() == TLcfBattleScene::PhaseParty && S->PartyCommand().Active) {
+        Party = R.Frame;
+        if (C.End == Won)
+          for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) LcfgMonster->Items(I)->Hp = 0;
+        if (C.End == Lost)
+          for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) LcfgPartyInfo->GetMember(I)->AddState(1);
+        if (C.End == Fled)  // down twice to Escape, then the decision
+          for (const int Key : {platform::vk::Down, platform::vk::Down, platform::vk::Return})
+            for (const int Sign : {1, -1}) Keys.emplace_back(R.Frame + 1 + 2 * Keys.size(), Sign * Key);
+      }
+      const bool DecidedNow = C.End == Won    ? S->VictoryPending
+                              : C.End == Lost ? S->DefeatPending
+                                              : S->Phase() == 4;
+      if (!Decided && DecidedNow) Decided = R.Frame;
+      const int32_t Step = C.End == Won ? TLcfBattleScene::EndVictoryShown : TLcfBattleScene::EndDefeatShown;
+      if (!Next && C.End != Fled && S->EndState == Step) Next = R.Frame;
+      if (!Line && Next && LcfMessageWindow->IsVisible()) {
+        Line = R.Frame;
+        // The lines wait for the decision.
+        for (uint32_t F = R.Frame + 20; F < R.Frame + 400; F += 16)
+          Keys.insert(Keys.end(), {{F, platform::vk::Return}, {F + 3, -platform::vk::Return}});
+      }
+    };
+    EXPECT_EQ(R.Run({"BattleTest", "", "Window", "1", "1", std::to_string(C.Condition), "0"}), 0);
+    EXPECT_LT(R.Frame, R.MaxFrames) << "the program closed by itself";
+    EXPECT_EQ(StartFrames, 80) << "the start message, no key held";
+    EXPECT_EQ(StrikeFrames, C.StrikeFrames);
+    EXPECT_EQ(int64_t(Party) - LastMessage, C.PartyAfter);
+    EXPECT_GT(Decided, 0u);
+    EXPECT_EQ(int64_t(Next) - Decided, C.DecidedAfter);
+    if (C.End != Fled) {
+      EXPECT_EQ(int64_t(Line) - Next, C.LineAfter);
+    }
+    EXPECT_EQ(ClosingFrames, 30) << "the battle test closes 30 frames after the battle ended";
   }
 }
 

@@ -24,6 +24,7 @@
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
 #include "media/GR_System.h"
+#include "scenes/GameBattle.h"
 #include "scenes/GameBattleWindows.h"
 #include "scenes/GameMessageWindow.h"
 #include "tests/scenes/SoundLog.h"
@@ -273,6 +274,41 @@ TEST_F(BattleWindowTest, WindowsTakeTheirPlacesByLayoutAndWindowSize) {
     EXPECT_EQ(Place(Host.Command), C.Command);
     Host.Message.SetUp();
     EXPECT_EQ(Place(Host.Message), (std::array<int, 4>{0, 0, 320, 32}));
+  }
+}
+
+TEST_F(BattleWindowTest, ThePartyCommandsRowsKeepTheirTopWhileItsCursorKeepsTheWindows) {
+  LcfVocabulary->SetTerm(101, "Fight");
+  LcfVocabulary->SetTerm(102, "Auto");
+  LcfVocabulary->SetTerm(103, "Escape");
+  struct Case {
+    bool Small, EscapeEnabled;
+    std::array<int, 4> Place;
+    int RowTop, RowHeight, CursorTop;
+  };
+  const Case Cases[] = {
+      {false, true, {0, 160, 76, 240}, 8, 16, 8},
+      {false, false, {0, 160, 76, 240}, 8, 16, 8},
+      {true, true, {0, 172, 76, 240}, 2, 15, 3},
+      {true, false, {0, 172, 76, 240}, 2, 15, 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Small ? "small" : "normal") + (C.EscapeEnabled ? "" : ", no escape"));
+    Layout(1, C.Small);
+    TLcfPartyCommandWindow W;
+    W.LayOut(C.EscapeEnabled);
+    EXPECT_EQ((std::array<int, 4>{W.X(), W.Y(), W.X() + W.Width(), W.Y() + W.Height()}), C.Place);
+    EXPECT_EQ(W.ItemCount, 3);
+    EXPECT_TRUE(W.Active);
+    EXPECT_EQ(W.CursorIndex, 0);
+    for (int Row = 0; Row < 3; ++Row) EXPECT_EQ(W.ItemRect(Row).Top, C.CursorTop + Row * C.RowHeight) << Row;
+    const int T = C.RowTop, H = C.RowHeight;
+    ExpectContents(
+        W, {{8, T, 0, "Fight"}, {8, T + H, 0, "Auto"}, {8, T + 2 * H, C.EscapeEnabled ? 0 : 3, "Escape"}});
+    // Greyed or not again, as the party command comes back after the gauges ran.
+    W.SetEscapeEnabled(!C.EscapeEnabled);
+    ExpectContents(
+        W, {{8, T, 0, "Fight"}, {8, T + H, 0, "Auto"}, {8, T + 2 * H, C.EscapeEnabled ? 3 : 0, "Escape"}});
   }
 }
 
