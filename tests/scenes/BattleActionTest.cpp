@@ -708,6 +708,30 @@ TEST_F(BattleActionTest, AnActionIsCheckedForItsSkillItsItemAndItsTargetWhenItsT
   }
 }
 
+// A member still marked acting that has since fallen out of the fight holds the next actor back
+// once only: its mark is cleared, and the next try goes ahead.
+TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActorBackOnce) {
+  Status(Poison).Setting5 = 1;  // cannot act, and with no release chance: out of the fight
+  Status(Poison).Setting22 = 0;
+  TLcfgPlayerItem& Fallen = Actor(1);
+  Fallen.AddState(Poison);
+  ASSERT_TRUE(Fallen.IsHelpless());
+  Fallen.Acted = 2;
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 0;
+  A.Action.SubKind = 2;  // defend
+  A.Acted = 1;
+  Scene->EventsPending = false;
+  EXPECT_FALSE(Scene->ExecuteAction(A));
+  EXPECT_EQ(Fallen.Acted, 0);
+  EXPECT_TRUE(Scene->EventsPending);
+  EXPECT_EQ(A.Acted, 1) << "still waiting at the head of the queue";
+  TScriptedRandom Draws({99});  // the fallen member's condition past its hold turns stays
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.BattlePose, 10);
+  EXPECT_EQ(Draws.Remaining(), 0u);
+}
+
 TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenThePoseHasShownIt) {
   TLcfSkillItem& Bolt = Skill(1);
   Bolt.Cost = 12;
