@@ -148,12 +148,10 @@ void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectC
       if (RespectCondition && Condition == TLcfgBattleContext::Pincer) return;
       EscapeChance = 100;
       EnemiesMayAct = false;
+      // Each member's escape draws its own chance roll, though the first one already takes the
+      // whole party: the draws after the battle depend on how many were taken.
       for (int32_t I = 0; I < MemberCount(); ++I)
-        if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) {
-          // The first one's escape takes the whole party.
-          DoEscapeAction(*M);
-          break;
-        }
+        if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) DoEscapeAction(*M);
       break;
     case 1:
       if (RespectCondition && Condition == TLcfgBattleContext::Surround) return;

@@ -308,6 +308,26 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGa
   World.StartBattle = Saved;
 }
 
+TEST_F(BattleSceneTest, AnEventsBattleTakesALayoutValueOnlyWithABackgroundFile) {
+  TLcfgWorldHooks& World = WorldHooks();
+  const auto Saved = World.StartBattle;
+  World.StartBattle = [](const TLcfgEncounterBattle& E) { LcfBattleScene->Layout = E.Layout; };
+  struct TCase {
+    bool TakesLayout;
+    int32_t Expected;
+  };
+  for (const TCase& C : {TCase{true, 1}, TCase{false, 2}}) {
+    SCOPED_TRACE(C.TakesLayout);
+    Scene->Layout = 2;  // what the last battle was given
+    TLcfgBattleRequest Request;
+    Request.Layout = 1;
+    Request.TakesLayout = C.TakesLayout;
+    TScenesScripterHost().StartBattle(Request);
+    EXPECT_EQ(Scene->Layout, C.Expected);
+  }
+  World.StartBattle = Saved;
+}
+
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
   struct TCase {
     const char* Name;
@@ -503,6 +523,37 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
   EXPECT_THROW(RunCommand({CmdAbortBattle}), ELcfBattleEnd);
   EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
   EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
+}
+
+TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
+  constexpr int32_t Down = 1;  // cannot act and never wears off in battle
+  while (LcfStatus->Count() < Down) LcfStatus->Add();
+  LcfStatus->Find(Down)->Setting5 = 1;
+  struct Case {
+    const char* Name;
+    bool FirstDown, SecondDown;
+    std::vector<int> Ranges;
+    int Phase;
+  };
+  // Once escaping, the scene stays so: the case that must not flee comes first.
+  const Case Cases[] = {
+      {"both are down", true, true, {}, TLcfBattleWindowHost::PhaseGauges},
+      {"both stand", false, false, {100, 100}, TLcfBattleWindowHost::PhaseEscape},
+      {"the first is down", true, false, {100}, TLcfBattleWindowHost::PhaseEscape},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) Actor(K).RemoveState(Down);
+    if (C.FirstDown) Actor(0).AddState(Down);
+    if (C.SecondDown) Actor(1).AddState(Down);
+    Scene->EscapeAllowed = true;
+    Scene->EnemiesMayAct = true;
+    TScriptedRandom Draws({99, 99, 99});
+    RunCommand({CmdForceEscape, 0, {0, 0}});
+    EXPECT_EQ(Draws.Ranges(), C.Ranges);
+    EXPECT_EQ(Scene->Phase(), C.Phase);
+    EXPECT_FALSE(Scene->EnemiesMayAct);
+  }
 }
 
 TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIndex) {
