@@ -295,7 +295,9 @@ double TLcfgPlayerItem::GetCriticalRate() const {
 int32_t TLcfgPlayerItem::GetHitRate() const {
   if (LcfgPrimeRules()) {
     const auto [First, Second] = HandWeapons();
-    const int32_t Best = std::max(First ? First->HitRate : -1, Second ? Second->HitRate : -1);
+    if (!First && !Second) return 90;
+    // The larger of the weapons held; an empty hand takes no part.
+    const int32_t Best = std::max(First ? First->HitRate : INT32_MIN, Second ? Second->HitRate : INT32_MIN);
     return Best == -1 ? 90 : Best;
   }
   const TLcfItemItem* W = HandWeapon();
@@ -305,8 +307,18 @@ int32_t TLcfgPlayerItem::GetHitRate() const {
 bool TLcfgPlayerItem::HasFirstStrike() const {
   return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[0]; });
 }
+// The older edition asks every slot for a weapon that hits twice or ignores evasion, not only
+// the two hands.
+bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
+  for (uint16_t Id : Equipment)
+    if (const TLcfItemItem* Item = ItemRecord(Id);
+        Item && Item->ItemType == TypeWeapon && Item->Flags21[Flag])
+      return true;
+  return false;
+}
+
 bool TLcfgPlayerItem::HitsTwice() const {
-  if (LcfgPrimeRules()) return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[1]; });
+  if (LcfgPrimeRules()) return AnyWeaponInAnySlot(1);
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[1];
 }
@@ -314,7 +326,7 @@ bool TLcfgPlayerItem::AttacksAllEnemies() const {
   return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[2]; });
 }
 bool TLcfgPlayerItem::IgnoresEvasion() const {
-  if (LcfgPrimeRules()) return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[3]; });
+  if (LcfgPrimeRules()) return AnyWeaponInAnySlot(3);
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[3];
 }

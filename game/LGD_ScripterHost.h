@@ -14,6 +14,9 @@
 struct TLcfgBattleRequest : TLcfgEncounterBattle {
   // Where the battle writes 0 victory, 1 escape, 2 defeat.
   TLcfgBranchResult Result;
+  // Only a background from a file brings its layout value; otherwise the battle keeps the one it
+  // was last given.
+  bool TakesLayout = true;
 };
 
 class TLcfgScripterHost {

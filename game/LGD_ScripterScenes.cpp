@@ -39,10 +39,12 @@ TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& L
       R.TerrainId = 0;
       break;
     case 2:
+      R.TakesLayout = false;
       R.Backdrop = BackdropOf(TerrainArg);
       R.TerrainId = TerrainArg;
       break;
     default:
+      R.TakesLayout = false;
       if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
         R.Backdrop = LcfgSystem->BattleBackground;
         R.TerrainId = LcfgSystem->BattleTerrainId;

@@ -121,7 +121,9 @@ void TScenesScripterHost::ExecuteTeleport() {
 }
 
 void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
+  const int32_t LayoutBefore = LcfBattleScene ? LcfBattleScene->Layout : 0;
   if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
+  if (LcfBattleScene && !Request.TakesLayout) LcfBattleScene->Layout = LayoutBefore;
   if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
   if (!LcfBattleScene) return;
   // The event's own condition is written again over the one the map may have drawn from the

@@ -4,6 +4,7 @@
 // conditions, step effects and who may take commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -288,6 +289,39 @@ TEST_F(PrimeBattlerTest, BothWeaponsCount) {
   N.Equipment = {2, 4, 0, 0, 0};
   EXPECT_DOUBLE_EQ(N.GetCriticalRate(), 7);
   EXPECT_EQ(N.ArmourStateResistance(1), 40);
+}
+
+TEST_F(PrimeBattlerTest, WeaponTraitsByHandAndBySlot) {
+  TLcfPlayerItem& Twin = PrimeActor(1);
+  Twin.Flags21[0] = true;  // two weapons
+  TLcfItemItem& Twice = Equipment(1, 1);
+  Twice.HitRate = 70;
+  Twice.Flags21[1] = true;  // hits twice
+  TLcfItemItem& Sure = Equipment(2, 1);
+  Sure.HitRate = -1;
+  Sure.Flags21[3] = true;  // ignores evasion
+  Equipment(3, 1).HitRate = -5;
+  TLcfItemItem& Charm = Equipment(4, 5);  // an accessory with the same flags is no weapon
+  Charm.Flags21[1] = Charm.Flags21[3] = true;
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  // Slots 2 to 4 hold a weapon only when something wrote one there without the checks.
+  // clang-format off
+  const struct { const char* Name; std::array<uint16_t, 5> Slots; int32_t HitRate; bool Twice, Sure; } Cases[] = {
+      {"a rate of -1 beside one of 70",  {2, 1, 0, 0, 0}, 70, true, true},
+      {"only a rate of -1",              {2, 0, 0, 0, 0}, 90, false, true},
+      {"the larger rate, not -1",        {3, 0, 0, 0, 0}, -5, false, false},
+      {"weapons outside the hands",      {0, 0, 1, 2, 0}, 90, true, true},
+      {"an accessory's flags",           {0, 0, 0, 0, 4}, 90, false, false},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    R.Equipment = C.Slots;
+    EXPECT_EQ(R.GetHitRate(), C.HitRate);
+    EXPECT_EQ(R.HitsTwice(), C.Twice);
+    EXPECT_EQ(R.IgnoresEvasion(), C.Sure);
+  }
 }
 
 TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {

@@ -50,19 +50,20 @@ TEST_F(SceneCommandTest, TheBattleBackgroundAndItsDefaultsByArgumentCount) {
     std::string Text, Override;
     std::string Backdrop;
     int32_t Terrain, Layout, Condition, Troop;
+    bool TakesLayout;  // only a file of its own brings the layout value
   };
   // Variable 4 holds troop 9. Without an override and a hero the terrain is 0, which has no
   // backdrop.
   // clang-format off
   const TCase Cases[] = {
-      {"default background, no override", {0, 2, 0, 0, 0, 0}, "", "", "", 0, 1, 0, 2},
-      {"default background takes the override", {0, 2, 0, 0, 0, 0}, "", "Sky", "Sky", 4, 1, 0, 2},
-      {"a file of its own with a layout", {0, 2, 1, 0, 0, 0, 0, 2, 3}, "Cave", "Sky", "Cave", 0, 2, 0, 2},
-      {"a terrain's background", {0, 2, 2, 0, 0, 0, 0, 0, 3}, "", "", "Forest", 3, 0, 0, 2},
-      {"a terrain of six arguments is terrain 1", {0, 2, 2, 0, 0, 0}, "", "", "Plains", 1, 1, 0, 2},
-      {"seven arguments bring the condition", {0, 2, 2, 0, 0, 0, 4}, "", "", "Plains", 1, 1, 4, 2},
-      {"the troop from a variable", {1, 4, 1, 0, 0, 0}, "Cave", "", "Cave", 0, 1, 0, 9},
-      {"another selector is troop 0", {2, 4, 1, 0, 0, 0}, "Cave", "", "Cave", 0, 1, 0, 0},
+      {"default background, no override", {0, 2, 0, 0, 0, 0}, "", "", "", 0, 1, 0, 2, false},
+      {"default background takes the override", {0, 2, 0, 0, 0, 0}, "", "Sky", "Sky", 4, 1, 0, 2, false},
+      {"a file of its own with a layout", {0, 2, 1, 0, 0, 0, 0, 2, 3}, "Cave", "Sky", "Cave", 0, 2, 0, 2, true},
+      {"a terrain's background", {0, 2, 2, 0, 0, 0, 0, 0, 3}, "", "", "Forest", 3, 0, 0, 2, false},
+      {"a terrain of six arguments is terrain 1", {0, 2, 2, 0, 0, 0}, "", "", "Plains", 1, 1, 0, 2, false},
+      {"seven arguments bring the condition", {0, 2, 2, 0, 0, 0, 4}, "", "", "Plains", 1, 1, 4, 2, false},
+      {"the troop from a variable", {1, 4, 1, 0, 0, 0}, "Cave", "", "Cave", 0, 1, 0, 9, true},
+      {"another selector is troop 0", {2, 4, 1, 0, 0, 0}, "Cave", "", "Cave", 0, 1, 0, 0, true},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -78,7 +79,10 @@ TEST_F(SceneCommandTest, TheBattleBackgroundAndItsDefaultsByArgumentCount) {
     EXPECT_EQ(R.Backdrop, C.Backdrop);
     EXPECT_EQ(R.TerrainId, C.Terrain);
     EXPECT_TRUE(R.StartedByEvent);
-    EXPECT_EQ(R.Layout, C.Layout);
+    EXPECT_EQ(R.TakesLayout, C.TakesLayout);
+    if (C.TakesLayout) {
+      EXPECT_EQ(R.Layout, C.Layout);
+    }
     EXPECT_EQ(R.Condition, C.Condition);
     EXPECT_EQ(R.TroopId, C.Troop);
   }

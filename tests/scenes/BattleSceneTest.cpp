@@ -308,6 +308,26 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGa
   World.StartBattle = Saved;
 }
 
+TEST_F(BattleSceneTest, AnEventsBattleTakesALayoutValueOnlyWithABackgroundFile) {
+  TLcfgWorldHooks& World = WorldHooks();
+  const auto Saved = World.StartBattle;
+  World.StartBattle = [](const TLcfgEncounterBattle& E) { LcfBattleScene->Layout = E.Layout; };
+  struct TCase {
+    bool TakesLayout;
+    int32_t Expected;
+  };
+  for (const TCase& C : {TCase{true, 1}, TCase{false, 2}}) {
+    SCOPED_TRACE(C.TakesLayout);
+    Scene->Layout = 2;  // what the last battle was given
+    TLcfgBattleRequest Request;
+    Request.Layout = 1;
+    Request.TakesLayout = C.TakesLayout;
+    TScenesScripterHost().StartBattle(Request);
+    EXPECT_EQ(Scene->Layout, C.Expected);
+  }
+  World.StartBattle = Saved;
+}
+
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
   struct TCase {
     const char* Name;
