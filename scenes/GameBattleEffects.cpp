@@ -335,7 +335,8 @@ bool TLcfBattleScene::ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popu
     T.Damage(D, true);
     T.PopupCounter = Popup;
   } else if (D < 0) {
-    Heal(T, -D, Hit);
+    // Negated in 64 bits: the most negative amount heals the most rather than wrapping.
+    Heal(T, LcfgClamp(-int64_t{D}, 0, INT32_MAX), Hit);
   }
   if (T.Hp == 0)
     Defeated(T);

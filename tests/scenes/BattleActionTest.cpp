@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -243,6 +244,11 @@ TEST_F(BattleActionTest, DamageIsHalvedByDefendingBeforeTheCapAndHealsWhenNegati
        -30,
        {0, 0, 9},
        130},
+      {"the most negative amount heals the most",
+       [](TLcfgPlayerItem& T) { T.Hp = 100; },
+       INT32_MIN,
+       {0, 0, 9},
+       9999},
   };
   for (const TDamageCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -760,6 +766,38 @@ TEST_F(BattleActionTest, AHandsHitWeighsTheActorsBuffedAgility) {
     Scene->WeaponHit(A, T);
     EXPECT_EQ(Draws.Remaining(), 0u);
     EXPECT_EQ(300 - T.Hp, C.HpLost);
+  }
+}
+
+// The row rule (25 more to miss) under the battle condition: an actor's hand weighs it for any
+// target, enemies too, whose row is always the front one; a plain hit only for a target actor.
+// Miss 10 at equal agility, 35 with the row rule: the draw 3499 tells them apart.
+TEST_F(BattleActionTest, AHandsHitWeighsTheRowOfAnyTargetAPlainHitOnlyAnActors) {
+  const struct {
+    const char* Name;
+    bool ByHand;
+    int32_t Condition;
+    bool Missed;
+  } Cases[] = {
+      {"a hand, normal: an enemy's front row is not exposed", true, 0, false},
+      {"a hand, back attack: the front row is", true, 2, true},
+      {"a hand, surrounded: every row is", true, 3, true},
+      {"an enemy's plain hit on an enemy, surrounded", false, 3, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Scene->Condition = Scene->Context.Condition = C.Condition;
+    TLcfgMonsterItem& T = Enemy(1);
+    T.Setup(1);
+    TScriptedRandom Draws(C.Missed ? std::vector<int>{3499} : std::vector<int>{3499, 9999, 0, 0, 9});
+    TSoundLog::Take();
+    if (C.ByHand)
+      Scene->WeaponHit(Actor(0), T);
+    else
+      Scene->BasicHit(Enemy(0), T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp < 300, !C.Missed);
+    EXPECT_EQ(TSoundLog::Take(), std::vector<int>{C.Missed ? Evasion : EnemyDamaged});
   }
 }
 
