@@ -5,6 +5,7 @@
 
 #include "data/LD_EventCommand.h"
 #include "data/Random.h"
+#include "game/LGD_Scripter.h"
 #include "platform/KeyState.h"
 #include "scenes/GameScripterHost.h"
 #include "tests/game/ScripterKit.h"
@@ -307,6 +308,78 @@ TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
     EXPECT_EQ(A(Alex).GetExp(), Exp + C.Exp);
     EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), C.Drop ? 1 : 0);
     OnFrame = nullptr;
+  }
+}
+
+TEST_F(BattleTest, EachEndWritesItsResultIsCountedAndLeadsBackToTheMapOrToGameOver) {
+  enum TEnd { Won, Fled, Lost };
+  struct TCase {
+    const char* Name;
+    TEnd End;
+    bool DefeatAllowed, WithTarget;
+    int Result;  // 99: left alone
+    TSceneId After;
+    std::array<int32_t, 4> Counted;  // battles, victories, escapes, defeats
+  };
+  const TCase Cases[] = {
+      {"victory", Won, false, true, 0, TSceneId::Map, {1, 1, 0, 0}},
+      {"escape", Fled, false, true, 1, TSceneId::Map, {1, 0, 1, 0}},
+      {"defeat allowed", Lost, true, true, 2, TSceneId::Map, {1, 0, 0, 1}},
+      {"defeat, game over", Lost, false, true, 2, TSceneId::GameOver, {0, 0, 0, 0}},
+      {"victory without a result target", Won, false, false, 99, TSceneId::Map, {1, 1, 0, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // A branch result byte of an interpreter's frame, 99 until written.
+    TLcfgScripter Branch;
+    Branch.PushFrame(0, TLcfEventScriptList());
+    Branch.TopFrame()->BranchResult(0) = 99;
+    Scene->Reset();
+    LcfgSystem->SetScene(TSceneId::Battle);
+    Scene->DefeatAllowed = C.DefeatAllowed;
+    Scene->FirstStrike = C.End == Fled;  // an escape that cannot fail
+    Scene->ResultTarget =
+        C.WithTarget ? TLcfgBranchResult(Branch, *Branch.TopFrame(), 0) : TLcfgBranchResult();
+    LcfgSystem->MusicBeforeBattle.FileName = "Field";
+    Party({Alex});
+    if (C.End == Lost) {
+      A(Alex).Hp = 0;
+      A(Alex).AddState(Dead);
+    }
+    TLcfgPartyInfo& P = *LcfgPartyInfo;
+    const std::array<int32_t, 4> Before = {P.Battles, P.Victories, P.Escapes, P.Defeats};
+    // The defeat text and the report are closed as they come.
+    bool DefeatSaid = false;
+    OnFrame = [&] {
+      DefeatSaid =
+          DefeatSaid || (Message->IsVisible() && Message->LineCount() > 0 && Message->Line(0) == "<6>");
+      if (Message->IsVisible() && Frame % 8 == 0) Press(vk::Return);
+    };
+    if (C.End != Lost) {
+      RunUntil([&] { return PartyCommandReady(*Scene); });
+      if (C.End == Won) {
+        E(0).Hp = 0;
+        E(0).AddState(Dead);
+      }
+      // Auto for the victory, escape for the flight.
+      Script(
+          {{[] { return true; }, C.End == Won ? vk::Down : vk::Up},
+           {[&] { return Scene->PartyCommandWindow->CursorIndex == (C.End == Won ? 1 : 2); }, vk::Return}});
+    }
+    RunUntil([&] { return !LcfgSystem->InScene(TSceneId::Battle); });
+    OnFrame = nullptr;
+    ReleaseKeys();
+    EXPECT_EQ(Branch.TopFrame()->BranchResults[0], C.Result);
+    EXPECT_EQ(DefeatSaid, C.End == Lost);
+    EXPECT_TRUE(LcfgSystem->InScene(C.After));
+    const std::array<int32_t, 4> Counted = {P.Battles - Before[0], P.Victories - Before[1],
+                                            P.Escapes - Before[2], P.Defeats - Before[3]};
+    EXPECT_EQ(Counted, C.Counted);
+    if (C.After == TSceneId::Map) {
+      EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, "Field");
+    }
+    EXPECT_FALSE(Scene->Started);
+    A(Alex).RemoveState(Dead);
   }
 }
 
