@@ -83,6 +83,8 @@ void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
 }
 
 void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
+  // The older item record has no condition mode: no armour holds a condition on its wearer.
+  if (LcfgPrimeRules()) return;
   const TLcfItemItem* Item = ItemRecord(Id);
   if (!Item || !KeepsConditions(*Item)) return;
   for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {

@@ -293,5 +293,8 @@ void TLcfgBaseScripter::OnMenuAllowed(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnVehicleGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (TLcfgShip* V = VehicleOf(Line.Args(0))) V->SetVehicleGraphic(Line.Text, Line.Args(1));
+  TLcfgShip* V = VehicleOf(Line.Args(0));
+  if (!V) return;
+  V->SetVehicleGraphic(Line.Text, Line.Args(1));
+  V->RefreshSprite();
 }

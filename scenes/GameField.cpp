@@ -241,12 +241,13 @@ void TLcfFieldScene::StartBattle() {
   System.FaceFile.clear();
   System.RefreshFace();
   TLcfBattleScene* Battle = LcfBattleScene;
-  if (Screen().Brightness() != 0)
+  const bool Black = Screen().Brightness() == 0;
+  if (!Black)
     Flash();
-  else if (Battle)
-    Battle->ScreenKept = true;
-  else if (LcfBattleHandOver)
+  else if (!Battle && LcfBattleHandOver)
     LcfBattleHandOver->MarkScreenHidden();
+  // Written both ways: a battle begun on a black screen must not leave the next one's map black.
+  if (Battle) Battle->ScreenKept = Black;
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   // The older battle has no battle condition to take from the terrain.

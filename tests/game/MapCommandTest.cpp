@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_System.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Teleport.h"
@@ -197,6 +198,33 @@ TEST_F(MapCommandTest, AMoveRouteFromItsArgumentsAndTheEventPositions) {
   EXPECT_EQ(W.Hero->MapId, 1);
   EXPECT_EQ(E.X, 1);
   EXPECT_EQ(W.Hero->X, 3);
+}
+
+// The vehicle shows its new graphic at once; the database's own graphic clears the override.
+TEST_F(MapCommandTest, AVehicleGraphicShowsAtOnce) {
+  W.Enter(1, 1);
+  LcfSystem->ShipGraphic = "Vehicle";
+  LcfSystem->ShipIndex = 1;
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Args;
+    const char* Sheet;
+    int32_t Index;
+    const char* Override;
+  };
+  const TCase Cases[] = {
+      {"another sheet", {1, 3}, "Galleon", 3, "Galleon"},
+      {"the database's again", {1, 1}, "Vehicle", 1, ""},
+      {"no such vehicle", {3, 5}, "Vehicle", 1, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Run(Script({{CmdVehicleGraphic, 0, C.Args, C.Args[0] == 1 ? C.Sheet : "Raft"}}));
+    EXPECT_EQ(W.Ship->SpriteFile, C.Sheet);
+    EXPECT_EQ(W.Ship->SpriteIndex, C.Index);
+    EXPECT_EQ(W.Ship->GraphicOverride, C.Override);
+    EXPECT_EQ(W.Boat->GraphicOverride, "");
+  }
 }
 
 // The teleport targets are added and removed by map; the escape target is entry 0, which a

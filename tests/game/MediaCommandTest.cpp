@@ -9,11 +9,15 @@
 
 #include "game/LGD_Picture.h"
 #include "game/LGD_Scripter.h"
+#include "media/AudioChorale.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
+#include "media/Chorale.h"
 #include "media/ChoraleProcs.h"
+#include "platform/headless/Headless.h"
 #include "tests/game/ScripterKit.h"
 #include "tests/game/WorldKit.h"
+#include "tests/media/AudioTestKit.h"
 
 using namespace scriptkit;
 
@@ -228,6 +232,32 @@ TEST_F(MediaCommandTest, TheSoundOffStopsEverySoundAndOtherNamesPlay) {
   ASSERT_EQ(AudioLog().size(), 2U);
   EXPECT_EQ(AudioLog()[0], "stop sounds");
   EXPECT_NE(AudioLog()[1].find("Bell"), std::string::npos);
+}
+
+// Through the real audio: every sound that plays, in whichever slot, falls silent.
+TEST_F(MediaCommandTest, TheSoundOffSilencesEverySlotThatPlays) {
+  platform::headless::InstallHeadlessAudio();
+  Procs = BuiltInChorale();
+  BindChorale(&Procs);
+  ASSERT_EQ(ChoraleCreate(), -1);
+  ASSERT_EQ(ChoraleInitWave(), -1);
+  const auto Wave = audiotest::PcmWave(1, 8000, std::vector<int16_t>(16000, 500));
+  for (const char* Name : {"Bell", "Drum", "Gong", "Horn"})
+    W.Dir.Write(std::string("Sound/") + Name + ".wav", Wave);
+  FramesFor(Script({{CmdPlaySound, 0, {100, 100, 50}, "Bell"},
+                    {CmdPlaySound, 0, {90, 120, 20}, "Drum"},
+                    {CmdPlaySound, 0, {100, 100, 50}, "Gong"},
+                    {CmdPlaySound, 0, {50, 80, 80}, "Horn"}}));
+  const auto Playing = [] {
+    int N = 0;
+    for (int I = 0; I < TAudioChorale::SoundSlotCount; ++I)
+      N += ChoraleObject()->WavePlayer->GetSlot(I)->IsPlaying();
+    return N;
+  };
+  ASSERT_EQ(Playing(), 4);
+  FramesFor(Script({{CmdPlaySound, 0, {100, 100, 50}, "(OFF)"}}));
+  EXPECT_EQ(Playing(), 0);
+  ChoraleRelease();
 }
 
 TEST_F(MediaCommandTest, SystemMusicSoundAndTransitionSlots) {

@@ -330,7 +330,7 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   Great.WeaponSetting = 1;  // two-handed
   Great.Flags21[8] = true;  // the newer edition's lock, unknown to the older
   Equipment(2, 2);
-  Condition(1);
+  Condition(1).Setting2 = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
   TLcfItemItem& Keeper = Equipment(3, 3);
   Keeper.ConditionFlags.Values = {1};
   Keeper.Setting68 = 1;
@@ -361,6 +361,23 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   EXPECT_FALSE(R.HasState(1)) << "nor keeps one";
   R.SetStateCount(1, 1);
   R.RecoverAll();
+  EXPECT_FALSE(R.HasState(1));
+
+  // Nor does a shield with the newer mode: the two-handed weapon sends it back and the
+  // condition stays; a reset with it worn adds none.
+  TLcfItemItem& Guard = Equipment(4, 2);
+  Guard.ConditionFlags.Values = {1};
+  Guard.Setting68 = 1;
+  Party->AddItem(1, 1);
+  Party->AddItem(4, 1);
+  R.SetEquipment(1, 4);
+  R.SetStateCount(1, 1);
+  R.SetEquipment(0, 1);
+  EXPECT_EQ(R.Equipment[1], 0);
+  EXPECT_TRUE(R.HasState(1));
+  Actor(1).SetInitialEquipment(1, 4);
+  R.Clear();
+  EXPECT_EQ(R.Equipment[1], 4);
   EXPECT_FALSE(R.HasState(1));
 }
 

@@ -672,6 +672,66 @@ TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForAc
   EXPECT_EQ(Actor(0).Hp, 500) << "no enemy acts in a first strike";
 }
 
+// Each check an action must pass when its turn comes: an actor that fails stays at the head of
+// the queue (false), an enemy's action is dropped (true); neither acts, both are idle again.
+TEST_F(BattleActionTest, AnActionIsCheckedForItsSkillItsItemAndItsTargetWhenItsTurnComes) {
+  Skill(1).Cost = 99;
+  const struct {
+    const char* Name;
+    bool ByActor;
+    uint8_t Kind;
+    uint8_t TargetKind;
+    int32_t TargetIndex;
+  } Cases[] = {
+      {"an actor's skill it lacks the SP for", true, 1, 3, 0},
+      {"an actor's item the party no longer holds", true, 3, 1, 0},
+      {"an actor's aim at a member past the party", true, 0, 1, 2},
+      {"an enemy's skill it lacks the SP for", false, 1, 1, 0},
+      {"an enemy's aim at a member past the party", false, 0, 1, 2},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfgUnitItem& U = C.ByActor ? static_cast<TLcfgUnitItem&>(Actor(0)) : Enemy(0);
+    U.Action.Reset();
+    U.Action.Kind = C.Kind;
+    U.Action.SkillId = 1;
+    U.Action.SecondId = 1;
+    U.Action.TargetKind = C.TargetKind;
+    U.Action.TargetIndex = C.TargetIndex;
+    U.Acted = 1;
+    Scene->EventsPending = false;
+    EXPECT_EQ(Scene->ExecuteAction(U), !C.ByActor);
+    EXPECT_EQ(U.Acted, 0);
+    EXPECT_TRUE(Scene->EventsPending);
+    EXPECT_EQ(Actor(0).Hp + Actor(1).Hp, 1000) << "nobody was hit";
+    EXPECT_EQ(U.FlashStrength, 0.0) << "it never began: no flash";
+  }
+}
+
+// A member still marked acting that has since fallen out of the fight holds the next actor back
+// once only: its mark is cleared, and the next try goes ahead.
+TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActorBackOnce) {
+  Status(Poison).Setting5 = 1;  // cannot act, and with no release chance: out of the fight
+  Status(Poison).Setting22 = 0;
+  TLcfgPlayerItem& Fallen = Actor(1);
+  Fallen.AddState(Poison);
+  ASSERT_TRUE(Fallen.IsHelpless());
+  Fallen.Acted = 2;
+  TLcfgPlayerItem& A = Actor(0);
+  A.Action.Kind = 0;
+  A.Action.SubKind = 2;  // defend
+  A.Acted = 1;
+  Scene->EventsPending = false;
+  EXPECT_FALSE(Scene->ExecuteAction(A));
+  EXPECT_EQ(Fallen.Acted, 0);
+  EXPECT_TRUE(Scene->EventsPending);
+  EXPECT_EQ(A.Acted, 1) << "still waiting at the head of the queue";
+  TScriptedRandom Draws({99});  // the fallen member's condition past its hold turns stays
+  EXPECT_TRUE(Scene->ExecuteAction(A));
+  EXPECT_EQ(A.BattlePose, 10);
+  EXPECT_EQ(Draws.Remaining(), 0u);
+}
+
 TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenThePoseHasShownIt) {
   TLcfSkillItem& Bolt = Skill(1);
   Bolt.Cost = 12;

@@ -442,6 +442,8 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S&) { EXPECT_EQ(LcfgSystem->GetVariable(1), 0); }},
       {"command repeat: actor 0 does not exist", {CmdBattleCommandRepeat, 0, {0, 3, 2}},
        [](S& T) { EXPECT_EQ(T.Actor(0).Display.RepeatCount, 0); }},
+      {"command repeat: an actor id above the database's actors", {CmdBattleCommandRepeat, 0, {9, 3, 2}},
+       [](S& T) { EXPECT_EQ(T.Actor(0).Display.RepeatCount, 0); EXPECT_EQ(T.Actor(1).Display.RepeatCount, 0); }},
       {"command repeat: actor 2", {CmdBattleCommandRepeat, 0, {2, 3, 2}},
        [](S& T) { EXPECT_EQ(T.Actor(1).Display.BattleCommand, 3); EXPECT_EQ(T.Actor(1).Display.RepeatCount, 2); }},
       {"force escape of a pincered party that respects the condition", {CmdForceEscape, 0, {0, 0, 1}},

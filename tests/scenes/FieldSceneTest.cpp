@@ -365,6 +365,11 @@ TEST_F(FieldScene, StartingABattleHandsOverOnABlackScreen) {
   Draw.Board()->SetBrightness(0);
   EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1);
   EXPECT_TRUE(Battle.ScreenKept);
+  // The next battle begun on a shown screen shows its map again afterwards.
+  LcfgSystem->SetScene(TSceneId::Map);
+  Draw.Board()->SetBrightness(100);
+  EXPECT_EQ(WaitsOf([&] { Field.StartBattle(); }), 1 + 20);
+  EXPECT_FALSE(Battle.ScreenKept);
   LcfBattleScene = nullptr;
 }
 
