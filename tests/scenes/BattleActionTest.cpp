@@ -756,6 +756,57 @@ TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenTh
   EXPECT_EQ(A.Sp, 38);
 }
 
+// A skill on a whole side thrown back by the battler it names comes down on every member of the
+// thrower's side, and on nobody it was aimed at.
+TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
+  TLcfSkillItem& Storm = Skill(1);
+  Storm.Scope = 1;  // all enemies of the user
+  Storm.Setting24 = 50;
+  Storm.Setting21 = Storm.Setting22 = 0;
+  Storm.EffectFlags[0] = true;
+  // Two hits, each: the hit of the damage, its release roll.
+  const std::vector<int> TwoHits = {0, 9, 0, 9};
+  {
+    SCOPED_TRACE("an enemy's skill on all actors, the first throwing it back");
+    Actor(0).AddState(Mirror);
+    TLcfgMonsterItem& U = Enemy(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    U.Action.TargetKind = 2;
+    U.Action.TargetIndex = 0;
+    TScriptedRandom Draws(TwoHits);
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Scene->ReflectionKind, 4);
+    EXPECT_EQ(Enemy(0).Hp, 250);
+    EXPECT_EQ(Enemy(1).Hp, 250);
+    EXPECT_EQ(Actor(0).Hp + Actor(1).Hp, 1000);
+    Actor(0).RemoveState(Mirror);
+    while (LcfgMonster->AnimationRunning) LcfgMonster->UpdateBattle();
+  }
+  {
+    SCOPED_TRACE("an actor's skill on all enemies, the first throwing it back");
+    for (int32_t K : {0, 1}) Enemy(K).Setup(1);
+    Enemy(0).AddState(Mirror);
+    TLcfgPlayerItem& A = Actor(0);
+    A.LearnSkill(1);
+    A.Action.Kind = 1;
+    A.Action.SkillId = 1;
+    A.Action.TargetKind = 4;
+    A.Action.TargetIndex = 0;
+    A.Acted = 1;
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    A.Action.Kind = 4;
+    TScriptedRandom Draws(TwoHits);
+    RunDisplay(A);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Scene->ReflectionKind, 2);
+    EXPECT_EQ(Actor(0).Hp, 450);
+    EXPECT_EQ(Actor(1).Hp, 450);
+    EXPECT_EQ(Enemy(0).Hp + Enemy(1).Hp, 600);
+  }
+}
+
 TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   TLcfSkillItem& Bolt = Skill(1);
   Bolt.Setting24 = 40;
