@@ -495,6 +495,46 @@ TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
   EXPECT_EQ(Scene->ReflectionKind, 3);
 }
 
+// A skill whose failure reads as evaded weighs agility and evasion into its hit, as an attack
+// does (but no row); any other skill hits by its own rate. An actor's skill of hit 80 on the
+// slime: miss 20, times 1.5 when the slime's agility is twice the actor's, so hit 70.
+TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
+  TLcfSkillItem& Cut = Skill(1);
+  Cut.Setting24 = 50;
+  Cut.Setting21 = Cut.Setting22 = 0;
+  Cut.Setting25 = 80;
+  Cut.EffectFlags[0] = true;
+  const struct {
+    const char* Name;
+    int32_t Failure;  // skill chunk 7
+    bool Stunned;
+    int Draw;
+    bool Lands;
+  } Cases[] = {
+      {"a plain skill: its own rate of 80", 0, false, 79, true},
+      {"evadable: 69 is within 70", 3, false, 69, true},
+      {"evadable: 70 is not", 3, false, 70, false},
+      {"evadable, but the target cannot act", 3, true, 99, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Cut.Setting7 = C.Failure;
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Setup(1);
+    T.ChangeBuff(5, 10);
+    if (C.Stunned) T.AddState(Stun);
+    TLcfgPlayerItem& U = Actor(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    TSoundLog::Take();
+    TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
+    Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp, C.Lands ? 250 : 300);
+    EXPECT_EQ(TSoundLog::Take(), std::vector<int>{C.Lands ? EnemyDamaged : Evasion});
+  }
+}
+
 TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   TLcfSkillItem& Life = Skill(1);
   Life.Scope = 3;
