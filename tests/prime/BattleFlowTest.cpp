@@ -275,6 +275,8 @@ TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
   };
   const TCase Cases[] = {
       {0, 0, 0, {"<5>\\|"}},
+      // Neither experience nor gold: the victory line and the drop alone.
+      {0, 0, Potion, {"<5>\\|", "Potion<10>\\."}},
       {7,
        9,
        Potion,
@@ -290,6 +292,7 @@ TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
     DbEnemy(Slime).Exp = C.Exp, DbEnemy(Slime).Gold = C.Gold;
     DbEnemy(Slime).DropItem = C.Drop, DbEnemy(Slime).DropChance = 100;
     const int32_t Gold = LcfgPartyInfo->Gold, Exp = A(Alex).GetExp(), Victories = LcfgPartyInfo->Victories;
+    const int32_t Potions = LcfgPartyInfo->ItemCount(Potion);
     RunUntil([&] { return PartyCommandReady(*Scene); });
     E(0).Hp = 0;
     E(0).AddState(Dead);
@@ -306,7 +309,7 @@ TEST_F(BattleTest, VictoryReportsOnlyWhatThereIs) {
     EXPECT_EQ(LcfgPartyInfo->Victories, Victories + 1);
     EXPECT_EQ(LcfgPartyInfo->Gold, Gold + C.Gold);
     EXPECT_EQ(A(Alex).GetExp(), Exp + C.Exp);
-    EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), C.Drop ? 1 : 0);
+    EXPECT_EQ(LcfgPartyInfo->ItemCount(Potion), Potions + (C.Drop ? 1 : 0));
     OnFrame = nullptr;
   }
 }
