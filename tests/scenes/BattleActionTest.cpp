@@ -495,6 +495,46 @@ TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
   EXPECT_EQ(Scene->ReflectionKind, 3);
 }
 
+// A skill whose failure reads as evaded weighs agility and evasion into its hit, as an attack
+// does (but no row); any other skill hits by its own rate. An actor's skill of hit 80 on the
+// slime: miss 20, times 1.5 when the slime's agility is twice the actor's, so hit 70.
+TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
+  TLcfSkillItem& Cut = Skill(1);
+  Cut.Setting24 = 50;
+  Cut.Setting21 = Cut.Setting22 = 0;
+  Cut.Setting25 = 80;
+  Cut.EffectFlags[0] = true;
+  const struct {
+    const char* Name;
+    int32_t Failure;  // skill chunk 7
+    bool Stunned;
+    int Draw;
+    bool Lands;
+  } Cases[] = {
+      {"a plain skill: its own rate of 80", 0, false, 79, true},
+      {"evadable: 69 is within 70", 3, false, 69, true},
+      {"evadable: 70 is not", 3, false, 70, false},
+      {"evadable, but the target cannot act", 3, true, 99, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Cut.Setting7 = C.Failure;
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Setup(1);
+    T.ChangeBuff(5, 10);
+    if (C.Stunned) T.AddState(Stun);
+    TLcfgPlayerItem& U = Actor(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    TSoundLog::Take();
+    TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
+    Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp, C.Lands ? 250 : 300);
+    EXPECT_EQ(TSoundLog::Take(), std::vector<int>{C.Lands ? EnemyDamaged : Evasion});
+  }
+}
+
 TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   TLcfSkillItem& Life = Skill(1);
   Life.Scope = 3;
@@ -754,6 +794,57 @@ TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenTh
   EXPECT_EQ(A.Acted, 0);
   EXPECT_EQ(Enemy(1).Hp, 260);
   EXPECT_EQ(A.Sp, 38);
+}
+
+// A skill on a whole side thrown back by the battler it names comes down on every member of the
+// thrower's side, and on nobody it was aimed at.
+TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
+  TLcfSkillItem& Storm = Skill(1);
+  Storm.Scope = 1;  // all enemies of the user
+  Storm.Setting24 = 50;
+  Storm.Setting21 = Storm.Setting22 = 0;
+  Storm.EffectFlags[0] = true;
+  // Two hits, each: the hit of the damage, its release roll.
+  const std::vector<int> TwoHits = {0, 9, 0, 9};
+  {
+    SCOPED_TRACE("an enemy's skill on all actors, the first throwing it back");
+    Actor(0).AddState(Mirror);
+    TLcfgMonsterItem& U = Enemy(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    U.Action.TargetKind = 2;
+    U.Action.TargetIndex = 0;
+    TScriptedRandom Draws(TwoHits);
+    Scene->PlaySkillAnimation(U);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Scene->ReflectionKind, 4);
+    EXPECT_EQ(Enemy(0).Hp, 250);
+    EXPECT_EQ(Enemy(1).Hp, 250);
+    EXPECT_EQ(Actor(0).Hp + Actor(1).Hp, 1000);
+    Actor(0).RemoveState(Mirror);
+    while (LcfgMonster->AnimationRunning) LcfgMonster->UpdateBattle();
+  }
+  {
+    SCOPED_TRACE("an actor's skill on all enemies, the first throwing it back");
+    for (int32_t K : {0, 1}) Enemy(K).Setup(1);
+    Enemy(0).AddState(Mirror);
+    TLcfgPlayerItem& A = Actor(0);
+    A.LearnSkill(1);
+    A.Action.Kind = 1;
+    A.Action.SkillId = 1;
+    A.Action.TargetKind = 4;
+    A.Action.TargetIndex = 0;
+    A.Acted = 1;
+    EXPECT_TRUE(Scene->ExecuteAction(A));
+    A.Action.Kind = 4;
+    TScriptedRandom Draws(TwoHits);
+    RunDisplay(A);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Scene->ReflectionKind, 2);
+    EXPECT_EQ(Actor(0).Hp, 450);
+    EXPECT_EQ(Actor(1).Hp, 450);
+    EXPECT_EQ(Enemy(0).Hp + Enemy(1).Hp, 600);
+  }
 }
 
 TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
