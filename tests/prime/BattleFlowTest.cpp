@@ -84,6 +84,47 @@ TEST_F(BattleTest, EnemiesArriveFourLinesAtATimeThenThePartyCommandOpens) {
   }
 }
 
+TEST_F(BattleTest, AWaitEndsEarlyOnlyFromItsMinimumAndGoesOnWhileCancelIsHeld) {
+  struct TCase {
+    const char* Name;
+    int Min, Max;
+    int Vk, HeldFrom, HeldTo;  // waits after whose end the key goes down and up; 0: no key
+    int Frames;
+  };
+  // A key is seen by the input taken at the start of the next frame: held late or let go, it
+  // counts one frame later.
+  const TCase Cases[] = {
+      {"nothing held", 30, 90, 0, 0, 0, 90},
+      {"decision held", 30, 90, vk::Return, 1, 200, 30},
+      {"Shift held", 30, 90, vk::Shift, 1, 200, 30},
+      {"decision held late", 30, 90, vk::Return, 50, 200, 51},
+      {"fixed length", 4, 4, vk::Return, 1, 200, 4},
+      {"no minimum", 0, 20, vk::Return, 0, 200, 0},
+      // Cancel ends nothing, but the frames go on as long as it is held.
+      {"cancel held past the end", 10, 40, vk::Escape, 1, 60, 61},
+      {"cancel let go before the end", 10, 40, vk::Escape, 1, 20, 40},
+  };
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Start = Frame;
+    if (C.Vk != 0) {
+      if (C.HeldFrom == 0) {
+        Keys.Set(C.Vk, true);
+        InputUpdate();
+      } else {
+        Hold(C.Vk, Start + C.HeldFrom, Start + C.HeldTo);
+      }
+    }
+    Scene->Wait(C.Min, C.Max);
+    EXPECT_EQ(Frame - Start, C.Frames);
+    ReleaseKeys();
+    if (C.Vk != 0) Keys.Set(C.Vk, false);
+    InputUpdate();
+    InputUpdate();
+  }
+}
+
 TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
   Party({Alex, Bea});
   RunUntil([&] { return PartyCommandReady(*Scene); });
