@@ -535,6 +535,39 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   }
 }
 
+// A harmful skill lowers parameters only after its HP or SP part took, or when it has none.
+TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItHasNone) {
+  TLcfSkillItem& Sap = Skill(1);
+  Sap.Setting24 = 50;
+  Sap.Setting21 = Sap.Setting22 = 0;
+  Sap.Setting25 = 50;
+  Sap.EffectFlags[2] = true;  // lowers attack
+  const struct {
+    const char* Name;
+    bool Damages;
+    std::vector<int> Draws;
+    int32_t Hp, AttackBuff;
+  } Cases[] = {
+      {"the damage misses: attack untouched", true, {50}, 300, 0},
+      {"the damage lands: attack lowered too", true, {0, 9, 0}, 250, -50},
+      {"no HP part: attack lowered", false, {0}, 300, -50},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sap.EffectFlags[0] = C.Damages;
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Setup(1);
+    TLcfgPlayerItem& U = Actor(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    TScriptedRandom Draws(C.Draws);
+    Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp, C.Hp);
+    EXPECT_EQ(T.Buffs[0], C.AttackBuff);
+  }
+}
+
 TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   TLcfSkillItem& Life = Skill(1);
   Life.Scope = 3;
