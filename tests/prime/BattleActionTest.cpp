@@ -405,6 +405,14 @@ TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
          Act.Kind = Scene_::KindItem, Act.SecondId = Tonic, Act.TargetKind = Scene_::TargetParty;
        },
        false},
+      {"an enemy's skill on an enemy it cannot reach", true,
+       [&](TLcfgUnitActItem& Act) {
+         E(1).Hp = 0;
+         E(1).AddState(Dead);
+         Act.Kind = Scene_::KindSkill, Act.SkillId = Bolt, Act.TargetKind = Scene_::TargetEnemy,
+         Act.TargetIndex = 1;
+       },
+       false},
       {"a party slot past the party", false,
        [&](TLcfgUnitActItem& Act) {
          Defend(Act);
@@ -420,6 +428,8 @@ TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
     U.Action.Reset();
     U.Action.SwitchOnId = 7;
     LcfgSystem->SetSwitch(7, 0);
+    E(1).RemoveState(Dead);
+    E(1).Hp = E(1).GetMaxHp();
     U.SetStateCount(Poison, 1);
     U.Hp = U.GetMaxHp();
     C.Prepare(U.Action);
