@@ -272,50 +272,54 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
 }
 
 TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItFailed) {
-  // Bolt: 15 damage at a success rate of 90; the bat is twice as quick as Alex, which makes the
-  // dodge chance of a dodgeable skill 10 x ((2 - 1) / 2 + 1) = 15.
+  // Bolt: 15 damage at a success rate of 90, so a dodge chance of 10 before agility. Alex casts
+  // it on a bat twice as quick: 10 x ((2 - 1) / 2 + 1) = 15. The slowed slime, whose agility 1
+  // halves to 0, casts it on a bat of agility 3, counted as (3 - 1) x 0.5 + 1: 20.
   TLcfSkillItem& Bolt_ = *LcfSkill->FindOrCreate(Bolt);
   Bolt_.Setting25 = 90;
   Bolt_.Setting21 = Bolt_.Setting22 = Bolt_.Setting23 = 0;  // neither influences nor variance
-  DbEnemy(Bat).Params[5] = 2 * A(Alex).GetAgility();
+  DbEnemy(Slime).Params[5] = 1;
   struct TCase {
     const char* Name;
     int32_t FailureKind;
-    bool Asleep;
+    bool Asleep, SlowSlime;
     int Roll;
     std::string Text;
   };
+  const std::string Struck =
+      "Bat  \x01"
+      "15\x01<20>";
   const TCase Cases[] = {
-      {"dodgeable, within 85", 3, false, 84,
-       "Bat  \x01"
-       "15\x01<20>"},
-      {"dodgeable, dodged", 3, false, 85, "Bat<27>"},
+      {"dodgeable, within 85", 3, false, false, 84, Struck},
+      {"dodgeable, dodged", 3, false, false, 85, "Bat<27>"},
       // Asleep it cannot dodge at all: 100.
-      {"dodgeable, asleep", 3, true, 99,
-       "Bat  \x01"
-       "15\x01<20>"},
+      {"dodgeable, asleep", 3, true, false, 99, Struck},
+      {"caster's agility 0, within 80", 3, false, true, 79, Struck},
+      {"caster's agility 0, dodged", 3, false, true, 80, "Bat<27>"},
       // Other failure kinds keep the skill's own rate, and each has its own text.
-      {"kind 0, within 90", 0, false, 89,
-       "Bat  \x01"
-       "15\x01<20>"},
-      {"kind 0, failed", 0, false, 90, "Bat<24>"},
-      {"kind 1, failed", 1, false, 90, "Bat<25>"},
-      {"kind 2, failed", 2, false, 90, "Bat<26>"},
+      {"kind 0, within 90", 0, false, false, 89, Struck},
+      {"kind 0, failed", 0, false, false, 90, "Bat<24>"},
+      {"kind 1, failed", 1, false, false, 90, "Bat<25>"},
+      {"kind 2, failed", 2, false, false, 90, "Bat<26>"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Bolt_.Setting7 = C.FailureKind;
+    DbEnemy(Bat).Params[5] = C.SlowSlime ? 3 : 2 * A(Alex).GetAgility();
+    E(0).RemoveState(Slow);
+    if (C.SlowSlime) E(0).AddState(Slow);
     E(1).RemoveState(Sleep);
     if (C.Asleep) E(1).AddState(Sleep);
     E(1).Hp = 40;
     Scene->MessageWindow->SetUp();
     Scene->MessageLine = 1;
-    const bool Hit = C.Roll < (C.Asleep ? 100 : C.FailureKind == 3 ? 85 : 90);
+    const bool Hit = C.Text == Struck;
     // The damage roll; after a hit the release draw (the skill releases nothing).
     std::vector<int> Draws = {C.Roll};
     if (Hit) Draws.push_back(9);
     TScriptedRandom Rolls(Draws);
-    Scene->ApplySkillEffect(A(Alex), Bolt_, E(1));
+    TLcfgUnitItem& User = C.SlowSlime ? static_cast<TLcfgUnitItem&>(E(0)) : A(Alex);
+    Scene->ApplySkillEffect(User, Bolt_, E(1));
     EXPECT_EQ(Rolls.Remaining(), 0u);
     EXPECT_EQ(E(1).Hp, Hit ? 25 : 40);
     EXPECT_EQ(Line(1), C.Text);
