@@ -273,11 +273,10 @@ void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
   while (Level < Max && Exp >= ExpForLevel(int64_t{Level} + 1)) ++Level;
   if (Level != Old || ClassChanged) {
     if (Messages) {
-      char Line[512];
-      const char* Format = LcfgPrimeRules() ? "%s  %s\001%d\001%s" : "%s: %s\001%d\001%s";
-      std::snprintf(Line, sizeof Line, Format, GetName().c_str(), Term(LevelTerm).c_str(), Level,
-                    Term(LevelUpTerm).c_str());
-      LcfgHooks.PoolLine(Line);
+      // Built whole, so a long name or term is never cut inside a character.
+      const char* Separator = LcfgPrimeRules() ? "  " : ": ";
+      LcfgHooks.PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
+                         Term(LevelUpTerm));
     }
     LearnUpTo(Old, Level, Messages);
     if (Messages) LcfgHooks.PoolLine("");

@@ -104,6 +104,12 @@ TEST_F(ActorTest, GainingSeveralLevelsLearnsEverySkillPassed) {
   A(1).GainExp(100, false);
   EXPECT_EQ(A(1).Skills, (Skills{1, 2, 3, 4, 5}));
   EXPECT_TRUE(Pooled.empty());
+  // A name set by an event may be long: the line keeps all of it and its ending.
+  const std::string Long(600, 'n');
+  A(1).SetName(Long);
+  A(1).GainExp(1000, true);
+  ASSERT_FALSE(Pooled.empty());
+  EXPECT_EQ(Pooled.front(), Long + ": Lv\001" + std::to_string(A(1).GetLevel()) + "\001 up!");
 }
 
 TEST_F(ActorTest, MaximumLevelStopsLevelsButNotExperience) {

@@ -263,6 +263,7 @@ TEST(PrimeSceneCommands, TheBattleLayoutHasNoConditionLayoutOrTerrainAndTheTitle
     AudioCalls().push_back("stop sounds");
     return int32_t(0);
   };
+  AudioCalls().clear();
   BindChorale(&Procs);
   TLcfgScripter S;
   System.SetVariable(2, 6);
