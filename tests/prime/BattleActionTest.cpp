@@ -179,6 +179,48 @@ TEST_F(BattleActions, AHitOnAnActorIsTripledByACriticalDoubledByAChargeAndArmour
   }
 }
 
+TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAttackerStillActs) {
+  // The slime strikes the bat for 12 / 2 - 6 / 4 = 5 a blow (v = 2, a variance draw of 1 adds
+  // nothing); a blow draws miss, critical, variance, the damage roll and, while the bat lives,
+  // the release.
+  struct TCase {
+    const char* Name;
+    uint8_t Kind, Basic;
+    int32_t Hp;
+    std::vector<int> Draws;
+    int32_t HpAfter;
+  };
+  const std::vector<int> Blow = {1000, 9999, 1, 0, 9};
+  const auto Blows = [&](int N) {
+    std::vector<int> D;
+    for (int I = 0; I < N; ++I) D.insert(D.end(), Blow.begin(), Blow.end());
+    return D;
+  };
+  const TCase Cases[] = {
+      {"attack", Scene_::KindBasic, Scene_::BasicAttack, 40, Blows(1), 35},
+      {"double attack", Scene_::KindBasic, Scene_::BasicDoubleAttack, 40, Blows(2), 30},
+      {"double attack, the first blow fells it",
+       Scene_::KindBasic,
+       Scene_::BasicDoubleAttack,
+       5,
+       {1000, 9999, 1, 0},
+       0},
+      {"double attack by one that no longer acts", Scene_::KindNone, Scene_::BasicDoubleAttack, 40, Blows(1),
+       35},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    E(0).Action.Kind = C.Kind, E(0).Action.SubKind = C.Basic;
+    E(1).RemoveState(Dead);
+    E(1).Hp = C.Hp;
+    Scene->MessageWindow->SetUp();
+    TScriptedRandom Draws(C.Draws);
+    Scene->StrikeTarget(E(0), E(1));
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(E(1).Hp, C.HpAfter);
+  }
+}
+
 TEST_F(BattleActions, AnAttackOnTheFallenTurnsToTheFirstLivingTargetAndWithNoneLeftDoesNothing) {
   struct TCase {
     const char* Name;
