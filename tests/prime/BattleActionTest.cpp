@@ -189,6 +189,7 @@ TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAtta
     int32_t Hp;
     std::vector<int> Draws;
     int32_t HpAfter;
+    std::string Line2;  // under the damage: the enemy's death text when it falls
   };
   const std::vector<int> Blow = {1000, 9999, 1, 0, 9};
   const auto Blows = [&](int N) {
@@ -197,16 +198,17 @@ TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAtta
     return D;
   };
   const TCase Cases[] = {
-      {"attack", Scene_::KindBasic, Scene_::BasicAttack, 40, Blows(1), 35},
-      {"double attack", Scene_::KindBasic, Scene_::BasicDoubleAttack, 40, Blows(2), 30},
+      {"attack", Scene_::KindBasic, Scene_::BasicAttack, 40, Blows(1), 35, ""},
+      {"double attack", Scene_::KindBasic, Scene_::BasicDoubleAttack, 40, Blows(2), 30, ""},
       {"double attack, the first blow fells it",
        Scene_::KindBasic,
        Scene_::BasicDoubleAttack,
        5,
        {1000, 9999, 1, 0},
-       0},
+       0,
+       "Bat Dead-52"},
       {"double attack by one that no longer acts", Scene_::KindNone, Scene_::BasicDoubleAttack, 40, Blows(1),
-       35},
+       35, ""},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -218,6 +220,7 @@ TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAtta
     Scene->StrikeTarget(E(0), E(1));
     EXPECT_EQ(Draws.Remaining(), 0u);
     EXPECT_EQ(E(1).Hp, C.HpAfter);
+    EXPECT_EQ(Line(2), C.Line2);
   }
 }
 
