@@ -18,6 +18,7 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraPng.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/game/RingAnimationKit.h"
 #include "tests/testkit/TestKit.h"
 
 using gamestate::GameStateTest;
@@ -487,58 +488,22 @@ TEST_F(TroopTest, TroopAnimationsEndByTheirFramesOrTimings) {
   EXPECT_EQ(Troop.Count(), 0);
 }
 
-// The lit rectangle of a board: left, top, right, bottom (exclusive); all 0 when nothing is lit.
-std::vector<int> LitBox(const TAuroraBoard& Board) {
-  int L = 320, T = 240, R = 0, B = 0;
-  for (int Y = 0; Y < 240; ++Y)
-    for (int X = 0; X < 320; ++X)
-      if (Board.ScanLine(Y)[X] != 0) {
-        L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-      }
-  return R == 0 ? std::vector<int>{0, 0, 0, 0} : std::vector<int>{L, T, R, B};
-}
-
 // An animation of one 96 x 96 cell, drawn where its scope and target put it.
 TEST_F(TroopTest, TroopAnimationsAreDrawnOnTheirTargetOrOnceAtTheScreensCentre) {
   PartyOf(1);
   Group(1, {{1, 100, 110}, {2, 220, 110}});
   Setup(1, 0);
-  TAuroraBitmap Sheet;
-  Sheet.Reset(8, 480, 96);
-  for (int I = 0; I < 256; ++I) Sheet.Palette()[size_t(I)] = {uint8_t(I), uint8_t(I), uint8_t(I), 0};
-  for (int Y = 0; Y < 96; ++Y)
-    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 200;
-  Dir.Write("Game/Battle/Ring.png", WritePng(Sheet));
-  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(1);
-  Anim.SheetName = "Ring";
-  Anim.Position = 1;  // the middle of the target
-  Anim.Patterns.Clear();
-  Anim.Patterns.Add()->Cells.Add();
-  struct TCase {
-    const char* Name;
-    uint8_t Scope;
-    int32_t Target;
-    std::vector<int> Box;
-  };
-  // clang-format off
-  const TCase Cases[] = {
-      {"screen scope, one enemy", 1, 1, {112, 32, 208, 128}},
-      {"screen scope, all", 1, TLcfgMonster::TargetAll, {112, 32, 208, 128}},
-      {"screen scope, the screen target", 1, TLcfgMonster::TargetScreen, {0, 0, 0, 0}},
-      {"target scope, the second enemy", 0, 1, {172, 62, 268, 158}},
-      {"target scope, all", 0, TLcfgMonster::TargetAll, {52, 62, 268, 158}},
-      {"target scope, the screen target", 0, TLcfgMonster::TargetScreen, {0, 0, 0, 0}},
-  };
-  // clang-format on
+  TLcfAnimationItem& Anim = gametest::MakeRingAnimation(Dir, 1);
   TAuroraBoard Board;
   Board.SetSize(320, 240);
-  for (const TCase& C : Cases) {
+  for (const gametest::TAnimationBoxCase& C :
+       gametest::TroopAnimationBoxCases(TLcfgMonster::TargetAll, TLcfgMonster::TargetScreen)) {
     SCOPED_TRACE(C.Name);
     Anim.Scope = C.Scope;
     Troop.PlayAnimation(1, false, C.Target);
     Board.Clear();
     Troop.DrawAnimation(Board);
-    EXPECT_EQ(LitBox(Board), C.Box);
+    EXPECT_EQ(gametest::LitBox(Board), C.Box);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "media/AuroraPng.h"
 #include "platform/headless/Headless.h"
 #include "prime/MonsterOrder.h"
+#include "tests/game/RingAnimationKit.h"
 #include "tests/testkit/TestKit.h"
 
 namespace {
@@ -200,48 +201,19 @@ TEST_F(PrimeTroopTest, DrawnInOrderUnmirrored) {
 TEST_F(PrimeTroopTest, TheRunningAnimationIsDrawnOverItsTargetsButNeverForTheScreenTarget) {
   Group({{2, 100, 110}, {2, 220, 110}});
   Troop.SetupTroop(1);
-  TAuroraBitmap Sheet;
-  Sheet.Reset(8, 480, 96);
-  Sheet.Palette()[1] = {250, 250, 250, 0};
-  for (int Y = 0; Y < 96; ++Y)
-    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 1;
-  Dir.Write("Game/Battle/Ring.png", WritePng(Sheet));
-  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(1);
-  Anim.SheetName = "Ring";
-  Anim.Position = 1;  // the middle of the target
-  Anim.Patterns.Clear();
-  Anim.Patterns.Add()->Cells.Add();
-  // The box of the ring's pixels; all 0 when none is drawn.
+  TLcfAnimationItem& Anim = gametest::MakeRingAnimation(Dir, 1);
   const auto RingBox = [&](uint16_t Ring) {
     TAuroraBoard Board;
     Board.SetSize(320, 240);
     DrawBattle(Troop, Board);
-    int L = 320, T = 240, R = 0, B = 0;
-    for (int Y = 0; Y < 240; ++Y)
-      for (int X = 0; X < 320; ++X)
-        if (Board.ScanLine(Y)[X] == Ring)
-          L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-    return R == 0 ? std::vector<int>{0, 0, 0, 0} : std::vector<int>{L, T, R, B};
+    return gametest::BoxWhere(Board, [Ring](uint16_t P) { return P == Ring; });
   };
   Anim.Scope = 1;
   Troop.PlayAnimation(1, 0);
   const uint16_t Ring = DrawnAt(160, 80);
   ASSERT_NE(Ring, DrawnAt(100, 110)) << "the ring stands apart from the enemies";
-  struct TCase {
-    const char* Name;
-    uint8_t Scope;
-    int32_t Target;
-    std::vector<int> Box;
-  };
-  const TCase Cases[] = {
-      {"screen scope, one enemy", 1, 1, {112, 32, 208, 128}},
-      {"screen scope, all", 1, TLcfgMonster::TargetAll, {112, 32, 208, 128}},
-      {"screen scope, the screen target", 1, TLcfgMonster::TargetScreen, {0, 0, 0, 0}},
-      {"target scope, the second enemy", 0, 1, {172, 62, 268, 158}},
-      {"target scope, all", 0, TLcfgMonster::TargetAll, {52, 62, 268, 158}},
-      {"target scope, the screen target", 0, TLcfgMonster::TargetScreen, {0, 0, 0, 0}},
-  };
-  for (const TCase& C : Cases) {
+  for (const gametest::TAnimationBoxCase& C :
+       gametest::TroopAnimationBoxCases(TLcfgMonster::TargetAll, TLcfgMonster::TargetScreen)) {
     SCOPED_TRACE(C.Name);
     Anim.Scope = C.Scope;
     Troop.PlayAnimation(1, C.Target);

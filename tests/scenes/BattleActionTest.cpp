@@ -27,6 +27,7 @@
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameScenes.h"
+#include "tests/game/RingAnimationKit.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -1330,31 +1331,11 @@ TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
 
 namespace {
 
-// The lit rectangle of a board: left, top, right, bottom (exclusive); all 0 when nothing is lit.
-std::vector<int> LitBox(const TAuroraBoard& Board) {
-  int L = 320, T = 240, R = 0, B = 0;
-  for (int Y = 0; Y < 240; ++Y)
-    for (int X = 0; X < 320; ++X)
-      if (Board.ScanLine(Y)[X] != 0)
-        L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
-  return R == 0 ? std::vector<int>{0, 0, 0, 0} : std::vector<int>{L, T, R, B};
-}
-
 // An animation on the party's side aimed at the whole screen (an enemy's plain attack) flashes
 // and sounds but draws no cell, whatever its scope; aimed at the party, a screen-scope one stands
 // once at the battle field's centre.
 TEST_F(BattleActionTest, APartySideAnimationAimedAtTheScreenDrawsNoCell) {
-  TAuroraBitmap Sheet;
-  Sheet.Reset(8, 480, 96);
-  for (int I = 0; I < 256; ++I) Sheet.Palette()[size_t(I)] = {uint8_t(I), uint8_t(I), uint8_t(I), 0};
-  for (int Y = 0; Y < 96; ++Y)
-    for (int X = 0; X < 480; ++X) Sheet.ScanLine(Y)[X] = 200;
-  Dir.Write("Game/Battle/Ring.png", WritePng(Sheet));
-  TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(7);
-  Anim.SheetName = "Ring";
-  Anim.Position = 1;
-  Anim.Patterns.Clear();
-  Anim.Patterns.Add()->Cells.Add();
+  TLcfAnimationItem& Anim = gametest::MakeRingAnimation(Dir, 7);
   struct TCase {
     const char* Name;
     uint8_t Scope;
@@ -1374,7 +1355,7 @@ TEST_F(BattleActionTest, APartySideAnimationAimedAtTheScreenDrawsNoCell) {
     LcfgPlayer->PlayAnimation(7, false, C.Target);
     Board.Clear();
     Scene->DrawAnimations(Board);
-    EXPECT_EQ(LitBox(Board), C.Box);
+    EXPECT_EQ(gametest::LitBox(Board), C.Box);
   }
 }
 
