@@ -48,7 +48,10 @@ void PlaySound(TSystemSound Slot) {
 // ---- slot window
 
 TLcfSaveFileWindow::TLcfSaveFileWindow() {
-  for (TAuroraSheet& Face : FFaces) Face.SetTransparent(true);
+  for (TAuroraSheet& Face : FFaces) {
+    Face.SetSize(FaceSize, FaceSize);
+    Face.SetTransparent(true);
+  }
 }
 
 void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
@@ -82,9 +85,7 @@ void TLcfSaveFileWindow::Draw() {
   TLcfWindow::Draw();
   if (!IsVisible() || !AuroraDraw || !AuroraDraw->Board()) return;
   for (int I = 0; I < FaceCount; ++I) {
-    TAuroraSheet& Face = FFaces[size_t(I)];
-    if (Face.Width() == 0) continue;
-    AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, Face);
+    AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, FFaces[size_t(I)]);
   }
 }
 
