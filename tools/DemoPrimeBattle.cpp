@@ -94,6 +94,30 @@ void AddPrimeBattleEvents(TLcfMap& Map) {
   Second.Condition.VariableId = PrimeBattleVariable;
   Second.Condition.VariableValue = 2;
   TScript(Second.Script).Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 0, 0}).End();
+
+  // The rustling grass: stepping onto it stirs the sprites up, stepping onto it again calms them.
+  // The step onto it never meets one, since the grass's own event takes the place of an encounter.
+  TLcfEventItem& Grass = *Map.Events.Add();
+  Grass.Name = "Gras";
+  Grass.X = RustlingGrassX;
+  Grass.Y = RustlingGrassY;
+  TLcfEventPageItem& Calm = *Grass.Pages.ItemById(1);
+  Calm.Trigger = 1;
+  Calm.Layer = 0;  // below the hero: stepped onto, and nothing shown
+  TScript(Calm.Script)
+      .Line(CmdEncounterRate, 0, "", {1})
+      .Line(CmdChangeVariables, 0, "", {0, PrimeStirredVariable, PrimeStirredVariable, 0, 0, 1})
+      .End();
+  TLcfEventPageItem& Stirred = *Grass.Pages.Add();
+  Stirred.Trigger = 1;
+  Stirred.Layer = 0;
+  Stirred.Condition.Flags = 4;
+  Stirred.Condition.VariableId = PrimeStirredVariable;
+  Stirred.Condition.VariableValue = 1;
+  TScript(Stirred.Script)
+      .Line(CmdEncounterRate, 0, "", {0})
+      .Line(CmdChangeVariables, 0, "", {0, PrimeStirredVariable, PrimeStirredVariable, 0, 0, 0})
+      .End();
 }
 
 }  // namespace demo

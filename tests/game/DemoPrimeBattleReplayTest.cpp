@@ -1,8 +1,10 @@
 // The older edition's battles in rounds, played by the headless runner program on the demo game
 // made for that edition: the sprite beaten (its report, then a save that holds the victory
-// branch, the experience, the gold and the drop), the giant lost to with defeat allowed (back on
-// the map, the defeat counted) and then without (game over), and the battle test, which ends the
-// program by itself. Saves are made through the village examiner's event beside the start.
+// branch, the experience, the gold and the drop), a sprite met on a walk over the rustling grass
+// and escaped from (counted as a battle and an escape, nothing gained), the giant lost to with
+// defeat allowed (back on the map, the defeat counted) and then without (game over), and the
+// battle test, which ends the program by itself. Saves are made through the village examiner's
+// event beside the start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +59,8 @@ uint32_t IntOr(const TChunks& Record, uint32_t Field, uint32_t Default = 0) {
 // What a save tells of the battles: the party's counts, gold and potions, the leader's level and
 // experience, the battle variable.
 struct TSaved {
-  uint32_t Battles = 0, Victories = 0, Defeats = 0, Gold = 0, Potions = 0, Level = 0, Exp = 0, Variable = 0;
+  uint32_t Battles = 0, Victories = 0, Defeats = 0, Escapes = 0, Gold = 0, Potions = 0, Level = 0, Exp = 0,
+           Variable = 0;
 };
 
 TSaved Read(const std::vector<uint8_t>& Save) {
@@ -65,6 +68,7 @@ TSaved Read(const std::vector<uint8_t>& Save) {
   const TChunks Chunks = ChunksOf(Save);
   const TChunks Party = FieldsOf(Chunks.at(109));
   S.Battles = IntOr(Party, 32), S.Victories = IntOr(Party, 35), S.Defeats = IntOr(Party, 33);
+  S.Escapes = IntOr(Party, 34);
   S.Gold = IntOr(Party, 21);
   // Item ids are 16-bit values, their counts one byte each, in the same order.
   if (Party.count(12) && Party.count(13))
@@ -133,6 +137,44 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
   EXPECT_GT(After.Level, Before.Level);
   EXPECT_EQ(After.Battles, Before.Battles + 1);
   EXPECT_EQ(After.Victories, Before.Victories + 1);
+}
+
+TEST(DemoPrimeBattleReplay, AnEncounterOnTheStirredUpGrassIsEscapedWithNothingGained) {
+  testkit::TempDir Root;
+  TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Fled(Root.Path(), "fled", TEdition::Prime);
+  ASSERT_EQ(
+      Plain.Play(Press(NewGame, "Enter") + Press(NewGame + 140, "Right") + ExamineAndSave(NewGame + 160),
+                 NewGame + 800),
+      0)
+      << Plain.Err;
+  // West, then south onto the grass, which stirs the sprites up; the step back north meets one.
+  // The party command's third entry, escape. Back on the map: south onto the grass again, which
+  // calms them (that step meets nothing), north, east to the start facing the examiner, saved.
+  const std::string Script =
+      Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Left") + Press(600, "Down") +
+      Press(640, "Up") + Capture(870, "party") + Press(880, "Down") + Press(890, "Down") +
+      Press(900, "Enter") + Capture(1090, "map") + Press(1100, "Down") + Press(1140, "Up") +
+      Press(1180, "Right") + Capture(1210, "start") + ExamineAndSave(1220);
+  ASSERT_EQ(Fled.Play(Script, 1860), 0) << Fled.Err;
+
+  // The battle on its backdrop with the party command, then the village as it was.
+  const auto Village = Fled.Shot("village"), Party = Fled.Shot("party");
+  EXPECT_NE(EnemyArea(Party), EnemyArea(Village)) << "the enemy on the backdrop";
+  EXPECT_NE(WindowArea(Party), WindowArea(Village)) << "the party command and the status";
+  EXPECT_TRUE(VillageTop(Fled.Shot("map")) == VillageTop(Village)) << "the map is back";
+  EXPECT_TRUE(VillageTop(Fled.Shot("start")) == VillageTop(Village)) << "no second encounter";
+
+  ASSERT_FALSE(Plain.Save(1).empty()) << Plain.Err;
+  ASSERT_FALSE(Fled.Save(1).empty()) << "no save after the escape";
+  const TSaved Before = Read(Plain.Save(1)), After = Read(Fled.Save(1));
+  EXPECT_EQ(After.Battles, Before.Battles + 1) << "one battle, none on the way back";
+  EXPECT_EQ(After.Escapes, Before.Escapes + 1);
+  EXPECT_EQ(After.Victories, Before.Victories);
+  EXPECT_EQ(After.Defeats, Before.Defeats);
+  EXPECT_EQ(After.Gold, Before.Gold);
+  EXPECT_EQ(After.Exp, Before.Exp);
+  EXPECT_EQ(After.Level, Before.Level);
+  EXPECT_EQ(After.Potions, Before.Potions) << "no drop";
 }
 
 TEST(DemoPrimeBattleReplay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
