@@ -27,6 +27,11 @@ TLcfgPlayerItem* Actor(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) : 
 // The actor a command names; "Held ungültig." for one the database lacks.
 TLcfgPlayerItem& NamedActor(int32_t Id) { return *LcfgPlayer->GetById(Id); }
 
+// The active-time battle's battlers, which the older edition's battle does not have.
+bool InActiveTimeBattle() {
+  return Edition() != TEdition::Prime && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle);
+}
+
 void CheckGameOverOnMap() {
   if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) ScripterHost().CheckGameOver();
 }
@@ -152,6 +157,11 @@ bool ActorHolds(const TLcfEventScriptLine& Line) {
     default:
       return false;
   }
+}
+
+bool HoldsWeapon(const TLcfgPlayerItem& A, int32_t Slot) {
+  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(A.GetEquipment(Slot)) : nullptr;
+  return Item && Item->IsWeapon();
 }
 
 // Where equipping a weapon or armour puts it: the slot of its kind, or the second hand for a
@@ -287,10 +297,13 @@ void TLcfgBaseScripter::OnChangeItems(TLcfgScriptData& /*Frame*/, const TLcfEven
 void TLcfgBaseScripter::OnChangeParty(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (LcfgPartyInfo) {
     const int32_t Id = ValueOf(Line.Args(1), Line.Args(2));
-    if (Line.Args(0) == 0)
+    if (Line.Args(0) == 0) {
       LcfgPartyInfo->AddMember(Id);
-    else
+      // A member who joins mid-battle needs a place on the field and its battle graphics.
+      if (InActiveTimeBattle() && LcfgPlayer) LcfgPlayer->RefreshPositions();
+    } else {
       LcfgPartyInfo->RemoveMember(Id);
+    }
   }
   if (LcfgParty) LcfgParty->RefreshGraphic();
   RefreshPages();
@@ -368,14 +381,16 @@ void TLcfgBaseScripter::OnChangeEquipment(TLcfgScriptData& /*Frame*/, const TLcf
       const int32_t Item = ValueOf(Line.Args(3), Line.Args(4));
       const int32_t Slot = EquipSlotFor(A, Item);
       if (Slot >= 0) A.Equip(Slot, Item);
-      return;
+    } else {
+      const int32_t Slot = Line.Args(3);
+      if (Slot == AllSlots) {
+        for (int32_t S = 0; S < AllSlots; ++S) A.Unequip(S);
+      } else if (Slot >= 0 && Slot < AllSlots) {
+        A.Unequip(Slot);
+      }
     }
-    const int32_t Slot = Line.Args(3);
-    if (Slot == AllSlots) {
-      for (int32_t S = 0; S < AllSlots; ++S) A.Unequip(S);
-    } else if (Slot >= 0 && Slot < AllSlots) {
-      A.Unequip(Slot);
-    }
+    // The battler's sheets follow what it holds in its hands.
+    if (InActiveTimeBattle() && (A.GetEquipment(0) != 0 || HoldsWeapon(A, 1))) A.LoadBattleGraphics();
   });
 }
 

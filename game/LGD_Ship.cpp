@@ -6,6 +6,7 @@
 #include "data/LD_System.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
 
 TLcfgShip* LcfgBoat = nullptr;
@@ -169,7 +170,9 @@ void TLcfgShip::Draw(TAuroraBoard& Board) {
     DrawSprite(Board, 0, true);
     return;
   }
-  // The shadow under a flying airship is the system graphic's, which the map scene draws from
-  // Altitude(); the sprite rises with the altitude and shows no flash.
+  // The shadow stays on the airship's tile and darkens as it climbs; the sprite rises with the
+  // altitude and shows no flash.
+  if (LcfgSystem)
+    LcfgSystem->SystemGraphic().DrawIndicator(ScreenX() - 8, ScreenY() - JumpHeight() - 16, Altitude());
   DrawSprite(Board, Altitude() / 16, false);
 }

@@ -24,15 +24,14 @@ const TLcfSystem& Database() {
   return LcfSystem ? *LcfSystem : Defaults;
 }
 
-// An override record: cleared to the reference defaults, but with an empty name, which stands
-// for the database's record.
+// An override record. Clearing only empties its name, which stands for the database's record:
+// the fade-in, volume, tempo and balance stay as the last game left them (a fresh object holds
+// the reference defaults there) and are saved with the empty name. Every save holds each override
+// whole, so after a load they are as saved; only a new game carries them over.
 template <class C, size_t N>
 TFieldDef<TLcfgSystem> OverrideAt(int32_t Id, std::array<C, N> TLcfgSystem::*M, size_t I) {
   return {Id, [M, I](TLcfgSystem& R, TCatalogVarData& D) { D.SetRecord(&(R.*M)[I]); },
-          [M, I](TLcfgSystem& R) {
-            (R.*M)[I].Clear();
-            (R.*M)[I].FileName.clear();
-          }};
+          [M, I](TLcfgSystem& R) { (R.*M)[I].FileName.clear(); }};
 }
 
 // Gives the memory back, not just the entries: a game may have grown its arrays far.

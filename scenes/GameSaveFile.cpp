@@ -48,7 +48,10 @@ void PlaySound(TSystemSound Slot) {
 // ---- slot window
 
 TLcfSaveFileWindow::TLcfSaveFileWindow() {
-  for (TAuroraSheet& Face : FFaces) Face.SetTransparent(true);
+  for (TAuroraSheet& Face : FFaces) {
+    Face.SetSize(FaceSize, FaceSize);
+    Face.SetTransparent(true);
+  }
 }
 
 void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
@@ -82,9 +85,7 @@ void TLcfSaveFileWindow::Draw() {
   TLcfWindow::Draw();
   if (!IsVisible() || !AuroraDraw || !AuroraDraw->Board()) return;
   for (int I = 0; I < FaceCount; ++I) {
-    TAuroraSheet& Face = FFaces[size_t(I)];
-    if (Face.Width() == 0) continue;
-    AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, Face);
+    AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, FFaces[size_t(I)]);
   }
 }
 
@@ -182,9 +183,13 @@ void TLcfSaveFileScene::LoadHere() {
   // it stands here, with its own sounds and system graphic, until the load itself.
   TByteWriter Before;
   LcfgSaveData->WriteStream(Before);
+  // A file gone since the screen read its header loads nothing: the game stays as it is.
+  bool Loaded = false;
   try {
-    LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception&) {
+  }
+  if (!Loaded) {
     PlaySound(TSystemSound::Buzzer);
     return;
   }
@@ -202,17 +207,20 @@ void TLcfSaveFileScene::LoadHere() {
   for (int I = 0; I < 48; ++I) WaitFrame();
   System.StopMusic();
   for (int I = 0; I < 16; ++I) WaitFrame();
+  Loaded = false;
   try {
-    LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception&) {
-    // The file changed since it was read a moment ago: back to the screen, nothing loaded.
+  }
+  if (!Loaded) {
+    // The file changed or went since it was read a moment ago: back to the screen, nothing loaded.
     PlaySound(TSystemSound::Buzzer);
     return;
   }
-  TLcfgSystem& Loaded = *LcfgSystem;
-  Loaded.SetScene(TSceneId::Map);
-  Loaded.CurrentMusic.FadeIn = 0;
-  Loaded.PlayMusic(Loaded.CurrentMusic, true);
+  TLcfgSystem& Restored = *LcfgSystem;
+  Restored.SetScene(TSceneId::Map);
+  Restored.CurrentMusic.FadeIn = 0;
+  Restored.PlayMusic(Restored.CurrentMusic, true);
   if (LcfgMap) LcfgMap->RefreshPages();
   if (LcfFieldScene) LcfFieldScene->FadeIn(3);
 }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "data/CatalogStream.h"
 #include "media/AuroraBitmap.h"
+#include "media/AuroraBoard.h"
+#include "media/AuroraDraw.h"
 #include "media/AuroraPng.h"
+#include "media/GR_System.h"
 #include "tests/game/WorldKit.h"
 
 namespace {
@@ -300,6 +304,46 @@ TEST(Vehicles, BoatsAreBlockedByEventsButNotByTheHeroAndTheAirshipFliesOver) {
   EXPECT_FALSE(W.Ship->CanMoveTo(true, 5, 5, 5, 6));
   EXPECT_FALSE(W.Boat->CanMoveTo(true, 5, 5, 5, 6));
   EXPECT_TRUE(W.Airship->CanMoveTo(true, 5, 5, 5, 6));
+}
+
+TEST(Vehicles, AFlyingAirshipCastsTheSystemGraphicsShadowOnItsTileDarkerTheHigherItFlies) {
+  TWorld W;
+  W.Enter(3, 3);
+  TAuroraDraw Display;
+  TLcfgSystem System(&Display);
+  LcfgSystem = &System;
+  TAuroraSheet& Parts = System.SystemGraphic().SystemSheet();
+  Parts.SetPaletteEntry(1, 0, 0, 0);
+  Parts.RebuildColorTable();
+  Parts.FillRect({128, 32, 160, 48}, 1);  // the shadow's two cells, black
+  TAuroraBoard& Board = *Display.Board();
+  W.Airship->SetPosition(1, 10, 7);  // screen (168, 128): the shadow's cell is (160, 112)-(176, 128)
+  const auto Green = [&](int X, int Y) { return (Board.ScanLine(Y)[X] >> 5) & 63; };
+  struct TAltitudeCase {
+    bool InTheAir;
+    int32_t Rise, Descent;
+  };
+  // Rising from the ground, at full height, and landing: altitude 0, 128, 256, then 64.
+  const TAltitudeCase Cases[] = {{false, 0, 0}, {true, 256, 0}, {true, 128, 0}, {true, 0, 0}, {true, 0, 64}};
+  int Shade[5] = {};
+  for (int I = 0; I < 5; ++I) {
+    const TAltitudeCase& C = Cases[I];
+    SCOPED_TRACE(I);
+    W.Airship->InTheAir = C.InTheAir;
+    W.Airship->RiseCounter = C.Rise;
+    W.Airship->DescentCounter = C.Descent;
+    Board.FillRect({0, 0, 320, 240}, 0xFFFFFF);
+    W.Airship->Draw(Board);
+    Shade[I] = Green(167, 120);
+    const std::pair<int, int> Outside[] = {{159, 120}, {176, 120}, {167, 111}, {167, 128}};
+    for (const auto& [X, Y] : Outside) EXPECT_EQ(Green(X, Y), 63) << "outside the cell at " << X << "," << Y;
+  }
+  EXPECT_EQ(Shade[0], 63) << "no shadow on the ground";
+  EXPECT_LT(Shade[2], Shade[1]);
+  EXPECT_LT(Shade[3], Shade[2]) << "darkest at full height";
+  EXPECT_LT(Shade[4], Shade[1]);
+  EXPECT_GT(Shade[4], Shade[2]) << "a landing airship's shadow follows its descent counter";
+  LcfgSystem = W.System.get();
 }
 
 }  // namespace

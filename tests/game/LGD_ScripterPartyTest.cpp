@@ -157,6 +157,61 @@ TEST_F(ScripterPartyTest, PerActorCommandsReachThePartyOrTheNamedActor) {
   EXPECT_EQ(A(1).Hp, 100);
 }
 
+// A member who joins during a battle is placed on the field at once (manual placement: the
+// database actor's place, without the row offset); one who joins on the map is not.
+TEST_F(ScripterPartyTest, AMemberJoiningInBattleTakesItsPlaceOnTheField) {
+  Actor(3).BattleX = 250;
+  Actor(3).BattleY = 130;
+  for (const TSceneId Scene : {TSceneId::Map, TSceneId::Battle}) {
+    SCOPED_TRACE(int(Scene));
+    Party->RemoveMember(3);
+    A(3).HomeX = A(3).ScreenX = A(3).HomeY = A(3).ScreenY = 0;
+    SetScene(Scene);
+    RunAll(Script({{CmdChangeParty, 0, {0, 0, 3}}}));
+    ASSERT_EQ(Party->MemberId(2), 3);
+    const bool Placed = Scene == TSceneId::Battle;
+    EXPECT_EQ(std::pair(A(3).HomeX, A(3).HomeY), Placed ? std::pair(250, 130) : std::pair(0, 0));
+    EXPECT_EQ(std::pair(A(3).ScreenX, A(3).ScreenY), Placed ? std::pair(250, 130) : std::pair(0, 0));
+  }
+  SetScene(TSceneId::Map);
+}
+
+// In battle the battler's sheets are loaded again after a change of equipment that leaves
+// something in the first hand or a weapon in the second; a sheet sized by hand shows whether
+// they were (the actor has no battler set, so a reload empties it).
+TEST_F(ScripterPartyTest, AnEquipmentChangeInBattleReloadsTheBattlerSheets) {
+  Equipment(6, 2).Name = "Shield";
+  Party->AddItem(4, 2);
+  Party->AddItem(6, 2);
+  struct TCase {
+    const char* Name;
+    TSceneId Scene;
+    std::vector<int32_t> Args;
+    int32_t Weapon, Shield;  // held before
+    bool Reloaded;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"a sword taken in battle",             TSceneId::Battle, {1, 1, 0, 0, 4}, 0, 0, true},
+      {"a shield taken with a sword held",     TSceneId::Battle, {1, 1, 0, 0, 6}, 4, 0, true},
+      {"a shield taken with empty hands",      TSceneId::Battle, {1, 1, 0, 0, 6}, 0, 0, false},
+      {"the shield put away, the sword kept",  TSceneId::Battle, {1, 1, 1, 1},    4, 6, true},
+      {"everything put away",                  TSceneId::Battle, {1, 1, 1, 5},    4, 6, false},
+      {"a sword taken on the map",             TSceneId::Map,    {1, 1, 0, 0, 4}, 0, 0, false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    A(1).SetEquipmentRaw(0, C.Weapon);
+    A(1).SetEquipmentRaw(1, C.Shield);
+    A(1).PoseSheet(0, false).SetSize(48, 48);
+    SetScene(C.Scene);
+    RunAll(Script({{CmdChangeEquipment, 0, C.Args}}));
+    EXPECT_EQ(A(1).PoseSheet(0, false).Width(), C.Reloaded ? 0 : 48);
+  }
+  SetScene(TSceneId::Map);
+}
+
 TEST_F(ScripterPartyTest, ASimulatedAttackWithoutVarianceStoresItsDamage) {
   A(1).Hp = 100;
   // Base 40, defence factor 100, spirit factor 0: 40 - 100 * 10 / 400 = 38.

@@ -251,7 +251,7 @@ TEST_F(SystemStateTest, ClearedStateSavesOnlyItsAlwaysWrittenChunks) {
   EXPECT_EQ(Bytes(Saved.begin(), Saved.begin() + 12), Head);
 }
 
-TEST_F(SystemStateTest, ChangedFieldsSaveAsHandWrittenChunksAndClearForgetsThem) {
+TEST_F(SystemStateTest, ChangedFieldsSaveAsHandWrittenChunksAndClearKeepsOnlyOverrideSettings) {
   TLcfgSystem S;
   S.SceneRequest = 6;
   S.FrameCounter = 300;
@@ -298,8 +298,12 @@ TEST_F(SystemStateTest, ChangedFieldsSaveAsHandWrittenChunksAndClearForgetsThem)
                          {140, Bool(140, true)},
                      }));
 
+  // A new game empties the overrides' names only: their other settings stay and are saved.
   S.Clear();
-  EXPECT_EQ(Save(S), SaveWith({}));
+  EXPECT_EQ(&S.GetMusic1(), &LcfSystem->Music[1]);
+  EXPECT_EQ(&S.GetSystemSound4(), &LcfSystem->Sounds[4]);
+  EXPECT_EQ(Save(S), SaveWith({{72, Blk(72, Str(1, "") + Int(3, 80) + End)},
+                               {95, Blk(95, Str(1, "") + Int(3, 90) + End)}}));
   EXPECT_EQ(S.BattleTerrainId, 0);
   EXPECT_EQ(S.SwitchCount(), 0);
   EXPECT_TRUE(S.FaceSheet().IsRectClear(S.FaceSheet().GetBoundsRect()));
@@ -324,6 +328,9 @@ TEST_F(SystemStateTest, LoadClearsFirstAndRestoresTheSavedStateWithItsGraphicAnd
   B.SetVariable(900, 1);
   B.SetTransition1(0);
   B.MenuAllowed = false;
+  // Settings an override keeps through a clear give way to the saved record.
+  B.SetMusic1(Music("Field", 30));
+  B.SetMusic1(LcfSystem->Music[1]);
   Load(B, Saved);
   EXPECT_EQ(Save(B), Saved);
   EXPECT_EQ(B.FrameCounter, 12345);
@@ -457,6 +464,8 @@ TEST_F(SystemStateTest, SoundOverridesEqualToTheDatabaseStayEmpty) {
       {&TLcfgSystem::GetSystemSound11, &TLcfgSystem::SetSystemSound11},
   };
   TLcfgSystem S;
+  // What earlier slots leave: an empty name with their own balance, which a clear keeps.
+  std::map<uint32_t, Bytes> Left;
   for (size_t K = 0; K < 12; ++K) {
     SCOPED_TRACE(K);
     const auto [Get, Set] = Slots[K];
@@ -467,10 +476,15 @@ TEST_F(SystemStateTest, SoundOverridesEqualToTheDatabaseStayEmpty) {
     (S.*Set)(Sound(Database.FileName, 100, 100, 51));
     EXPECT_EQ((S.*Get)().Balance, 51);
     const uint32_t Chunk = 91 + uint32_t(K);
-    EXPECT_EQ(Save(S), SaveWith({{Chunk, Blk(Chunk, Str(1, Database.FileName) + Int(5, 51) + End)}}));
+    std::map<uint32_t, Bytes> Expected = Left;
+    Expected[Chunk] = Blk(Chunk, Str(1, Database.FileName) + Int(5, 51) + End);
+    EXPECT_EQ(Save(S), SaveWith(Expected));
     (S.*Set)(Database);
-    EXPECT_EQ(Save(S), SaveWith({{Chunk, Blk(Chunk, Str(1, "") + Int(5, 51) + End)}}));
+    Left[Chunk] = Blk(Chunk, Str(1, "") + Int(5, 51) + End);
+    EXPECT_EQ(Save(S), SaveWith(Left));
     S.Clear();
+    EXPECT_EQ(&(S.*Get)(), &Database);
+    EXPECT_EQ(Save(S), SaveWith(Left));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_Resource.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Event.h"
@@ -692,6 +694,50 @@ TEST_F(TitleAndSaves, SavingReturnsToTheMapOrTheMenu) {
   }
 }
 
+// A slot that holds a save shows the party's faces from its header, each cut from its cell of
+// the face set, over the window beside the leader's lines.
+TEST_F(TitleAndSaves, ASavedSlotShowsThePartysFaces) {
+  ASSERT_GE(LcfgPartyInfo->MemberCount(), 2);
+  // A cell in the second row of the sheet for the leader.
+  LcfgPartyInfo->GetMember(0)->SetFace(demo::FaceSetName, 6);
+  WriteSaves({{1, 100}});
+  TLcfSaveFileWindow Slot;
+  Slot.SetUp(1, false);
+  ASSERT_TRUE(Slot.HoldsSave());
+  Slot.MoveTo(40);
+  TAuroraBoard& Board = *Draw.Board();
+  const auto Pixels = [&Board] {
+    TPicture P;
+    for (int Y = 0; Y < 240; ++Y) P.insert(P.end(), Board.ScanLine(Y), Board.ScanLine(Y) + 320);
+    return P;
+  };
+  Board.Clear();
+  Slot.Draw();
+  const TPicture Shown = Pixels();
+  // Drawing each face again over what the window drew must change nothing.
+  std::string Path;
+  FindResourceFile(demo::FaceSetName, "FaceSet", ImageExtensions, Path);
+  int Faces = 0;
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    const int32_t Index = I == 0 ? 6 : LcfgPartyInfo->GetMember(I)->GetFaceIndex();
+    TAuroraSheet Face;
+    Face.SetSize(48, 48);
+    Face.SetTransparent(true);
+    Face.LoadFromFileAt(Path, Index % 4 * 48, Index / 4 * 48, true);
+    Board.DrawSheet(96 + 56 * I, 40 + 8, {0, 0, 48, 48}, Face);
+    ++Faces;
+  }
+  ASSERT_GE(Faces, 2);
+  EXPECT_TRUE(Pixels() == Shown) << "the faces stand in their cells at x 96 + 56 i, y 8";
+  // An empty slot draws no face there.
+  TLcfSaveFileWindow Empty;
+  Empty.SetUp(2, false);
+  Empty.MoveTo(40);
+  Board.Clear();
+  Empty.Draw();
+  EXPECT_FALSE(Pixels() == Shown);
+}
+
 }  // namespace
 
 namespace {
@@ -772,6 +818,38 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
 }  // namespace
 
 namespace {
+
+// A save that went bad or went away after the load screen read its header loads nothing: the
+// buzzer sounds and the screen stays with the game as it stood.
+TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
+  struct TCase {
+    const char* Name;
+    bool Remove;
+  };
+  for (const TCase& C : {TCase{"removed", true}, TCase{"overwritten with other bytes", false}}) {
+    SCOPED_TRACE(C.Name);
+    scenetest::TSoundLog Sounds;
+    WriteSaves({{1, 100}});
+    Save->ResetAll();
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(false, false);
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    Saves.Update();
+    ASSERT_TRUE(Saves.SlotWindow(1).HoldsSave());
+    if (C.Remove) {
+      std::filesystem::remove(TLcfgSaveData::SlotPath(1));
+    } else {
+      std::ofstream(TLcfgSaveData::SlotPath(1), std::ios::binary | std::ios::trunc) << "not a save";
+    }
+    scenetest::TSoundLog::Take();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+    EXPECT_TRUE(Saves.Started);
+  }
+}
 
 // The map scene of the older edition, on the demo game made for it.
 class PrimeFieldScene : public FieldScene {
