@@ -383,9 +383,8 @@ void TLcfMenuScene::OpenOrder() {
 void TLcfMenuScene::BackToCommands() {
   Open(Commands, false);
   FTargetWindow.Hide();
-  const int Cursor = FStatusWindow.CursorIndex;
+  // Laid out anew, the party window's cursor is back on the first member.
   FStatusWindow.SetUp();
-  FStatusWindow.SetCursor(Cursor);
   FStatusWindow.ShowCursor(false);
   FCommandWindow.SetActive(true);
   FadeIn(FadeStep);

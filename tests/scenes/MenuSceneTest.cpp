@@ -181,8 +181,9 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), -1);
   A(1).SetStateCount(2, 0), A(3).SetStateCount(2, 0);
 
-  // A self-only skill from an item: the cursor stands on the member last chosen on the command
-  // screen (the second, after a look at his status), yet the item's user heals himself.
+  // A self-only skill from an item: the cursor stands where the party window's cursor was left
+  // (on the second member by the row command; a sub-screen would have set it back on the first),
+  // yet the item's user heals himself.
   Skill(Heal).Scope = 2;
   A(3).Hp = 10;
   A(1).Hp = 10;
@@ -190,9 +191,12 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   LcfgPartyInfo->AddItem(HealScroll, 1);
   TScene S;
   Step(S);
-  Command(S, 4, 1);
+  Command(S, 4, 2);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::StatusView);
   Step(S, vk::Escape);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::Commands);
+  EXPECT_EQ(S.StatusWindow().CursorIndex, 0);
+  Command(S, 5, 1);
   Command(S, 0);
   Step(S, vk::Return);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
