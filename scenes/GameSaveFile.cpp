@@ -183,9 +183,13 @@ void TLcfSaveFileScene::LoadHere() {
   // it stands here, with its own sounds and system graphic, until the load itself.
   TByteWriter Before;
   LcfgSaveData->WriteStream(Before);
+  // A file gone since the screen read its header loads nothing: the game stays as it is.
+  bool Loaded = false;
   try {
-    LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception&) {
+  }
+  if (!Loaded) {
     PlaySound(TSystemSound::Buzzer);
     return;
   }
@@ -203,17 +207,20 @@ void TLcfSaveFileScene::LoadHere() {
   for (int I = 0; I < 48; ++I) WaitFrame();
   System.StopMusic();
   for (int I = 0; I < 16; ++I) WaitFrame();
+  Loaded = false;
   try {
-    LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception&) {
-    // The file changed since it was read a moment ago: back to the screen, nothing loaded.
+  }
+  if (!Loaded) {
+    // The file changed or went since it was read a moment ago: back to the screen, nothing loaded.
     PlaySound(TSystemSound::Buzzer);
     return;
   }
-  TLcfgSystem& Loaded = *LcfgSystem;
-  Loaded.SetScene(TSceneId::Map);
-  Loaded.CurrentMusic.FadeIn = 0;
-  Loaded.PlayMusic(Loaded.CurrentMusic, true);
+  TLcfgSystem& Restored = *LcfgSystem;
+  Restored.SetScene(TSceneId::Map);
+  Restored.CurrentMusic.FadeIn = 0;
+  Restored.PlayMusic(Restored.CurrentMusic, true);
   if (LcfgMap) LcfgMap->RefreshPages();
   if (LcfFieldScene) LcfFieldScene->FadeIn(3);
 }

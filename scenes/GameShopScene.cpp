@@ -490,7 +490,7 @@ TLcfShopScene::TMark TLcfShopScene::EquipMark(TLcfgPlayerItem& Member, int32_t I
   };
   const int32_t After = TryIn(size_t(Record->ItemType - 1));
   TMark Mark = After > Before ? Better : After < Before ? Worse : Same;
-  if (Record->ItemType == TypeWeapon && Member.Flags[0] && TryIn(1) > Before) Mark = Better;
+  if (Record->ItemType == TypeWeapon && Member.IsTwoWeapon() && TryIn(1) > Before) Mark = Better;
   return Mark;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -817,6 +818,38 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
 }  // namespace
 
 namespace {
+
+// A save that went bad or went away after the load screen read its header loads nothing: the
+// buzzer sounds and the screen stays with the game as it stood.
+TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
+  struct TCase {
+    const char* Name;
+    bool Remove;
+  };
+  for (const TCase& C : {TCase{"removed", true}, TCase{"overwritten with other bytes", false}}) {
+    SCOPED_TRACE(C.Name);
+    scenetest::TSoundLog Sounds;
+    WriteSaves({{1, 100}});
+    Save->ResetAll();
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(false, false);
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    Saves.Update();
+    ASSERT_TRUE(Saves.SlotWindow(1).HoldsSave());
+    if (C.Remove) {
+      std::filesystem::remove(TLcfgSaveData::SlotPath(1));
+    } else {
+      std::ofstream(TLcfgSaveData::SlotPath(1), std::ios::binary | std::ios::trunc) << "not a save";
+    }
+    scenetest::TSoundLog::Take();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+    EXPECT_TRUE(Saves.Started);
+  }
+}
 
 // The map scene of the older edition, on the demo game made for it.
 class PrimeFieldScene : public FieldScene {

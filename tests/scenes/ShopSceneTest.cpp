@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LD_Item.h"
@@ -316,6 +317,15 @@ TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
   EXPECT_TRUE(TLcfShopScene::MemberMayUse(Member, 6));
   LcfPlayer->Find(1)->Flags21[0] = true;  // two weapons, read from the database actor
   EXPECT_FALSE(TLcfShopScene::MemberMayUse(Member, 6));
+
+  // The same flag has a weapon tried in the second hand too.
+  for (const auto& [Id, Attack] : {std::pair{2, 5}, {3, 10}, {4, 1}})
+    Item(Id, "Blade", 1, 10).Bonuses = {Attack, 0, 0, 0};
+  Member.Flags[0] = false;
+  Member.Equipment = {3, 4, 0, 0, 0};
+  EXPECT_EQ(TLcfShopScene::EquipMark(Member, 2), TLcfShopScene::Better);
+  LcfPlayer->Find(1)->Flags21[0] = false;
+  EXPECT_EQ(TLcfShopScene::EquipMark(Member, 2), TLcfShopScene::Worse);
 }
 
 }  // namespace
