@@ -277,9 +277,11 @@ void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
   if (Skill->Scope == 4) {
     FTargetWindow.CursorOnWholeParty();
   } else if (Skill->Scope == 2) {
-    const int User = FChosenItem != 0
+    // The newer cursor stands on the member last chosen on the command screen, even when an
+    // item's skill is performed by another; the older one on the item's user.
+    const int User = FChosenItem != 0 && TLcfWindow::PrimeRules()
                          ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)
-                         : FSkillMember;
+                         : FStatusWindow.CursorIndex;
     FTargetWindow.CursorFixedOn(std::max(User, 0));
   }
 }
@@ -307,7 +309,7 @@ void TLcfMenuScene::ReturnToItemList() {
     FItemWindow.SetTopRow(FItemTop);
     FItemWindow.SetCursor(FItemCursor);
     FItemWindow.SetActive(true);
-    FItemWindow.Update();
+    FItemWindow.UpdateHelp();
   }
   FadeIn(FadeStep);
 }
@@ -331,13 +333,13 @@ void TLcfMenuScene::OpenSkillTarget() {
 }
 
 void TLcfMenuScene::ReturnToSkillList() {
-  Open(SkillList, false);
+  Open(SkillList, true);
   FTargetWindow.Hide();
   FSkillWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FSkillMember) : 0, -1);
   FSkillWindow.SetTopRow(FSkillTop);
   FSkillWindow.SetCursor(FSkillCursor);
   FSkillWindow.SetActive(true);
-  FSkillWindow.Update();
+  FSkillWindow.UpdateHelp();
   FadeIn(FadeStep);
 }
 
@@ -413,12 +415,12 @@ void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
 
 void TLcfMenuScene::UpdateItemList() {
   FItemWindow.Update();
-  if (Pressed(InputCancel)) {
+  if (!Pressed(InputDecision)) {
+    if (!Pressed(InputCancel)) return;
     PlaySystemSound(TSystemSound::Cancel);
     FItemWindow.Hide();
     return BackToCommands();
   }
-  if (!Pressed(InputDecision)) return;
   const int32_t Id = FItemWindow.CurrentItemId();
   const TLcfItemItem* Item = ItemRecord(Id);
   if (!Item || !FItemWindow.IsValidChoice(Id) || !LcfgPartyInfo->CanUseItem(Id))
@@ -454,12 +456,12 @@ void TLcfMenuScene::UpdateItemTarget() {
 
 void TLcfMenuScene::UpdateSkillList() {
   FSkillWindow.Update();
-  if (Pressed(InputCancel)) {
+  if (!Pressed(InputDecision)) {
+    if (!Pressed(InputCancel)) return;
     PlaySystemSound(TSystemSound::Cancel);
     FSkillWindow.Hide();
     return BackToCommands();
   }
-  if (!Pressed(InputDecision)) return;
   const int32_t Skill = FSkillWindow.CurrentSkill();
   const TLcfgPlayerItem* A = SkillActor();
   if (Skill == 0 || !A || !A->CanUseSkill(Skill)) return PlaySystemSound(TSystemSound::Buzzer);

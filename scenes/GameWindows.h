@@ -176,13 +176,14 @@ class TLcfItemWindow : public TLcfWindow {
   bool IsValidChoice(int32_t ItemId) const { return ItemId >= 1 && CursorIndex < ListLength(); }
   int ListLength() const;
   TLcfHelpWindow& Help() { return FHelp; }
+  // The help line anew for the item under the cursor.
+  void UpdateHelp();
 
  private:
   bool InMenu() const;
   bool ListsInventory() const;
   TLcfgPlayerItem* Actor() const;
   int32_t ItemIdAt(int Index) const;
-  void UpdateHelp();
 
   int32_t FActorId = 0;
   TLcfHelpWindow FHelp;
@@ -208,6 +209,8 @@ class TLcfSkillWindow : public TLcfWindow {
   int ListLength() const;
   TLcfHelpWindow& Help() { return FHelp; }
   TLcfWindow& Summary() { return FSummary; }
+  // The help line anew for the skill under the cursor.
+  void UpdateHelp();
 
  private:
   TLcfgPlayerItem* Actor() const;
@@ -215,7 +218,6 @@ class TLcfSkillWindow : public TLcfWindow {
   void BuildSubset(int BattleCommand);
   void DrawSummary();
   void DrawSp(int X, int Y);
-  void UpdateHelp();
 
   int32_t FActorId = 0;
   TLcfHelpWindow FHelp;

@@ -73,7 +73,8 @@ TEST_F(MenuSceneTest, ItemsAndSkillsOnOneMember) {
       {"seed not for this actor",   UseItem,  Seed,   2, 100, 40, {},    false, 100, 40, {3}},
       {"heal skill",                UseSkill, Heal,   2, 50, 40, {3},    true,  80, 40, {3}},
       {"heal on full HP",           UseSkill, Heal,   2, 100, 40, {3},   false, 100, 40, {3}},
-      {"raise heals once",          UseSkill, Revive, 1, 0, 40, {1, 2},  true,  40, 40, {}},
+      {"raise: death alone",        UseSkill, Revive, 1, 0, 40, {1},     true,  40, 40, {}},
+      {"raise heals per cure after", UseSkill, Revive, 1, 0, 40, {1, 2}, true,  79, 40, {}},
       {"raise against armour",      UseSkill, Revive, 2, 100, 40, {3},   false, 100, 40, {3}},
       {"blind added",               UseSkill, Blind,  1, 100, 40, {},    true,  100, 40, {2}},
       {"blind held already",        UseSkill, Blind,  1, 100, 40, {2},   false, 100, 40, {2}},
@@ -180,20 +181,26 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), -1);
   A(1).SetStateCount(2, 0), A(3).SetStateCount(2, 0);
 
-  // A self-only skill from an item: the cursor stands on its user, who heals himself.
+  // A self-only skill from an item: the cursor stands on the member last chosen on the command
+  // screen (the second, after a look at his status), yet the item's user heals himself.
   Skill(Heal).Scope = 2;
   A(3).Hp = 10;
   A(1).Hp = 10;
+  A(2).Hp = 10;
   LcfgPartyInfo->AddItem(HealScroll, 1);
   TScene S;
   Step(S);
+  Command(S, 4, 1);
+  ASSERT_EQ(S.SubState(), TLcfMenuScene::StatusView);
+  Step(S, vk::Escape);
   Command(S, 0);
   Step(S, vk::Return);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
-  EXPECT_EQ(S.TargetWindow().ItemRect(0).Top, 58 * 2 + 8);
+  EXPECT_EQ(S.TargetWindow().ItemRect(0).Top, 58 * 1 + 8);
   Step(S, vk::Return);
   EXPECT_EQ(A(3).Hp, 40);
   EXPECT_EQ(A(1).Hp, 10);
+  EXPECT_EQ(A(2).Hp, 10);
   EXPECT_EQ(LcfgPartyInfo->ItemCount(HealScroll), 0);
 
   // Nobody who may use it: the buzzer.
@@ -202,6 +209,49 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   S.Sounds.clear();
   Step(S, vk::Return);
   EXPECT_EQ(S.Sounds, (std::vector<int>{3}));
+}
+
+// Decision and cancel in one frame decide on the item and skill lists; going back to a list
+// redraws its help line but does not move its cursor by a key held in that frame.
+TEST_F(MenuSceneTest, ListsDecideBeforeCancelAndComeBackWhereTheyWere) {
+  Party({1});
+  A(1).Hp = 50;
+  A(1).LearnSkill(Heal);
+  A(1).LearnSkill(HealAll);
+  LcfgPartyInfo->AddItem(Potion, 2);
+  LcfgPartyInfo->AddItem(Elixir, 1);
+  const auto Together = [this](TScene& S, int First, int Second) {
+    Keys.Set(Second, true);
+    Step(S, First);
+    Keys.Set(Second, false);
+    Timers.Tick();
+  };
+  // clang-format off
+  const struct {
+    // Help: the line as the help window keeps it, its spaces narrowed.
+    const char* What; int Row, Member; TLcfMenuScene::TSubState List, Target; const char* Help;
+  } Cases[] = {
+      {"items",  0, -1, TLcfMenuScene::ItemList,  TLcfMenuScene::ItemTarget,  "Elixir\001help"},
+      {"skills", 1,  0, TLcfMenuScene::SkillList, TLcfMenuScene::SkillTarget, "Mend\001help"},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    System->SceneRequest = 1;
+    TScene S;
+    Step(S);
+    Command(S, C.Row, C.Member);
+    ASSERT_EQ(S.SubState(), C.List) << C.What;
+    Step(S, vk::Right);
+    Together(S, vk::Return, vk::Escape);
+    ASSERT_EQ(S.SubState(), C.Target) << C.What;
+    S.Sounds.clear();
+    Together(S, vk::Escape, vk::Left);
+    ASSERT_EQ(S.SubState(), C.List) << C.What;
+    EXPECT_EQ(S.Sounds, (std::vector<int>{2})) << C.What << ": no cursor sound";
+    const bool Items = C.List == TLcfMenuScene::ItemList;
+    EXPECT_EQ(Items ? S.ItemWindow().CursorIndex : S.SkillWindow().CursorIndex, 1) << C.What;
+    EXPECT_EQ(Items ? S.ItemWindow().Help().Text() : S.SkillWindow().Help().Text(), C.Help) << C.What;
+  }
 }
 
 TEST_F(MenuSceneTest, TheRowCommandKeepsTheOnlyFrontRowMemberThere) {
