@@ -156,7 +156,10 @@ void TLcfNameInputWindow::SetPage(int Page) {
 
 // ---- scene
 
-TLcfNameScene::TLcfNameScene() { FFace.SetSize(FaceSize, FaceSize); }
+TLcfNameScene::TLcfNameScene() {
+  FFace.SetSize(FaceSize, FaceSize);
+  FFace.SetTransparent(true);
+}
 
 size_t TLcfNameScene::CharacterLength(const std::string& Text, size_t Pos) {
   if (Pos + 1 >= Text.size()) return 1;
@@ -198,9 +201,10 @@ void TLcfNameScene::Start() {
       FindResourceFile(File, "FaceSet", ImageExtensions, Path);
       const int32_t Index = std::clamp(Actor->GetFaceIndex(), 0, 1 << 20);
       FFace.LoadFromFileAt(Path, Index % 4 * FaceSize, Index / 4 * FaceSize, false);
-      FFace.SetTransparent(true);
     }
   }
+  // Cleared or loaded, the sheet lets the face window show where it has no face.
+  FFace.SetTransparent(true);
   Screen().Clear();
   Display().Present();
   FStarted = true;

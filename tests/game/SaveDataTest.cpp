@@ -162,6 +162,40 @@ TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotB
                   {9, Int(1, 9) + Int(2, 4) + Int(3, 5) + Bool(4, true) + Int(5, 17) + End}}));
 }
 
+// Each save fills the header afresh: the leader's name, level and hit points, then the faces of
+// the first four members; a fifth member and empty faces leave nothing behind.
+TEST_F(SaveDataTest, TheHeaderHoldsTheLeaderAndTheFacesOfTheFirstFourMembers) {
+  struct TCase {
+    const char* Name;
+    std::vector<TSaveHeaderMember> Members;
+    Bytes Header;
+  };
+  const Bytes Time = Real(1, SaveTime);
+  const TCase Cases[] = {
+      {"five members",
+       {{"Alex", 5, 120, "Hero", 3},
+        {"Bea", 1, 0, "", 0},
+        {"Cid", 2, 3, "Mage", 0},
+        {"Dan", 4, 9, "Thief", 7},
+        {"Eve", 8, 8, "Extra", 9}},
+       Time + Str(11, "Alex") + Int(12, 5) + Int(13, 120) + Str(21, "Hero") + Int(22, 3) + Str(25, "Mage") +
+           Str(27, "Thief") + Int(28, 7) + End},
+      {"the leader alone, at level 0 and out of hit points",
+       {{"Alex", 0, 0, "Hero", 0}},
+       Time + Str(11, "Alex") + Str(21, "Hero") + End},
+      {"no member", {}, Time + End},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Save->HeaderMembers = [&C] { return C.Members; };
+    Save->SaveSlot(5);
+    const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(5)));
+    ASSERT_FALSE(Chunks.empty());
+    EXPECT_EQ(Chunks[0].first, 100u);
+    EXPECT_EQ(Chunks[0].second, C.Header);
+  }
+}
+
 TEST_F(SaveDataTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
   PlaySome();
   Save->SaveSlot(3);

@@ -184,6 +184,18 @@ TEST_F(NameSceneTest, ViewDrawsTheNameTwoBytesACell) {
   }
 }
 
+// Without a face the face sheet stays clear: the face window shows through where a face would be.
+TEST_F(NameSceneTest, NoFaceLeavesTheFaceWindowBare) {
+  ASSERT_TRUE(Actor().GetFaceFile().empty());
+  Start("Alex", false);
+  Scene.Draw();
+  TAuroraBoard& Board = *Display->Board();
+  int Black = 0;
+  for (int Y = 16; Y < 64; ++Y)
+    for (int X = 40; X < 88; ++X) Black += Board.ScanLine(Y)[X] == 0 ? 1 : 0;
+  EXPECT_EQ(Black, 0);
+}
+
 TEST_F(NameSceneTest, PageCellSwitchesPagesAndOtherPagesReadTheFirst) {
   Start("", false, 1);
   EXPECT_EQ(Scene.Grid().Page(), 1);
