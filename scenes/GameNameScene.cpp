@@ -77,20 +77,20 @@ void TLcfNameViewWindow::SetName(const std::string& Text) {
     }
     FName.resize(End);
   }
-  // A long name given from outside could carry the cursor past the frame; up to 17 bytes it
-  // still fits.
-  const size_t Last = size_t(std::max(0, Width() - CursorWidth - 4));
-  LeftMargin = int(std::min(FName.size() / 2 * 16 + 48, Last));
+  // A name given from outside may run past the six cells; the cursor stays in the window.
+  LeftMargin = int(std::min<size_t>(FName.size() / 2, CellCount)) * 16 + 48;
   Refresh();
 }
 
 void TLcfNameViewWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  // Each cell draws its own two bytes, even when a glyph code or a double-byte character starts
-  // on the second of them.
-  for (size_t Cell = 0; Cell < size_t(CellCount) && 2 * Cell < FName.size(); ++Cell)
-    DrawText(48 + 16 * int(Cell), 8, true, 0, FName.substr(2 * Cell, 2));
+  // Whole characters at their byte's place in the cells, so that none is split across two.
+  for (size_t Pos = 0; Pos < FName.size() && Pos < 2 * CellCount;) {
+    const size_t Length = TLcfNameScene::CharacterLength(FName, Pos);
+    DrawText(48 + 16 * int(Pos / 2) + 6 * int(Pos % 2), 8, true, 0, FName.substr(Pos, Length));
+    Pos += Length;
+  }
   DrawCell(0, true);
 }
 
@@ -168,6 +168,12 @@ size_t TLcfNameScene::CharacterLength(const std::string& Text, size_t Pos) {
   return 1;
 }
 
+std::string TLcfNameScene::WithoutLastCharacter(const std::string& Text) {
+  size_t Last = 0;
+  for (size_t Pos = 0; Pos < Text.size(); Pos += CharacterLength(Text, Pos)) Last = Pos;
+  return Text.substr(0, Last);
+}
+
 void TLcfNameScene::Prepare(int32_t ActorId, int32_t Page, bool ShowCurrentName) {
   FActorId = ActorId;
   FPage = Page == 1 ? 1 : 0;
@@ -221,6 +227,7 @@ void TLcfNameScene::Update() {
   FFaceWindow.Update();
   FView.Update();
   FGrid.Update();
+  // Decision and cancel pressed in one frame both act, the decision first.
   if (Pressed(InputDecision)) Decide();
   if (FStarted && Pressed(InputCancel)) Cancel();
 }
@@ -244,22 +251,21 @@ void TLcfNameScene::Decide() {
     FGrid.SetPage(FPage);
     return;
   }
-  if (FView.Name().size() >= FullName) {
+  const char* Text = FGrid.CurrentCell();
+  const std::string Cell = Text ? Text : "";
+  if (FView.Name().size() + Cell.size() > MaxNameBytes) {
     Play(TSystemSound::Buzzer);
     return;
   }
-  const char* Text = FGrid.CurrentCell();
   Play(TSystemSound::Decision);
-  FView.SetName(FView.Name() + (Text ? Text : ""));
-  if (FView.Name().size() == FullName)
+  FView.SetName(FView.Name() + Cell);
+  if (FView.Name().size() == MaxNameBytes)
     FGrid.MoveTo(TLcfNameInputWindow::OkColumn, TLcfNameInputWindow::LastRow);
 }
 
 void TLcfNameScene::Cancel() {
   Play(TSystemSound::Cancel);
-  // Two bytes at a time, as the cells hold them; a lone byte stays.
-  const std::string& Name = FView.Name();
-  if (Name.size() > 1) FView.SetName(Name.substr(0, Name.size() - 2));
+  if (!FView.Name().empty()) FView.SetName(WithoutLastCharacter(FView.Name()));
 }
 
 void TLcfNameScene::Leave() {

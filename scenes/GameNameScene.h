@@ -50,10 +50,8 @@ class TLcfNameInputWindow : public TLcfWindow {
 
 class TLcfNameScene : public TLcfScene {
  public:
-  // A name of FullName bytes is full: it takes no more cells, and typing it to that length sends
-  // the cursor to "< Ok >". Only the length before a cell counts, so a two-byte cell typed at
-  // 11 bytes makes a name of 13.
-  static constexpr size_t FullName = 12;
+  // Names stay within this many bytes.
+  static constexpr size_t MaxNameBytes = 12;
 
   TLcfNameScene();
   void Reset() override;
@@ -68,6 +66,8 @@ class TLcfNameScene : public TLcfScene {
   // Bytes of the character that starts at Pos: a double-byte character, a "$" glyph code or
   // "$$" take two.
   static size_t CharacterLength(const std::string& Text, size_t Pos);
+  // Text without its last whole character.
+  static std::string WithoutLastCharacter(const std::string& Text);
 
   bool Started() const { return FStarted; }
   TLcfNameViewWindow& View() { return FView; }

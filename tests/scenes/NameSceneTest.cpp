@@ -1,5 +1,5 @@
-// The name entry: moving over the grid, typing refused from twelve bytes on, cancel taking two
-// bytes, the jump to "< Ok >" at twelve, the view's two-byte cells and the page cell.
+// The name entry: moving over the grid, typing and taking back characters, the 12-byte limit,
+// "< Ok >" and the page cell.
 #include "scenes/GameNameScene.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST_F(NameSceneTest, GridMovesWrapAndSkipAbsentCells) {
   EXPECT_TRUE(scenetest::TSoundLog::Take().empty()) << "no move, no sound";
 }
 
-TEST_F(NameSceneTest, TypingStopsAtTwelveBytesAndCancelTakesTwoBytes) {
+TEST_F(NameSceneTest, TypingAndCancelKeepWholeCharactersWithinTwelveBytes) {
   const std::string Wide = "\x82\xa0";  // one double-byte character
   struct TCase {
     const char* Name;
@@ -96,17 +96,14 @@ TEST_F(NameSceneTest, TypingStopsAtTwelveBytesAndCancelTakesTwoBytes) {
       {"a glyph code", "", 1, 0, 0, vk::Return, "$A", Decision, false},
       {"11 bytes take one more", "ABCDEFGHIJK", 0, 1, 0, vk::Return, "ABCDEFGHIJKB", Decision, true},
       {"10 bytes take a glyph", "ABCDEFGHIJ", 1, 1, 0, vk::Return, "ABCDEFGHIJ$B", Decision, true},
-      {"11 bytes take two, past twelve", "ABCDEFGHIJK", 0, 0, 0, vk::Return, "ABCDEFGHIJKA ", Decision,
-       false},
-      {"11 bytes take a glyph", "ABCDEFGHIJK", 1, 0, 0, vk::Return, "ABCDEFGHIJK$A", Decision, false},
+      {"11 bytes refuse two", "ABCDEFGHIJK", 0, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
+      {"11 bytes refuse a glyph", "ABCDEFGHIJK", 1, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
       {"12 bytes are full", "ABCDEFGHIJKL", 0, 1, 0, vk::Return, "ABCDEFGHIJKL", Buzzer, false},
-      {"13 bytes are full", "ABCDEFGHIJKLM", 1, 1, 0, vk::Return, "ABCDEFGHIJKLM", Buzzer, false},
-      {"cancel leaves a one-letter name", "B", 0, 0, 0, vk::Escape, "B", Cancel, false},
-      {"cancel a glyph", "AB$A", 0, 0, 0, vk::Escape, "AB", Cancel, false},
-      {"cancel two letters", "ABC", 0, 0, 0, vk::Escape, "A", Cancel, false},
-      {"cancel splits a glyph", "$AB", 0, 0, 0, vk::Escape, "$", Cancel, false},
+      {"cancel a one-letter name", "B", 0, 0, 0, vk::Escape, "", Cancel, false},
+      {"cancel a glyph whole", "AB$A", 0, 0, 0, vk::Escape, "AB", Cancel, false},
+      {"cancel after a glyph", "$AB", 0, 0, 0, vk::Escape, "$A", Cancel, false},
       {"cancel a double-byte character", "A" + Wide, 0, 0, 0, vk::Escape, "A", Cancel, false},
-      {"cancel a letter with its blank", "A ", 0, 0, 0, vk::Escape, "", Cancel, false},
+      {"cancel a blank", "A ", 0, 0, 0, vk::Escape, "A", Cancel, false},
       {"cancel on nothing", "", 0, 0, 0, vk::Escape, "", Cancel, false},
   };
   for (const TCase& C : Cases) {
@@ -134,6 +131,7 @@ TEST_F(NameSceneTest, OkOnAnEmptyNameRestoresTheActorsName) {
   EXPECT_EQ(System->Scene(), TSceneId::Name);
 
   Step(vk::Escape);
+  Step(vk::Escape);
   Scene.Grid().MoveTo(1, 0);
   Step(vk::Return);
   Scene.Grid().MoveTo(8, 8);
@@ -150,34 +148,19 @@ TEST_F(NameSceneTest, DecisionAndCancelInOneFrameBothAct) {
   Keys.Set(vk::Escape, true);
   Step(vk::Return);
   Keys.Set(vk::Escape, false);
-  EXPECT_EQ(Scene.View().Name(), "A") << "C typed, then two bytes taken back";
+  EXPECT_EQ(Scene.View().Name(), "AB") << "C typed, then taken back";
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{Decision, Cancel}));
 }
 
-// Each of the view's six cells draws two bytes of the name, so a glyph code or a double-byte
-// character that starts on a cell's second byte is split; the cursor follows the byte count.
-TEST_F(NameSceneTest, ViewDrawsTheNameTwoBytesACell) {
-  auto Contents = [this](const std::string& Name) {
-    Scene.View().SetName(Name);
-    return PixelsOf(Scene.View().Contents());
-  };
+// The view's cursor follows the name two bytes a cell and never leaves the six cells, also for
+// a longer name given from outside.
+TEST_F(NameSceneTest, TheViewCursorStaysOnTheSixCells) {
   Start("", false);
-  const int Width = Scene.View().Contents().Width();
-  const std::vector<uint8_t> Split = Contents("B$A"), Head = Contents("B$"), Tail = Contents("BCA");
-  ASSERT_NE(Head, Tail);
-  for (size_t I = 0; I < Split.size(); ++I) {
-    const bool FirstCell = int(I % size_t(Width)) < 64;
-    ASSERT_EQ(Split[I], FirstCell ? Head[I] : Tail[I])
-        << "pixel " << I % size_t(Width) << "," << I / size_t(Width);
-  }
-  EXPECT_EQ(Contents("ABCDEFGHIJKL"), Contents("ABCDEFGHIJKLMN")) << "six cells only";
-
   struct TCase {
     size_t Length;
     int Margin;
   };
-  // A long name from outside moves the cursor on until it would leave the window.
-  const TCase Margins[] = {{0, 48}, {1, 48}, {13, 144}, {14, 160}, {17, 176}, {30, 176}};
+  const TCase Margins[] = {{0, 48}, {1, 48}, {2, 64}, {11, 128}, {12, 144}, {13, 144}, {30, 144}};
   for (const TCase& C : Margins) {
     Scene.View().SetName(std::string(C.Length, 'x'));
     EXPECT_EQ(Scene.View().LeftMargin, C.Margin) << C.Length;

@@ -315,7 +315,7 @@ TEST(ShopPlay, ScribeTakesANameWithACancelOnTheWayAndTheSaveKeepsIt) {
          Before = Names().View().Name();
          P.Press(vk::Escape);
        }},
-      {"two bytes off", [&] { return Names().View().Name().size() < Before.size(); },
+      {"one character off", [&] { return Names().View().Name().size() < Before.size(); },
        [&] {
          AfterCancel = Names().View().Name();
          P.Press(vk::Right);
@@ -352,8 +352,8 @@ TEST(ShopPlay, ScribeTakesANameWithACancelOnTheWayAndTheSaveKeepsIt) {
   };
   P.Run({"", "", "Window"});
   if (HasFatalFailure()) return;
-  ASSERT_GT(Before.size(), 1u);
-  EXPECT_EQ(AfterCancel, Before.substr(0, Before.size() - 2)) << "the cancel key takes the last two bytes";
+  ASSERT_FALSE(Before.empty());
+  EXPECT_EQ(AfterCancel, Before.substr(0, Before.size() - 1)) << "the cancel key takes the last character";
   EXPECT_EQ(Typed, AfterCancel + "B");
   EXPECT_EQ(Shown, Typed) << "the first member carries the name when the message comes";
   // The save's actor chunk holds the new name.
