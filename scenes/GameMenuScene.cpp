@@ -277,11 +277,10 @@ void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
   if (Skill->Scope == 4) {
     FTargetWindow.CursorOnWholeParty();
   } else if (Skill->Scope == 2) {
-    // The newer cursor stands on the member last chosen on the command screen, even when an
-    // item's skill is performed by another; the older one on the item's user.
-    const int User = FChosenItem != 0 && TLcfWindow::PrimeRules()
+    // Fixed on the member who performs the skill: an item's user, or the skill's caster.
+    const int User = FChosenItem != 0
                          ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)
-                         : FStatusWindow.CursorIndex;
+                         : FSkillMember;
     FTargetWindow.CursorFixedOn(std::max(User, 0));
   }
 }

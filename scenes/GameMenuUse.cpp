@@ -77,12 +77,6 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
   if (!Skill) return false;
   const int32_t A = User.SkillEffect(SkillId, Target);
   const bool WasDead = Target.Hp == 0;
-  const bool Prime = TLcfWindow::PrimeRules();
-  const auto ReviveHeal = [&] {
-    if (WasDead && Target.Hp > 0)
-      Target.Heal(LcfgClamp(Skill->EffectFlags[0] ? int64_t{A} - 1 : int64_t{A} * Target.GetMaxHp() / 100 - 1,
-                            INT32_MIN, INT32_MAX));
-  };
   bool Success = false;
   if (Skill->EffectFlags[0]) Success = Healed(Target, A) || Success;
   if (Skill->EffectFlags[1]) Success = GainedSp(Target, A) || Success;
@@ -91,17 +85,16 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
     if (Skill->Setting20 == 0) {
       if (!Target.HasState(C)) continue;
       Success = Cure(Target, C) || Success;
-      // Each condition cured once the target lives again heals once more: a skill that also
-      // cures conditions outlasting death brings the target up further.
-      if (!Prime) ReviveHeal();
-    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !Prime) {
+    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !TLcfWindow::PrimeRules()) {
       // The older menu never inflicts a condition.
       Target.AddState(C);
       Success = true;
     }
   }
-  // The older revival heals once, however many conditions went.
-  if (Prime) ReviveHeal();
+  // A revival heals once, however many conditions went.
+  if (WasDead && Target.Hp > 0)
+    Target.Heal(LcfgClamp(Skill->EffectFlags[0] ? int64_t{A} - 1 : int64_t{A} * Target.GetMaxHp() / 100 - 1,
+                          INT32_MIN, INT32_MAX));
   return Success;
 }
 

@@ -74,7 +74,7 @@ TEST_F(MenuSceneTest, ItemsAndSkillsOnOneMember) {
       {"heal skill",                UseSkill, Heal,   2, 50, 40, {3},    true,  80, 40, {3}},
       {"heal on full HP",           UseSkill, Heal,   2, 100, 40, {3},   false, 100, 40, {3}},
       {"raise: death alone",        UseSkill, Revive, 1, 0, 40, {1},     true,  40, 40, {}},
-      {"raise heals per cure after", UseSkill, Revive, 1, 0, 40, {1, 2}, true,  79, 40, {}},
+      {"raise heals once",          UseSkill, Revive, 1, 0, 40, {1, 2},  true,  40, 40, {}},
       {"raise against armour",      UseSkill, Revive, 2, 100, 40, {3},   false, 100, 40, {3}},
       {"blind added",               UseSkill, Blind,  1, 100, 40, {},    true,  100, 40, {2}},
       {"blind held already",        UseSkill, Blind,  1, 100, 40, {2},   false, 100, 40, {2}},
@@ -181,9 +181,9 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), -1);
   A(1).SetStateCount(2, 0), A(3).SetStateCount(2, 0);
 
-  // A self-only skill from an item: the cursor stands where the party window's cursor was left
-  // (on the second member by the row command; a sub-screen would have set it back on the first),
-  // yet the item's user heals himself.
+  // A self-only skill from an item: the cursor stands on its user, who heals himself, wherever
+  // the party window's cursor was left (the row command leaves it on the second member; a
+  // sub-screen sets it back on the first).
   Skill(Heal).Scope = 2;
   A(3).Hp = 10;
   A(1).Hp = 10;
@@ -200,7 +200,7 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   Command(S, 0);
   Step(S, vk::Return);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
-  EXPECT_EQ(S.TargetWindow().ItemRect(0).Top, 58 * 1 + 8);
+  EXPECT_EQ(S.TargetWindow().ItemRect(0).Top, 58 * 2 + 8);
   Step(S, vk::Return);
   EXPECT_EQ(A(3).Hp, 40);
   EXPECT_EQ(A(1).Hp, 10);
