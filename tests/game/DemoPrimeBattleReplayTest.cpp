@@ -100,17 +100,19 @@ TSaved Read(const std::vector<uint8_t>& Save) {
   return S;
 }
 
+// The same save without a battle, to hold a battle's save against: new game, turned east to the
+// examiner, saved in slot 1.
+int PlayWithoutBattle(TReplayRun& Run) {
+  return Run.Play(Press(NewGame, "Enter") + Press(NewGame + 140, "Right") + ExamineAndSave(NewGame + 160),
+                  NewGame + 800);
+}
+
 }  // namespace
 
 TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
   testkit::TempDir Root;
   TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Won(Root.Path(), "won", TEdition::Prime);
-  // The same save without a battle: new game, turned east to the examiner.
-  ASSERT_EQ(
-      Plain.Play(Press(NewGame, "Enter") + Press(NewGame + 140, "Right") + ExamineAndSave(NewGame + 160),
-                 NewGame + 800),
-      0)
-      << Plain.Err;
+  ASSERT_EQ(PlayWithoutBattle(Plain), 0) << Plain.Err;
   // Into the sprite south of the start; fight, attack, the one target for each member; the
   // report's pages (their lines are the in-process play test's); then east to the examiner.
   ASSERT_EQ(Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Down") +
@@ -142,11 +144,7 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
 TEST(DemoPrimeBattleReplay, AnEncounterOnTheStirredUpGrassIsEscapedWithNothingGained) {
   testkit::TempDir Root;
   TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Fled(Root.Path(), "fled", TEdition::Prime);
-  ASSERT_EQ(
-      Plain.Play(Press(NewGame, "Enter") + Press(NewGame + 140, "Right") + ExamineAndSave(NewGame + 160),
-                 NewGame + 800),
-      0)
-      << Plain.Err;
+  ASSERT_EQ(PlayWithoutBattle(Plain), 0) << Plain.Err;
   // West, then south onto the grass, which stirs the sprites up; the step back north meets one.
   // The party command's third entry, escape. Back on the map: south onto the grass again, which
   // calms them (that step meets nothing), north, east to the start facing the examiner, saved.

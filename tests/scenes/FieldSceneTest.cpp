@@ -595,6 +595,14 @@ class TitleAndSaves : public FieldScene {
       Save->SaveSlot(Slot);
     }
   }
+  // The game back at its start with one save in slot 1, and the load screen opened on it.
+  void OpenLoadScreenOnOneSave(TLcfSaveFileScene& Saves) {
+    WriteSaves({{1, 100}});
+    Save->ResetAll();
+    Saves.Prepare(false, false);
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    Saves.Update();
+  }
 };
 
 TEST_F(TitleAndSaves, ContinueIsGreyAndOnlyBuzzesWithoutSaves) {
@@ -795,12 +803,8 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
   Own.FileName = "SaveOwnDecision";
   Own.Volume = 100 + 40;
   LcfgSystem->SoundOverrides[size_t(TSystemSound::Decision)] = Own;
-  WriteSaves({{1, 100}});
-  Save->ResetAll();
   TLcfSaveFileScene Saves;
-  Saves.Prepare(false, false);
-  LcfgSystem->SetScene(TSceneId::SaveFile);
-  Saves.Update();
+  OpenLoadScreenOnOneSave(Saves);
   ASSERT_EQ(Saves.CursorSlot, 1);
   scenetest::TSoundLog::Take();
   Press(platform::vk::Return);
@@ -829,12 +833,8 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
   for (const TCase& C : {TCase{"removed", true}, TCase{"overwritten with other bytes", false}}) {
     SCOPED_TRACE(C.Name);
     scenetest::TSoundLog Sounds;
-    WriteSaves({{1, 100}});
-    Save->ResetAll();
     TLcfSaveFileScene Saves;
-    Saves.Prepare(false, false);
-    LcfgSystem->SetScene(TSceneId::SaveFile);
-    Saves.Update();
+    OpenLoadScreenOnOneSave(Saves);
     ASSERT_TRUE(Saves.SlotWindow(1).HoldsSave());
     if (C.Remove) {
       std::filesystem::remove(TLcfgSaveData::SlotPath(1));
