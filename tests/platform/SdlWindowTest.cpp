@@ -133,13 +133,19 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerShowsTheWholePictureScaledAndCent
     Board.FillRect({160, 0, 320, 120}, 0x00FF00);
     Board.FillRect({0, 120, 160, 240}, 0xFF0000);
     Board.FillRect({160, 120, 320, 240}, 0xFFFFFF);
-    for (int I = 0; I < 10; ++I) {
+    // The X server maps and paints the window in its own time, slower on a busy machine: present
+    // until the picture's middle shows, for at most about five seconds, then judge what is seen.
+    TScreenShot S;
+    for (int I = 1; I <= 250; ++I) {
       Draw.Present();
       Draw.ProcessMessages();
       SDL_Delay(20);
+      if (I % 10 != 0) continue;
+      S = GrabScreen();
+      // The white quadrant's middle, wherever the picture stands, is lit once it is painted.
+      if (S.Width > 0 && (S.At(S.Width * 3 / 4, S.Height * 3 / 4) & 0xF8F8F8) != 0) break;
     }
     // No window manager runs on this display: the window itself must cover it.
-    const TScreenShot S = GrabScreen();
     ASSERT_GT(S.Width, 0);
     const double Scale = std::min(S.Width / 320.0, S.Height / 240.0);
     const double Left = (S.Width - 320 * Scale) / 2, Top = (S.Height - 240 * Scale) / 2;
