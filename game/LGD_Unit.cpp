@@ -314,40 +314,17 @@ void TLcfgUnitItem::AddState(int32_t Id) {
     if (S && int64_t{S->Priority} <= int64_t{Top} - 10) RemoveState(K);
   }
   if (!LcfgInBattle()) return;
-  if (LcfgPrimeRules()) {
-    SettlePrimeActionAfterState();
-    return;
-  }
-  BattlePose = PoseCondition;
+  if (!LcfgPrimeRules()) BattlePose = PoseCondition;
   SettleActionAfterState();
 }
 
 // The older edition has no poses and no gauge, and any battler that now attacks at random
-// chooses its action again, actors too.
-void TLcfgUnitItem::SettlePrimeActionAfterState() {
-  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
-    Charged = 0;
-    ChooseAutoAction();
-  }
-  if (!CanAct()) {
-    Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
-  }
-  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
-    Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
-  }
-  if (Hp == 0) {
-    Buffs = {};
-    FShifts.clear();
-    Charged = 0;
-  }
-}
-
+// chooses its action again, actors too (the newer one leaves an actor's to the battle scene).
 void TLcfgUnitItem::SettleActionAfterState() {
+  const bool Prime = LcfgPrimeRules();
   if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
     Charged = 0;
-    if (IsEnemy()) ChooseAutoAction();
+    if (Prime || IsEnemy()) ChooseAutoAction();
   }
   if (!CanAct()) {
     Charged = 0;
@@ -358,11 +335,10 @@ void TLcfgUnitItem::SettleActionAfterState() {
     Action.Kind = TLcfgUnitActItem::KindNone;
   }
   if (Hp == 0) {
-    BattlePose = PoseDead;
+    if (!Prime) BattlePose = PoseDead, Gauge = 0;
     Buffs = {};
     FShifts.clear();
     Charged = 0;
-    Gauge = 0;
   }
 }
 

@@ -241,7 +241,6 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Target,
                                const std::vector<int32_t>& Attributes) const;
   int32_t PrimeHalved(int32_t Value, int32_t FlagIndex) const;
-  void SettlePrimeActionAfterState();
 
   TAuroraSheet FPopup;
 };
