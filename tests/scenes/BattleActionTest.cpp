@@ -28,6 +28,7 @@
 #include "scenes/GameBattle.h"
 #include "scenes/GameScenes.h"
 #include "tests/game/RingAnimationKit.h"
+#include "tests/scenes/BattleSceneKit.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/scenes/WindowRig.h"
 
@@ -62,20 +63,14 @@ class BattleActionTest : public windowtest::WindowTest {
     for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
     LcfVocabulary->SetTerm(39, MissWord);
 
-    System->SetScene(TSceneId::Battle);
     Scene = std::make_unique<TLcfBattleScene>();
     Scene->Create();
-    Scene->Context.Listener = Scene.get();
-    LcfgBattleContext = &Scene->Context;
-    LcfgPlayer->ResetAll();
-    LcfgPartyInfo->AddMember(1);
-    LcfgPartyInfo->AddMember(2);
-    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    battletest::JoinBattle(*System, *Scene);
     Sounds = std::make_unique<TSoundLog>();
   }
   void TearDown() override {
     Sounds.reset();
-    LcfgBattleContext = nullptr;
+    battletest::LeaveBattle();
     Scene.reset();
     WindowTest::TearDown();
   }

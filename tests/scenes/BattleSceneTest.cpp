@@ -28,6 +28,7 @@
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameScripterHost.h"
 #include "tests/game/ScripterKit.h"
+#include "tests/scenes/BattleSceneKit.h"
 #include "tests/scenes/WindowRig.h"
 
 namespace {
@@ -47,23 +48,16 @@ class BattleSceneTest : public windowtest::WindowTest {
     LcfStatus->Find(Stun)->Setting5 = 1;  // cannot act
     LcfStatus->Find(Stun)->Setting22 = 1;
     LcfBattle->Setting7 = 1;
-    System->SetScene(TSceneId::Battle);
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
-    Scene->Context.Listener = Scene.get();
-    LcfgBattleContext = &Scene->Context;
-    LcfgPlayer->ResetAll();
-    LcfgPartyInfo->AddMember(1);
-    LcfgPartyInfo->AddMember(2);
-    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    battletest::JoinBattle(*System, *Scene);
     for (int32_t K : {0, 1}) Actor(K).Gauge = Enemy(K).Gauge = 0;
     // The first status window stands open: the active time runs only then.
     static_cast<TLcfWindow&>(Scene->StatusWindow()).SetUp(76, 160, 244, 80, false);
     Scene->SetPhase(TLcfBattleScene::PhaseGauges);
   }
   void TearDown() override {
-    LcfgBattleContext = nullptr;
-    LcfBattleScene = nullptr;
+    battletest::LeaveBattle();
     Scene.reset();
     WindowTest::TearDown();
   }

@@ -13,6 +13,7 @@
 #include "game/LGD_Player.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameBattleWindows.h"
+#include "tests/scenes/BattleSceneKit.h"
 #include "tests/scenes/WindowRig.h"
 
 namespace {
@@ -33,22 +34,15 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
     TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
     Slime.Params = {300, 40, 100, 20, 30, 10};
     LcfBattle->Setting7 = 1;
-    System->SetScene(TSceneId::Battle);
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
-    Scene->Context.Listener = Scene.get();
-    LcfgBattleContext = &Scene->Context;
-    LcfgPlayer->ResetAll();
-    LcfgPartyInfo->AddMember(1);
-    LcfgPartyInfo->AddMember(2);
-    for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+    battletest::JoinBattle(*System, *Scene);
     for (int32_t K : {0, 1}) Actor(K).Gauge = LcfgMonster->GetMember(K)->Gauge = 0;
     Scene->StatusWindow().SetUpAt(0);
     Scene->SetPhase(TLcfBattleScene::PhaseGauges);
   }
   void TearDown() override {
-    LcfgBattleContext = nullptr;
-    LcfBattleScene = nullptr;
+    battletest::LeaveBattle();
     Scene.reset();
     WindowTest::TearDown();
   }
