@@ -23,11 +23,6 @@ void TLcfgPanorama::Clear() {
   ImageWidth = ImageHeight = 0;
 }
 
-void TLcfgPanorama::LoadFromStream(TByteReader& Stream) {
-  TCatalogRecord::LoadFromStream(Stream);
-  LoadImage();
-}
-
 void TLcfgPanorama::Configure(const std::string& Name, bool IsEnabled, int32_t NewMapHeight,
                               int32_t NewMapWidth, int32_t VerticalSpeed, int32_t HorizontalSpeed,
                               bool IsFollowing, bool Transparent, bool MapLoopsVertically,

@@ -28,8 +28,6 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
   TLcfgPanorama& operator=(const TLcfgPanorama&) = delete;
   static const TFieldTable<TLcfgPanorama>& Fields();
   void Clear() override;
-  // The empty record, then the image loaded and the offsets set from the map's scroll.
-  void LoadFromStream(TByteReader& Stream) override;
 
   void Configure(const std::string& Name, bool IsEnabled, int32_t NewMapHeight, int32_t NewMapWidth,
                  int32_t VerticalSpeed, int32_t HorizontalSpeed, bool IsFollowing, bool Transparent,

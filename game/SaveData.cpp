@@ -289,8 +289,8 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
     case 103:
       LcfgScreen->ApplyWeatherPalette();
       break;
-    // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama;
-    // 112: the panorama loads its image.
+    // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama,
+    // whose image is loaded after the last chunk.
     case 114:  // one common event entry per database common event
       LcfgCommonEvent->EnsureAll();
       break;
@@ -299,7 +299,12 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
   }
 }
 
-void TLcfgSaveData::AfterLoad() { LcfgScreen->RebindAnimation(); }
+void TLcfgSaveData::AfterLoad() {
+  // The panorama's image, named by the map state, once both are read: the same image however
+  // the chunks were ordered, or when the panorama's own chunk is missing.
+  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  LcfgScreen->RebindAnimation();
+}
 
 void TLcfgSaveData::PrepareSave() {
   LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());
