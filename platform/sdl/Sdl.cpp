@@ -229,6 +229,7 @@ class RealVideo final : public VideoOut {
 
   void SetWindowed(int W, int H) override {
     Ensure(W, H);
+    FStale = true;
     SDL_SetWindowFullscreen(FWindow, 0);
     FFullScreen = false;
     SDL_RenderSetLogicalSize(FRenderer, 0, 0);
@@ -239,6 +240,7 @@ class RealVideo final : public VideoOut {
 
   bool SetFullScreen(int W, int H) override {
     Ensure(W, H);
+    FStale = true;
     // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
     // Full screen is the window manager's to grant; without one the window would keep its size
     // while the renderer drew for the whole display, so it is made to cover the display first.
@@ -254,21 +256,29 @@ class RealVideo final : public VideoOut {
     return true;
   }
 
+  // Most frames of a game show the picture of the frame before (a title between two blinks of
+  // its cursor, a map between two steps of its animation). Such a picture is already on screen:
+  // uploading, scaling and showing it again would cost the machine as much as a new one, so it is
+  // shown again only once the window has changed or lost it, and now and then regardless, for a
+  // display that loses a picture without saying so.
   void Present(const uint16_t* Rows, int W, int H, int PitchBytes, const Rect& Dest) override {
     if (!FRenderer) return;
     if (!FTexture || W != FTexW || H != FTexH) {
       if (FTexture) SDL_DestroyTexture(FTexture);
       FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
       FTexW = W, FTexH = H;
+      FShown.assign(size_t(W) * size_t(H), 0);
+      FHavePicture = false;
       if (!FTexture) return;
     }
-    void* Pixels = nullptr;
-    int Pitch = 0;
-    if (SDL_LockTexture(FTexture, nullptr, &Pixels, &Pitch) != 0) return;
-    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
-    auto* Dst = static_cast<uint8_t*>(Pixels);
-    for (int Y = 0; Y < H; ++Y, Src += PitchBytes, Dst += Pitch) std::copy_n(Src, size_t(W) * 2, Dst);
-    SDL_UnlockTexture(FTexture);
+    const bool Same = FHavePicture && SameAsShown(Rows, PitchBytes) && SameRect(Dest, FLastDest);
+    if (Same && !FStale && ++FUnchanged < RefreshFrames) return;
+    FUnchanged = 0;
+    FStale = false;
+    if (!Same) {
+      FHavePicture = Upload(Rows, PitchBytes);
+      if (!FHavePicture) return;
+    }
     SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
     SDL_RenderClear(FRenderer);
     const SDL_Rect D{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
@@ -311,6 +321,8 @@ class RealVideo final : public VideoOut {
   }
 
   SDL_Window* Window() const { return FWindow; }
+  // The window was shown, uncovered, resized or changed mode: the next picture is shown whole.
+  void MarkStale() { FStale = true; }
 
   // The renderer's picture cannot be read after it is shown, so a read-back is taken just
   // before, while a test asks for it.
@@ -330,6 +342,27 @@ class RealVideo final : public VideoOut {
     if (!FRenderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
 
+  static bool SameRect(const Rect& A, const Rect& B) {
+    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+  }
+
+  bool SameAsShown(const uint16_t* Rows, int PitchBytes) const {
+    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
+    const size_t RowBytes = size_t(FTexW) * 2;
+    for (int Y = 0; Y < FTexH; ++Y, Src += PitchBytes)
+      if (std::memcmp(Src, FShown.data() + size_t(Y) * size_t(FTexW), RowBytes) != 0) return false;
+    return true;
+  }
+
+  // Keeps the picture as shown and puts it into the texture.
+  bool Upload(const uint16_t* Rows, int PitchBytes) {
+    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
+    const size_t RowBytes = size_t(FTexW) * 2;
+    for (int Y = 0; Y < FTexH; ++Y, Src += PitchBytes)
+      std::memcpy(FShown.data() + size_t(Y) * size_t(FTexW), Src, RowBytes);
+    return SDL_UpdateTexture(FTexture, nullptr, FShown.data(), int(RowBytes)) == 0;
+  }
+
   void ReadBackIfWanted() {
     if (!WantReadBack) return;
     int W = 0, H = 0;
@@ -346,6 +379,11 @@ class RealVideo final : public VideoOut {
   SDL_Renderer* FRenderer = nullptr;
   SDL_Texture* FTexture = nullptr;
   int FTexW = 0, FTexH = 0;
+  // Half a second of frames at 60 a second.
+  static constexpr int RefreshFrames = 30;
+  std::vector<uint16_t> FShown;  // the picture in the texture, rows of FTexW pixels
+  bool FHavePicture = false, FStale = true;
+  int FUnchanged = 0;
   bool FFullScreen = false;
   Rect FLastDest;
   std::string FTitle = "KAVREN";
@@ -421,6 +459,7 @@ class RealApp final : public App {
         FTerminating = true;
         break;
       case SDL_WINDOWEVENT:
+        FVideo.MarkStale();
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FActive = true;
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           FActive = false;

@@ -52,6 +52,43 @@ TEST(SdlWindow, PresentsAFrameThatReadsBackAsDrawn) {
   platform::Install(nullptr);
 }
 
+// Frames that repeat the picture before are not drawn again; a change anywhere in the picture, or
+// in where it stands, is.
+TEST(SdlWindow, AChangedPictureOrPlaceShowsAtOnceAfterUnchangedFrames) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  setenv("KAVREN_READBACK", "1", 1);
+  platform::sdl::InstallSdl();
+  {
+    TAuroraDraw Draw;
+    Draw.SetFrameRate(60);
+    Draw.SetScreenMode(TScreenMode::smWindow);
+    Draw.Initialize();
+    TAuroraBoard& Board = *Draw.Board();
+    Board.FillRect({0, 0, 320, 240}, 0x0000FF);  // red
+    for (int I = 0; I < 40; ++I) {
+      Draw.Present();
+      Draw.ProcessMessages();
+    }
+    uint32_t Rgb = 0;
+    Board.FillRect({319, 239, 320, 240}, 0xFF0000);  // the last pixel blue
+    Draw.Present();
+    ASSERT_TRUE(platform::sdl::ReadBackPixel(319, 239, Rgb));
+    EXPECT_EQ(Rgb & 0xF8F8F8, 0x0000F8u);
+    ASSERT_TRUE(platform::sdl::ReadBackPixel(318, 239, Rgb));
+    EXPECT_EQ(Rgb & 0xF8F8F8, 0xF80000u);
+
+    Draw.SetScreenZoom(true);  // the same picture, doubled
+    Draw.ProcessMessages();
+    Draw.Present();
+    ASSERT_TRUE(platform::sdl::ReadBackPixel(639, 479, Rgb));
+    EXPECT_EQ(Rgb & 0xF8F8F8, 0x0000F8u);
+    ASSERT_TRUE(platform::sdl::ReadBackPixel(637, 479, Rgb));
+    EXPECT_EQ(Rgb & 0xF8F8F8, 0xF80000u);
+    Draw.Close();
+  }
+  platform::Install(nullptr);
+}
+
 namespace {
 
 void PushKey(bool Down, SDL_Scancode Scan, SDL_Keycode Sym) {
