@@ -208,8 +208,10 @@ TEST(TAuroraBoardExact, WavedDrawingMatchesThePixelByPixelRule) {
       const int Period = Periods[R.Int(0, 4)];
       const int Amplitude = R.Chance(10) ? R.Int(-2000, 2000) : R.Int(-40, 40);
       const int X = R.Int(-C.BoardW / 2, C.BoardW * 3 / 2), Y = R.Int(-C.BoardH / 2, C.BoardH * 3 / 2);
-      const double HW = R.Chance(80) ? double((Src.Right - Src.Left) / 2) : R.Real(-10, 40);
-      const double HH = R.Chance(80) ? double((Src.Bottom - Src.Top) / 2) : R.Real(-10, 40);
+      // Pictures hand over whole halves of their sides.
+      const int HalfW = (Src.Right - Src.Left) / 2, HalfH = (Src.Bottom - Src.Top) / 2;
+      const double HW = R.Chance(80) ? HalfW : R.Real(-10, 40);
+      const double HH = R.Chance(80) ? HalfH : R.Real(-10, 40);
       SCOPED_TRACE(::testing::Message() << "case " << N << " board " << C.BoardW << " zoom " << Z << " phase "
                                         << Phase << " period " << Period << " amplitude " << Amplitude);
       Got.DrawSheetWaved(X, Y, Z, Phase, Period, Amplitude, HH, HW, Src, S);
@@ -237,6 +239,57 @@ TEST(TAuroraBoardExact, RepeatedDrawingOfOneSheetStaysExact) {
     Got.DrawSheetRotated(40, 30, Z, Frame * 11, 20, 30, {0, 0, 60, 40}, S);
     RotatedByPixel(Want, 40, 30, Z, Frame * 11, 20, 30, {0, 0, 60, 40}, S);
     ASSERT_EQ(Pixels(Got), Pixels(Want));
+  }
+}
+
+// The row loops against the pixel rule one pixel at a time, over lengths on both sides of the
+// short-run cut and the 16-lane steps.
+TEST(TAuroraBoardExact, RowsFollowThePixelRuleOneByOne) {
+  TRandom R{31};
+  std::vector<uint16_t> Table(256);
+  for (uint16_t& T : Table) T = uint16_t(R.Next());
+  std::vector<uint8_t> Src(300);
+  for (uint8_t& S : Src) S = R.Chance(20) ? 0 : uint8_t(R.Next());
+  for (int A : {256, 255, 129, 1})
+    for (bool Transparent : {false, true})
+      for (int N : {1, 2, 6, 15, 16, 17, 31, 33, 255, 256, 257, 299}) {
+        SCOPED_TRACE(::testing::Message() << "a " << A << " transparent " << Transparent << " n " << N);
+        const TPixelRule Rule = {Table.data(), Transparent, A};
+        std::vector<uint16_t> Board(300);
+        for (uint16_t& B : Board) B = uint16_t(R.Next());
+        std::vector<uint16_t> Rows = Board, Fast = Board, One = Board;
+        PutRowPortable(Rows.data(), Src.data(), N, Rule);
+        PutRow(Fast.data(), Src.data(), N, Rule);
+        for (int I = 0; I < N; ++I) PutPixel(One.data() + I, Src[size_t(I)], Rule);
+        ASSERT_EQ(Rows, One);
+        ASSERT_EQ(Fast, One);
+      }
+}
+
+// Lines through a sheet at every kind of slope, with the last pixel of the sheet among those
+// read, against the plain loop.
+TEST(TAuroraBoardExact, GatheredLinesMatchThePlainLoop) {
+  TRandom R{47};
+  TAuroraSheet S;
+  S.SetSize(37, 29);
+  for (int Y = 0; Y < 29; ++Y)
+    for (int X = 0; X < 37; ++X) S.ScanLine(Y)[X] = uint8_t(R.Next());
+  for (int N = 0; N < 2000; ++N) {
+    // A line between two random points inside the sheet, walked in either direction.
+    const int64_t U0 = R.Int(0, 37 * 65536 - 1), V0 = R.Int(0, 29 * 65536 - 1);
+    const int64_t U1 = N % 7 == 0 ? 37 * 65536 - 1 : R.Int(0, 37 * 65536 - 1);
+    const int64_t V1 = N % 7 == 0 ? 29 * 65536 - 1 : R.Int(0, 29 * 65536 - 1);
+    const int Count = R.Int(1, 70);
+    const int64_t StepU = Count > 1 ? (U1 - U0) / (Count - 1) : 0,
+                  StepV = Count > 1 ? (V1 - V0) / (Count - 1) : 0;
+    std::vector<uint8_t> Fast(72, 0xEE), Plain(72, 0xEE);
+    GatherLine(Fast.data() + 1, Count, S.ScanLine(0), 37, uint32_t(U0), uint32_t(V0), uint32_t(StepU),
+               uint32_t(StepV));
+    GatherLinePortable(Plain.data() + 1, Count, S.ScanLine(0), 37, uint32_t(U0), uint32_t(V0),
+                       uint32_t(StepU), uint32_t(StepV));
+    ASSERT_EQ(Fast, Plain) << N;
+    for (int I = 0; I < Count; ++I)
+      ASSERT_EQ(Plain[size_t(I + 1)], S.ScanLine(int((V0 + I * StepV) >> 16))[(U0 + I * StepU) >> 16]);
   }
 }
 
