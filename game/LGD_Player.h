@@ -255,9 +255,6 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   TAuroraSheet& PoseSheet(int32_t Pose, bool Mirror);
   // The one enemy (troop index) the blow shown now hits, or -1 for the targets of the action.
   int32_t HitEnemy() const { return Display.Missile.Enemy; }
-  // The projectile's place after Units of its flight (the flight's end is the target's place).
-  static void MissilePlace(const TBattleDisplay::TMissile& M, int32_t Units, int32_t ToX, int32_t ToY,
-                           int32_t& X, int32_t& Y);
 
   // ---- the hand that attacks (a two-weapons actor attacks with each hand in turn)
   void SetHand(int32_t H) { Hand = H == 1 ? 1 : 0; }
@@ -315,6 +312,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   const TLcfAnimation2Item* AnimationSet() const;
   // Loads the hand's weapon entry into its sheets unless they hold it already.
   void LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data);
+  TAuroraSheet& WeaponSheet(int32_t H, bool Mirror);
   void LoadPoseAnimations();
   void StepPoseAnimation();
   bool PoseAnimationPlaying() const;

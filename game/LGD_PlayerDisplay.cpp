@@ -30,8 +30,8 @@ constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is show
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
 constexpr int32_t JumpHeight = 16;  // pixels at the top of a jump
 constexpr int32_t RowStep = 24;
-constexpr int32_t MissileTime =
-    40;  // pose-timer units of a missile's flight at speed 0; each step adds as much
+// Pose-timer units of a missile's flight at speed 0; each step of speed adds as much.
+constexpr int32_t MissileTime = 40;
 
 TLcfgBattleContext& Context() {
   static TLcfgBattleContext None;
@@ -117,6 +117,10 @@ const TLcfCBADataItem* TLcfgPlayerItem::HandBattleData() const {
   return Weapon ? Weapon->BattleData.Find(Id()) : nullptr;
 }
 
+TAuroraSheet& TLcfgPlayerItem::WeaponSheet(int32_t H, bool Mirror) {
+  return (*FWeaponSheets)[size_t(H == 1 ? 1 : 0) + (Mirror ? 2U : 0U)];
+}
+
 void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
   const TLcfAnimation2Item* Set = AnimationSet();
   const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry()) : nullptr;
@@ -131,7 +135,7 @@ void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
   FWeaponSheetNames[size_t(H)] = Name;
   FWeaponRows[size_t(H)] = Row;
   for (const bool Mirror : {false, true}) {
-    TAuroraSheet& S = (*FWeaponSheets)[size_t(H + (Mirror ? 2 : 0))];
+    TAuroraSheet& S = WeaponSheet(H, Mirror);
     S.SetSize(0, 0);
     if (Path.empty()) continue;
     S.SetAutoSize(false);
@@ -381,6 +385,23 @@ int32_t NextLivingEnemy(int32_t After) {
   return -1;
 }
 
+// The projectile's place after Units of its flight; at the end it is on the target.
+void MissilePlace(const TLcfgPlayerItem::TBattleDisplay::TMissile& M, int32_t Units, int32_t ToX, int32_t ToY,
+                  int32_t& X, int32_t& Y) {
+  const int32_t T = std::clamp(Units, 0, M.Duration);
+  if (!M.Arcs || M.Duration <= 0) {
+    X = M.FromX + (ToX - M.FromX) * T / std::max(M.Duration, 1);
+    Y = M.FromY + (ToY - M.FromY) * T / std::max(M.Duration, 1);
+    return;
+  }
+  // Half an ellipse over the line from the actor to the target, as high as half their distance.
+  const int32_t Angle = T * 128 / M.Duration;
+  const double Dx = ToX - M.FromX, Dy = ToY - M.FromY;
+  const double Along = (1 - LookupCos(Angle)) / 2;
+  X = M.FromX + static_cast<int32_t>(std::trunc(Dx * Along));
+  Y = M.FromY + static_cast<int32_t>(std::trunc(Dy * Along - LookupSin(Angle) * std::hypot(Dx, Dy) / 2));
+}
+
 }  // namespace
 
 int32_t TLcfgPlayerItem::PlannedHits(int32_t Base) const {
@@ -500,7 +521,7 @@ void TLcfgPlayerItem::DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y) {
 void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
   const TLcfCBADataItem* Data = HandBattleData();
   if (!FWeaponSheets || (Data && Data->IsMissile())) return;
-  TAuroraSheet& S = (*FWeaponSheets)[size_t(Hand + (Mirrored != 0 ? 2 : 0))];
+  TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
   if (S.Width() == 0) return;
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
   const int32_t Half = WeaponCellSize / 2;
@@ -508,26 +529,10 @@ void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
                   {Column * WeaponCellSize, 0, (Column + 1) * WeaponCellSize, WeaponCellSize}, S);
 }
 
-void TLcfgPlayerItem::MissilePlace(const TBattleDisplay::TMissile& M, int32_t Units, int32_t ToX, int32_t ToY,
-                                   int32_t& X, int32_t& Y) {
-  const int32_t T = std::clamp(Units, 0, M.Duration);
-  if (!M.Arcs || M.Duration <= 0) {
-    X = M.FromX + (ToX - M.FromX) * T / std::max(M.Duration, 1);
-    Y = M.FromY + (ToY - M.FromY) * T / std::max(M.Duration, 1);
-    return;
-  }
-  // Half an ellipse over the line from the actor to the target, as high as half their distance.
-  const int32_t Angle = T * 128 / M.Duration;
-  const double Dx = ToX - M.FromX, Dy = ToY - M.FromY;
-  const double Along = (1 - LookupCos(Angle)) / 2;
-  X = M.FromX + static_cast<int32_t>(std::trunc(Dx * Along));
-  Y = M.FromY + static_cast<int32_t>(std::trunc(Dy * Along - LookupSin(Angle) * std::hypot(Dx, Dy) / 2));
-}
-
 void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY) {
   const TBattleDisplay::TMissile& M = Display.Missile;
   if (!M.Flying || !FWeaponSheets || !LcfgMonster) return;
-  TAuroraSheet& S = (*FWeaponSheets)[size_t(Hand + (Mirrored != 0 ? 2 : 0))];
+  TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
   if (S.Width() == 0) return;
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
   const platform::Rect Cell{Column * WeaponCellSize, 0, (Column + 1) * WeaponCellSize, WeaponCellSize};
