@@ -122,6 +122,8 @@ class TAuroraSheet {
   template <typename Loader>
   void LoadWith(bool RaiseErrors, Loader&& Load);
 
+  // Zeroed bytes after the last pixel, so that vector code may read four bytes at any pixel.
+  static constexpr size_t ReadPadding = 3;
   std::vector<uint8_t> FPixels;
   std::array<TPaletteEntry, 256> FPalette{};
   std::array<uint16_t, 256> FColorTable{};

@@ -19,7 +19,10 @@
 
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
@@ -82,16 +85,27 @@ class SaveDataTest : public ::testing::Test {
     std::filesystem::create_directories(Dir.Path() / "Game");
     ProgramFileReadOnly = false;
     ASSERT_EQ(ChoraleCreate(), -1);
+    // The one map of the game, where the hero of every good save stands.
+    Tree.FindOrCreate(HeroMap);
+    LcfMapTree = &Tree;
+    WriteHeroMap();
+    LcfMap = &Unit;
     Save.emplace();
     Save->Now = [] { return SaveTime; };
   }
   void TearDown() override {
     Save.reset();
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
     ChoraleRelease();
     SetGameFolder("");
     platform::Registry::SetStoreFolder("");
   }
 
+  // The map's file as the running edition writes it.
+  void WriteHeroMap() {
+    TLcfMap(HeroMap).SaveToFile((Dir.Path() / "Game" / MapUnitFileName(HeroMap)).string());
+  }
   std::filesystem::path SlotFile(int Slot) {
     return Dir.Path() / "Game" / ("Save" + std::string(Slot < 10 ? "0" : "") + std::to_string(Slot) + ".lsd");
   }
@@ -101,6 +115,8 @@ class SaveDataTest : public ::testing::Test {
 
   // A game with something in every object that exists.
   void PlaySome() {
+    LcfgParty->MapId = HeroMap;
+    LcfgMap->SetupMap(false);
     LcfgSystem->SetSwitch(5, 1);
     LcfgSystem->SetVariable(3, 42);
     LcfgSystem->SaveCount = 2;
@@ -108,9 +124,15 @@ class SaveDataTest : public ::testing::Test {
     LcfgTeleport->EscapeTarget()->MapId = 2;
   }
 
+  static constexpr int32_t HeroMap = 1;
   testkit::TempDir Dir;
+  TLcfMapTree Tree;
+  TLcfMap Unit{0};
   std::optional<TLcfgSaveData> Save;
 };
+
+// The hero's record of a save whose hero stands on the game's map.
+Bytes HeroOnTheMap() { return Blk(104, Int(11, 1) + End); }
 
 // ---- the owner
 
@@ -230,8 +252,8 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
   const Bytes Teleport =
       List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
   // Chunk 113 belongs to an object not built yet, 120 to none: both are passed over.
-  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + Blk(113, {7, 7, 7}) + Blk(110, Teleport) +
-                   Blk(120, {1, 2, 3, 4}));
+  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + HeroOnTheMap() + Blk(113, {7, 7, 7}) +
+                   Blk(110, Teleport) + Blk(120, {1, 2, 3, 4}));
   LcfgSystem->SetSwitch(9, 1);
 
   ASSERT_TRUE(Save->LoadSlot(2));
@@ -256,11 +278,14 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
 }
 
 TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem) {
-  // Every chunk the empty record (or list) an object not built yet was saved as.
+  // Every chunk the empty record (or list) an object not built yet was saved as, but the hero's,
+  // who stands on the map.
   Bytes File = Magic();
-  for (uint32_t Id = 100; Id <= 114; ++Id) File = File + Blk(Id, End);
+  for (uint32_t Id = 100; Id <= 114; ++Id) File = File + (Id == 104 ? HeroOnTheMap() : Blk(Id, End));
   WriteSlot(4, File);
   Save->ResetAll();
+  LcfgParty->MapId = HeroMap;
+  LcfgMap->SetupMap(false);
   const Bytes Fresh = GameBytes();
   PlaySome();
   ASSERT_TRUE(Save->LoadSlot(4));
@@ -268,7 +293,7 @@ TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem)
 }
 
 TEST_F(SaveDataTest, ATeleportListWithoutTheEscapeTargetGetsAFreshOne) {
-  WriteSlot(1, Magic() + Blk(110, List({{4, Int(1, 4) + End}})));
+  WriteSlot(1, Magic() + HeroOnTheMap() + Blk(110, List({{4, Int(1, 4) + End}})));
   ASSERT_TRUE(Save->LoadSlot(1));
   ASSERT_EQ(LcfgTeleport->Count(), 2);
   EXPECT_EQ(LcfgTeleport->GetByIndex(0)->Id(), 0);
@@ -426,6 +451,9 @@ TEST_F(SaveDataTest, ABadSaveRaisesItsErrorAndLeavesTheGameAsItWas) {
       {"a chunk longer than the file", Magic() + Blk(101, GoodSystem) + V(110) + V(40) + Bytes{1, 0}, true},
       {"a list whose count runs past its chunk", Magic() + Blk(101, GoodSystem) + Blk(110, V(3) + V(0) + End), false},
       {"a record that runs out inside", Magic() + Blk(101, GoodSystem) + Blk(110, Bytes{1, 0, 1, 5}), false},
+      {"the hero on no map", Magic() + Blk(101, GoodSystem) + Blk(104, Int(11, 0) + End), false},
+      {"no hero at all", Magic() + Blk(101, GoodSystem), false},
+      {"the hero on a map the game does not have", Magic() + Blk(101, GoodSystem) + Blk(104, Int(11, 7) + End), false},
   };
   // clang-format on
   PlaySome();
@@ -547,6 +575,7 @@ TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) 
   LcfgScreen->StartFlash(31, 0, 0, 20, 30, TLcfgScreen::FlashRepeating);
   Save->SaveSlot(3);
   EditionGuard Prime(TEdition::Prime);
+  WriteHeroMap();
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(3));
   EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
