@@ -2,37 +2,54 @@
 // opened from a file, then decoded by the mixer while it renders, looping as music does. Our
 // own errors are expected; anything else (a crash, a sanitizer report, another exception) is a
 // finding.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "media/MP3Player.h"
 #include "platform/Audio.h"
-#include "platform/Folders.h"
 #include "platform/headless/Headless.h"
 
 namespace {
+
+// The input lives in a file of memory only, opened by its name under /proc, so a run leaves
+// nothing behind in the temporary folder however it ends.
+int MemoryFile() {
+  const int Fd = memfd_create("fuzz-mp3", MFD_CLOEXEC);
+  if (Fd < 0) {
+    std::perror("memfd_create");
+    std::abort();
+  }
+  return Fd;
+}
 
 struct TRig {
   platform::headless::HeadlessBackend& Backend = platform::headless::InstallHeadless();
   platform::headless::HeadlessAudio& Audio = platform::headless::InstallHeadlessAudio();
   TMP3Player Player;
-  std::string File = platform::TempFolder() + "/fuzz-mp3-" + std::to_string(getpid()) + ".mp3";
+  int Fd = MemoryFile();
+  std::string File = "/proc/self/fd/" + std::to_string(Fd);
   std::vector<int16_t> Out = std::vector<int16_t>(2 * 4096);
+
+  void Hold(const uint8_t* Data, size_t Size) const {
+    if (ftruncate(Fd, 0) != 0 || pwrite(Fd, Data, Size, 0) != ssize_t(Size)) {
+      std::perror("fuzz input");
+      std::abort();
+    }
+  }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static TRig Rig;
-  {
-    std::ofstream F(Rig.File, std::ios::binary | std::ios::trunc);
-    F.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
-  }
+  Rig.Hold(Data, Size);
   try {
     Rig.Player.Play(Rig.File);
     Rig.Player.SetSpeed(150);

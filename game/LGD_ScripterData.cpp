@@ -30,6 +30,17 @@ void Targets(const TLcfEventScriptLine& Line, int64_t& First, int64_t& Last) {
   }
 }
 
+// Ids below 1 never exist, so a range starts no lower than 1. An id past the table's end grows
+// it when written; growing it to the range's end at once leaves the same table, and a range
+// reaching past the table's limit raises the out-of-memory error before anything changes.
+template <typename GrowTo>
+bool ExistingTargets(int64_t& First, int64_t& Last, int32_t Count, GrowTo Grow) {
+  First = std::max<int64_t>(First, 1);
+  if (First > Last) return false;
+  if (Last > Count) Grow(int32_t(Last));
+  return true;
+}
+
 }  // namespace
 
 int32_t TLcfgBaseScripter::ValueOf(int32_t Selector, int32_t Value) {
@@ -94,7 +105,8 @@ int32_t TLcfgBaseScripter::VariableOperand(const TLcfgScriptData& Frame, const T
 void TLcfgBaseScripter::OnChangeSwitches(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   int64_t First = 0, Last = 0;
   Targets(Line, First, Last);
-  if (LcfgSystem)
+  if (LcfgSystem && ExistingTargets(First, Last, LcfgSystem->SwitchCount(),
+                                    [](int32_t N) { LcfgSystem->SetSwitchCount(N); }))
     for (int64_t Id = First; Id <= Last; ++Id) {
       const auto I = int32_t(Id);
       switch (Line.Args(3)) {
@@ -117,7 +129,8 @@ void TLcfgBaseScripter::OnChangeSwitches(TLcfgScriptData& /*Frame*/, const TLcfE
 void TLcfgBaseScripter::OnChangeVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   int64_t First = 0, Last = 0;
   Targets(Line, First, Last);
-  if (LcfgSystem)
+  if (LcfgSystem && ExistingTargets(First, Last, LcfgSystem->VariableCount(),
+                                    [](int32_t N) { LcfgSystem->SetVariableCount(N); }))
     for (int64_t Id = First; Id <= Last; ++Id) {
       const auto I = int32_t(Id);
       const int32_t Operand = VariableOperand(Frame, Line);

@@ -80,6 +80,8 @@ int TLcfBattleScene::WindowLayout() { return LcfBattleLayout(); }
 
 void TLcfBattleScene::Create() {
   BackdropSheet = std::make_unique<TAuroraSheet>();
+  // A sheet starts at 0 x 0: without taking each picture's size it would keep nothing of it.
+  BackdropSheet->SetAutoSize(true);
   FStatusWindow = std::make_unique<TLcfBattleStatusWindow>(*this, true);
   FPartyCommandWindow = std::make_unique<TLcfPartyCommandWindow>();
   FActorCommandWindow = std::make_unique<TLcfCommandWindow2>(*this);

@@ -58,7 +58,8 @@ void TLcfBattleScene::Draw() {
     TLcfgUnitItem* U =
         O.IsActor ? static_cast<TLcfgUnitItem*>(LcfgPlayer ? LcfgPlayer->GetById(O.BattlerNumber) : nullptr)
                   : Enemy(O.BattlerNumber);
-    if (U) U->DrawPopup(Board, U->ScreenX + ShakeX, U->ScreenY + ShakeY);
+    // The popup finds its battler's place itself: only the shake is added here.
+    if (U) U->DrawPopup(Board, ShakeX, ShakeY);
   }
   if (LcfgScreen) LcfgScreen->DrawWeather(Board);
   DrawWindows();

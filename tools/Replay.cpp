@@ -1,5 +1,10 @@
 #include "tools/Replay.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,31 +33,83 @@ std::string Lower(std::string S) {
   return S;
 }
 
-// The settings store of one run: the folder asked for, or a temporary one removed afterwards, so
-// that a run neither reads nor changes the user's own store. The store in use before comes back.
+// The folder that holds every run's temporary store, private to the user: one that is a link, or
+// another user's, or open to others is refused rather than written into.
+std::string RunsFolder() {
+  const std::string Dir = platform::TempFolder() + "/kavren-replay-" + std::to_string(getuid());
+  if (mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot make " + Dir + ": " + std::strerror(errno));
+  struct stat St {};
+  if (lstat(Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != getuid() ||
+      (St.st_mode & 077) != 0)
+    throw std::runtime_error(Dir + " is not a private folder of this user");
+  return Dir;
+}
+
+// An open, locked descriptor of Path, or -1 when it cannot be opened or another holds the lock.
+int Lock(const std::string& Path, int Flags, int Operation) {
+  const int Fd = open(Path.c_str(), Flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (Fd < 0) return -1;
+  if (flock(Fd, Operation) == 0) return Fd;
+  close(Fd);
+  return -1;
+}
+
+// Every run locks its store folder while it lives; the lock goes with the process however it
+// ends, so a store that can be locked belongs to a run that was killed.
+void RemoveForsakenStores(const std::string& Dir) {
+  std::error_code Ec;
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ec)) {
+    if (!Entry.is_directory(Ec) || Entry.is_symlink(Ec)) continue;
+    const int Fd = Lock(Entry.path().string(), O_RDONLY | O_DIRECTORY, LOCK_EX | LOCK_NB);
+    if (Fd < 0) continue;
+    std::filesystem::remove_all(Entry.path(), Ec);
+    close(Fd);
+  }
+}
+
+// The settings store of one run: the folder asked for, or a temporary one removed afterwards (or
+// by the next run when this one is killed), so that a run neither reads nor changes the user's
+// own store. The store in use before comes back.
 class TRunStore {
  public:
   explicit TRunStore(const std::string& Folder) : FBefore(platform::Registry::StoreFolder()) {
-    std::string Use = Folder;
-    if (Use.empty()) {
-      std::string Pattern = platform::TempFolder() + "/kavren-replay-XXXXXX";
-      if (mkdtemp(Pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary settings store in " + platform::TempFolder() +
-                                 ": " + std::strerror(errno));
-      FTemporary = Use = Pattern;
-    }
+    const std::string Use = Folder.empty() ? MakeTemporary() : Folder;
     platform::Registry::SetStoreFolder(std::filesystem::absolute(Use).string());
   }
   ~TRunStore() {
     platform::Registry::SetStoreFolder(FBefore);
     std::error_code Ec;
     if (!FTemporary.empty()) std::filesystem::remove_all(FTemporary, Ec);
+    if (FLock >= 0) close(FLock);
   }
   TRunStore(const TRunStore&) = delete;
   TRunStore& operator=(const TRunStore&) = delete;
 
  private:
+  // Sweeping and making happen under the runs folder's own lock, so that no sweep finds a store
+  // between its making and its locking.
+  std::string MakeTemporary() {
+    const std::string Dir = RunsFolder();
+    const int Guard = Lock(Dir + "/.lock", O_RDWR | O_CREAT, LOCK_EX);
+    if (Guard < 0) throw std::runtime_error("cannot lock " + Dir + "/.lock: " + std::strerror(errno));
+    RemoveForsakenStores(Dir);
+    std::string Pattern = Dir + "/run-XXXXXX";
+    const bool Made = mkdtemp(Pattern.data()) != nullptr;
+    if (Made) FLock = Lock(Pattern, O_RDONLY | O_DIRECTORY, LOCK_EX | LOCK_NB);
+    const int Error = errno;
+    close(Guard);
+    if (FLock < 0) {
+      if (Made) rmdir(Pattern.c_str());
+      throw std::runtime_error("cannot make a temporary settings store in " + Dir + ": " +
+                               std::strerror(Error));
+    }
+    FTemporary = Pattern;
+    return Pattern;
+  }
+
   std::string FBefore, FTemporary;
+  int FLock = -1;
 };
 
 // Keys with a name of their own; letters, digits, F1 to F12 and NumPad0 to NumPad9 are spelt out.

@@ -1,6 +1,8 @@
 #include "platform/sdl/Sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -226,6 +229,7 @@ class RealVideo final : public VideoOut {
 
   void SetWindowed(int W, int H) override {
     Ensure(W, H);
+    FStale = true;
     SDL_SetWindowFullscreen(FWindow, 0);
     FFullScreen = false;
     SDL_RenderSetLogicalSize(FRenderer, 0, 0);
@@ -236,6 +240,7 @@ class RealVideo final : public VideoOut {
 
   bool SetFullScreen(int W, int H) override {
     Ensure(W, H);
+    FStale = true;
     // The desktop keeps its own mode; the renderer scales the W x H display to fit and centres it.
     // Full screen is the window manager's to grant; without one the window would keep its size
     // while the renderer drew for the whole display, so it is made to cover the display first.
@@ -251,21 +256,29 @@ class RealVideo final : public VideoOut {
     return true;
   }
 
+  // Most frames of a game show the picture of the frame before (a title between two blinks of
+  // its cursor, a map between two steps of its animation). Such a picture is already on screen:
+  // uploading, scaling and showing it again would cost the machine as much as a new one, so it is
+  // shown again only once the window has changed or lost it, and now and then regardless, for a
+  // display that loses a picture without saying so.
   void Present(const uint16_t* Rows, int W, int H, int PitchBytes, const Rect& Dest) override {
     if (!FRenderer) return;
     if (!FTexture || W != FTexW || H != FTexH) {
       if (FTexture) SDL_DestroyTexture(FTexture);
       FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
       FTexW = W, FTexH = H;
+      FShown.assign(size_t(W) * size_t(H), 0);
+      FHavePicture = false;
       if (!FTexture) return;
     }
-    void* Pixels = nullptr;
-    int Pitch = 0;
-    if (SDL_LockTexture(FTexture, nullptr, &Pixels, &Pitch) != 0) return;
-    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
-    auto* Dst = static_cast<uint8_t*>(Pixels);
-    for (int Y = 0; Y < H; ++Y, Src += PitchBytes, Dst += Pitch) std::copy_n(Src, size_t(W) * 2, Dst);
-    SDL_UnlockTexture(FTexture);
+    const bool Same = FHavePicture && SameAsShown(Rows, PitchBytes) && SameRect(Dest, FLastDest);
+    if (Same && !FStale && ++FUnchanged < RefreshFrames) return;
+    FUnchanged = 0;
+    FStale = false;
+    if (!Same) {
+      FHavePicture = Upload(Rows, PitchBytes);
+      if (!FHavePicture) return;
+    }
     SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
     SDL_RenderClear(FRenderer);
     const SDL_Rect D{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
@@ -308,6 +321,8 @@ class RealVideo final : public VideoOut {
   }
 
   SDL_Window* Window() const { return FWindow; }
+  // The window was shown, uncovered, resized or changed mode: the next picture is shown whole.
+  void MarkStale() { FStale = true; }
 
   // The renderer's picture cannot be read after it is shown, so a read-back is taken just
   // before, while a test asks for it.
@@ -327,6 +342,27 @@ class RealVideo final : public VideoOut {
     if (!FRenderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
 
+  static bool SameRect(const Rect& A, const Rect& B) {
+    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+  }
+
+  bool SameAsShown(const uint16_t* Rows, int PitchBytes) const {
+    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
+    const size_t RowBytes = size_t(FTexW) * 2;
+    for (int Y = 0; Y < FTexH; ++Y, Src += PitchBytes)
+      if (std::memcmp(Src, FShown.data() + size_t(Y) * size_t(FTexW), RowBytes) != 0) return false;
+    return true;
+  }
+
+  // Keeps the picture as shown and puts it into the texture.
+  bool Upload(const uint16_t* Rows, int PitchBytes) {
+    const auto* Src = reinterpret_cast<const uint8_t*>(Rows);
+    const size_t RowBytes = size_t(FTexW) * 2;
+    for (int Y = 0; Y < FTexH; ++Y, Src += PitchBytes)
+      std::memcpy(FShown.data() + size_t(Y) * size_t(FTexW), Src, RowBytes);
+    return SDL_UpdateTexture(FTexture, nullptr, FShown.data(), int(RowBytes)) == 0;
+  }
+
   void ReadBackIfWanted() {
     if (!WantReadBack) return;
     int W = 0, H = 0;
@@ -343,6 +379,11 @@ class RealVideo final : public VideoOut {
   SDL_Renderer* FRenderer = nullptr;
   SDL_Texture* FTexture = nullptr;
   int FTexW = 0, FTexH = 0;
+  // Half a second of frames at 60 a second.
+  static constexpr int RefreshFrames = 30;
+  std::vector<uint16_t> FShown;  // the picture in the texture, rows of FTexW pixels
+  bool FHavePicture = false, FStale = true;
+  int FUnchanged = 0;
   bool FFullScreen = false;
   Rect FLastDest;
   std::string FTitle = "KAVREN";
@@ -386,8 +427,11 @@ class RealApp final : public App {
       return;
     }
     if (Box == 0) {
-      // A group of its own: the box may run in a process SDL starts in turn.
+      // A group of its own: the box may run in a process SDL starts in turn. It goes with this
+      // process, and a signal ends it rather than reaching a handler whose event nobody reads.
       setpgid(0, 0);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(Signal, SIG_DFL);
       SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
       _exit(0);
     }
@@ -415,6 +459,7 @@ class RealApp final : public App {
         FTerminating = true;
         break;
       case SDL_WINDOWEVENT:
+        FVideo.MarkStale();
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FActive = true;
         if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           FActive = false;
@@ -465,11 +510,67 @@ class RealApp final : public App {
   bool FTerminating = false;
 };
 
+// Xlib ends the process with exit() when the display connection breaks, from whichever call
+// noticed it. The static objects' destructors would then run with the program in any state:
+// wait on its threads (in a message box's process, on threads that do not exist there) and talk
+// to the display that is gone. The program ends at once instead.
+int DisplayLost(void* /*Display*/) {
+  std::fflush(stdout);
+  static const char Message[] = "kavren: the connection to the display was lost\n";
+  (void)!write(STDERR_FILENO, Message, sizeof Message - 1);
+  _exit(1);
+}
+
+void EndAtOnceWhenTheDisplayIsLost() {
+  // Only when SDL has loaded the X library: other video systems do not end the process so.
+  void* X11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!X11) return;
+  using Handler = int (*)(void*);
+  if (auto* Set = reinterpret_cast<Handler (*)(Handler)>(dlsym(X11, "XSetIOErrorHandler"))) Set(&DisplayLost);
+  dlclose(X11);
+}
+
+bool EnvSet(const char* Name) {
+  const char* V = SDL_getenv(Name);
+  return V && *V;
+}
+
+// The video systems SDL may try, unless one was asked for by name: none that draws nowhere (a
+// window nobody sees is no way to play), and not Wayland where it cannot be reached, whose
+// library would say so on stderr before the one line that matters.
+std::string VideoSystemsToTry() {
+  const char* Wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool WaylandReachable =
+      EnvSet("XDG_RUNTIME_DIR") || EnvSet("WAYLAND_SOCKET") || (Wayland && Wayland[0] == '/');
+  std::string List;
+  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+    const std::string Name = SDL_GetVideoDriver(I);
+    if (Name == "offscreen" || Name == "dummy" || Name == "evdev" || (Name == "wayland" && !WaylandReachable))
+      continue;
+    List += (List.empty() ? "" : ",") + Name;
+  }
+  return List;
+}
+
+std::string NoDisplayServer() {
+  if (EnvSet("DISPLAY"))
+    return "cannot start the display: no display server answers at DISPLAY \"" +
+           std::string(SDL_getenv("DISPLAY")) + "\"";
+  if (EnvSet("WAYLAND_DISPLAY"))
+    return "cannot start the display: no display server answers at WAYLAND_DISPLAY \"" +
+           std::string(SDL_getenv("WAYLAND_DISPLAY")) + "\"";
+  return "cannot start the display: DISPLAY is not set";
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend() {
+    const bool Chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!Chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoSystemsToTry().c_str());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-      throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+      throw std::runtime_error(Chosen ? std::string("cannot start the display: ") + SDL_GetError()
+                                      : NoDisplayServer());
+    EndAtOnceWhenTheDisplayIsLost();
     auto V = std::make_unique<RealVideo>();
     Video = V.get();
     FClock = std::make_unique<RealClock>();

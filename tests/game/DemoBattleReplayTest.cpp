@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "media/AuroraBitmap.h"
 #include "media/AuroraImage.h"
 #include "tests/game/ReplayRun.h"
 #include "tests/testkit/TestKit.h"
@@ -116,6 +117,22 @@ int LitPixels(const fs::path& Png, int Left, int Top, int Right, int Bottom) {
   return Lit;
 }
 
+// Pixels of the capture, in the rectangle, that show the demo game's backdrop as it is (at the
+// screen's 5-6-5 depth).
+int BackdropPixels(const fs::path& Png, const fs::path& Game, int Left, int Top, int Right, int Bottom) {
+  TAuroraBitmap Shot, Backdrop;
+  LoadImageFile(Shot, Png.string());
+  LoadImageFile(Backdrop, (Game / "Backdrop" / (std::string(demo::BackdropName) + ".xyz")).string());
+  int Same = 0;
+  for (int Y = Top; Y < Bottom; ++Y)
+    for (int X = Left; X < Right; ++X) {
+      const uint8_t* S = Shot.ScanLine(Y) + size_t(X) * 3;
+      const TPaletteEntry& P = Backdrop.Palette()[Backdrop.ScanLine(Y)[X]];
+      Same += (S[0] >> 3) == (P.Red >> 3) && (S[1] >> 2) == (P.Green >> 2) && (S[2] >> 3) == (P.Blue >> 3);
+    }
+  return Same;
+}
+
 TEST(DemoBattleReplay, TheBattleTestFightsTroopOneAndClosesTheProgramWhenItEnds) {
   testkit::TempDir Root;
   const fs::path Dir = Root.Path() / "battle-test";
@@ -143,9 +160,11 @@ TEST(DemoBattleReplay, AnEncounterOnTheFieldIsFoughtAndTheMapComesBack) {
                        gametest::Hold(680, 780, "Right") + Capture(850, "battle") + Capture(3400, "after");
   for (uint32_t F = 900; F < 3000; F += 16) Script += Press(F, "Enter");
   ASSERT_EQ(Run.Play(Script, 3400), 0) << Run.Err;
-  // The battle's backdrop leaves the top of the screen dark; the field's grass fills it.
+  // The battle's backdrop, the meadow, stands around the battlers; the field's grass comes back.
   const fs::path Shots = Run.Dir / "shots";
-  EXPECT_LT(LitPixels(Shots / "battle.png", 0, 40, 320, 60), 320 * 20 / 10);
+  EXPECT_EQ(BackdropPixels(Shots / "battle.png", Run.Dir / "game", 0, 40, 60, 160), 60 * 120);
+  EXPECT_EQ(BackdropPixels(Shots / "battle.png", Run.Dir / "game", 292, 40, 320, 160), 28 * 120);
+  EXPECT_LT(BackdropPixels(Shots / "after.png", Run.Dir / "game", 0, 40, 320, 60), 320 * 20 / 10);
   EXPECT_GT(LitPixels(Shots / "after.png", 0, 40, 320, 60), 320 * 20 * 9 / 10);
 }
 
@@ -232,11 +251,12 @@ TEST(DemoBattleReplay, TheHeroesStandOnTheRightInTheirBattlersCells) {
   ASSERT_EQ(Run.Play(ToTheBlobs() + Capture(1080, "battle"), 1100), 0) << Run.Err;
   const fs::path Shot = Run.Dir / "shots" / "battle.png";
   // Each hero's 48 x 48 cell centred on its place, a front-row hero 24 to the left: Alex at
-  // (240, 76), Mira at (264, 104). Their coats and heads fill the middle of the cells, which
-  // the dark sky of the backdrop leaves black without them.
-  EXPECT_GT(LitPixels(Shot, 232, 62, 248, 90), 16 * 28 * 3 / 4) << "Alex";
-  EXPECT_GT(LitPixels(Shot, 256, 90, 272, 118), 16 * 28 * 3 / 4) << "Mira";
-  EXPECT_EQ(LitPixels(Shot, 296, 20, 320, 60), 0) << "nothing beyond the cells";
+  // (240, 76), Mira at (264, 104). Their coats and heads fill the middle of the cells, hiding
+  // the backdrop there.
+  const fs::path Game = Run.Dir / "game";
+  EXPECT_LT(BackdropPixels(Shot, Game, 232, 62, 248, 90), 16 * 28 / 4) << "Alex";
+  EXPECT_LT(BackdropPixels(Shot, Game, 256, 90, 272, 118), 16 * 28 / 4) << "Mira";
+  EXPECT_EQ(BackdropPixels(Shot, Game, 296, 20, 320, 60), 24 * 40) << "nothing beyond the cells";
 }
 
 }  // namespace

@@ -101,6 +101,56 @@ TEST_F(ScripterTest, ChangeSwitchesReachesItsTargetsInAscendingOrder) {
   }
 }
 
+// A range reaches only ids that can exist: none below 1, and past the table's end only up to the
+// table's limit. The random operand draws once per id reached, so the draws left over show that the
+// ids below 1 were not walked one by one.
+TEST_F(ScripterTest, RangesWalkOnlyIdsThatCanExist) {
+  constexpr int32_t Max = TLcfgSystem::MaxSwitchVariableId;
+  struct TCase {
+    const char* Name;
+    int32_t First, Last;
+    int32_t Reached;  // ids 1..Reached changed
+    int32_t Count;    // table size afterwards (it holds 2 before)
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"all negative ids", INT_MIN, -1, 0, 2},
+      {"negative ids up to 0", INT_MIN, 0, 0, 2},
+      {"from the lowest id into the table", INT_MIN, 2, 2, 2},
+      {"past the table's end grows it", -3, 500, 500, 500},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    System->Clear();
+    System->SetVariableCount(2);
+    System->SetSwitchCount(2);
+    Randomize(5);
+    std::vector<int32_t> Draws;
+    for (int32_t I = 0; I <= C.Reached; ++I) Draws.push_back(10 + Random(91));
+    Randomize(5);
+    Run(Script({{CmdChangeVariables, 0, {1, C.First, C.Last, 0, 3, 10, 100}},
+                {CmdChangeSwitches, 0, {1, C.First, C.Last, 2}}}));
+    ASSERT_EQ(FramesUntilIdle(1), 1);
+    EXPECT_EQ(System->VariableCount(), C.Count);
+    EXPECT_EQ(System->SwitchCount(), C.Count);
+    for (int32_t Id = 1; Id <= C.Reached; ++Id) {
+      ASSERT_EQ(Var(Id), Draws[size_t(Id - 1)]) << Id;
+      ASSERT_TRUE(Switch(Id)) << Id;
+    }
+    EXPECT_EQ(10 + Random(91), Draws.back());
+  }
+  // A range past the table's limit is the out-of-memory error before anything changes.
+  for (const int32_t Code : {CmdChangeVariables, CmdChangeSwitches}) {
+    SCOPED_TRACE(Code);
+    System->Clear();
+    Run(Script({{Code, 0, {1, INT_MIN, Max + 1, 0, 0, 7}}}));
+    EXPECT_THROW(Frame(), std::bad_alloc);
+    EXPECT_EQ(System->VariableCount(), 0);
+    EXPECT_EQ(System->SwitchCount(), 0);
+  }
+}
+
 TEST_F(ScripterTest, AMessageTakesItsLinesAndTheChoicesOrNumberThatStillFit) {
   struct TCase {
     const char* Name;

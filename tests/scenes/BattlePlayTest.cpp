@@ -2,10 +2,14 @@
 // command confirmed as it comes, the battle runs to its end and the program closes by itself.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/LD_Battle.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Monster.h"
@@ -13,6 +17,9 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraImage.h"
+#include "media/AuroraSheet.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameField.h"
@@ -23,6 +30,46 @@
 #include "tools/DemoGame.h"
 
 namespace {
+
+// The demo's backdrop at the screen's depth: one 5-6-5 colour a pixel, row after row.
+std::vector<uint16_t> DemoBackdrop(const std::filesystem::path& Game, int& Width, int& Height) {
+  TAuroraBitmap B;
+  LoadImageFile(B, (Game / "Backdrop" / (std::string(demo::BackdropName) + ".xyz")).string());
+  Width = B.Width(), Height = B.Height();
+  std::vector<uint16_t> Pixels;
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X) {
+      const TPaletteEntry& P = B.Palette()[B.ScanLine(Y)[X]];
+      Pixels.push_back(uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3)));
+    }
+  return Pixels;
+}
+
+// Pixels of the rectangle where the screen shows the backdrop's own pixel.
+int BackdropShown(const std::vector<uint16_t>& Screen, const std::vector<uint16_t>& Backdrop, int Width,
+                  int Left, int Top, int Right, int Bottom) {
+  int Same = 0;
+  for (int Y = Top; Y < Bottom; ++Y)
+    for (int X = Left; X < Right; ++X) Same += Screen[size_t(Y * 320 + X)] == Backdrop[size_t(Y * Width + X)];
+  return Same;
+}
+
+// Whether the screen shows the battler's popup where it rises at this frame: every drawn pixel
+// of the popup's 48 x 16 corner, over the battler's place, raised by the popup's arc.
+bool PopupShown(const std::vector<uint16_t>& Screen, TLcfgUnitItem& U) {
+  const TAuroraSheet& Popup = U.PopupSheet();
+  const int Left = U.ScreenX - 18, Top = U.ScreenY - int(std::trunc(LookupCos(U.PopupCounter) * 8));
+  int Drawn = 0;
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 48; ++X) {
+      const uint8_t Index = Popup.ScanLine(Y)[X];
+      const int SX = Left + X, SY = Top + Y;
+      if (Index == 0 || SX < 0 || SX >= 320 || SY < 0 || SY >= 240) continue;
+      if (Screen[size_t(SY * 320 + SX)] != Popup.ColorTable()[Index]) return false;
+      ++Drawn;
+    }
+  return Drawn > 0;
+}
 
 struct TLayoutCase {
   const char* Name;
@@ -60,6 +107,100 @@ TEST(BattlePlay, TheBattleTestIsFoughtToItsEndInEveryLayout) {
     EXPECT_EQ(SawPartyCommand, C.Layout > 0) << "layout 0 has no party command";
     EXPECT_TRUE(LcfgSystem == nullptr || !LcfgSystem->InScene(TSceneId::Battle));
   }
+}
+
+// The battle test on terrain 1, whose backdrop is the demo's meadow (the system's test backdrop
+// too): the meadow fills the screen around the battlers, and every hit of the party on a blob
+// shows its damage (a miss its word) over the blob for the frames the popup rises and falls.
+TEST(BattlePlay, TheBattleTestShowsItsBackdropAndEachHitsDamageOverItsTarget) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  int Width = 0, Height = 0;
+  const std::vector<uint16_t> Backdrop = DemoBackdrop(R.Dir.Path(), Width, Height);
+  ASSERT_GE(Width, 320);
+  ASSERT_GE(Height, 160);
+  R.MaxFrames = 4000;
+  int LeftStrip = -1, RightStrip = -1;
+  int PopupFrames = 0, PopupMissing = 0, ShownOutside = 0, Hits = 0, Misses = 0;
+  std::vector<bool> Popped(8, false);
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame % 16;
+    if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    if (R.Frame == 150) {
+      // Left of the blobs and right of the heroes, below the start message's place.
+      LeftStrip = BackdropShown(Screen, Backdrop, Width, 0, 40, 60, 160);
+      RightStrip = BackdropShown(Screen, Backdrop, Width, 292, 40, 320, 160);
+    }
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgMonster) return;
+    for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
+      TLcfgMonsterItem& E = *LcfgMonster->GetMember(I);
+      if (E.PopupCounter < 1 || E.PopupCounter > 127) {
+        // Before its rise and after its fall the number stays on its sheet, unseen.
+        ShownOutside += Popped[size_t(I)] && E.IsShown() && PopupShown(Screen, E);
+        continue;
+      }
+      Popped[size_t(I)] = true;
+      ++PopupFrames;
+      PopupMissing += !PopupShown(Screen, E);
+      // The first frame drawn after a hit (128 less 4), after a miss (the word's 223 less 24 times 4).
+      Hits += E.PopupCounter == 124;
+      Misses += E.PopupCounter == 127;
+    }
+  };
+  EXPECT_EQ(R.Run({"BattleTest", "", "Window", "1", "0", "0", "1"}), 0);
+  EXPECT_EQ(LeftStrip, 60 * 120);
+  EXPECT_EQ(RightStrip, 28 * 120);
+  EXPECT_GE(Hits, 2) << "two blobs fell to the party's hits";
+  // From 124 down to 4 by 4 a frame: at most 31 frames a hit, 32 a miss (from 127 down to 3); a
+  // frame whose update runs twice before its picture (an action begun in it) skips one.
+  EXPECT_LE(PopupFrames, Hits * 31 + Misses * 32);
+  EXPECT_GE(PopupFrames, (Hits + Misses) * 28);
+  EXPECT_EQ(PopupMissing, 0);
+  EXPECT_EQ(ShownOutside, 0);
+}
+
+// An encounter on the field where no map entry names a backdrop: the terrain under the hero
+// (the demo's meadow) gives it, and it fills the screen around the battlers.
+TEST(BattlePlay, AnEncounterOnATerrainWithABackdropShowsIt) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  int Width = 0, Height = 0;
+  const std::vector<uint16_t> Backdrop = DemoBackdrop(R.Dir.Path(), Width, Height);
+  R.MaxFrames = 1000;
+  R.OnShown = [](TFormLcfGameMain&) {
+    for (int32_t I = 0; I < LcfMapTree->Count(); ++I) LcfMapTree->Items(I)->BackdropKind = 0;
+  };
+  const std::vector<std::array<uint32_t, 3>> Keys = {{260, 263, platform::vk::Return},
+                                                     {400, 436, platform::vk::Up},
+                                                     {460, 528, platform::vk::Right},
+                                                     {620, 668, platform::vk::Down},
+                                                     {680, 780, platform::vk::Right}};
+  uint32_t Started = 0;
+  int32_t Terrain = 0;
+  std::string Name;
+  int LeftStrip = -1, RightStrip = -1;
+  R.OnFrame = [&] {
+    for (const auto& [Down, Up, Vk] : Keys) {
+      if (R.Frame == Down) R.B.App().KeyEvent(int(Vk), true);
+      if (R.Frame == Up) R.B.App().KeyEvent(int(Vk), false);
+    }
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgSystem->InScene(TSceneId::Battle)) return;
+    if (Started == 0) Started = R.Frame;
+    // Shown in, past the start message.
+    if (R.Frame != Started + 100) return;
+    Terrain = LcfBattleScene->TerrainId;
+    Name = LcfBattleScene->Backdrop;
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    LeftStrip = BackdropShown(Screen, Backdrop, Width, 0, 40, 60, 160);
+    RightStrip = BackdropShown(Screen, Backdrop, Width, 292, 40, 320, 160);
+  };
+  R.Run();
+  ASSERT_GT(Started, 0u) << "the blobs appeared";
+  EXPECT_GT(Terrain, 0) << "the terrain under the hero";
+  EXPECT_EQ(Name, demo::BackdropName);
+  EXPECT_EQ(LeftStrip, 60 * 120);
+  EXPECT_EQ(RightStrip, 28 * 120);
 }
 
 // The battle test of troop 1 in layout 1, untouched until the party command opens; there the

@@ -1,7 +1,12 @@
 #include "tools/Replay.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -169,4 +174,47 @@ TEST(Replay, KeepsTheRuntimePackageFolderInAStoreOfItsOwnAsAnAbsolutePath) {
   const std::string Text(Store.begin(), Store.end());
   EXPECT_NE(Text.find("RuntimePackagePath=" + (Game / "RTP").string() + "\n"), std::string::npos) << Text;
   EXPECT_EQ(platform::Registry::StoreFolder(), UserStore);
+}
+
+// Runs share one private folder for their temporary stores. A run's store is gone after it; the
+// store of a run that was killed (nobody holds its lock) goes with the next run, while that of a
+// run still going (its lock held) stays. A shared folder open to others is refused.
+TEST(Replay, TemporaryStoresGoAfterTheRunOrWithTheNextWhenARunWasKilled) {
+  testkit::TempDir Tmp, Game;
+  testkit::WriteMinimalGame(Game.Path());
+  struct TTempFolder {
+    const char* Was = std::getenv("TMPDIR");
+    std::string Before = Was != nullptr ? Was : "";
+    explicit TTempFolder(const std::filesystem::path& P) { setenv("TMPDIR", P.c_str(), 1); }
+    ~TTempFolder() { Was != nullptr ? setenv("TMPDIR", Before.c_str(), 1) : unsetenv("TMPDIR"); }
+  } UseTmp(Tmp.Path());
+  const auto Runs = Tmp.Path() / ("kavren-replay-" + std::to_string(getuid()));
+  const auto Stores = [&Runs] {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Runs))
+      if (E.is_directory()) Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  };
+  TReplayOptions O;
+  O.GameFolder = Game.Path().string();
+  O.Frames = 3;
+  EXPECT_EQ(RunReplay(O), 0);
+  EXPECT_EQ(Stores(), std::vector<std::string>{});
+  EXPECT_EQ(std::filesystem::status(Runs).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  std::filesystem::create_directories(Runs / "run-killed" / "deeper");
+  std::ofstream(Runs / "run-killed" / "registry.ini") << "[Software]\n";
+  std::filesystem::create_directories(Runs / "run-going");
+  const int Going = open((Runs / "run-going").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(Going, 0);
+  ASSERT_EQ(flock(Going, LOCK_EX), 0);
+  EXPECT_EQ(RunReplay(O), 0);
+  EXPECT_EQ(Stores(), std::vector<std::string>{"run-going"});
+  close(Going);
+
+  std::filesystem::permissions(Runs, std::filesystem::perms::all);
+  EXPECT_NE(testkit::MessageOf([&] { RunReplay(O); }).find("is not a private folder"), std::string::npos);
+  EXPECT_EQ(Stores(), std::vector<std::string>{"run-going"});
 }
