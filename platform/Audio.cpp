@@ -1,8 +1,11 @@
 #include "platform/Audio.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Backend.h"
+#include "platform/Modules.h"
 
 namespace platform {
 
@@ -21,6 +24,14 @@ Audio& CurrentAudio() {
 }
 
 void InstallAudio(std::unique_ptr<Audio> A) { Slot() = std::move(A); }
+
+std::unique_ptr<MidiOut> OpenSynthMidiOut(PcmOut& Mixer) {
+  std::string Error;
+  auto* Open = reinterpret_cast<TOpenSynthEntry>(ModuleEntry(SynthModuleName, OpenSynthEntryName, Error));
+  MidiOut* Synth = Open ? Open(&Mixer, &Error) : nullptr;
+  if (!Synth) throw std::runtime_error(Error);
+  return std::unique_ptr<MidiOut>(Synth);
+}
 
 RecordingMidiOut::RecordingMidiOut(size_t Capacity) : FCapacity(Capacity == 0 ? 1 : Capacity) {}
 

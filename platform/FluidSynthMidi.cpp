@@ -1,12 +1,17 @@
-// General MIDI synthesis with FluidSynth, mixed as a source of our mixer.
+// The synthesiser module (libkavren-synth.so): General MIDI synthesis with FluidSynth, mixed as
+// a source of our mixer.
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
-#include "platform/Audio.h"
+#include "platform/MidiOut.h"
+#include "platform/Modules.h"
+#include "platform/PcmOut.h"
 
 namespace platform {
 
@@ -122,6 +127,15 @@ class FluidSynthMidi final : public MidiOut, public PcmSource {
 
 }  // namespace
 
-std::unique_ptr<MidiOut> OpenSynthMidiOut(PcmOut& Mixer) { return std::make_unique<FluidSynthMidi>(Mixer); }
-
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::MidiOut* KavrenOpenSynth(platform::PcmOut* Mixer,
+                                                                                     std::string* Error) {
+  static_assert(std::is_same_v<decltype(&KavrenOpenSynth), platform::TOpenSynthEntry>);
+  try {
+    return new platform::FluidSynthMidi(*Mixer);
+  } catch (const std::exception& E) {
+    *Error = E.what();
+    return nullptr;
+  }
+}
