@@ -19,8 +19,9 @@ using TOpenMovieEntry = MoviePlayer* (*)(const char* NativePath, PcmOut* Mixer, 
 inline constexpr const char* MovieModuleName = "libkavren-movie.so";
 inline constexpr const char* OpenMovieEntryName = "KavrenOpenMovie";
 
-// General MIDI synthesis rendered into Mixer.
-using TOpenSynthEntry = MidiOut* (*)(PcmOut* Mixer, std::string* Error);
+// General MIDI synthesis with the SoundFont file SoundFont (a path on this machine), rendered
+// into Mixer.
+using TOpenSynthEntry = MidiOut* (*)(PcmOut* Mixer, const char* SoundFont, std::string* Error);
 inline constexpr const char* SynthModuleName = "libkavren-synth.so";
 inline constexpr const char* OpenSynthEntryName = "KavrenOpenSynth";
 

@@ -1,6 +1,8 @@
 #include "platform/sdl/Sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -425,8 +427,11 @@ class RealApp final : public App {
       return;
     }
     if (Box == 0) {
-      // A group of its own: the box may run in a process SDL starts in turn.
+      // A group of its own: the box may run in a process SDL starts in turn. It goes with this
+      // process, and a signal ends it rather than reaching a handler whose event nobody reads.
       setpgid(0, 0);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(Signal, SIG_DFL);
       SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
       _exit(0);
     }
@@ -505,11 +510,67 @@ class RealApp final : public App {
   bool FTerminating = false;
 };
 
+// Xlib ends the process with exit() when the display connection breaks, from whichever call
+// noticed it. The static objects' destructors would then run with the program in any state:
+// wait on its threads (in a message box's process, on threads that do not exist there) and talk
+// to the display that is gone. The program ends at once instead.
+int DisplayLost(void* /*Display*/) {
+  std::fflush(stdout);
+  static const char Message[] = "kavren: the connection to the display was lost\n";
+  (void)!write(STDERR_FILENO, Message, sizeof Message - 1);
+  _exit(1);
+}
+
+void EndAtOnceWhenTheDisplayIsLost() {
+  // Only when SDL has loaded the X library: other video systems do not end the process so.
+  void* X11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!X11) return;
+  using Handler = int (*)(void*);
+  if (auto* Set = reinterpret_cast<Handler (*)(Handler)>(dlsym(X11, "XSetIOErrorHandler"))) Set(&DisplayLost);
+  dlclose(X11);
+}
+
+bool EnvSet(const char* Name) {
+  const char* V = SDL_getenv(Name);
+  return V && *V;
+}
+
+// The video systems SDL may try, unless one was asked for by name: none that draws nowhere (a
+// window nobody sees is no way to play), and not Wayland where it cannot be reached, whose
+// library would say so on stderr before the one line that matters.
+std::string VideoSystemsToTry() {
+  const char* Wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool WaylandReachable =
+      EnvSet("XDG_RUNTIME_DIR") || EnvSet("WAYLAND_SOCKET") || (Wayland && Wayland[0] == '/');
+  std::string List;
+  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+    const std::string Name = SDL_GetVideoDriver(I);
+    if (Name == "offscreen" || Name == "dummy" || Name == "evdev" || (Name == "wayland" && !WaylandReachable))
+      continue;
+    List += (List.empty() ? "" : ",") + Name;
+  }
+  return List;
+}
+
+std::string NoDisplayServer() {
+  if (EnvSet("DISPLAY"))
+    return "cannot start the display: no display server answers at DISPLAY \"" +
+           std::string(SDL_getenv("DISPLAY")) + "\"";
+  if (EnvSet("WAYLAND_DISPLAY"))
+    return "cannot start the display: no display server answers at WAYLAND_DISPLAY \"" +
+           std::string(SDL_getenv("WAYLAND_DISPLAY")) + "\"";
+  return "cannot start the display: DISPLAY is not set";
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend() {
+    const bool Chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!Chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoSystemsToTry().c_str());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-      throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+      throw std::runtime_error(Chosen ? std::string("cannot start the display: ") + SDL_GetError()
+                                      : NoDisplayServer());
+    EndAtOnceWhenTheDisplayIsLost();
     auto V = std::make_unique<RealVideo>();
     Video = V.get();
     FClock = std::make_unique<RealClock>();

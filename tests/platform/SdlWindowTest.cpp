@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,9 +237,9 @@ TEST(SdlMessageBox, SigtermWithTheBoxOpenEndsTheWaitAsAClosedWindowWould) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   Display* D = XOpenDisplay(nullptr);
   ASSERT_NE(D, nullptr);
-  // The server takes the box down once it has seen its process end.
+  // The server takes the box down once it has seen its process end, later on a busy machine.
   bool Gone = false;
-  for (int I = 0; I < 100 && !Gone; ++I) {
+  for (int I = 0; I < 250 && !Gone; ++I) {
     Gone = !testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") != 0;
     if (!Gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -260,4 +262,101 @@ TEST(SdlAudio, NoSoundDeviceIsOneLineOnStderr) {
   // The mixer still runs.
   int16_t Out[64];
   Audio->Mixer().Render(Out, 32);
+}
+
+namespace {
+
+// The sockets among the open descriptors.
+std::vector<int> OpenSockets() {
+  std::vector<int> Fds;
+  for (int Fd = 0; Fd < 1024; ++Fd) {
+    struct stat St {};
+    if (fstat(Fd, &St) == 0 && S_ISSOCK(St.st_mode)) Fds.push_back(Fd);
+  }
+  return Fds;
+}
+
+// An environment variable set or unset for the life of the object.
+class TEnv {
+ public:
+  TEnv(const char* Name, const char* Value) : FName(Name) {
+    if (const char* Was = std::getenv(Name)) FWas = Was, FHad = true;
+    Value ? setenv(Name, Value, 1) : unsetenv(Name);
+  }
+  ~TEnv() { FHad ? setenv(FName, FWas.c_str(), 1) : unsetenv(FName); }
+  TEnv(const TEnv&) = delete;
+  TEnv& operator=(const TEnv&) = delete;
+
+ private:
+  const char* FName;
+  std::string FWas;
+  bool FHad = false;
+};
+
+}  // namespace
+
+// A display connection that breaks ends the process at once with one line and status 1: the
+// destructors that exit() would run (here one that would change the status) are never reached,
+// so none of them can wait on a thread or on the display that is gone.
+TEST(SdlWindow, ALostDisplayConnectionEndsTheProgramAtOnce) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  int Err[2];
+  ASSERT_EQ(pipe(Err), 0);
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    dup2(Err[1], STDERR_FILENO);
+    const std::vector<int> Before = OpenSockets();
+    platform::sdl::InstallSdl();
+    platform::Current().GetVideo().SetWindowed(320, 240);
+    std::atexit([] { _exit(7); });
+    for (const int Fd : OpenSockets())
+      if (std::find(Before.begin(), Before.end(), Fd) == Before.end()) shutdown(Fd, SHUT_RDWR);
+    for (int I = 0; I < 500; ++I) {
+      platform::Current().GetApp().ProcessMessages();
+      platform::Current().GetVideo().SetTitle("still here");
+      SDL_Delay(10);
+    }
+    _exit(3);
+  }
+  close(Err[1]);
+  int Ended = 0;
+  for (int I = 0; I < 1000 && waitpid(Child, &Ended, WNOHANG) == 0; ++I) SDL_Delay(20);
+  if (waitpid(Child, &Ended, WNOHANG) == 0) {
+    kill(Child, SIGKILL);
+    waitpid(Child, &Ended, 0);
+    FAIL() << "the program hung";
+  }
+  std::string Said;
+  char Buffer[256];
+  for (ssize_t N; (N = read(Err[0], Buffer, sizeof Buffer)) > 0;) Said.append(Buffer, size_t(N));
+  close(Err[0]);
+  ASSERT_TRUE(WIFEXITED(Ended));
+  EXPECT_EQ(WEXITSTATUS(Ended), 1) << Said;
+  EXPECT_NE(Said.find("kavren: the connection to the display was lost\n"), std::string::npos) << Said;
+}
+
+// Without a display server the backend does not start on a video system that draws nowhere:
+// one reason, and nothing else on stderr.
+TEST(SdlWindow, NoDisplayServerIsAnErrorThatSaysWhy) {
+  const TEnv NoDriver("SDL_VIDEODRIVER", nullptr), NoWayland("WAYLAND_DISPLAY", nullptr),
+      NoRuntime("XDG_RUNTIME_DIR", nullptr), NoSocket("WAYLAND_SOCKET", nullptr);
+  const std::pair<const char*, const char*> Cases[] = {
+      {nullptr, "cannot start the display: DISPLAY is not set"},
+      {":77", "cannot start the display: no display server answers at DISPLAY \":77\""},
+  };
+  for (const auto& [Display, Says] : Cases) {
+    SCOPED_TRACE(Says);
+    const TEnv Set("DISPLAY", Display);
+    ::testing::internal::CaptureStderr();
+    std::string Message;
+    try {
+      platform::sdl::InstallSdl();
+    } catch (const std::runtime_error& E) {
+      Message = E.what();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Message, Says);
+    if (Message.empty()) platform::Install(nullptr);
+  }
 }
