@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/CatalogStream.h"
 #include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -61,9 +62,12 @@ void TLcfgParty::Clear() {
 
 void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
-  // A hero on no map (a save of a game not yet started, or of a program without a hero) has no
-  // map to prepare.
-  if (LcfgMap && MapId != 0) LcfgMap->SetupMap(false);
+  // A hero on no map (the game at the title, kept to go back to) has no map to prepare; a loaded
+  // save must have one, which loading the slot checks.
+  if (MapId == 0) return;
+  // A map the game does not have: the record is damaged.
+  if (LcfMapTree && !LcfMapTree->Find(MapId)) throw EReadError();
+  if (LcfgMap) LcfgMap->SetupMap(false);
 }
 
 void TLcfgParty::SaveToStream(TByteWriter& Stream) {

@@ -70,4 +70,11 @@ class TAuroraBoard {
   // once they have grown to the largest size used.
   std::vector<int> FColumnMap;
   std::vector<int> FRowMap;
+  // How waved rows take their columns from a column map made once for all rows: straight from
+  // the sheet's row when the map is a run of consecutive columns; from the row's indices
+  // gathered once into FWaveRow and reused while the source row repeats; or each row mapping
+  // its own columns.
+  enum class TWaveColumns { PerRow, Consecutive, GatherOnce };
+  TWaveColumns WaveColumns(int64_t Count, bool RowsRepeat);
+  std::vector<uint8_t> FWaveRow;
 };

@@ -56,6 +56,18 @@ void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
   }
 }
 
+// Draws N pixels whose indices Fill(Indices, Count) writes, block by block in order.
+template <typename TFill>
+void PutRun(uint16_t* Dst, int N, const TPixelRule& Rule, TFill Fill) {
+  constexpr int Block = 256;
+  uint8_t Indices[Block];
+  for (int Start = 0; Start < N; Start += Block) {
+    const int Count = std::min(Block, N - Start);
+    Fill(Indices, Count);
+    PutRow(Dst + Start, Indices, Count, Rule);
+  }
+}
+
 // Floor and ceiling of A / B for B != 0.
 int64_t FloorDiv(int64_t A, int64_t B) {
   const int64_t Q = A / B;
@@ -93,10 +105,17 @@ bool DrawRotatedRowFast(uint16_t* Out, int64_t N, int64_t U, int64_t V, int64_t 
   NarrowSteps(U, StepU, int64_t(Src.Left) << 16, (int64_t(Src.Right) << 16) - 1, First, Last);
   NarrowSteps(V, StepV, int64_t(Src.Top) << 16, (int64_t(Src.Bottom) << 16) - 1, First, Last);
   if (First > Last) return true;
-  U += First * StepU;
-  V += First * StepV;
-  PutSpan(Out + First, int(Last - First + 1), Rule,
-          [&](int J) { return Sheet.ScanLine(int((V + J * StepV) >> 16))[(U + J * StepU) >> 16]; });
+  // Every position of the run lies inside the sheet, below 2^31, so it is stepped in 32 bits;
+  // a step past the run's end may wrap, which unsigned arithmetic allows and nothing reads.
+  uint32_t U32 = uint32_t(U + First * StepU), V32 = uint32_t(V + First * StepV);
+  const uint32_t StepU32 = uint32_t(StepU), StepV32 = uint32_t(StepV);
+  const uint8_t* const Pixels = Sheet.ScanLine(0);
+  const size_t Pitch = size_t(Sheet.Width());
+  PutRun(Out + First, int(Last - First + 1), Rule, [&](uint8_t* Indices, int Count) {
+    GatherLine(Indices, Count, Pixels, Pitch, U32, V32, StepU32, StepV32);
+    U32 += uint32_t(Count) * StepU32;
+    V32 += uint32_t(Count) * StepV32;
+  });
   return true;
 }
 
@@ -258,6 +277,21 @@ void TAuroraBoard::DrawSheetRotated(double X, double Y, double Zoom, int Angle, 
   }
 }
 
+TAuroraBoard::TWaveColumns TAuroraBoard::WaveColumns(int64_t Count, bool RowsRepeat) {
+  bool Consecutive = true, Inside = true;
+  for (int64_t I = 0; I < Count; ++I) {
+    Inside &= FColumnMap[size_t(I)] >= 0;
+    Consecutive &= I == 0 || FColumnMap[size_t(I)] == FColumnMap[size_t(I - 1)] + 1;
+  }
+  if (!Inside) return TWaveColumns::PerRow;
+  if (Consecutive) return TWaveColumns::Consecutive;
+  // Gathering every column within reach costs more than a row's own columns only where the
+  // wave reaches far beyond the board; it pays back when source rows repeat.
+  if (!RowsRepeat && Count > int64_t(FWidth) + 64) return TWaveColumns::PerRow;
+  FWaveRow.resize(size_t(Count));
+  return TWaveColumns::GatherOnce;
+}
+
 void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Period, int Amplitude,
                                   double HalfHeight, double HalfWidth, const platform::Rect& SourceRect,
                                   TAuroraSheet& Sheet) {
@@ -295,6 +329,8 @@ void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Peri
     FRowMap[size_t(J)] = S >= 0 && S < Sheet.Height() ? int(S) : -1;
   }
 
+  const TWaveColumns Columns = MapOnce ? WaveColumns(ILast - IFirst, CDH > CSH) : TWaveColumns::PerRow;
+  int Gathered = -1;
   for (int64_t J = 0; J < CDH; ++J) {
     if (FRowMap[size_t(J)] < 0) continue;
     const int Index = int((Phase + CSH * J * 256 / CDH / Period) & 255);
@@ -304,6 +340,20 @@ void TAuroraBoard::DrawSheetWaved(int X, int Y, double Zoom, int Phase, int Peri
     if (From >= To) continue;
     const uint8_t* In = Sheet.ScanLine(FRowMap[size_t(J)]);
     uint16_t* Out = ScanLine(int(CDT + J)) + (Left + Offset + From);
+    if (Columns == TWaveColumns::Consecutive) {
+      PutRow(Out, In + FColumnMap[size_t(From - IFirst)], int(To - From), Rule);
+      continue;
+    }
+    if (Columns == TWaveColumns::GatherOnce) {
+      if (FRowMap[size_t(J)] != Gathered) {
+        uint8_t* Row = FWaveRow.data();
+        const int* Map = FColumnMap.data();
+        for (size_t I = 0, N = FWaveRow.size(); I < N; ++I) Row[I] = In[Map[I]];
+        Gathered = FRowMap[size_t(J)];
+      }
+      PutRow(Out, FWaveRow.data() + (From - IFirst), int(To - From), Rule);
+      continue;
+    }
     if (!MapOnce)
       for (int64_t I = From; I < To; ++I) FColumnMap[size_t(I - From)] = SourceColumn(I);
     const int* Map = FColumnMap.data() + (MapOnce ? From - IFirst : 0);

@@ -103,7 +103,7 @@ void TAuroraSheet::SetSize(int Width, int Height) {
   if (Width == FWidth && Height == FHeight) return;
   FWidth = std::clamp(Width, 0, MaxSide);
   FHeight = std::clamp(Height, 0, MaxSide);
-  FPixels.assign(size_t(FWidth) * size_t(FHeight), 0);
+  FPixels.assign(size_t(FWidth) * size_t(FHeight) + ReadPadding, 0);
 }
 
 void TAuroraSheet::Clear() {
@@ -289,7 +289,7 @@ void TAuroraSheet::LoadFromFileAt(const std::string& FileName, int OriginX, int 
     return;
   }
   LoadWith(RaiseErrors, [&](TAuroraBitmap& Bitmap) {
-    LoadImageFile(Bitmap, FileName);
+    LoadMediaImage(Bitmap, FileName);
     CopyFromBitmap(Bitmap, OriginX, OriginY);
   });
 }

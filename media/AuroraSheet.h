@@ -86,7 +86,7 @@ class TAuroraSheet {
   // An 8-bit bitmap from Origin on; anything else is EInvalidGraphic("画像フォーマットが不正です").
   void CopyFromBitmap(const TAuroraBitmap& Bitmap, int OriginX = 0, int OriginY = 0);
   // The loaders clear the sheet first; failures reach the caller only when RaiseErrors is set,
-  // otherwise the sheet stays cleared.
+  // otherwise the sheet stays cleared. Files are game pictures, read as LoadMediaImage reads.
   void LoadFromFileAt(const std::string& FileName, int OriginX, int OriginY, bool RaiseErrors);
   void LoadFromFile(const std::string& FileName, bool RaiseErrors) {
     LoadFromFileAt(FileName, 0, 0, RaiseErrors);
@@ -122,6 +122,8 @@ class TAuroraSheet {
   template <typename Loader>
   void LoadWith(bool RaiseErrors, Loader&& Load);
 
+  // Zeroed bytes after the last pixel, so that vector code may read four bytes at any pixel.
+  static constexpr size_t ReadPadding = 3;
   std::vector<uint8_t> FPixels;
   std::array<TPaletteEntry, 256> FPalette{};
   std::array<uint16_t, 256> FColorTable{};

@@ -8,6 +8,11 @@
 namespace {
 
 void PutRowScalar(uint16_t* __restrict Dst, const uint8_t* __restrict Src, int N, const TPixelRule& Rule) {
+  // A few pixels (rain streaks, glyph rows) are cheapest one by one.
+  if (N < 16) {
+    for (int I = 0; I < N; ++I) PutPixel(Dst + I, Src[I], Rule);
+    return;
+  }
   const uint16_t* __restrict Table = Rule.Table;
   if (Rule.A == 256) {
     if (Rule.Transparent) {
@@ -20,25 +25,29 @@ void PutRowScalar(uint16_t* __restrict Dst, const uint8_t* __restrict Src, int N
   }
   // Blocks of a fixed length, so that the channel arithmetic runs over whole arrays in 16-bit
   // lanes, which the compiler turns into vector code on any processor. A skipped pixel blends
-  // with itself, which leaves every channel (below 64) unchanged.
-  constexpr int Block = 256;
+  // with itself, which leaves every channel (below 64) unchanged. The arithmetic goes in steps
+  // of 16 lanes up to the block's used length, so that short runs (rain, small tiles) pay for
+  // their own pixels only.
+  constexpr int Block = 256, Lanes = 16;
   alignas(32) uint16_t C[Block], D[Block], Out[Block];
   const uint16_t A = uint16_t(Rule.A), IA = uint16_t(257 - Rule.A);
   for (int Start = 0; Start < N; Start += Block) {
     const int Count = N - Start < Block ? N - Start : Block;
+    const int Used = (Count + Lanes - 1) / Lanes * Lanes;
     for (int I = 0; I < Count; ++I) D[I] = Dst[Start + I];
-    for (int I = Count; I < Block; ++I) D[I] = 0;
+    for (int I = Count; I < Used; ++I) D[I] = 0;
     for (int I = 0; I < Count; ++I) {
       const uint8_t P = Src[Start + I];
       C[I] = (Rule.Transparent && P == 0) ? D[I] : Table[P];
     }
-    for (int I = Count; I < Block; ++I) C[I] = 0;
-    for (int I = 0; I < Block; ++I) {
-      const uint16_t R = uint16_t(uint16_t(C[I] >> 11) * A + uint16_t(D[I] >> 11) * IA) >> 8;
-      const uint16_t G = uint16_t(uint16_t((C[I] >> 5) & 63) * A + uint16_t((D[I] >> 5) & 63) * IA) >> 8;
-      const uint16_t B = uint16_t(uint16_t(C[I] & 31) * A + uint16_t(D[I] & 31) * IA) >> 8;
-      Out[I] = uint16_t(R << 11 | G << 5 | B);
-    }
+    for (int I = Count; I < Used; ++I) C[I] = 0;
+    for (int K = 0; K < Used; K += Lanes)
+      for (int I = K; I < K + Lanes; ++I) {
+        const uint16_t R = uint16_t(uint16_t(C[I] >> 11) * A + uint16_t(D[I] >> 11) * IA) >> 8;
+        const uint16_t G = uint16_t(uint16_t((C[I] >> 5) & 63) * A + uint16_t((D[I] >> 5) & 63) * IA) >> 8;
+        const uint16_t B = uint16_t(uint16_t(C[I] & 31) * A + uint16_t(D[I] & 31) * IA) >> 8;
+        Out[I] = uint16_t(R << 11 | G << 5 | B);
+      }
     for (int I = 0; I < Count; ++I) Dst[Start + I] = Out[I];
   }
 }
@@ -118,6 +127,29 @@ KAVREN_VBMI void PutRowVbmi(uint16_t* Dst, const uint8_t* Src, int N, const TPix
   }
 }
 
+// Sixteen positions at a time, each pixel read as the low byte of a 32-bit gather (sheets keep
+// padding after their last pixel for the three bytes beyond it).
+KAVREN_VBMI void GatherLineVector(uint8_t* Out, int N, const uint8_t* Pixels, size_t Pitch, uint32_t U,
+                                  uint32_t V, uint32_t StepU, uint32_t StepV) {
+  const __m512i Lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i Us =
+      _mm512_add_epi32(_mm512_set1_epi32(int(U)), _mm512_mullo_epi32(Lane, _mm512_set1_epi32(int(StepU))));
+  __m512i Vs =
+      _mm512_add_epi32(_mm512_set1_epi32(int(V)), _mm512_mullo_epi32(Lane, _mm512_set1_epi32(int(StepV))));
+  const __m512i Step16U = _mm512_set1_epi32(int(StepU * 16)), Step16V = _mm512_set1_epi32(int(StepV * 16));
+  const __m512i Rows = _mm512_set1_epi32(int(Pitch));
+  const __mmask16 All = 0xFFFF;
+  for (int I = 0; I < N; I += 16) {
+    const __mmask16 Live = N - I >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (N - I)) - 1);
+    const __m512i At = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srli_epi32(All, Vs, 16), Rows),
+                                        _mm512_maskz_srli_epi32(All, Us, 16));
+    const __m512i Got = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), Live, At, Pixels, 1);
+    _mm512_mask_cvtepi32_storeu_epi8(Out + I, Live, Got);
+    Us = _mm512_add_epi32(Us, Step16U);
+    Vs = _mm512_add_epi32(Vs, Step16V);
+  }
+}
+
 bool HaveVbmi() {
   static const bool Have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
@@ -130,6 +162,23 @@ bool HaveVbmi() {
 
 void PutRowPortable(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule) {
   PutRowScalar(Dst, Src, N, Rule);
+}
+
+void GatherLinePortable(uint8_t* Out, int N, const uint8_t* Pixels, size_t Pitch, uint32_t U, uint32_t V,
+                        uint32_t StepU, uint32_t StepV) {
+  for (int I = 0; I < N; ++I) {
+    Out[I] = Pixels[(V >> 16) * Pitch + (U >> 16)];
+    U += StepU;
+    V += StepV;
+  }
+}
+
+void GatherLine(uint8_t* Out, int N, const uint8_t* Pixels, size_t Pitch, uint32_t U, uint32_t V,
+                uint32_t StepU, uint32_t StepV) {
+#ifdef KAVREN_HAVE_VBMI_PATH
+  if (N >= 16 && HaveVbmi()) return GatherLineVector(Out, N, Pixels, Pitch, U, V, StepU, StepV);
+#endif
+  GatherLinePortable(Out, N, Pixels, Pitch, U, V, StepU, StepV);
 }
 
 bool PutRowHasVectorPath() {

@@ -1,6 +1,7 @@
 // The innermost loop of sheet drawing: one run of source indices onto one run of board pixels
 // by the sheet pixel rule. Used only by the board's drawing operations.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // How one sheet's pixels land on the board: the colour table, index 0 skipped or not, and the
@@ -17,6 +18,15 @@ void PutRow(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule);
 void PutRowPortable(uint16_t* Dst, const uint8_t* Src, int N, const TPixelRule& Rule);
 // Whether PutRow takes the vector instructions on this processor (for long enough runs).
 bool PutRowHasVectorPath();
+
+// Out[i] for i < N gets the sheet pixel at column U >> 16 and row V >> 16 (16.16 positions),
+// with U and V advancing by StepU and StepV per pixel, modulo 2^32: one row of a rotated
+// drawing. Every position of the N pixels must lie inside the sheet whose pixels start at
+// Pixels, Pitch bytes a row. GatherLinePortable gives the same indices on any processor.
+void GatherLine(uint8_t* Out, int N, const uint8_t* Pixels, size_t Pitch, uint32_t U, uint32_t V,
+                uint32_t StepU, uint32_t StepV);
+void GatherLinePortable(uint8_t* Out, int N, const uint8_t* Pixels, size_t Pitch, uint32_t U, uint32_t V,
+                        uint32_t StepU, uint32_t StepV);
 
 inline uint16_t BlendPixel(uint16_t C, uint16_t D, unsigned A) {
   const unsigned IA = 257 - A;

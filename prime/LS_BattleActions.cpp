@@ -189,12 +189,13 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
       continue;
     }
     U.SetStateCount(Id, Counter + 1);
+    // A negative toll gives back: a condition made to regenerate heals and restores SP.
     const int32_t HpLoss =
-        LcfgClamp(int64_t{U.GetMaxHp()} * S.Settings61[0] / 100 + S.Settings61[1], 0, INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxHp()} * S.Settings61[0] / 100 + S.Settings61[1], INT32_MIN, INT32_MAX);
     const int32_t SpLoss =
-        LcfgClamp(int64_t{U.GetMaxSp()} * S.Settings61[4] / 100 + S.Settings61[5], 0, INT32_MAX);
-    if (HpLoss > 0) U.Damage(HpLoss, false);
-    if (SpLoss > 0) U.LoseSp(SpLoss);
+        LcfgClamp(int64_t{U.GetMaxSp()} * S.Settings61[4] / 100 + S.Settings61[5], INT32_MIN, INT32_MAX);
+    if (HpLoss != 0) U.Damage(HpLoss, false);
+    if (SpLoss != 0) U.LoseSp(SpLoss);
   }
   if (Top > 0 && U.HasState(Top) && !Status(Top).Messages[3].empty()) {
     AnnounceOnFreshWindow(U.GetName() + Status(Top).Messages[3]);

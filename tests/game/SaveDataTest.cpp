@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,7 +19,10 @@
 
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
@@ -81,16 +85,27 @@ class SaveDataTest : public ::testing::Test {
     std::filesystem::create_directories(Dir.Path() / "Game");
     ProgramFileReadOnly = false;
     ASSERT_EQ(ChoraleCreate(), -1);
+    // The one map of the game, where the hero of every good save stands.
+    Tree.FindOrCreate(HeroMap);
+    LcfMapTree = &Tree;
+    WriteHeroMap();
+    LcfMap = &Unit;
     Save.emplace();
     Save->Now = [] { return SaveTime; };
   }
   void TearDown() override {
     Save.reset();
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
     ChoraleRelease();
     SetGameFolder("");
     platform::Registry::SetStoreFolder("");
   }
 
+  // The map's file as the running edition writes it.
+  void WriteHeroMap() {
+    TLcfMap(HeroMap).SaveToFile((Dir.Path() / "Game" / MapUnitFileName(HeroMap)).string());
+  }
   std::filesystem::path SlotFile(int Slot) {
     return Dir.Path() / "Game" / ("Save" + std::string(Slot < 10 ? "0" : "") + std::to_string(Slot) + ".lsd");
   }
@@ -100,6 +115,8 @@ class SaveDataTest : public ::testing::Test {
 
   // A game with something in every object that exists.
   void PlaySome() {
+    LcfgParty->MapId = HeroMap;
+    LcfgMap->SetupMap(false);
     LcfgSystem->SetSwitch(5, 1);
     LcfgSystem->SetVariable(3, 42);
     LcfgSystem->SaveCount = 2;
@@ -107,9 +124,15 @@ class SaveDataTest : public ::testing::Test {
     LcfgTeleport->EscapeTarget()->MapId = 2;
   }
 
+  static constexpr int32_t HeroMap = 1;
   testkit::TempDir Dir;
+  TLcfMapTree Tree;
+  TLcfMap Unit{0};
   std::optional<TLcfgSaveData> Save;
 };
+
+// The hero's record of a save whose hero stands on the game's map.
+Bytes HeroOnTheMap() { return Blk(104, Int(11, 1) + End); }
 
 // ---- the owner
 
@@ -229,8 +252,8 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
   const Bytes Teleport =
       List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
   // Chunk 113 belongs to an object not built yet, 120 to none: both are passed over.
-  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + Blk(113, {7, 7, 7}) + Blk(110, Teleport) +
-                   Blk(120, {1, 2, 3, 4}));
+  WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + HeroOnTheMap() + Blk(113, {7, 7, 7}) +
+                   Blk(110, Teleport) + Blk(120, {1, 2, 3, 4}));
   LcfgSystem->SetSwitch(9, 1);
 
   ASSERT_TRUE(Save->LoadSlot(2));
@@ -255,11 +278,14 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
 }
 
 TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem) {
-  // Every chunk the empty record (or list) an object not built yet was saved as.
+  // Every chunk the empty record (or list) an object not built yet was saved as, but the hero's,
+  // who stands on the map.
   Bytes File = Magic();
-  for (uint32_t Id = 100; Id <= 114; ++Id) File = File + Blk(Id, End);
+  for (uint32_t Id = 100; Id <= 114; ++Id) File = File + (Id == 104 ? HeroOnTheMap() : Blk(Id, End));
   WriteSlot(4, File);
   Save->ResetAll();
+  LcfgParty->MapId = HeroMap;
+  LcfgMap->SetupMap(false);
   const Bytes Fresh = GameBytes();
   PlaySome();
   ASSERT_TRUE(Save->LoadSlot(4));
@@ -267,7 +293,7 @@ TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem)
 }
 
 TEST_F(SaveDataTest, ATeleportListWithoutTheEscapeTargetGetsAFreshOne) {
-  WriteSlot(1, Magic() + Blk(110, List({{4, Int(1, 4) + End}})));
+  WriteSlot(1, Magic() + HeroOnTheMap() + Blk(110, List({{4, Int(1, 4) + End}})));
   ASSERT_TRUE(Save->LoadSlot(1));
   ASSERT_EQ(LcfgTeleport->Count(), 2);
   EXPECT_EQ(LcfgTeleport->GetByIndex(0)->Id(), 0);
@@ -353,6 +379,55 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
   EXPECT_EQ(LcfgSystem->GetVariable(200), 7);
 }
 
+TEST_F(SaveDataTest, ASaveOverWhatAGameFolderCarriesNeverWritesThroughIt) {
+  PlaySome();
+  // What a save of this game holds, written where nothing is in the way.
+  Save->SaveSlot(9);
+  const std::vector<uint8_t> Whole = testkit::ReadFile(SlotFile(9));
+  const auto Outside = Dir.Write("Outside/file", "outside");
+  const std::string Temp = SlotFile(3).string() + ".tmp";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Lay;
+    bool Saves;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"temporary file linked out", [&] { std::filesystem::create_symlink(Outside, Temp); }, true},
+      {"temporary link to nothing", [&] { std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", Temp); }, true},
+      {"stale temporary file", [&] { Dir.Write("Game/Save03.lsd.tmp", "half a save"); }, true},
+      {"save linked out", [&] { std::filesystem::create_symlink(Outside, SlotFile(3)); }, true},
+      {"folder as temporary file", [&] { std::filesystem::create_directory(Temp); }, false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(SlotFile(3));
+    std::filesystem::remove(Temp);
+    WriteSlot(3, Magic());
+    if (std::string(C.Name) == "save linked out") std::filesystem::remove(SlotFile(3));
+    C.Lay();
+    if (C.Saves) {
+      Save->SaveSlot(3);
+      EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
+      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Temp)));
+    } else {
+      EXPECT_THROW(Save->SaveSlot(3), EFileOpenError);
+      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Magic());
+      EXPECT_TRUE(std::filesystem::is_directory(Temp));
+    }
+    EXPECT_EQ(testkit::ReadFile(Outside), (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "Outside" / "new"));
+  }
+  // Once the folder is gone the slot saves, and the save loads whole.
+  std::filesystem::remove(Temp);
+  Save->SaveSlot(3);
+  Save->ResetAll();
+  ASSERT_TRUE(Save->LoadSlot(3));
+  EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+}
+
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
   PlaySome();
   const Bytes Before = GameBytes();
@@ -376,6 +451,9 @@ TEST_F(SaveDataTest, ABadSaveRaisesItsErrorAndLeavesTheGameAsItWas) {
       {"a chunk longer than the file", Magic() + Blk(101, GoodSystem) + V(110) + V(40) + Bytes{1, 0}, true},
       {"a list whose count runs past its chunk", Magic() + Blk(101, GoodSystem) + Blk(110, V(3) + V(0) + End), false},
       {"a record that runs out inside", Magic() + Blk(101, GoodSystem) + Blk(110, Bytes{1, 0, 1, 5}), false},
+      {"the hero on no map", Magic() + Blk(101, GoodSystem) + Blk(104, Int(11, 0) + End), false},
+      {"no hero at all", Magic() + Blk(101, GoodSystem), false},
+      {"the hero on a map the game does not have", Magic() + Blk(101, GoodSystem) + Blk(104, Int(11, 7) + End), false},
   };
   // clang-format on
   PlaySome();
@@ -497,6 +575,7 @@ TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) 
   LcfgScreen->StartFlash(31, 0, 0, 20, 30, TLcfgScreen::FlashRepeating);
   Save->SaveSlot(3);
   EditionGuard Prime(TEdition::Prime);
+  WriteHeroMap();
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(3));
   EXPECT_EQ(LcfgSystem->GetVariable(3), 42);

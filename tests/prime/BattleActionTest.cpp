@@ -585,18 +585,27 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
     std::vector<int> Draws;
     int32_t CounterAfter, Hp, Sp;
     std::string Text;
+    bool Regenerates = false;
+    int32_t HpBefore = 40, SpBefore = 10;
   };
-  // Poison: 10 % of max HP + 2, 3 SP a turn; lasts 2 turns, then wears off at 50 %.
+  // Poison: 10 % of max HP + 2, 3 SP a turn; lasts 2 turns, then wears off at 50 %. Made to
+  // regenerate, the same settings negated give back as much, within the maximums.
   const TCase Cases[] = {
       {"within its turns", 1, {}, 2, 34, 7, "Slime Poison-54"},
       {"wears off", 3, {49}, 0, 40, 10, "Slime Poison-55"},
       {"holds on", 3, {50}, 4, 34, 7, "Slime Poison-54"},
+      {"regenerates", 1, {}, 2, 26, 7, "Slime Poison-54", true, 20, 4},
+      {"regenerates up to the maximums", 1, {}, 2, 40, 10, "Slime Poison-54", true, 38, 9},
   };
   TLcfStatusItem& P = *LcfStatus->FindOrCreate(Poison);
   P.Setting21 = 2, P.Setting22 = 50;
+  const auto Toll = P.Settings61;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    E(0).Hp = 40, E(0).Sp = 10;
+    P.Settings61 = Toll;
+    if (C.Regenerates)
+      for (int32_t& V : P.Settings61) V = -V;
+    E(0).Hp = C.HpBefore, E(0).Sp = C.SpBefore;
     E(0).SetStateCount(Poison, C.Counter);
     Scene->MessageWindow->SetUp();
     TScriptedRandom Draws(C.Draws);
@@ -606,6 +615,7 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
     EXPECT_EQ(E(0).Sp, C.Sp);
     EXPECT_EQ(Line(0), C.Text);
   }
+  P.Settings61 = Toll;
 }
 
 TEST_F(BattleActions, AConditionSticksByTheTargetsRankAndItsArmoursResistance) {
