@@ -1,5 +1,7 @@
 #include "data/LD_DataFile.h"
 
+#include <filesystem>
+
 #include "data/LD_Resource.h"
 #include "platform/FileSystem.h"
 
@@ -8,7 +10,17 @@ namespace {
 std::string DetailOf(const std::string& Path, const platform::FileSystem::Failure& Why) {
   // A media name that no folder held: say where it was looked for.
   const std::string LookedFor = LookupOf(Path);
-  return (LookedFor.empty() ? Why.Native : LookedFor) + ": " + Why.Reason;
+  return LookedFor.empty() ? Why.Native + ": " + Why.Reason : LookedFor;
+}
+
+// A media path is read only by the absolute path a lookup found: a relative one is a bare name
+// that no folder held, and is not looked for in the current folder.
+bool Unconfined(const std::string& Path, const std::vector<std::string>& Within,
+                platform::FileSystem::Failure& Why) {
+  if (Within.empty() || std::filesystem::path(Path).is_absolute()) return true;
+  Why.Native = Path;
+  Why.Reason = "no such file";
+  return false;
 }
 
 }  // namespace
@@ -22,6 +34,32 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
   if (!platform::FileSystem::ReadWholeFile(Path, MaxBytes, Bytes, Why))
     throw EFileOpenError(Path, DetailOf(Path, Why));
   return Bytes;
+}
+
+std::vector<uint8_t> ReadMediaFile(const std::string& Path, size_t MaxBytes) {
+  std::vector<uint8_t> Bytes;
+  platform::FileSystem::Failure Why;
+  const std::vector<std::string> Within = MediaFolders();
+  if (!Unconfined(Path, Within, Why) ||
+      !platform::FileSystem::ReadWholeFile(Path, MaxBytes, Bytes, Why, Within))
+    throw EFileOpenError(Path, DetailOf(Path, Why));
+  return Bytes;
+}
+
+bool ReadMediaStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes) {
+  platform::FileSystem::Failure Why;
+  const std::vector<std::string> Within = MediaFolders();
+  return Unconfined(Path, Within, Why) &&
+         platform::FileSystem::ReadFileStart(Path, Count, Bytes, Why, Within);
+}
+
+std::string CheckMediaFile(const std::string& Path, std::string& Detail) {
+  platform::FileSystem::Failure Why;
+  const std::vector<std::string> Within = MediaFolders();
+  std::string Native;
+  if (Unconfined(Path, Within, Why)) Native = platform::FileSystem::CheckRegularFile(Path, Why, Within);
+  if (Native.empty()) Detail = DetailOf(Path, Why);
+  return Native;
 }
 
 void WriteDataFile(const std::string& Path, const std::vector<uint8_t>& Bytes) {

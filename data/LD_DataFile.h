@@ -25,6 +25,17 @@ class EFileOpenError : public std::runtime_error {
 
 // The whole file a game path names (any letter case, "\" or "/"), at most MaxBytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes = MaxWholeFileBytes);
+// A media file, by the path FindResourceFile gave, read whole (at most MaxBytes). Only a file
+// that lies in one of MediaFolders once its links are followed is read: a bare name that no folder
+// held is never looked for in the current folder, and a path that leads out of the game's
+// folders is not found. The error names where the lookup looked when it found nothing.
+std::vector<uint8_t> ReadMediaFile(const std::string& Path, size_t MaxBytes = MaxWholeFileBytes);
+// The first Count bytes of a media file, fewer when it is shorter; false when it cannot be read.
+bool ReadMediaStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes);
+// For a reader that must open a media file by its path: the native path to open, with its links
+// followed, when ReadMediaFile would read the file; empty otherwise, with Detail saying why.
+std::string CheckMediaFile(const std::string& Path, std::string& Detail);
+
 // Written beside its final name, flushed to the disk and renamed over it once complete, so a
 // crash or a full disk mid-write leaves the old file whole.
 void WriteDataFile(const std::string& Path, const std::vector<uint8_t>& Bytes);

@@ -1,8 +1,10 @@
 #include "data/LD_Resource.h"
 
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
+#include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "platform/FileSystem.h"
 
@@ -13,19 +15,35 @@ const std::vector<std::string> MovieExtensions = {"avi", "mpg"};
 
 namespace {
 
+// Why a candidate that exists was not taken: a folder or a FIFO by the name, or a file that
+// lies outside the game's folders once its links are followed.
+struct TRefused {
+  std::string Native;
+  std::string Reason;
+};
+
 bool FindIn(const std::string& Base, const std::string& Name, const std::string& Folder,
-            const std::vector<std::string>& Extensions, std::string& Path) {
+            const std::vector<std::string>& Extensions, const std::vector<std::string>& Within,
+            std::string& Path, TRefused& Refused) {
   for (const auto& Ext : Extensions) {
-    const std::string Native = platform::FileSystem::ResolveFile(Base + Folder + "\\" + Name + "." + Ext);
-    if (!Native.empty()) {
-      Path = Native;
-      return true;
+    const std::string Candidate = Base + Folder + "\\" + Name + "." + Ext;
+    const std::string Native = platform::FileSystem::Resolve(Candidate);
+    if (Native.empty()) continue;
+    platform::FileSystem::Failure Why;
+    const std::string Real = platform::FileSystem::CheckRegularFile(Native, Why, Within);
+    if (Real.empty()) {
+      if (Refused.Native.empty()) Refused = {Why.Native, Why.Reason};
+      continue;
     }
+    std::error_code Ec;
+    const auto Absolute = std::filesystem::absolute(Native, Ec);
+    Path = Ec ? Native : Absolute.string();
+    return true;
   }
   return false;
 }
 
-// The last name no folder held, and where it was looked for.
+// The last name no folder held, and where it was looked for with the reason.
 thread_local std::pair<std::string, std::string> LastMiss;
 
 std::string Candidates(const std::string& Base, const std::string& Name, const std::string& Folder,
@@ -37,6 +55,14 @@ std::string Candidates(const std::string& Base, const std::string& Name, const s
 
 }  // namespace
 
+std::vector<std::string> MediaFolders() {
+  if (GameFolder.empty()) return {};
+  std::vector<std::string> Folders{GameFolder};
+  if (std::string Package = GetRuntimePackageFolder(); !Package.empty())
+    Folders.push_back(std::move(Package));
+  return Folders;
+}
+
 std::string LookupOf(const std::string& Name) {
   return LastMiss.first == Name ? LastMiss.second : std::string();
 }
@@ -45,20 +71,28 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path) {
   Path.clear();
   if (Name.empty()) return;
-  if (FindIn(GameFolder, Name, Folder, Extensions, Path)) return;
   // Without a runtime package there is nothing more to search: the folder names alone would
   // be taken relative to whatever the current folder is.
   const std::string Package = GetRuntimePackageFolder();
-  if (!Package.empty() && FindIn(Package, Name, Folder, Extensions, Path)) return;
+  std::vector<std::string> Within;
+  if (!GameFolder.empty()) {
+    Within.push_back(GameFolder);
+    if (!Package.empty()) Within.push_back(Package);
+  }
+  TRefused Refused;
+  if (FindIn(GameFolder, Name, Folder, Extensions, Within, Path, Refused)) return;
+  if (!Package.empty() && FindIn(Package, Name, Folder, Extensions, Within, Path, Refused)) return;
   Path = Name;
+  if (!Refused.Native.empty()) {
+    LastMiss = {Name, Refused.Native + ": " + Refused.Reason};
+    return;
+  }
   std::string Where = Candidates(GameFolder, Name, Folder, Extensions);
   if (!Package.empty()) Where += ", " + Candidates(Package, Name, Folder, Extensions);
-  LastMiss = {Name, Where};
+  LastMiss = {Name, Where + ": no such file"};
 }
 
 bool IsRiffFile(const std::string& Path) {
-  const std::string Native = platform::FileSystem::ResolveFile(Path);
-  std::ifstream F(Native.empty() ? Path : Native, std::ios::binary);
-  char Magic[4] = {};
-  return F.read(Magic, 4) && std::string(Magic, 4) == "RIFF";
+  std::vector<uint8_t> Head;
+  return ReadMediaStart(Path, 4, Head) && Head.size() == 4 && std::memcmp(Head.data(), "RIFF", 4) == 0;
 }

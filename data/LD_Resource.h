@@ -11,13 +11,22 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 
 // Path of the first file Folder\Name.Ext that exists, over Extensions in order, first under the
 // game folder, then under the runtime package folder; otherwise the bare name; empty for an
-// empty name. The result is a path on this machine's file system.
+// empty name. A found path is an absolute path on this machine's file system. A name that climbs
+// out with ".." or a link that points away counts only while the file it reaches lies in the
+// game folder or the runtime package folder; a folder or a FIFO by that name is no file.
 void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path);
 
-// Where the last lookup of Name that found nothing looked, for a message that says which file was
-// missing; empty when the last such lookup was of another name.
+// The folders media files may be read from: the game folder and the runtime package folder
+// (whichever there are). Empty while no game folder is set: readers used on their own, as tests
+// use them, are not confined.
+std::vector<std::string> MediaFolders();
+
+// Where the last lookup of Name that found nothing looked, and why nothing there was taken
+// ("where: reason"), for a message that says which file was missing; empty when the last such
+// lookup was of another name.
 std::string LookupOf(const std::string& Name);
 
-// True when the file starts with the four bytes "RIFF"; false for a missing or short file.
+// True when the media file starts with the four bytes "RIFF"; false for a missing or short file,
+// or one outside the media folders.
 bool IsRiffFile(const std::string& Path);

@@ -71,7 +71,7 @@ void TLcfgPanorama::LoadFrom(const std::string& Folder, const std::string& Name,
     std::string Path;
     FindResourceFile(Name, Folder, ImageExtensions, Path);
     TAuroraBitmap Bitmap;
-    LoadImageFile(Bitmap, Path);
+    LoadMediaImage(Bitmap, Path);
     ImageWidth = Bitmap.Width();
     ImageHeight = Bitmap.Height();
     FSheet.SetAutoSize(false);

@@ -20,6 +20,8 @@
 #include "media/GR_Animation.h"
 
 class TAuroraBoard;
+class TLcfAnimation2Item;
+class TLcfCBADataItem;
 class TLcfItemItem;
 class TLcfJobItem;
 class TLcfPlayerItem;
@@ -216,6 +218,19 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     bool Prepared = false;
     bool ActsByItself = false;
     int32_t SkillPose = 0;  // the set pose of pose 5 for the skill in use
+    // The projectile of the blow shown now, for a weapon whose battle data makes it a missile.
+    struct TMissile {
+      bool Flying = false;
+      bool Arcs = false;
+      int32_t Mode = 0;      // TLcfCBADataItem::MissileAt...: where a missile at all enemies goes
+      int32_t Duration = 0;  // pose-timer units from the actor to the target
+      int32_t FromX = 0, FromY = 0;
+      int32_t Enemy = -1;  // the one enemy of a missile thrown at each enemy in turn; else -1
+    } Missile;
+    int32_t LastEnemy = -1;  // the enemy the last missile thrown in turn went to
+    // The set pose shown as a battle animation, and its counter (a frame each two counts).
+    int32_t AnimatedPose = -1;
+    int32_t PoseCounter = 0;
   };
   TBattleDisplay Display;
 
@@ -238,6 +253,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position, int32_t Frame);
   int32_t AnimationBaseY() const { return ScreenY + 24; }
   TAuroraSheet& PoseSheet(int32_t Pose, bool Mirror);
+  // The one enemy (troop index) the blow shown now hits, or -1 for the targets of the action.
+  int32_t HitEnemy() const { return Display.Missile.Enemy; }
 
   // ---- the hand that attacks (a two-weapons actor attacks with each hand in turn)
   void SetHand(int32_t H) { Hand = H == 1 ? 1 : 0; }
@@ -287,12 +304,42 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
 
   void StepAction();
   void StartHit();
+  void ShowHit();
+  void Launch(const TLcfCBADataItem& Data);
+  int32_t PlannedHits(int32_t Base) const;
+  // The battle data of the weapon in the hand in use, for this actor; null without one.
+  const TLcfCBADataItem* HandBattleData() const;
+  const TLcfAnimation2Item* AnimationSet() const;
+  // Loads the hand's weapon entry into its sheets unless they hold it already.
+  void LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data);
+  TAuroraSheet& WeaponSheet(int32_t H, bool Mirror);
+  void LoadPoseAnimations();
+  void StepPoseAnimation();
+  bool PoseAnimationPlaying() const;
+  void DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y);
+  void DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y);
+  void DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY);
+  void DrawPoseAnimation(TAuroraBoard& Board, int32_t X, int32_t Y);
   void EndAction();
   void MoveAlong(int32_t Numerator, int32_t Denominator);
   int32_t AnimationSetSpeed() const;
 
   // PoseCount plain, then PoseCount mirrored; made when the graphics are first loaded.
   std::unique_ptr<std::array<TAuroraSheet, 2 * PoseCount>> FPoseSheets;
+  // The weapon entry of each hand, plain and mirrored (hand 0, hand 1, then the mirrored two), and
+  // which entry each hand's pair holds (sheet name and row).
+  static constexpr int32_t WeaponCellSize = 64;
+  std::unique_ptr<std::array<TAuroraSheet, 4>> FWeaponSheets;
+  std::array<std::string, 2> FWeaponSheetNames;
+  std::array<int32_t, 2> FWeaponRows{-1, -1};
+  // The poses the set shows as battle animations; null for the poses drawn as cells.
+  struct TPoseAnimation {
+    std::unique_ptr<TLcfAnimationSource> Source;
+    TLcfAnimationGraphic Graphic;
+    int32_t Frames = 0;
+    int32_t Position = 1;
+  };
+  std::array<std::unique_ptr<TPoseAnimation>, PoseCount> FPoseAnimations;
   int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
   int32_t FStateCount = 0;  // chunk 81
   std::vector<uint16_t> FOwnItems;

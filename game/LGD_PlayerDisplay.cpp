@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/LD_Animation.h"
 #include "data/LD_BattleMyCharacter.h"
+#include "data/LD_CBAData.h"
+#include "data/LD_Item.h"
 #include "data/LD_Resource.h"
 #include "data/LD_Status.h"
 #include "game/LGD_BattleContext.h"
@@ -27,6 +30,8 @@ constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is show
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
 constexpr int32_t JumpHeight = 16;  // pixels at the top of a jump
 constexpr int32_t RowStep = 24;
+// Pose-timer units of a missile's flight at speed 0; each step of speed adds as much.
+constexpr int32_t MissileTime = 40;
 
 TLcfgBattleContext& Context() {
   static TLcfgBattleContext None;
@@ -73,8 +78,12 @@ TAuroraSheet& TLcfgPlayerItem::PoseSheet(int32_t Pose, bool Mirror) {
   return (*FPoseSheets)[Mirror ? PoseCount + K : K];
 }
 
+const TLcfAnimation2Item* TLcfgPlayerItem::AnimationSet() const {
+  return LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+}
+
 void TLcfgPlayerItem::LoadBattleGraphics() {
-  const TLcfAnimation2Item* Set = LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+  const TLcfAnimation2Item* Set = AnimationSet();
   for (int32_t Pose = 0; Pose < PoseCount; ++Pose) {
     const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
     std::string Path;
@@ -92,6 +101,67 @@ void TLcfgPlayerItem::LoadBattleGraphics() {
       S.SetTransparent(true);
       if (Mirror) S.FlipHorizontal();
     }
+  }
+  FWeaponRows = {-1, -1};
+  for (const int32_t H : {0, 1}) {
+    const int32_t Kept = Hand;
+    SetHand(H);
+    LoadWeaponSheets(H, HandBattleData());
+    SetHand(Kept);
+  }
+  LoadPoseAnimations();
+}
+
+const TLcfCBADataItem* TLcfgPlayerItem::HandBattleData() const {
+  const TLcfItemItem* Weapon = HandWeapon();
+  return Weapon ? Weapon->BattleData.Find(Id()) : nullptr;
+}
+
+TAuroraSheet& TLcfgPlayerItem::WeaponSheet(int32_t H, bool Mirror) {
+  return (*FWeaponSheets)[size_t(H == 1 ? 1 : 0) + (Mirror ? 2U : 0U)];
+}
+
+void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
+  const TLcfAnimation2Item* Set = AnimationSet();
+  const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry()) : nullptr;
+  static const std::string NoSheet;
+  const std::string& Name = Entry ? Entry->SheetName : NoSheet;
+  const int32_t Row = Entry ? Entry->Index : -1;
+  if (Row == FWeaponRows[size_t(H)] && Name == FWeaponSheetNames[size_t(H)]) return;
+  if (!FWeaponSheets) FWeaponSheets = std::make_unique<std::array<TAuroraSheet, 4>>();
+  std::string Path;
+  if (Entry && !Entry->SheetName.empty())
+    FindResourceFile(Entry->SheetName, "BattleWeapon", ImageExtensions, Path);
+  FWeaponSheetNames[size_t(H)] = Name;
+  FWeaponRows[size_t(H)] = Row;
+  for (const bool Mirror : {false, true}) {
+    TAuroraSheet& S = WeaponSheet(H, Mirror);
+    S.SetSize(0, 0);
+    if (Path.empty()) continue;
+    S.SetAutoSize(false);
+    S.SetSize(3 * WeaponCellSize, WeaponCellSize);
+    S.LoadFromFileAt(Path, 0, Row * WeaponCellSize, true);
+    S.SetTransparent(true);
+    if (Mirror) S.FlipHorizontal();
+  }
+}
+
+void TLcfgPlayerItem::LoadPoseAnimations() {
+  const TLcfAnimation2Item* Set = AnimationSet();
+  for (int32_t Pose = 0; Pose < PoseCount; ++Pose) {
+    std::unique_ptr<TPoseAnimation>& P = FPoseAnimations[size_t(Pose)];
+    P.reset();
+    const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
+    const TLcfAnimationItem* Record = Entry && Entry->IsBattleAnimation() && LcfAnimation
+                                          ? LcfAnimation->Find(Entry->BattleAnimationId())
+                                          : nullptr;
+    if (!Record) continue;
+    P = std::make_unique<TPoseAnimation>();
+    P->Source = std::make_unique<TLcfAnimationRecordSource>(*Record);
+    // A look, not an effect: the pose's animation neither flashes nor sounds.
+    P->Graphic.SetAnimation(P->Source.get(), Mirrored != 0, true);
+    P->Frames = Record->FrameCount();
+    P->Position = Record->Position;
   }
 }
 
@@ -192,6 +262,7 @@ void TLcfgPlayerItem::UpdateBattler() {
   Display.AfterCount = std::min<int32_t>(Display.AfterCount + 1, 3);
 
   StepAction();
+  StepPoseAnimation();
 
   const bool Attacking = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand;
   if (Attacking) {
@@ -237,13 +308,21 @@ void TLcfgPlayerItem::StepAction() {
       const bool FirstHand = GetEquipment(0) != 0 || GetEquipment(1) == 0;
       SetHand(FirstHand ? 0 : 1);
       BattlePose = FirstHand ? PoseFirstHand : PoseSecondHand;
-      Display.AttacksPlanned = Display.RepeatCount > 0 ? Display.RepeatCount : HitsTwice() ? 2 : 1;
+      Display.LastEnemy = -1;
+      Display.AttacksPlanned = PlannedHits(Display.RepeatCount > 0 ? Display.RepeatCount
+                                           : HitsTwice()           ? 2
+                                                                   : 1);
       StartHit();
       return;
     }
     case PoseFirstHand:
     case PoseSecondHand: {
-      if (T < HitTime || AnimationRunning()) return;
+      if (Display.Missile.Flying) {
+        if (T < Display.Missile.Duration) return;
+        Display.Missile.Flying = false;
+        ShowHit();
+      }
+      if (T < HitTime || AnimationRunning() || PoseAnimationPlaying()) return;
       if (++Display.AttacksDone < Display.AttacksPlanned) {
         PoseTimer = 0;
         StartHit();
@@ -254,7 +333,8 @@ void TLcfgPlayerItem::StepAction() {
         SetHand(1);
         PoseTimer = 0;
         Display.AttacksDone = 0;
-        Display.AttacksPlanned = HitsTwice() ? 2 : 1;
+        Display.LastEnemy = -1;
+        Display.AttacksPlanned = PlannedHits(HitsTwice() ? 2 : 1);
         StartHit();
         return;
       }
@@ -262,7 +342,7 @@ void TLcfgPlayerItem::StepAction() {
       return;
     }
     case PoseSkill:
-      if (T < HitTime || AnimationRunning()) return;
+      if (T < HitTime || AnimationRunning() || PoseAnimationPlaying()) return;
       if (TLcfgBattleListener* L = Context().Listener; L && L->SkillPoseShown(*this)) return;
       EndAction();
       return;
@@ -281,14 +361,107 @@ void TLcfgPlayerItem::StepAction() {
   }
 }
 
+namespace {
+
+bool ThrowsInTurn(const TLcfgUnitActItem& Action, const TLcfCBADataItem* Data) {
+  return Action.TargetKind == 4 && Data && Data->IsMissile() &&
+         Data->MissileTarget() == TLcfCBADataItem::MissileInTurn;
+}
+
+int32_t LivingEnemies() {
+  int32_t N = 0;
+  for (int32_t K = 0; LcfgMonster && K < LcfgMonster->MemberCount(); ++K)
+    N += LcfgMonster->GetMember(K)->IsAlive() ? 1 : 0;
+  return N;
+}
+
+// The first living enemy after troop index After, wrapping; -1 when none lives.
+int32_t NextLivingEnemy(int32_t After) {
+  const int32_t N = LcfgMonster ? LcfgMonster->MemberCount() : 0;
+  for (int32_t Step = 1; Step <= N; ++Step) {
+    const int32_t K = ((After + Step) % N + N) % N;
+    if (LcfgMonster->GetMember(K)->IsAlive()) return K;
+  }
+  return -1;
+}
+
+// The projectile's place after Units of its flight; at the end it is on the target.
+void MissilePlace(const TLcfgPlayerItem::TBattleDisplay::TMissile& M, int32_t Units, int32_t ToX, int32_t ToY,
+                  int32_t& X, int32_t& Y) {
+  const int32_t T = std::clamp(Units, 0, M.Duration);
+  if (!M.Arcs || M.Duration <= 0) {
+    X = M.FromX + (ToX - M.FromX) * T / std::max(M.Duration, 1);
+    Y = M.FromY + (ToY - M.FromY) * T / std::max(M.Duration, 1);
+    return;
+  }
+  // Half an ellipse over the line from the actor to the target, as high as half their distance.
+  const int32_t Angle = T * 128 / M.Duration;
+  const double Dx = ToX - M.FromX, Dy = ToY - M.FromY;
+  const double Along = (1 - LookupCos(Angle)) / 2;
+  X = M.FromX + static_cast<int32_t>(std::trunc(Dx * Along));
+  Y = M.FromY + static_cast<int32_t>(std::trunc(Dy * Along - LookupSin(Angle) * std::hypot(Dx, Dy) / 2));
+}
+
+}  // namespace
+
+int32_t TLcfgPlayerItem::PlannedHits(int32_t Base) const {
+  // A missile thrown at each enemy in turn shows every blow once per living enemy.
+  return ThrowsInTurn(Action, HandBattleData()) ? Base * std::max(LivingEnemies(), 1) : Base;
+}
+
 void TLcfgPlayerItem::StartHit() {
+  Display.AnimatedPose = -1;  // every blow shows the pose's animation from its start
+  const TLcfCBADataItem* Data = HandBattleData();
+  LoadWeaponSheets(Hand, Data);
+  Display.Missile = TBattleDisplay::TMissile();
+  if (Data && Data->IsMissile()) {
+    Launch(*Data);
+    return;
+  }
+  ShowHit();
+}
+
+void TLcfgPlayerItem::Launch(const TLcfCBADataItem& Data) {
+  TBattleDisplay::TMissile& M = Display.Missile;
+  M.Flying = true;
+  M.Arcs = Data.MissileArcs();
+  M.Mode = Data.MissileTarget();
+  M.Duration = MissileTime * (Data.MissileSpeed() + 1);
+  M.FromX = ScreenX;
+  M.FromY = ScreenY;
+  if (ThrowsInTurn(Action, &Data)) M.Enemy = Display.LastEnemy = NextLivingEnemy(Display.LastEnemy);
+}
+
+void TLcfgPlayerItem::ShowHit() {
   // The second hand's own animation follows the first hand's; a weapon held in the second hand
   // alone attacks with the actor's weapon animation, which then is that weapon's.
   const int32_t Second = Hand == 1 ? GetSecondWeaponAnimation() : 0;
   const int32_t Animation = Second > 0 ? Second : GetWeaponAnimation();
-  const int32_t Target = Action.TargetKind == 4 ? TLcfgMonster::TargetAll : Action.TargetIndex;
+  const int32_t Target = Display.Missile.Enemy >= 0 ? Display.Missile.Enemy
+                         : Action.TargetKind == 4   ? TLcfgMonster::TargetAll
+                                                    : Action.TargetIndex;
   if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
+}
+
+void TLcfgPlayerItem::StepPoseAnimation() {
+  const int32_t Pose = SetPose();
+  if (Pose == Display.AnimatedPose) {
+    ++Display.PoseCounter;
+  } else {
+    Display.AnimatedPose = Pose;
+    Display.PoseCounter = 0;
+  }
+  // The actor may have turned since the animation was made for its pose.
+  TPoseAnimation* P = Pose >= 0 && Pose < PoseCount ? FPoseAnimations[size_t(Pose)].get() : nullptr;
+  if (P && P->Graphic.Mirrored() != (Mirrored != 0))
+    P->Graphic.SetAnimation(P->Source.get(), Mirrored != 0, true);
+}
+
+bool TLcfgPlayerItem::PoseAnimationPlaying() const {
+  const int32_t Pose = Display.AnimatedPose;
+  const TPoseAnimation* P = Pose >= 0 && Pose < PoseCount ? FPoseAnimations[size_t(Pose)].get() : nullptr;
+  return P && Display.PoseCounter < 2 * P->Frames;
 }
 
 void TLcfgPlayerItem::EndAction() {
@@ -306,6 +479,18 @@ void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
   if (!Present || !FPoseSheets) return;
   const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
   const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  const int32_t X = ShakeX + ScreenX + ShakeOffset, Y = ShakeY + ScreenY + ShakeOffset2;
+  const int32_t Pose = SetPose();
+  if (Pose >= 0 && Pose < PoseCount && FPoseAnimations[size_t(Pose)]) {
+    DrawPoseAnimation(Board, X, Y);
+  } else {
+    DrawBody(Board, X, Y);
+    if (BattlePose == PoseFirstHand || BattlePose == PoseSecondHand) DrawWeapon(Board, X, Y);
+  }
+  DrawMissile(Board, ShakeX, ShakeY);
+}
+
+void TLcfgPlayerItem::DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y) {
   TAuroraSheet& S = PoseSheet(SetPose(), Mirrored != 0);
   if (S.Width() == 0) return;
   if (LcfgScreen)
@@ -319,6 +504,7 @@ void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
   const platform::Rect Cell{Column * CellSize, 0, (Column + 1) * CellSize, CellSize};
   const int32_t Half = CellSize / 2;
   if (Display.Afterimages) {
+    const int32_t ShakeX = X - ScreenX - ShakeOffset, ShakeY = Y - ScreenY - ShakeOffset2;
     static constexpr int32_t Opacity[] = {192, 128, 64};  // newest first
     for (int32_t K = Display.AfterCount - 1; K >= 0; --K) {
       S.SetOpacity(Opacity[K]);
@@ -327,7 +513,65 @@ void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
     }
   }
   S.SetOpacity(255);
-  Board.DrawSheet(ShakeX + ScreenX + ShakeOffset - Half, ShakeY + ScreenY + ShakeOffset2 - Half, Cell, S);
+  Board.DrawSheet(X - Half, Y - Half, Cell, S);
+}
+
+// The hand's weapon over the body, in the body's cell; a missile's entry is drawn in flight
+// instead.
+void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
+  const TLcfCBADataItem* Data = HandBattleData();
+  if (!FWeaponSheets || (Data && Data->IsMissile())) return;
+  TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
+  if (S.Width() == 0) return;
+  const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
+  const int32_t Half = WeaponCellSize / 2;
+  Board.DrawSheet(X - Half, Y - Half,
+                  {Column * WeaponCellSize, 0, (Column + 1) * WeaponCellSize, WeaponCellSize}, S);
+}
+
+void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY) {
+  const TBattleDisplay::TMissile& M = Display.Missile;
+  if (!M.Flying || !FWeaponSheets || !LcfgMonster) return;
+  TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
+  if (S.Width() == 0) return;
+  const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
+  const platform::Rect Cell{Column * WeaponCellSize, 0, (Column + 1) * WeaponCellSize, WeaponCellSize};
+  const int32_t Half = WeaponCellSize / 2;
+  const auto DrawAt = [&](int32_t ToX, int32_t ToY) {
+    int32_t X = 0, Y = 0;
+    MissilePlace(M, PoseTimer, ToX, ToY, X, Y);
+    Board.DrawSheet(ShakeX + X - Half, ShakeY + Y - Half, Cell, S);
+  };
+  const int32_t N = LcfgMonster->MemberCount();
+  const auto EnemyAt = [N](int32_t K) { return K >= 0 && K < N ? LcfgMonster->GetMember(K) : nullptr; };
+  if (M.Enemy >= 0 || Action.TargetKind != 4) {
+    if (const TLcfgMonsterItem* E = EnemyAt(M.Enemy >= 0 ? M.Enemy : Action.TargetIndex))
+      DrawAt(E->ScreenX, E->ScreenY);
+    return;
+  }
+  if (M.Mode == TLcfCBADataItem::MissileAtEach) {
+    for (int32_t K = 0; K < N; ++K)
+      if (const TLcfgMonsterItem* E = EnemyAt(K); E->IsAlive()) DrawAt(E->ScreenX, E->ScreenY);
+    return;
+  }
+  // At the middle of the enemies still standing.
+  int32_t SumX = 0, SumY = 0, Count = 0;
+  for (int32_t K = 0; K < N; ++K)
+    if (const TLcfgMonsterItem* E = EnemyAt(K); E->Present) {
+      SumX += E->ScreenX;
+      SumY += E->ScreenY;
+      ++Count;
+    }
+  if (Count > 0) DrawAt(SumX / Count, SumY / Count);
+}
+
+void TLcfgPlayerItem::DrawPoseAnimation(TAuroraBoard& Board, int32_t X, int32_t Y) {
+  TPoseAnimation& P = *FPoseAnimations[size_t(SetPose())];
+  if (P.Frames <= 0) return;
+  const int32_t Frame = (Display.PoseCounter / 2) % P.Frames;
+  const int32_t AtY = P.Position == 0 ? Y - 24 : P.Position == 2 ? Y + 24 : Y;
+  const bool Large = P.Source->LargeCells();
+  P.Graphic.DrawFrame(Board, X, Large, Frame, AtY);
 }
 
 void TLcfgPlayerItem::DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position,

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <vector>
+
+#include "data/LD_DataFile.h"
 
 namespace {
 
-std::string FullPath(const std::string& FileName) { return std::filesystem::absolute(FileName).string(); }
-
 // The first four bytes of the file, which decide the player; false when there are fewer.
 bool ReadMagic(const std::string& Path, char (&Magic)[4]) {
-  std::ifstream F(Path, std::ios::binary);
-  return bool(F.read(Magic, 4));
+  std::vector<uint8_t> Head;
+  if (!ReadMediaStart(Path, 4, Head) || Head.size() < 4) return false;
+  std::memcpy(Magic, Head.data(), 4);
+  return true;
 }
 
 std::string LowerExtension(const std::string& Path) {
@@ -57,7 +59,9 @@ void TAudioChorale::TermWave() {
 
 bool TAudioChorale::PlayMusic(const std::string& FileName) {
   StopMusic();
-  const std::string Path = FullPath(FileName);
+  // A bare name that no folder held stays as it is: the readers refuse it rather than look in
+  // the current folder.
+  const std::string& Path = FileName;
   char Magic[4];
   if (!ReadMagic(Path, Magic)) return false;
   if (std::memcmp(Magic, "MThd", 4) == 0 && MidiPlayer) {
@@ -133,7 +137,7 @@ int TAudioChorale::ChooseSlot() {
 
 bool TAudioChorale::PlaySoundEx(const std::string& FileName, int32_t Volume, int32_t Speed, int32_t Balance) {
   if (!WavePlayer) return false;
-  const std::string Path = FullPath(FileName);
+  const std::string& Path = FileName;
   for (int I = 0; I < SoundSlotCount; ++I) {
     TWaveBuffer* Slot = WavePlayer->GetSlot(I);
     if (Slot && Slot->FileName() == Path) {
@@ -156,7 +160,7 @@ void TAudioChorale::StopSound() {
 
 bool TAudioChorale::ReserveSound(const std::string& FileName) {
   if (!WavePlayer) return false;
-  const std::string Path = FullPath(FileName);
+  const std::string& Path = FileName;
   const int Index = ChooseSlot();
   if (TWaveBuffer* Slot = WavePlayer->GetSlot(Index)) {
     Slot->LoadFromFile(Path);
@@ -167,7 +171,7 @@ bool TAudioChorale::ReserveSound(const std::string& FileName) {
 
 bool TAudioChorale::CancelSound(const std::string& FileName) {
   if (!WavePlayer) return false;
-  const std::string Path = FullPath(FileName);
+  const std::string& Path = FileName;
   for (int I = 0; I < SoundSlotCount; ++I) {
     TWaveBuffer* Slot = WavePlayer->GetSlot(I);
     if (Reserved[I] && Slot && Slot->FileName() == Path) {

@@ -215,8 +215,10 @@ bool TAuroraDraw::PlayMovie(const std::string& FileName, int Left, int Top, int 
     Error = "movies are switched off";
     return false;
   }
+  const std::string Native = CheckMediaFile(FileName, Error);
+  if (Native.empty()) return false;
   std::unique_ptr<platform::MoviePlayer> Movie =
-      platform::OpenMovie(FileName, platform::CurrentAudio().Mixer(), Error);
+      platform::OpenMovie(Native, platform::CurrentAudio().Mixer(), Error);
   if (!Movie) return false;
   auto& App = Sys().GetApp();
   auto& Clock = Sys().GetClock();

@@ -29,3 +29,7 @@ void LoadImageBytes(TAuroraBitmap& Bitmap, std::span<const uint8_t> Bytes) {
 void LoadImageFile(TAuroraBitmap& Bitmap, const std::string& FileName) {
   LoadImageBytes(Bitmap, ReadWholeFile(FileName, MaxImageFileBytes));
 }
+
+void LoadMediaImage(TAuroraBitmap& Bitmap, const std::string& FileName) {
+  LoadImageBytes(Bitmap, ReadMediaFile(FileName, MaxImageFileBytes));
+}

@@ -291,7 +291,7 @@ void TAuroraSheet::LoadFromFileAt(const std::string& FileName, int OriginX, int 
     return;
   }
   LoadWith(RaiseErrors, [&](TAuroraBitmap& Bitmap) {
-    LoadImageFile(Bitmap, FileName);
+    LoadMediaImage(Bitmap, FileName);
     CopyFromBitmap(Bitmap, OriginX, OriginY);
   });
 }

@@ -89,7 +89,7 @@ class TAuroraSheet {
   // An 8-bit bitmap from Origin on; anything else is EInvalidGraphic("画像フォーマットが不正です").
   void CopyFromBitmap(const TAuroraBitmap& Bitmap, int OriginX = 0, int OriginY = 0);
   // The loaders clear the sheet first; failures reach the caller only when RaiseErrors is set,
-  // otherwise the sheet stays cleared.
+  // otherwise the sheet stays cleared. Files are game pictures, read as LoadMediaImage reads.
   void LoadFromFileAt(const std::string& FileName, int OriginX, int OriginY, bool RaiseErrors);
   void LoadFromFile(const std::string& FileName, bool RaiseErrors) {
     LoadFromFileAt(FileName, 0, 0, RaiseErrors);

@@ -1,8 +1,10 @@
 #include "media/MP3Player.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "data/LD_DataFile.h"
 #include "media/AudioMath.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
@@ -29,9 +31,14 @@ TMP3Player::~TMP3Player() {
 
 void TMP3Player::Play(const std::string& FileName) {
   Stop();
-  if (!std::filesystem::is_regular_file(FileName)) throw EMP3Error("NOT_FOUND");
+  std::vector<uint8_t> Bytes;
+  try {
+    Bytes = ReadMediaFile(FileName, platform::MaxMp3FileBytes);
+  } catch (const EFileOpenError&) {
+    throw EMP3Error("NOT_FOUND");
+  }
   std::string Error;
-  auto Stream = platform::OpenMp3Stream(FileName, Error);
+  auto Stream = platform::OpenMp3Stream(std::move(Bytes), Error);
   if (!Stream) throw EMP3Error("UNSUPPORTED_STREAM");
   FRate = Stream->Rate();
   FVoice = FMixer->CreateStreamVoice(std::move(Stream));

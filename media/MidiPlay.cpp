@@ -84,7 +84,7 @@ uint32_t TMidiPlayer::QuarterDuration() const {
 }
 
 void TMidiPlayer::LoadFromFile(const std::string& FileName) {
-  LoadFromMemory(ReadWholeFile(FileName, MaxFileSize), FileName);
+  LoadFromMemory(ReadMediaFile(FileName, MaxFileSize), FileName);
 }
 
 void TMidiPlayer::LoadFromMemory(const std::vector<uint8_t>& Bytes, const std::string& FileName) {

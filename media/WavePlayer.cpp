@@ -162,7 +162,7 @@ void TWaveBuffer::Unload() {
 
 void TWaveBuffer::LoadFromFile(const std::string& FileName) {
   Unload();
-  const std::vector<uint8_t> Bytes = ReadWholeFile(FileName, MaxFileSize);
+  const std::vector<uint8_t> Bytes = ReadMediaFile(FileName, MaxFileSize);
 
   auto Data = std::make_shared<platform::PcmData>();
   TWaveFormat Format;

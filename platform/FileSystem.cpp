@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -173,36 +174,112 @@ std::string FileSystem::ToNative(const std::string& Path) {
   return Resolved;
 }
 
-bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                               Failure& Why) {
-  Why.Native = ResolveFile(Path);
+namespace {
+
+// Why a path is not a file that can be read, in a player's words.
+std::string KindReason(mode_t Mode) {
+  if (S_ISDIR(Mode)) return "a folder, not a file";
+  if (S_ISFIFO(Mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(Mode)) return "a socket, not a file";
+  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+std::string ErrnoReason(int Error) {
+  if (Error == ENOENT || Error == ENOTDIR) return "no such file";
+  if (Error == ELOOP) return "a link loop";
+  if (Error == EISDIR) return "a folder, not a file";
+  return std::strerror(Error);
+}
+
+// The path with every link followed, or empty with Reason filled.
+std::string RealPath(const std::string& Native, std::string& Reason) {
+  char* Real = ::realpath(Native.c_str(), nullptr);
+  if (Real == nullptr) {
+    Reason = ErrnoReason(errno);
+    return "";
+  }
+  std::string R(Real);
+  std::free(Real);
+  return R;
+}
+
+bool Contains(const std::string& Folder, const std::string& Real) {
+  if (Folder == "/") return true;
+  return Real.size() >= Folder.size() && Real.compare(0, Folder.size(), Folder) == 0 &&
+         (Real.size() == Folder.size() || Real[Folder.size()] == '/');
+}
+
+bool RealPathWithin(const std::string& Real, FileSystem::Folders Within) {
+  for (const std::string& Folder : Within) {
+    if (Folder.empty()) continue;
+    std::string Ignored;
+    const std::string RealFolder = RealPath(FileSystem::ToNative(Folder), Ignored);
+    if (!RealFolder.empty() && Contains(RealFolder, Real)) return true;
+  }
+  return false;
+}
+
+// The native path to open for Path, filled into Why.Native as found; empty with Why.Reason when
+// there is nothing there or it lies outside Within. A confined file is opened by its real path,
+// so that what was checked is what is opened.
+std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem::Folders Within) {
+  Why.Native = FileSystem::Resolve(Path);
   if (Why.Native.empty()) {
     std::error_code Ec;
-    Why.Native = std::filesystem::absolute(ToNative(Path), Ec).lexically_normal().string();
-    if (Ec) Why.Native = ToNative(Path);
+    Why.Native = std::filesystem::absolute(FileSystem::ToNative(Path), Ec).lexically_normal().string();
+    if (Ec) Why.Native = FileSystem::ToNative(Path);
     Why.Reason = "no such file";
-    return false;
+    return "";
   }
-  const int Fd = open(Why.Native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Within.empty()) return Why.Native;
+  const std::string Real = RealPath(Why.Native, Why.Reason);
+  if (Real.empty()) return "";
+  if (!RealPathWithin(Real, Within)) {
+    Why.Reason = "outside the game's folders";
+    return "";
+  }
+  return Real;
+}
+
+// Opens Native for reading when it is a regular file. Opened without waiting, so that a FIFO in
+// place of a file cannot hold the program until some writer comes; -1 with Reason otherwise.
+int OpenRegular(const std::string& Native, bool NoFollow, std::string& Reason) {
+  const int Fd =
+      open(Native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (NoFollow ? O_NOFOLLOW : 0));
+  if (Fd < 0) {
+    Reason = ErrnoReason(errno);
+    return -1;
+  }
   struct stat St {};
-  if (Fd < 0 || fstat(Fd, &St) != 0) {
-    Why.Reason = std::strerror(errno);
-    if (Fd >= 0) close(Fd);
-    return false;
-  }
-  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
+  if (fstat(Fd, &St) != 0) {
+    Reason = std::strerror(errno);
     close(Fd);
-    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
-    return false;
+    return -1;
   }
-  Bytes.resize(size_t(St.st_size));
+  if (!S_ISREG(St.st_mode)) {
+    Reason = KindReason(St.st_mode);
+    close(Fd);
+    return -1;
+  }
+  const int Flags = fcntl(Fd, F_GETFL);
+  if (Flags >= 0) fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  return Fd;
+}
+
+int OpenForReading(const std::string& Path, FileSystem::Failure& Why, FileSystem::Folders Within) {
+  const std::string Native = Locate(Path, Why, Within);
+  return Native.empty() ? -1 : OpenRegular(Native, !Within.empty(), Why.Reason);
+}
+
+// Reads up to Bytes.size() bytes; the vector shrinks to what the file held.
+bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   size_t Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t N = read(Fd, Bytes.data() + Done, Bytes.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
-      Why.Reason = std::strerror(errno);
-      close(Fd);
+      Reason = std::strerror(errno);
       return false;
     }
     if (N == 0) break;
@@ -210,8 +287,52 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
   }
   // A file that shrank while it was read is taken as it ended.
   Bytes.resize(Done);
-  close(Fd);
   return true;
+}
+
+}  // namespace
+
+bool FileSystem::LiesWithin(const std::string& Native, Folders Within) {
+  if (Within.empty()) return true;
+  std::string Reason;
+  const std::string Real = RealPath(Native, Reason);
+  return !Real.empty() && RealPathWithin(Real, Within);
+}
+
+std::string FileSystem::CheckRegularFile(const std::string& Path, Failure& Why, Folders Within) {
+  const std::string Native = Locate(Path, Why, Within);
+  if (Native.empty()) return "";
+  const int Fd = OpenRegular(Native, !Within.empty(), Why.Reason);
+  if (Fd < 0) return "";
+  close(Fd);
+  std::string Real = RealPath(Native, Why.Reason);
+  return Real;
+}
+
+bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                               Failure& Why, Folders Within) {
+  const int Fd = OpenForReading(Path, Why, Within);
+  if (Fd < 0) return false;
+  struct stat St {};
+  if (fstat(Fd, &St) != 0 || St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
+    close(Fd);
+    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
+    return false;
+  }
+  Bytes.resize(size_t(St.st_size));
+  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
+  close(Fd);
+  return Read;
+}
+
+bool FileSystem::ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes,
+                               Failure& Why, Folders Within) {
+  const int Fd = OpenForReading(Path, Why, Within);
+  if (Fd < 0) return false;
+  Bytes.resize(Count);
+  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
+  close(Fd);
+  return Read;
 }
 
 namespace {
@@ -235,16 +356,46 @@ void FileSystem::SetWriteCallForTests(WriteCall Call) {
   TestWriteCall = std::move(Call);
 }
 
+namespace {
+
+// Makes the temporary file new. Whatever holds its name already is never opened: a file left by a
+// save that was killed, or a link that came with the game, is removed first (the link itself, not
+// what it points to); a folder there is a failure. -1 with the error number otherwise.
+int CreateTemporary(const std::string& Temp, int& Error) {
+  for (int Try = 0; Try < 2; ++Try) {
+    const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Fd >= 0) {
+      Error = 0;
+      return Fd;
+    }
+    Error = errno;
+    if (Error != EEXIST || Try > 0) return -1;
+    struct stat St {};
+    if (lstat(Temp.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+      Error = EISDIR;
+      return -1;
+    }
+    if (unlink(Temp.c_str()) != 0 && errno != ENOENT) {
+      Error = errno;
+      return -1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why) {
   Why.Native = ToNative(Path);
   const std::string Temp = Why.Native + ".tmp";
-  const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int Error = 0;
+  const int Fd = CreateTemporary(Temp, Error);
   if (Fd < 0) {
-    Why.Reason = std::strerror(errno);
+    Why.Native = Temp;
+    Why.Reason = ErrnoReason(Error);
     return false;
   }
   size_t Done = 0;
-  int Error = 0;
   try {
     while (Done < Bytes.size()) {
       const long N = WriteSome(Fd, Bytes.data() + Done, Bytes.size() - Done);
@@ -262,10 +413,11 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
   }
   if (Error == 0 && fsync(Fd) != 0) Error = errno;
   if (close(Fd) != 0 && Error == 0) Error = errno;
+  // A rename replaces a link at Path itself, never the file it points to.
   if (Error == 0 && std::rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
   if (Error != 0) {
-    std::remove(Temp.c_str());
-    Why.Reason = std::strerror(Error);
+    unlink(Temp.c_str());
+    Why.Reason = ErrnoReason(Error);
     return false;
   }
   return true;

@@ -34,13 +34,27 @@ class FileSystem {
     std::string Native;
     std::string Reason;
   };
-  // The whole file Path names, found as ResolveFile finds it, when it holds at most MaxBytes;
-  // false otherwise, with Why filled.
+  // Folders a file must lie in once every link on its way is followed; none confines nothing.
+  using Folders = std::span<const std::string>;
+  // The whole file Path names (found as Resolve finds it) when it is a regular file of at most
+  // MaxBytes lying in one of Within; false otherwise, with Why filled: a folder, a FIFO, a device
+  // or a link loop in place of the file says so. Nothing here can block: a FIFO is never read.
   static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                            Failure& Why);
+                            Failure& Why, Folders Within = {});
+  // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
+  static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
+                            Folders Within = {});
+  // For a reader that must open the file itself: the native path of the file Path names, with
+  // every link followed, when ReadWholeFile would read it; empty otherwise, with Why filled.
+  static std::string CheckRegularFile(const std::string& Path, Failure& Why, Folders Within = {});
+  // Whether the existing file or folder Native lies in one of Within once every link is
+  // followed (true when Within is empty).
+  static bool LiesWithin(const std::string& Native, Folders Within);
   // Writes Bytes to a temporary file beside Path, flushes it to the disk and renames it over
   // Path only once complete, so a crash or a full disk mid-write leaves the old file whole. A
-  // failed write removes the temporary file. False on failure, with Why filled.
+  // failed write removes the temporary file. The temporary file is always made new: a link in
+  // its place is removed, never written through, and a folder there is a failure. A link at
+  // Path itself is replaced, not followed. False on failure, with Why filled.
   static bool WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why);
   // Tests: stands in for the write system call (to fail or die at any byte); null restores it.
   using WriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;

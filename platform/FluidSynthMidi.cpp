@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Audio.h"
+#include "platform/FileSystem.h"
 
 namespace platform {
 
@@ -15,11 +16,16 @@ namespace {
 // The SoundFonts Debian installs; the small General MIDI set first, any other one after.
 std::string FindSoundFont() {
   const std::filesystem::path Folder = "/usr/share/sounds/sf2";
+  // The synthesizer opens the file itself: only a regular file is handed to it.
+  FileSystem::Failure Why;
   for (const char* Name : {"TimGM6mb.sf2", "default-GM.sf2", "FluidR3_GM.sf2"})
-    if (std::filesystem::is_regular_file(Folder / Name)) return (Folder / Name).string();
+    if (std::string Real = FileSystem::CheckRegularFile((Folder / Name).string(), Why); !Real.empty())
+      return Real;
   std::error_code E;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder, E))
-    if (Entry.path().extension() == ".sf2") return Entry.path().string();
+    if (Entry.path().extension() == ".sf2")
+      if (std::string Real = FileSystem::CheckRegularFile(Entry.path().string(), Why); !Real.empty())
+        return Real;
   return {};
 }
 

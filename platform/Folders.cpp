@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace platform {
 
@@ -32,7 +35,10 @@ std::string FromUserDirs(const std::string& Key, const std::string& HomeFolder) 
   const std::string File =
       (Config != nullptr && Config[0] == '/' ? std::string(Config) : HomeFolder + "/.config") +
       "/user-dirs.dirs";
-  std::ifstream In(File);
+  std::vector<uint8_t> Bytes;
+  FileSystem::Failure Why;
+  if (!FileSystem::ReadWholeFile(File, size_t(1) << 20, Bytes, Why)) return "";
+  std::istringstream In(std::string(Bytes.begin(), Bytes.end()));
   const std::string Prefix = "XDG_" + Key + "_DIR=";
   std::string Line;
   while (std::getline(In, Line)) {

@@ -5,10 +5,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace platform {
 
 namespace {
+
+// Settings files hold a few lines; a larger one is no settings file.
+constexpr size_t MaxIniFileBytes = size_t(1) << 20;
 
 std::string Lower(std::string S) {
   for (char& C : S)
@@ -37,7 +43,12 @@ IniFile::IniFile(const std::string& Path) : FPath(Path) {
   // Windows' reader knows neither comments after a value nor continued lines.
   ini_allow_inline_comments = false;
   ini_allow_multiline = false;
-  ini_parse(Path.c_str(), &Store, &FValues);  // a missing file leaves FValues empty
+  // Read as every file is read, so that a FIFO or a folder by the name is no settings file.
+  std::vector<uint8_t> Bytes;
+  FileSystem::Failure Why;
+  if (!FileSystem::ReadWholeFile(Path, MaxIniFileBytes, Bytes, Why)) return;  // no file: no values
+  const std::string Text(Bytes.begin(), Bytes.end());
+  ini_parse_string(Text.c_str(), &Store, &FValues);
 }
 
 std::string IniFile::ReadString(const std::string& Section, const std::string& Key,

@@ -355,9 +355,12 @@ std::unique_ptr<MoviePlayer> OpenMovie(const std::string& Path, PcmOut& Mixer, s
   // The libraries' own chatter would bury the one line a skipped movie gets.
   static const bool Quiet = (av_log_set_level(AV_LOG_QUIET), true);
   (void)Quiet;
-  const std::string Native = FileSystem::ResolveFile(Path);
+  // The libraries open the file themselves and would wait for ever on a FIFO: only a regular
+  // file is handed to them, by its real path.
+  FileSystem::Failure Why;
+  const std::string Native = FileSystem::CheckRegularFile(Path, Why);
   if (Native.empty()) {
-    Error = "no such file";
+    Error = Why.Native + ": " + Why.Reason;
     return nullptr;
   }
   auto Movie = std::make_unique<TFfmpegMovie>(Mixer);

@@ -12,9 +12,6 @@ namespace platform {
 
 namespace {
 
-// Larger than any game's music; a bigger file is refused before it is read.
-constexpr size_t MaxFileSize = size_t(256) << 20;
-
 struct TMemory {
   std::vector<uint8_t> Bytes;
   size_t Pos = 0;
@@ -97,16 +94,20 @@ class Mp3Stream final : public PcmStream {
 }  // namespace
 
 std::unique_ptr<PcmStream> OpenMp3Stream(const std::string& Path, std::string& Error) {
+  std::vector<uint8_t> Bytes;
+  FileSystem::Failure Why;
+  if (!FileSystem::ReadWholeFile(Path, MaxMp3FileBytes, Bytes, Why)) {
+    Error = Why.Native + ": " + Why.Reason;
+    return nullptr;
+  }
+  return OpenMp3Stream(std::move(Bytes), Error);
+}
+
+std::unique_ptr<PcmStream> OpenMp3Stream(std::vector<uint8_t> Bytes, std::string& Error) {
 #if MPG123_API_VERSION < 46
   static const int Init = mpg123_init();
   (void)Init;
 #endif
-  std::vector<uint8_t> Bytes;
-  FileSystem::Failure Why;
-  if (!FileSystem::ReadWholeFile(Path, MaxFileSize, Bytes, Why)) {
-    Error = Why.Native + ": " + Why.Reason;
-    return nullptr;
-  }
   auto S = std::make_unique<Mp3Stream>();
   if (!S->Open(std::move(Bytes), Error)) return nullptr;
   return S;

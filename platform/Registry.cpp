@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,8 @@ namespace {
 // The store is one text file: "[key path]" lines, then "name=value" lines, nothing trimmed, so
 // any value without a line break comes back byte for byte.
 const char* const StoreFile = "registry.ini";
+// A store holds a few values; a larger file is not read.
+constexpr size_t MaxStoreBytes = size_t(1) << 20;
 
 std::mutex Lock;
 std::string OverrideFolder;
@@ -40,7 +44,10 @@ bool SameName(const std::string& A, const std::string& B) {
 
 std::vector<TKey> ReadStore(const std::string& File) {
   std::vector<TKey> Keys;
-  std::ifstream In(File, std::ios::binary);
+  std::vector<uint8_t> Bytes;
+  FileSystem::Failure Why;
+  if (!FileSystem::ReadWholeFile(File, MaxStoreBytes, Bytes, Why)) return Keys;
+  std::istringstream In(std::string(Bytes.begin(), Bytes.end()));
   std::string Line;
   while (std::getline(In, Line)) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();

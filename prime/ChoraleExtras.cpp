@@ -1,8 +1,10 @@
 /* The entry points of the outside audio library that the runtime looks up but never calls,
    for programs that do. Built only into libchorale.so, beside the shared procedure set. */
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "data/LD_DataFile.h"
 #include "media/Chorale.h"
 
 namespace {
@@ -12,13 +14,10 @@ constexpr int32_t ResultTrue = -1, ResultFalse = 0;
 // True when the file's first bytes are Magic at Offset.
 bool StartsWith(const char* FileName, long Offset, const char* Magic) {
   if (FileName == nullptr) return false;
-  std::FILE* F = std::fopen(FileName, "rb");
-  if (F == nullptr) return false;
-  char Head[12] = {};
-  const size_t Got = std::fread(Head, 1, sizeof Head, F);
-  std::fclose(F);
+  std::vector<uint8_t> Head;
+  if (!ReadMediaStart(FileName, 12, Head)) return false;
   const size_t N = std::strlen(Magic);
-  return Got >= static_cast<size_t>(Offset) + N && std::memcmp(Head + Offset, Magic, N) == 0;
+  return Head.size() >= static_cast<size_t>(Offset) + N && std::memcmp(Head.data() + Offset, Magic, N) == 0;
 }
 
 }  // namespace

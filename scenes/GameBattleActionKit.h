@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "data/LD_CBAData.h"
 #include "data/LD_Item.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Monster.h"
@@ -66,13 +65,5 @@ inline bool IsWeaponItem(int32_t Id) {
 
 // The party holds the item, in its inventory or worn.
 inline bool PartyHolds(int32_t ItemId) { return LcfgPartyInfo && LcfgPartyInfo->HasItem(ItemId); }
-
-// Battle data of a weapon or a skill, one entry per actor (by the actor's id, whatever battler
-// animation set it shows): how the actor moves (0 none, 1 a step, 2 a jump, 3 to the
-// target) and whether afterimages trail it.
-inline int32_t MovementOf(const TLcfCBADataItem& Data) { return Data.Setting5; }
-inline bool AfterimagesOf(const TLcfCBADataItem& Data) { return Data.Setting6 != 0; }
-// The pose of the battler animation set a skill shows.
-inline int32_t SkillPoseOf(const TLcfCBADataItem& Data) { return Data.Setting14; }
 
 }  // namespace battleactions

@@ -276,9 +276,11 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
         IsWeaponItem(A.GetEquipment(Slot)) ? LcfItem->Find(A.GetEquipment(Slot)) : nullptr;
     if (Weapon) Data = Weapon->BattleData.Find(A.Id());
   }
+  // The battle data is one entry per actor (by the actor's id, whatever battler animation set
+  // it shows).
   if (Data) {
-    Move = MovementOf(*Data);
-    Afterimages = AfterimagesOf(*Data);
+    Move = Data->Movement();
+    Afterimages = Data->Afterimages();
   }
   if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
@@ -405,6 +407,11 @@ void TLcfBattleScene::DoEscapeAction(TLcfgUnitItem& U) {
 // ---- the actor's display calls back
 
 void TLcfBattleScene::HitMoment(TLcfgPlayerItem& Actor, int32_t /*Hit*/) {
+  // A missile thrown at each enemy in turn hits the one it flew at.
+  if (TLcfgMonsterItem* E = Enemy(Actor.HitEnemy())) {
+    AttackIfAlive(Actor, *E);
+    return;
+  }
   ForEachTarget(Actor, [this, &Actor](TLcfgUnitItem& T) { AttackIfAlive(Actor, T); });
 }
 

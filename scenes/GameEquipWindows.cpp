@@ -74,11 +74,12 @@ void TLcfEquipSubWindow1::Refresh() {
     const int Y = 24 + 16 * K;
     DrawText(8, Y, true, 1, MenuTerm(AttackTerm + K));
     // The older values hold three digits.
+    // The older value's three cells end at 86: its arrow follows there, not over its last digit.
     if (PrimeRules())
       DrawText(68, Y, true, 0, Format("%3d", FOld[size_t(K)]));
     else
       DrawText(56, Y, true, 0, Format("%4d", FOld[size_t(K)]));
-    DrawText(80, Y, true, 1, "->");
+    DrawText(PrimeRules() ? 86 : 80, Y, true, 1, "->");
   }
   DrawNewValues();
 }

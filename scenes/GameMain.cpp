@@ -60,10 +60,12 @@ std::string FolderOf(const std::string& ProgramPath) {
 }
 
 // The program's own name with ".ini" in place of its extension.
+// Found whatever the case of its name, as the game folder's settings file is.
 std::string SettingsFileOf(const std::string& ProgramPath) {
   std::filesystem::path P(ProgramPath);
   P.replace_extension(".ini");
-  return P.string();
+  const std::string Found = platform::FileSystem::ResolveFile(P.string());
+  return Found.empty() ? P.string() : Found;
 }
 
 bool IsReadOnly(const std::string& Path) {

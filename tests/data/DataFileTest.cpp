@@ -46,7 +46,7 @@ TEST(DataFile, AFileThatCannotBeReadIsOneErrorNamingItAsAskedAndAsFoundHere) {
   const TCase Cases[] = {
       {Game + "Missing.lmu", 100, Native + "Missing.lmu: no such file"},
       {Game + "big.LMU", 2, Native + "Big.lmu: larger than 2 bytes"},
-      {Game + "folder", 100, Native + "Folder: no such file"},
+      {Game + "folder", 100, Native + "Folder: a folder, not a file"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Asked);

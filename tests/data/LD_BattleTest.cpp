@@ -220,3 +220,14 @@ TEST(LcfAnimation2, LoadsHandWrittenSet) {
   EXPECT_EQ(W->SheetName, "Weapons");
   EXPECT_EQ(W->Index, 4);
 }
+
+// A pose left at its defaults is a cell of its sheet; chunk 4 makes it the battle animation of
+// chunk 5.
+TEST(LcfAnimation2, APoseIsACellUnlessMarkedAsABattleAnimation) {
+  const auto Default = Loaded<TLcfBattleMyCharacterItem>(End);
+  EXPECT_FALSE(Default->IsBattleAnimation());
+  EXPECT_EQ(Default->BattleAnimationId(), 1);
+  const auto Marked = Loaded<TLcfBattleMyCharacterItem>(Int(4, 1) + Int(5, 7) + End);
+  EXPECT_TRUE(Marked->IsBattleAnimation());
+  EXPECT_EQ(Marked->BattleAnimationId(), 7);
+}

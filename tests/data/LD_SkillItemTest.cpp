@@ -211,6 +211,34 @@ TEST(LcfCBAData, DefaultsAndHandWrittenEntry) {
   EXPECT_TRUE(D->Flag8);
 }
 
+// At its defaults an entry shows a plain attack: no movement or trail, the set's skill pose, the
+// first weapon entry, nothing thrown. Each field then changes only its own meaning.
+TEST(LcfCBAData, EachFieldDrivesOneMeaningOfTheBattleDisplay) {
+  const auto D = Loaded<TLcfCBADataItem>(End);
+  EXPECT_EQ(D->Movement(), 0);
+  EXPECT_FALSE(D->Afterimages());
+  EXPECT_EQ(D->SkillPose(), 3);
+  EXPECT_EQ(D->WeaponEntry(), 1);
+  EXPECT_FALSE(D->IsMissile());
+  EXPECT_EQ(D->MissileSpeed(), 0);
+  EXPECT_EQ(D->MissileTarget(), TLcfCBADataItem::MissileAtCentre);
+  EXPECT_FALSE(D->MissileArcs());
+
+  const auto M = Loaded<TLcfCBADataItem>(Int(5, 2) + Int(6, 1) + Int(7, 1) + Bool(8, true) + Int(9, 2) +
+                                         Int(12, 1) + Int(13, 4) + Int(14, 9) + End);
+  EXPECT_EQ(M->Movement(), 2);
+  EXPECT_TRUE(M->Afterimages());
+  EXPECT_TRUE(M->MissileArcs());
+  EXPECT_TRUE(M->IsMissile());
+  EXPECT_EQ(M->MissileTarget(), TLcfCBADataItem::MissileInTurn);
+  EXPECT_EQ(M->MissileSpeed(), 1);
+  EXPECT_EQ(M->WeaponEntry(), 4);
+  EXPECT_EQ(M->SkillPose(), 9);
+  // A speed out of range is the nearest one there is.
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, 7) + End)->MissileSpeed(), 2);
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, -3) + End)->MissileSpeed(), 0);
+}
+
 TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   EXPECT_EQ(ClearedBytes<TLcfSkillItem>(), Byte(8, 0) + Byte(12, 0) + Blk(16, OffRecord) + Blk(42, {}) +
                                                Blk(44, {}) + Blk(50, List({{1, End}})) + End);

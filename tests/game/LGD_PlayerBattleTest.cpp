@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraPng.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/game/RingAnimationKit.h"
 #include "tests/testkit/TestKit.h"
 
 using gamestate::GameStateTest;
@@ -583,3 +585,248 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
 }
 
 }  // namespace
+
+// ---- weapon cells, missiles and poses drawn as battle animations
+
+// An actor at (250, 100) facing left against enemies of its set: its body, a blade and an arrow
+// are drawn from sheets in palette colours of a grey ramp that tell them apart on the board.
+class WeaponDisplayTest : public BattleTest {
+ protected:
+  static constexpr uint8_t BodyColour = 10, ArrowColour = 90;
+  static constexpr uint8_t BladeColours[3] = {40, 80, 120};  // by cell
+
+  void SetUp() override {
+    BattleTest::SetUp();
+    SetGameFolder((Dir.Path() / "Game").string() + "/");
+    Sheet("BattleCharSet/Hero.png", 144, 48, [](int, int) { return BodyColour; });
+    Sheet("BattleWeapon/Blade.png", 192, 64, [](int X, int) { return BladeColours[X / 64]; });
+    // An 8 x 8 arrow head in the middle of each cell.
+    Sheet("BattleWeapon/Arrow.png", 192, 64, [](int X, int Y) {
+      return X % 64 >= 28 && X % 64 < 36 && Y >= 28 && Y < 36 ? ArrowColour : uint8_t(0);
+    });
+    TLcfAnimation2Item& S = *LcfAnimation2->FindOrCreate(1);
+    S.Weapons.Items(1)->SheetName = "Blade";
+    S.Weapons.Items(2)->SheetName = "Arrow";
+    Actor(1).BattlerAnimation = 1;
+    Actor(1).UnarmedAnimation = 0;
+    Bow = &Equipment(1, 1);
+    Bow->Animation = 0;
+  }
+  void TearDown() override {
+    SetGameFolder("");
+    BattleTest::TearDown();
+  }
+  void Sheet(const std::string& Name, int W, int H, const std::function<uint8_t(int, int)>& Colour) {
+    TAuroraBitmap B;
+    B.Reset(8, W, H);
+    for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I), uint8_t(I), uint8_t(I), 0};
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) B.ScanLine(Y)[X] = Colour(X, Y);
+    Dir.Write("Game/" + Name, WritePng(B));
+  }
+  TLcfAnimation2Item& Set() { return *LcfAnimation2->FindOrCreate(1); }
+  // The poses of the body, drawn as cells of the hero sheet.
+  void Body(std::initializer_list<int32_t> Poses) {
+    for (const int32_t Pose : Poses) Set().Poses.Items(Pose)->SheetName = "Hero";
+  }
+  static uint16_t Rgb565(uint8_t I) { return uint16_t((I >> 3) << 11 | (I >> 2) << 5 | I >> 3); }
+  // A party of actor 1 with the bow in its first hand, against enemies at these places.
+  TLcfgPlayerItem& Fight(const std::vector<std::pair<int32_t, int32_t>>& Places) {
+    Battle(std::vector<std::pair<int32_t, int32_t>>(Places.size(), {100, 0}), 1);
+    for (size_t K = 0; K < Places.size(); ++K) {
+      Troop.GetMember(int32_t(K))->ScreenX = Places[K].first;
+      Troop.GetMember(int32_t(K))->ScreenY = Places[K].second;
+    }
+    TLcfgPlayerItem& R = A(1);
+    R.Equipment = {1, 0, 0, 0, 0};
+    Actors->SetupBattle();
+    R.ScreenX = R.HomeX = 250;
+    R.ScreenY = R.HomeY = 100;
+    R.Mirrored = 0;
+    Board.SetSize(320, 240);
+    return R;
+  }
+  void Attack(TLcfgPlayerItem& R, uint8_t TargetKind) {
+    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.Action.TargetKind = TargetKind;
+    R.Action.TargetIndex = 0;
+    R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
+  }
+  // One frame of the battle, then the actor drawn alone.
+  void Frame(TLcfgPlayerItem& R) {
+    Troop.UpdateBattle();
+    Actors->UpdateBattle();
+    Board.Clear();
+    R.DrawBattler(Board);
+  }
+  int Count(uint8_t Colour) const {
+    int N = 0;
+    for (int Y = 0; Y < 240; ++Y)
+      for (int X = 0; X < 320; ++X) N += Board.ScanLine(Y)[X] == Rgb565(Colour) ? 1 : 0;
+    return N;
+  }
+  // The centres of the arrow heads on the board, left to right, then top to bottom.
+  std::vector<std::pair<int, int>> Arrows() const {
+    std::vector<std::pair<int, int>> Out;
+    for (int Y = 0; Y < 240; ++Y)
+      for (int X = 0; X < 320; ++X) {
+        const bool Corner = Board.ScanLine(Y)[X] == Rgb565(ArrowColour) &&
+                            (X == 0 || Board.ScanLine(Y)[X - 1] != Rgb565(ArrowColour)) &&
+                            (Y == 0 || Board.ScanLine(Y - 1)[X] != Rgb565(ArrowColour));
+        if (Corner) Out.push_back({X + 4, Y + 4});
+      }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+  }
+
+  testkit::TempDir Dir;
+  TAuroraBoard Board;
+  TLcfItemItem* Bow = nullptr;
+};
+
+// The blade is drawn over the body while the attack pose lasts, its cell following the body's;
+// the bow's default entry (the first, without a sheet) draws nothing, as before there were cells.
+TEST_F(WeaponDisplayTest, TheWeaponCellShowsOverTheBodyOnlyWhileTheAttackPoseLasts) {
+  Body({0, 1});
+  for (const int32_t Entry : {2, 1}) {
+    SCOPED_TRACE(Entry);
+    Bow->BattleData.FindOrCreate(1)->Setting13 = Entry;
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}});
+    Frame(R);
+    EXPECT_EQ(R.BattlePose, 0);
+    EXPECT_EQ(Board.ScanLine(100)[250], Rgb565(BodyColour));
+    Attack(R, 3);
+    std::vector<uint16_t> Shown;  // the pixel at the actor's middle while the attack pose lasts
+    while (Heard.Ended == 0 && Shown.size() < 200) {
+      Frame(R);
+      if (Heard.Ended != 0) break;
+      Shown.push_back(Board.ScanLine(100)[250]);
+      // The blade's 64 x 64 reaches beyond the body's 48 x 48.
+      EXPECT_EQ(Board.ScanLine(100)[220] != 0, Entry == 2);
+    }
+    ASSERT_EQ(Shown.size(), 30u);
+    if (Entry == 2) {
+      // Cells by the set's frame time (20 pose-timer units, 10 frames each).
+      EXPECT_EQ(Shown[0], Rgb565(BladeColours[0]));
+      EXPECT_EQ(Shown[10], Rgb565(BladeColours[1]));
+      EXPECT_EQ(Shown[29], Rgb565(BladeColours[2]));
+    } else {
+      EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Rgb565(BodyColour)), 30);
+    }
+    Frame(R);
+    EXPECT_EQ(Board.ScanLine(100)[220], 0) << "back to the body alone";
+  }
+}
+
+struct TMissileCase {
+  const char* Name;
+  int32_t Speed;
+  bool Arcs;
+  uint8_t TargetKind;
+  int32_t Mode;
+  std::vector<std::pair<int, int>> Halfway;  // the arrow heads half way through the first flight
+  int HitFrame;                              // the frame of the first hit, from the first of the attack
+  std::vector<int32_t> HitEnemies;           // the one enemy each hit goes to; -1 the action's targets
+};
+
+// The arrow leaves the actor at the start of the attack pose and the hit (with the weapon's battle
+// animation) waits for it to land: after 40, 80 or 120 pose-timer units by its speed.
+TEST_F(WeaponDisplayTest, AMissileFliesItsPathAndItsHitWaitsForItToLand) {
+  TLcfAnimationItem& Impact = *LcfAnimation->FindOrCreate(1);
+  Impact.Patterns.Clear();
+  Impact.Patterns.SetCount(5);
+  Bow->Animation = 1;
+  // Enemies at (100, 100) and (100, 160): their middle is (100, 130).
+  // clang-format off
+  const TMissileCase Cases[] = {
+      {"straight at one enemy", 0, false, 3, 0, {{175, 100}}, 21, {-1}},
+      {"slower", 1, false, 3, 0, {{175, 100}}, 41, {-1}},
+      {"slowest", 2, false, 3, 0, {{175, 100}}, 61, {-1}},
+      // Half an ellipse as high as half the distance, 150: its top 75 above the line.
+      {"arcing at one enemy", 0, true, 3, 0, {{175, 25}}, 21, {-1}},
+      {"at the middle of all enemies", 0, false, 4, 0, {{175, 115}}, 21, {-1}},
+      {"at every enemy at once", 0, false, 4, 1, {{175, 100}, {175, 130}}, 21, {-1}},
+      {"arcing at every enemy", 0, true, 4, 1, {{175, 25}, {175, 50}}, 21, {-1}},
+      {"at each enemy in turn", 0, false, 4, 2, {{175, 100}}, 21, {0, 1}},
+  };
+  // clang-format on
+  for (const TMissileCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfCBADataItem& Data = *Bow->BattleData.FindOrCreate(1);
+    Data.Setting13 = 3;  // the arrow
+    Data.Flag8 = true;
+    Data.Setting12 = C.Speed;
+    Data.Setting7 = C.Arcs ? 1 : 0;
+    Data.Setting9 = C.Mode;
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}, {100, 160}});
+    Attack(R, C.TargetKind);
+    std::vector<int32_t> HitEnemies;
+    int FirstHit = 0;
+    for (int F = 1; Heard.Ended == 0 && F < 600; ++F) {
+      const size_t Before = Heard.Hits.size();
+      Frame(R);
+      if (F == 1) {
+        EXPECT_EQ(Arrows(), (std::vector<std::pair<int, int>>{{250, 100}})) << "at the actor";
+        EXPECT_EQ(Board.ScanLine(100)[220], 0) << "no blade: the entry is the arrow";
+      }
+      if (F == 1 + (C.HitFrame - 1) / 2) {
+        EXPECT_EQ(Arrows(), C.Halfway);
+      }
+      if (Heard.Hits.size() > Before) {
+        HitEnemies.push_back(R.HitEnemy());
+        if (FirstHit == 0) FirstHit = F;
+        EXPECT_TRUE(Troop.AnimationRunning) << "the weapon's animation starts as the arrow lands";
+        EXPECT_TRUE(Arrows().empty()) << "landed";
+      } else if (FirstHit == 0) {
+        EXPECT_FALSE(Troop.AnimationRunning);
+      }
+    }
+    EXPECT_EQ(FirstHit, C.HitFrame);
+    EXPECT_EQ(HitEnemies, C.HitEnemies);
+  }
+}
+
+// A pose the set marks as a battle animation shows that animation's frames (one each two frames,
+// round again) where the body's cell would be; an attack or skill pose so shown lasts until its
+// animation has ended, longer than the 30 frames a pose shows at least.
+TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsForItsEnd) {
+  TLcfAnimationItem& Ring = gametest::MakeRingAnimation(Dir, 5);
+  Ring.Patterns.Clear();
+  for (int32_t K = 0; K < 3; ++K) Ring.Patterns.Add()->Cells.Add()->X = 10 * K;
+  TLcfAnimationItem& Long = *LcfAnimation->FindOrCreate(6);
+  Long.SheetName = "Ring";
+  Long.Patterns.Clear();
+  Long.Patterns.SetCount(50);
+  Body({0, 1, 3});
+  for (const auto& [Pose, Animation] : {std::pair{0, 5}, std::pair{1, 6}, std::pair{3, 6}}) {
+    Set().Poses.Items(Pose)->Setting4 = 1;
+    Set().Poses.Items(Pose)->Setting5 = Animation;
+  }
+  Moments Heard;
+  Context.Listener = &Heard;
+  TLcfgPlayerItem& R = Fight({{100, 100}});
+  std::vector<int> Lefts;
+  for (int F = 0; F < 8; ++F) {
+    Frame(R);
+    Lefts.push_back(gametest::LitBox(Board)[0]);
+    EXPECT_EQ(Count(BodyColour), 0) << "no body cell under the animation";
+  }
+  EXPECT_EQ(Lefts, (std::vector<int>{202, 202, 212, 212, 222, 222, 202, 202}));
+
+  for (const uint8_t Kind : {TLcfgUnitActItem::KindBasic, TLcfgUnitActItem::KindSkill}) {
+    SCOPED_TRACE(int(Kind));
+    Heard = Moments();
+    R.Action.Kind = Kind;
+    R.Display.SkillPose = 3;
+    R.Action.TargetKind = 3;
+    R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
+    int Frames = 0;
+    for (; Heard.Ended == 0 && Frames < 300; ++Frames) Frame(R);
+    // 100 counts of the 50 frames, from the frame the pose begins.
+    EXPECT_EQ(Frames, 102);
+  }
+}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -376,6 +377,55 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(5));
   EXPECT_EQ(LcfgSystem->GetVariable(200), 7);
+}
+
+TEST_F(SaveDataTest, ASaveOverWhatAGameFolderCarriesNeverWritesThroughIt) {
+  PlaySome();
+  // What a save of this game holds, written where nothing is in the way.
+  Save->SaveSlot(9);
+  const std::vector<uint8_t> Whole = testkit::ReadFile(SlotFile(9));
+  const auto Outside = Dir.Write("Outside/file", "outside");
+  const std::string Temp = SlotFile(3).string() + ".tmp";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Lay;
+    bool Saves;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"temporary file linked out", [&] { std::filesystem::create_symlink(Outside, Temp); }, true},
+      {"temporary link to nothing", [&] { std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", Temp); }, true},
+      {"stale temporary file", [&] { Dir.Write("Game/Save03.lsd.tmp", "half a save"); }, true},
+      {"save linked out", [&] { std::filesystem::create_symlink(Outside, SlotFile(3)); }, true},
+      {"folder as temporary file", [&] { std::filesystem::create_directory(Temp); }, false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(SlotFile(3));
+    std::filesystem::remove(Temp);
+    WriteSlot(3, Magic());
+    if (std::string(C.Name) == "save linked out") std::filesystem::remove(SlotFile(3));
+    C.Lay();
+    if (C.Saves) {
+      Save->SaveSlot(3);
+      EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
+      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Temp)));
+    } else {
+      EXPECT_THROW(Save->SaveSlot(3), EFileOpenError);
+      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Magic());
+      EXPECT_TRUE(std::filesystem::is_directory(Temp));
+    }
+    EXPECT_EQ(testkit::ReadFile(Outside), (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "Outside" / "new"));
+  }
+  // Once the folder is gone the slot saves, and the save loads whole.
+  std::filesystem::remove(Temp);
+  Save->SaveSlot(3);
+  Save->ResetAll();
+  ASSERT_TRUE(Save->LoadSlot(3));
+  EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
 }
 
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {

@@ -1,6 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <chrono>
+#include <filesystem>
+#include <future>
 
 #include "tests/testkit/TestKit.h"
 
@@ -83,4 +90,64 @@ TEST(FileSystem, ToNativeKeepsExistingFoldersAndMapsNewNames) {
   EXPECT_EQ(FileSystem::ToNative(Root + "\\SAVE\\" + SjisHyouji + ".lsd"),
             Root + "/Save/" + Utf8Hyouji + ".lsd");
   EXPECT_EQ(FileSystem::ToNative(Root + "/New/File"), Root + "/New/File");
+}
+
+TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Game/Music/file.mid", "MThd");
+  T.Write("Outside/secret.mid", "secret");
+  std::filesystem::create_directories(T.Path() / "Game" / "Music" / "folder.mid");
+  ASSERT_EQ(mkfifo((Root + "/Game/Music/fifo.mid").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.mid", T.Path() / "Game" / "Music" / "loop.mid");
+  std::filesystem::create_symlink("gone.mid", T.Path() / "Game" / "Music" / "dangling.mid");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "secret.mid",
+                                  T.Path() / "Game" / "Music" / "out.mid");
+  std::filesystem::create_symlink("file.mid", T.Path() / "Game" / "Music" / "in.mid");
+  const std::vector<std::string> Game{Root + "/Game/"};
+  struct TCase {
+    std::string Path;
+    bool Confined;
+    std::string Reason;  // empty: read
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Game/Music/file.mid", true, ""},
+      {Root + "/Game/Music/in.mid", true, ""},
+      {Root + "/Game/Music/../Music/file.mid", true, ""},
+      {Root + "/Game/Music/folder.mid", false, "a folder, not a file"},
+      {Root + "/Game/Music/fifo.mid", false, "a FIFO, not a file"},
+      {Root + "/Game/Music/fifo.mid", true, "a FIFO, not a file"},
+      {Root + "/Game/Music/loop.mid", false, "a link loop"},
+      {Root + "/Game/Music/loop.mid", true, "a link loop"},
+      {Root + "/Game/Music/dangling.mid", false, "no such file"},
+      {Root + "/Game/Music/none.mid", true, "no such file"},
+      {Root + "/Game/Music/out.mid", false, ""},
+      {Root + "/Game/Music/out.mid", true, "outside the game's folders"},
+      {Root + "/Game/Music/../../Outside/secret.mid", true, "outside the game's folders"},
+      {Root + "/Game\\Music\\..\\..\\Outside\\secret.mid", true, "outside the game's folders"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Path + (C.Confined ? " in the game" : ""));
+    const FileSystem::Folders Within = C.Confined ? FileSystem::Folders(Game) : FileSystem::Folders();
+    // A FIFO that blocked the reader would hold this thread; a writer is sent to free it.
+    auto Read = std::async(std::launch::async, [&] {
+      std::vector<uint8_t> Bytes, Start;
+      FileSystem::Failure Why, StartWhy;
+      const bool Whole = FileSystem::ReadWholeFile(C.Path, 100, Bytes, Why, Within);
+      const bool Head = FileSystem::ReadFileStart(C.Path, 2, Start, StartWhy, Within);
+      EXPECT_EQ(Whole, Head);
+      EXPECT_EQ(Why.Reason, StartWhy.Reason);
+      const std::string Checked = FileSystem::CheckRegularFile(C.Path, StartWhy, Within);
+      EXPECT_EQ(Checked.empty(), !Whole);
+      return Whole ? std::string() : Why.Reason;
+    });
+    if (Read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the read blocked";
+      const int W = open((Root + "/Game/Music/fifo.mid").c_str(), O_WRONLY | O_NONBLOCK);
+      if (W >= 0) close(W);
+    }
+    EXPECT_EQ(Read.get(), C.Reason);
+  }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "data/LD_CBAData.h"
 #include "data/LD_Item.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
@@ -617,6 +618,57 @@ TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOther
   EXPECT_EQ(A.Acted, 0);
   EXPECT_EQ(Enemy(0).Hp, 300 - 31);
   EXPECT_EQ(Draws.Remaining(), 0u);
+}
+
+// A bow whose battle data makes it a missile lands its hits when its arrow arrives (20 frames at
+// speed 0): at the middle of all enemies one hit on each, or at each enemy in turn, one after
+// the other. Until the last has landed and the pose has ended, nobody else acts.
+TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTillTheLast) {
+  TLcfItemItem& Bow = *LcfItem->FindOrCreate(1);
+  Bow.ItemType = 1;
+  Bow.Animation = 0;
+  TLcfCBADataItem& Data = *Bow.BattleData.FindOrCreate(1);
+  Data.Flag8 = true;
+  TLcfgPlayerItem& A = Actor(0);
+  A.SetEquipmentRaw(0, 1);
+  const struct {
+    const char* Name;
+    int32_t Mode;
+    std::vector<int> LandedAt;  // the frame each enemy was hit, from the frame after the action
+  } Cases[] = {
+      {"at the middle of all", TLcfCBADataItem::MissileAtCentre, {21, 21}},
+      {"at each in turn", TLcfCBADataItem::MissileInTurn, {21, 51}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Data.Setting9 = C.Mode;
+    for (int K : {0, 1}) Enemy(K).Hp = 300;
+    A.Action.Kind = 0;
+    A.Action.SubKind = 0;
+    A.Action.TargetKind = 4;
+    A.Acted = 1;
+    ASSERT_TRUE(Scene->ExecuteAction(A));
+    // Each hit as in the actor's plain attack: 31 damage.
+    TScriptedRandom Draws({1000, 9999, 6, 0, 9, 1000, 9999, 6, 0, 9});
+    std::vector<int> LandedAt(2, 0);
+    int Frames = 0;
+    while (A.Acted == 2 && Frames < 600) {
+      ++Frames;
+      LcfgPlayer->UpdateBattle();
+      for (int K : {0, 1})
+        if (LandedAt[size_t(K)] == 0 && Enemy(K).Hp != 300) LandedAt[size_t(K)] = Frames;
+      if (A.Acted == 2) {
+        Actor(1).Action.Kind = 0;
+        Actor(1).Action.TargetKind = 3;
+        EXPECT_FALSE(Scene->ExecuteAction(Actor(1))) << Frames;
+      }
+    }
+    EXPECT_EQ(LandedAt, C.LandedAt);
+    EXPECT_EQ(Enemy(0).Hp, 300 - 31);
+    EXPECT_EQ(Enemy(1).Hp, 300 - 31);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Frames, C.LandedAt.back() + 10) << "the pose shows each hit 30 frames at least";
+  }
 }
 
 TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheTargetStanding) {

@@ -2,12 +2,14 @@
 // command confirmed as it comes, the battle runs to its end and the program closes by itself.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/LD_Battle.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Monster.h"
@@ -156,6 +158,49 @@ TEST(BattlePlay, TheBattleTestShowsItsBackdropAndEachHitsDamageOverItsTarget) {
   EXPECT_GE(PopupFrames, (Hits + Misses) * 28);
   EXPECT_EQ(PopupMissing, 0);
   EXPECT_EQ(ShownOutside, 0);
+}
+
+// An encounter on the field where no map entry names a backdrop: the terrain under the hero
+// (the demo's meadow) gives it, and it fills the screen around the battlers.
+TEST(BattlePlay, AnEncounterOnATerrainWithABackdropShowsIt) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  int Width = 0, Height = 0;
+  const std::vector<uint16_t> Backdrop = DemoBackdrop(R.Dir.Path(), Width, Height);
+  R.MaxFrames = 1000;
+  R.OnShown = [](TFormLcfGameMain&) {
+    for (int32_t I = 0; I < LcfMapTree->Count(); ++I) LcfMapTree->Items(I)->BackdropKind = 0;
+  };
+  const std::vector<std::array<uint32_t, 3>> Keys = {{260, 263, platform::vk::Return},
+                                                     {400, 436, platform::vk::Up},
+                                                     {460, 528, platform::vk::Right},
+                                                     {620, 668, platform::vk::Down},
+                                                     {680, 780, platform::vk::Right}};
+  uint32_t Started = 0;
+  int32_t Terrain = 0;
+  std::string Name;
+  int LeftStrip = -1, RightStrip = -1;
+  R.OnFrame = [&] {
+    for (const auto& [Down, Up, Vk] : Keys) {
+      if (R.Frame == Down) R.B.App().KeyEvent(int(Vk), true);
+      if (R.Frame == Up) R.B.App().KeyEvent(int(Vk), false);
+    }
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgSystem->InScene(TSceneId::Battle)) return;
+    if (Started == 0) Started = R.Frame;
+    // Shown in, past the start message.
+    if (R.Frame != Started + 100) return;
+    Terrain = LcfBattleScene->TerrainId;
+    Name = LcfBattleScene->Backdrop;
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    LeftStrip = BackdropShown(Screen, Backdrop, Width, 0, 40, 60, 160);
+    RightStrip = BackdropShown(Screen, Backdrop, Width, 292, 40, 320, 160);
+  };
+  R.Run();
+  ASSERT_GT(Started, 0u) << "the blobs appeared";
+  EXPECT_GT(Terrain, 0) << "the terrain under the hero";
+  EXPECT_EQ(Name, demo::BackdropName);
+  EXPECT_EQ(LeftStrip, 60 * 120);
+  EXPECT_EQ(RightStrip, 28 * 120);
 }
 
 // The battle test of troop 1 in layout 1, untouched until the party command opens; there the

@@ -823,6 +823,24 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
 
 namespace {
 
+// A load ends with the saved music playing, though the game's state already names it: the music
+// the load screen faded out and stopped starts again.
+TEST_F(TitleAndSaves, ALoadPlaysTheSavedMusicAgain) {
+  TLcfMusic Field;
+  Field.FileName = demo::FieldMusicName;
+  ASSERT_EQ(ChoraleInitMidi(), -1);
+  LcfgSystem->PlayMusic(Field, true);
+  ASSERT_TRUE(ChoraleGetMusicPlaying());
+  TLcfSaveFileScene Saves;
+  OpenLoadScreenOnOneSave(Saves);
+  Press(platform::vk::Return);
+  Saves.Update();
+  Release(platform::vk::Return);
+  ASSERT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, demo::FieldMusicName);
+  EXPECT_TRUE(ChoraleGetMusicPlaying());
+}
+
 // A save that went bad or went away after the load screen read its header loads nothing: the
 // buzzer sounds and the screen stays with the game as it stood.
 TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {

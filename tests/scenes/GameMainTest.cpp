@@ -187,18 +187,25 @@ TEST(StartUp, CommandLineWords) {
 }
 
 TEST(StartUp, WindowTitleComesFromTheProgramsOwnSettingsFileInUtf8) {
-  const std::pair<std::string, std::string> Cases[] = {
-      {"Quest of Tests", "Quest of Tests"},
+  // The settings file is found whatever the case of its name, as the package flag in it is.
+  const struct {
+    const char* File;
+    std::string Title, Utf8;
+  } Cases[] = {
+      {"KAVREN.ini", "Quest of Tests", "Quest of Tests"},
       // Shift-JIS, the second byte of the first character a "\"
-      {"\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67 2", "\u8868\u793a\u30c6\u30b9\u30c8 2"},
+      {"KAVREN.ini", "\x95\x5C\x8E\xA6\x83\x65\x83\x58\x83\x67 2", "\u8868\u793a\u30c6\u30b9\u30c8 2"},
+      {"Kavren.ini", "Quest of Tests", "Quest of Tests"},
+      {"kavren.INI", "Quest of Tests", "Quest of Tests"},
   };
-  for (const auto& [Title, Utf8] : Cases) {
-    SCOPED_TRACE(Utf8);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.File) + " " + C.Utf8);
     GameRig R;
-    R.Dir.Write("KAVREN.ini", "[KAVREN]\nFullPackageFlag=1\nGameTitle=" + Title + "\n");
+    std::filesystem::remove(R.Dir.Path() / "KAVREN.ini");
+    R.Dir.Write(C.File, "[KAVREN]\nFullPackageFlag=1\nGameTitle=" + C.Title + "\n");
     R.MaxFrames = 2;
-    R.Run();
-    EXPECT_EQ(R.B.Video().Title, Utf8);
+    EXPECT_EQ(R.Run(), 0);
+    EXPECT_EQ(R.B.Video().Title, C.Utf8);
     EXPECT_EQ(GameFolderName, R.Dir.Path().filename().string());
   }
 }

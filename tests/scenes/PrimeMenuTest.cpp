@@ -370,14 +370,17 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   TLcfEquipWindow& E = S.EquipWindow();
   char Attack[8];
   std::snprintf(Attack, sizeof Attack, "%3d", int(A(1).GetAttack()));
-  // The arrow at 80 covers the last digit's cell; the first two stand clear.
-  EXPECT_TRUE(HasText(E.Parameters().Contents(), 68, 24, 0, std::string(Attack, 2)));
+  // The three cells of the value, then the arrow just past them.
+  EXPECT_TRUE(HasText(E.Parameters().Contents(), 68, 24, 0, Attack));
+  EXPECT_TRUE(HasText(E.Parameters().Contents(), 86, 24, 1, "->"));
   EXPECT_TRUE(HasText(E.Slots().Contents(), 8, 24, 1, "Weapon")) << "the second hand of a two-weapon actor";
   for (int I = 0; I < 3; ++I) Step(S, vk::Down);
   scenetest::TSoundLog::Take();
   Step(S, vk::Return);
   EXPECT_EQ(scenetest::TSoundLog::Take(), (std::vector<int>{1})) << "the cursed helmet's slot opens";
   EXPECT_TRUE(E.Active);
+  // While a candidate is chosen the arrow stays whole.
+  EXPECT_TRUE(HasText(E.Parameters().Contents(), 86, 24, 1, "->"));
   Step(S, vk::Escape);
   DbFlags[1] = true;  // fixed equipment
   scenetest::TSoundLog::Take();
