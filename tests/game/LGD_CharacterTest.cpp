@@ -356,6 +356,18 @@ TEST(MoveRoute, EachCodeDoesWhatItSays) {
   }
 }
 
+TEST(MoveRoute, UnlockFacingLeavesTheFixedFacingAnimationTypesLocked) {
+  // Walk, step in place, walk and step with fixed facing, fixed pattern, spin.
+  const bool StaysLocked[] = {false, false, true, true, true, false};
+  for (uint8_t Type = 0; Type < 6; ++Type) {
+    SCOPED_TRACE(int(Type));
+    TRouteWorld R;
+    R.Walker.AnimationType = Type;
+    R.Run({26, 27}, false, false, 8);
+    EXPECT_EQ(R.Walker.FacingLocked, StaysLocked[Type]);
+  }
+}
+
 TEST(MoveRoute, ABlockedMoveIsSkippedWithoutTurningOrRetriedFacingTheWall) {
   {
     TRouteWorld Skip;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/LGD_Teleport.h"
@@ -137,6 +138,53 @@ TEST(HeroEncounters, AStepMeetsTroopsWhenTheDrawFallsBelowTheChance) {
   EXPECT_EQ(Battles[0].TerrainId, 1);
   EXPECT_FALSE(Battles[0].FirstStrike);
   EXPECT_FALSE(W.Hero->EncounterPending);
+}
+
+// An encounter draws from the map's own troops and from those of every area of the map whose
+// rectangle holds the hero's tile, its right and bottom edges outside, each kept only where the
+// terrain under the hero lets it appear.
+TEST(HeroEncounters, TheMapAndTheAreasHoldingTheHerosTileOfferTheirTroops) {
+  TWorld W;
+  W.Tree.Find(1)->Encounters.FindOrCreate(1)->TroopId = 4;
+  const auto Entry = [&](int32_t Id, uint8_t Kind, int32_t Parent, std::array<int32_t, 4> Rect,
+                         int32_t Troop) {
+    TLcfMapTreeItem& E = *W.Tree.FindOrCreate(Id);
+    E.Kind = Kind;
+    E.ParentId = Parent;
+    E.AreaRect = Rect;
+    E.Encounters.FindOrCreate(1)->TroopId = Troop;
+  };
+  Entry(2, TLcfMapTreeItem::KindArea, 1, {3, 3, 6, 6}, 5);
+  Entry(3, TLcfMapTreeItem::KindArea, 9, {0, 0, 20, 15}, 6);  // an area of another map
+  Entry(4, 1, 1, {0, 0, 20, 15}, 7);                          // a map below this one, no area
+  Entry(5, TLcfMapTreeItem::KindArea, 1, {0, 0, 20, 15}, 8);
+  for (int32_t Troop = 4; Troop <= 8; ++Troop) W.Troops.FindOrCreate(Troop);
+  W.Troops.Find(8)->TerrainFlags.Values = {0};  // not on terrain 1
+  W.Enter(5, 5);
+  ASSERT_EQ(W.Hero->TerrainId(), 1);
+  // Every troop offered at (X, Y), in order, by drawing each place of the list in turn.
+  const auto Offered = [&](int32_t X, int32_t Y) {
+    W.Hero->SetPosition(1, X, Y);
+    std::vector<int32_t> Troops;
+    int Count = 0, Pick = 0;
+    WorldHooks().Random = [&](int N) {
+      if (Count == 0) Count = N;
+      return Pick % N;
+    };
+    WorldHooks().StartBattle = [&](const TLcfgEncounterBattle& B) { Troops.push_back(B.TroopId); };
+    do W.Hero->StartEncounter();
+    while (++Pick < Count);
+    return Troops;
+  };
+  const struct {
+    int32_t X, Y;
+    std::vector<int32_t> Troops;
+  } Cases[] = {
+      {3, 3, {4, 5}}, {5, 5, {4, 5}}, {6, 4, {4}}, {4, 6, {4}}, {2, 4, {4}}, {4, 2, {4}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Offered(C.X, C.Y), C.Troops) << C.X << ", " << C.Y;
+  W.Tree.Find(1)->Encounters.Clear();
+  EXPECT_EQ(Offered(6, 6), std::vector<int32_t>{}) << "no troop: no battle";
 }
 
 TEST(HeroVehicles, ARefusedAirshipLandingClimbsAgain) {

@@ -222,6 +222,27 @@ TEST_F(PictureTest, RotationSwitchedOffOverALongMoveKeepsItsPhaseNearUpright) {
 
 // ---- the list and its save record
 
+TEST_F(PictureTest, PicturesDrawInAscendingOrderSoTheHigherNumberCoversTheLower) {
+  // Three pictures of their own colours overlapping at (160, 120); only 1 and 2 reach (145, 112).
+  WriteImage("Picture", "Other", 40, 20, [](int, int) { return uint8_t(60); });
+  WriteImage("Picture", "Third", 8, 8, [](int, int) { return uint8_t(120); });
+  ShowPlain(Pictures.GetItem(1), "Plain", 160, 120);
+  ShowPlain(Pictures.GetItem(2), "Other", 150, 120);
+  ShowPlain(Pictures.GetItem(50), "Third", 160, 120);
+  // What each picture draws alone on a black screen.
+  TAuroraBoard Board;
+  const auto Alone = [&](int Number, int X, int Y) {
+    Pictures.GetItem(Number).Draw(BlackScreen(Board), *Screen);
+    return Board.ScanLine(Y)[X];
+  };
+  const uint16_t Second = Alone(2, 145, 112), Top = Alone(50, 160, 120);
+  ASSERT_NE(Second, Alone(1, 145, 112));
+  ASSERT_NE(Top, Alone(2, 160, 120));
+  Pictures.DrawAll(BlackScreen(Board), *Screen);
+  EXPECT_EQ(Board.ScanLine(112)[145], Second) << "picture 2 over picture 1";
+  EXPECT_EQ(Board.ScanLine(120)[160], Top) << "picture 50 over both";
+}
+
 TEST_F(PictureTest, ListHoldsExactlyPictures1To50) {
   EXPECT_EQ(Pictures.Count(), 50);
   for (int32_t Number : {0, 51, -1}) {

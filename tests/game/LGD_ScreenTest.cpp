@@ -196,6 +196,35 @@ TEST_F(ScreenTest, RainAndSnowDrawAsManyParticlesAsTheirStrengthAllows) {
   }
 }
 
+// A falling particle fades with its life: each lit pixel is the sheet drawn at life x (strength
+// + 5) for rain, life x (strength + 7) for snow.
+TEST_F(ScreenTest, RainAndSnowFadeByTheirLifeAndStrength) {
+  struct TCase {
+    int Type, Strength, Life, Opacity;
+  };
+  const TCase Cases[] = {
+      {TLcfgScreen::WeatherRain, 0, 12, 60},  {TLcfgScreen::WeatherRain, 2, 5, 35},
+      {TLcfgScreen::WeatherSnow, 0, 5, 35},   {TLcfgScreen::WeatherSnow, 1, 10, 80},
+      {TLcfgScreen::WeatherSnow, 2, 20, 180},
+  };
+  TAuroraBoard Board, Expected;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "type " << C.Type << " strength " << C.Strength << " life " << C.Life);
+    Screen->SetWeather(C.Type, C.Strength);
+    SpreadParticles(*Screen, 0);
+    Screen->Particle(1) = {C.Life, 100, 50, 0, 0, 0, 0, 0};
+    Screen->DrawWeather(BlackScreen(Board));
+    const bool Rain = C.Type == TLcfgScreen::WeatherRain;
+    TAuroraSheet& Sheet = Screen->ParticleSheet();
+    Sheet.SetOpacity(C.Opacity);
+    BlackScreen(Expected).DrawSheet(100, 50,
+                                    Rain ? platform::Rect{0, 0, 6, 24} : platform::Rect{0, 24, 2, 26}, Sheet);
+    const int X = Rain ? 105 : 100;
+    ASSERT_TRUE(Lit(Expected, X, 50));
+    EXPECT_EQ(Board.ScanLine(50)[X], Expected.ScanLine(50)[X]);
+  }
+}
+
 TEST_F(ScreenTest, RainDrawsOnlyParticlesWithinTheirLife) {
   Screen->SetWeather(TLcfgScreen::WeatherRain, 2);
   TAuroraBoard Board;

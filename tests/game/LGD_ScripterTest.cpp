@@ -36,6 +36,34 @@ TEST_F(ScripterTest, NestedBranchesEnterOnlyTheCasesWhoseConditionsHold) {
   }
 }
 
+TEST_F(ScripterTest, AVariableBranchComparesByItsOperatorWithAConstantOrAVariable) {
+  // Variable 1 holds 5; each operator meets 4, 5 and 6 on the right, given as the value itself
+  // and as variable 2 holding it.
+  struct TCase {
+    int32_t Op;
+    bool Below, Equal, Above;
+  };
+  const TCase Cases[] = {{0, false, true, false}, {1, true, true, false},  {2, false, true, true},
+                         {3, true, false, false}, {4, false, false, true}, {5, true, false, true}};
+  for (const TCase& C : Cases) {
+    for (const auto& [Right, Holds] : {std::pair{4, C.Below}, std::pair{5, C.Equal}, std::pair{6, C.Above}}) {
+      SCOPED_TRACE(testing::Message() << "operator " << C.Op << " against " << Right);
+      System->Clear();
+      System->SetVariable(1, 5);
+      System->SetVariable(2, Right);
+      Run(Script({IfVar(1, C.Op, Right),
+                  SetVar(3, 1, 1),
+                  EndIf(),
+                  {CmdConditionalBranch, 0, {1, 1, 1, 2, C.Op}},
+                  SetVar(4, 1, 1),
+                  EndIf()}));
+      EXPECT_EQ(FramesUntilIdle(), 1);
+      EXPECT_EQ(Var(3), Holds ? 1 : 0);
+      EXPECT_EQ(Var(4), Holds ? 1 : 0) << "against variable 2";
+    }
+  }
+}
+
 TEST_F(ScripterTest, AFalseBranchAtIndentTwoGoesOnAtTheNextCommandOfIndentTwo) {
   Run(Script(
       {IfSwitch(1, 0), {CmdConditionalBranch, 2, {0, 9, 0}}, SetVar(1, 1, 3), SetVar(2, 2, 2), EndIf(0)}));
@@ -107,6 +135,27 @@ TEST_F(ScripterTest, LabelsLoopsAndBreaksMoveTheFrameAsTheirIndentsSay) {
                {CmdLoopEnd},
                AddVar(2, 1)}),
        3, 1},
+      {"nested and successive loops each go back to their own start",
+       Script({{CmdLoopStart},
+               AddVar(2, 1, 1),
+               SetVar(1, 0, 1),
+               {CmdLoopStart, 1},
+               AddVar(1, 1, 2),
+               IfVar(1, 1, 2, 2),
+               {CmdBreakLoop, 3},
+               EndIf(2),
+               {CmdLoopEnd, 1},
+               IfVar(2, 1, 3, 1),
+               {CmdBreakLoop, 2},
+               EndIf(1),
+               {CmdLoopEnd},
+               {CmdLoopStart},
+               AddVar(2, 10, 1),
+               IfVar(2, 1, 30, 1),
+               {CmdBreakLoop, 2},
+               EndIf(1),
+               {CmdLoopEnd}}),
+       2, 33},
       {"a jump to a missing label goes on", Script({{CmdJumpToLabel, 0, {7}}, SetVar(1, 1)}), 1, 0},
       {"a jump back repeats",
        Script({{CmdLabel, 0, {1}},

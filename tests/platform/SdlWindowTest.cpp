@@ -237,10 +237,10 @@ TEST(SdlMessageBox, SigtermWithTheBoxOpenEndsTheWaitAsAClosedWindowWould) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   Display* D = XOpenDisplay(nullptr);
   ASSERT_NE(D, nullptr);
-  // The server takes the box down once it has seen its process end.
+  // The server takes the box down once it has seen its process end, later on a busy machine.
   bool Gone = false;
-  for (int I = 0; I < 100 && !Gone; ++I) {
-    Gone = !testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") != 0;
+  for (int I = 0; I < 250 && !Gone; ++I) {
+    Gone = testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") == 0;
     if (!Gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(Gone);

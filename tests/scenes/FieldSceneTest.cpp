@@ -241,7 +241,7 @@ TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
   int AsTile = 0, AsHero = 0;
   for (int Y = std::max(SY, 0); Y < SY + 16; ++Y)
     for (int X = std::max(SX, 0); X < SX + 16; ++X) {
-      const size_t I = size_t(Y * 320 + X);
+      const size_t I = size_t(Y) * 320 + size_t(X);
       AsTile += TileOver[I] == TileAlone[I];
       AsHero += HeroOver[I] == TileAlone[I];
     }
@@ -824,6 +824,24 @@ TEST_F(TitleAndSaves, LoadingDecidesWithTheTitlesSoundsNotTheSaves) {
 
 namespace {
 
+// A load ends with the saved music playing, though the game's state already names it: the music
+// the load screen faded out and stopped starts again.
+TEST_F(TitleAndSaves, ALoadPlaysTheSavedMusicAgain) {
+  TLcfMusic Field;
+  Field.FileName = demo::FieldMusicName;
+  ASSERT_EQ(ChoraleInitMidi(), -1);
+  LcfgSystem->PlayMusic(Field, true);
+  ASSERT_TRUE(ChoraleGetMusicPlaying());
+  TLcfSaveFileScene Saves;
+  OpenLoadScreenOnOneSave(Saves);
+  Press(platform::vk::Return);
+  Saves.Update();
+  Release(platform::vk::Return);
+  ASSERT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+  EXPECT_EQ(LcfgSystem->CurrentMusic.FileName, demo::FieldMusicName);
+  EXPECT_TRUE(ChoraleGetMusicPlaying());
+}
+
 // A save that went bad or went away after the load screen read its header loads nothing: the
 // buzzer sounds and the screen stays with the game as it stood.
 TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
@@ -926,7 +944,8 @@ TEST_F(PrimeFieldScene, LowerRowsBehindAnOpenOpaqueMessageBoxAreLeftOut) {
         const int Top = 16 * Row - Offset;
         int Differ = 0;
         for (int Y = std::max(Top, 0); Y < Top + 16 && Y < 240; ++Y)
-          for (int X = 0; X < 320; ++X) Differ += Shown[size_t(Y * 320 + X)] != Plain[size_t(Y * 320 + X)];
+          for (int X = 0; X < 320; ++X)
+            Differ += Shown[size_t(Y) * 320 + size_t(X)] != Plain[size_t(Y) * 320 + size_t(X)];
         EXPECT_EQ(Differ > 0, Background == 0 && C.Hidden(Top)) << "the row at y " << Top;
       }
     }
@@ -945,7 +964,7 @@ TEST_F(PrimeFieldScene, OneTimerAtTheBottomWhileTheBoxIsAtTheTop) {
   EXPECT_NE(First, None);
   auto Lit = [&](const TPicture& P, int Y) {
     for (int X = 4; X < 60; ++X)
-      if (P[size_t(Y * 320 + X)] != None[size_t(Y * 320 + X)]) return true;
+      if (P[size_t(Y) * 320 + size_t(X)] != None[size_t(Y) * 320 + size_t(X)]) return true;
     return false;
   };
   EXPECT_TRUE(Lit(First, 8));

@@ -29,8 +29,11 @@ inline std::string TitleOf(Display* D, Window W) {
   return Title;
 }
 
-// The first viewable window below Parent, at any depth, titled Title; 0 when there is none.
-inline Window FindWindow(Display* D, Window Parent, const std::string& Title) {
+// Windows come and go while a tree is walked (a program or a box makes and replaces windows at
+// start-up); Xlib's default handler would end the test on the first query of a window gone.
+inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+inline Window FindWindowBelow(Display* D, Window Parent, const std::string& Title) {
   Window Root = 0, Up = 0, *Children = nullptr;
   unsigned Count = 0;
   if (!XQueryTree(D, Parent, &Root, &Up, &Children, &Count)) return 0;
@@ -40,9 +43,19 @@ inline Window FindWindow(Display* D, Window Parent, const std::string& Title) {
     if (TitleOf(D, Children[I]) == Title && XGetWindowAttributes(D, Children[I], &A) &&
         A.map_state == IsViewable)
       Found = Children[I];
-    if (!Found) Found = FindWindow(D, Children[I], Title);
+    if (!Found) Found = FindWindowBelow(D, Children[I], Title);
   }
   if (Children) XFree(Children);
+  return Found;
+}
+
+// The first viewable window below Parent, at any depth, titled Title; 0 when there is none.
+// Every query of the walk is answered before it returns, so a window gone meanwhile is only
+// passed over.
+inline Window FindWindow(Display* D, Window Parent, const std::string& Title) {
+  const XErrorHandler Before = XSetErrorHandler(IgnoreXError);
+  const Window Found = FindWindowBelow(D, Parent, Title);
+  XSetErrorHandler(Before);
   return Found;
 }
 
