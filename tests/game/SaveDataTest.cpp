@@ -628,6 +628,7 @@ TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
     LcfPlayer->SetCount(2);
     LcfCommonEvent->SetCount(1);
     Save->ResetAll();
+    WriteHeroMap();
     PlaySome();
     LcfgPartyInfo->AddMember(1);
     LcfgPlayer->FindOrCreate(1);
