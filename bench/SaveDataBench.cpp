@@ -74,7 +74,7 @@ double Fastest(const std::function<void()>& F, int Runs) {
   return Best;
 }
 
-void WriteBlock() { WriteDataFile(TLcfgSaveData::SlotPath(Slot + 1), Game().Bytes); }
+void WriteBlock() { WriteDataFile(TLcfgSaveData::SlotPathForWriting(Slot + 1), Game().Bytes); }
 void ReadBlock() { benchmark::DoNotOptimize(ReadWholeFile(TLcfgSaveData::SlotPath(Slot)).size()); }
 
 void BM_WriteBlock(benchmark::State& State) {
