@@ -1,7 +1,9 @@
 // A full 20 x 15 map view of lower and upper tiles (water with shores, autotiles of quarters,
-// animated and plain tiles under a layer of upper tiles) drawn onto the screen board, against
-// copying two screens of 16-bit pixels with memcpy: one for each layer. RatioToMemcpy is the
-// view's time divided by the copy's.
+// animated and plain tiles under a layer of upper tiles) drawn onto the screen board. The least
+// work that gives the same screen is one copy of the finished frame, so RatioToOneFrameMemcpy
+// is the view's time divided by a memcpy of one 320 x 240 frame of 16-bit pixels;
+// RatioToTwoFrameMemcpy divides by two such copies (one for each layer). Both sides are the
+// best of several timed batches, so that a busy machine inflates neither.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,8 +21,8 @@ namespace {
 constexpr int W = 320, H = 240;
 constexpr int Columns = 20, Rows = 15;
 
-double MemcpyNanoseconds() {
-  static const double Result = benchkit::MemcpyNanoseconds(size_t(2 * W * H));
+double FrameMemcpyNanoseconds() {
+  static const double Result = benchkit::MemcpyNanoseconds(size_t(W) * size_t(H));
   return Result;
 }
 
@@ -55,10 +57,9 @@ void BM_DrawMapView(benchmark::State& State) {
   TAuroraBoard Board;
   Board.SetSize(W, H);
 
-  const double Copy = MemcpyNanoseconds();
+  const double Copy = FrameMemcpyNanoseconds();
   int Counter = 0;
-  const auto Start = std::chrono::steady_clock::now();
-  for (auto _ : State) {
+  auto DrawView = [&] {
     for (int Y = 0; Y < Rows; ++Y)
       for (int X = 0; X < Columns; ++X) Graphic.DrawTile(Board, X * 16, Counter, LowerTile(X, Y), 16, Y * 16);
     for (int Y = 0; Y < Rows; ++Y)
@@ -67,9 +68,18 @@ void BM_DrawMapView(benchmark::State& State) {
     ++Counter;
     benchmark::DoNotOptimize(Board.Bits());
     benchmark::ClobberMemory();
+  };
+  double Best = 1e18;
+  for (auto _ : State) {
+    // Batches of 20 views; the quickest batch stands for the view.
+    const auto Start = std::chrono::steady_clock::now();
+    for (int I = 0; I < 20; ++I) DrawView();
+    const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+    Best = std::min(Best, Took.count() / 20);
   }
-  const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-  State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
+  State.counters["RatioToOneFrameMemcpy"] = Best / Copy;
+  State.counters["RatioToTwoFrameMemcpy"] = Best / (2 * Copy);
+  State.SetLabel("baseline: memcpy of one 320x240 16-bit frame");
 }
 BENCHMARK(BM_DrawMapView);
 

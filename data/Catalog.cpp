@@ -208,13 +208,23 @@ void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) {
+std::span<const int32_t> TCatalogBaseItem::EveryFieldId() {
   static const std::vector<int32_t> Every = [] {
     std::vector<int32_t> Ids;
     for (int32_t Id = 1; Id <= MaxFieldId; ++Id) Ids.push_back(Id);
     return Ids;
   }();
-  SaveFields(Stream, Every);
+  return Every;
+}
+
+void TCatalogBaseItem::SaveToStream(TByteWriter& Stream) { SaveFields(Stream, FieldIds()); }
+
+std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t>> Sources) {
+  std::vector<int32_t> Ids;
+  for (const auto& Source : Sources) Ids.insert(Ids.end(), Source.begin(), Source.end());
+  std::sort(Ids.begin(), Ids.end());
+  Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
+  return Ids;
 }
 
 void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {

@@ -39,8 +39,12 @@
 // a record are cleared to their defaults on creation, and loading clears first; a record made on
 // its own holds its defaults only once cleared (MakeRecord<T>() does it). Fields
 // that need code (a size taken from another field, a chunk read only in one edition) go into an
-// override of DefineField that calls the base's DefineField for the rest; an override of Clear
-// calls the base's Clear first. A record whose older-edition form knows fewer chunks declares
+// override of DefineField that calls the base's DefineField for the rest, and the class lists
+// the ids its DefineField adds in `static std::span<const int32_t> OwnFieldIds();` (a record
+// class that overrides DefineField without it does not compile). The writer walks only the ids
+// of the table, of OwnFieldIds() and of the base classes; a class that is not a TCatalogRecord
+// and describes chunks overrides FieldIds(). An override of Clear calls the base's Clear first.
+// A record whose older-edition form knows fewer chunks declares
 // `static std::span<const TChunkIdRun> PrimeLacks();`: the ids that edition neither reads nor
 // writes.
 #pragma once
@@ -163,6 +167,11 @@ class TCatalogBaseItem {
   virtual void Clear();
   // Copies exactly the fields that DefineField describes.
   virtual void Assign(const TCatalogBaseItem& Source);
+  // Every chunk id DefineField may describe, ascending: the ids the writer walks. Here every id
+  // from 1 to 999, for a class that lists none.
+  virtual std::span<const int32_t> FieldIds() const { return EveryFieldId(); }
+  // 1 to 999.
+  static std::span<const int32_t> EveryFieldId();
   // Chunks up to an id of 0 (or the end of Stream, when Stream.EndClosesRecord()); fields not in
   // the stream keep their defaults. Throws EReadError when a chunk runs past the end of Stream.
   virtual void LoadFromStream(TByteReader& Stream);
@@ -297,6 +306,9 @@ class TFieldTable {
   std::vector<int32_t> FIds;
 };
 
+// Chunk ids of several sources, ascending and each once.
+std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t>> Sources);
+
 // A record class whose fields are described by its static Fields() table. Base is TCatalogItem
 // for numbered records, TCatalogBaseItem for others, or another record class to extend.
 template <class Derived, class Base = TCatalogItem>
@@ -323,20 +335,38 @@ class TCatalogRecord : public Base {
     for (const Field& F : Derived::Fields().All()) F.SetDefault(static_cast<Derived&>(*this));
   }
 
-  // A record whose class describes every field in its table (no DefineField of its own, no
-  // record class beneath, not an object of a class made from it) writes only the table's ids
-  // instead of asking for all 999.
-  void SaveToStream(TByteWriter& Stream) override {
+ private:
+  std::span<const int32_t> BaseFieldIds() const {
+    if constexpr (std::is_same_v<Base, TCatalogItem> || std::is_same_v<Base, TCatalogBaseItem>)
+      return {};
+    else if constexpr (requires(const Base& B) { B.RecordFieldIds(); })
+      return Base::RecordFieldIds();
+    else
+      return Base::FieldIds();
+  }
+
+ public:
+  // A class made from this one that is not a TCatalogRecord may describe ids of its own, so it
+  // walks every id unless it says that it adds none (by returning RecordFieldIds()).
+  std::span<const int32_t> FieldIds() const override {
+    if (typeid(*this) != typeid(Derived)) return TCatalogBaseItem::EveryFieldId();
+    return RecordFieldIds();
+  }
+
+  // The ids of the table, of the class's own DefineField and of its bases, ascending; the same
+  // for every object of the class.
+  std::span<const int32_t> RecordFieldIds() const {
     using TOwnDefine = void (TCatalogRecord::*)(int32_t, TCatalogVarData&, bool);
-    constexpr bool TableOnly = std::is_same_v<decltype(&Derived::DefineField), TOwnDefine> &&
-                               (std::is_same_v<Base, TCatalogItem> || std::is_same_v<Base, TCatalogBaseItem>);
-    if constexpr (TableOnly) {
-      if (typeid(*this) == typeid(Derived)) {
-        this->SaveFields(Stream, Derived::Fields().Ids());
-        return;
-      }
-    }
-    Base::SaveToStream(Stream);
+    constexpr bool OwnDefine = !std::is_same_v<decltype(&Derived::DefineField), TOwnDefine>;
+    constexpr bool Listed = requires { Derived::OwnFieldIds(); };
+    static_assert(!OwnDefine || Listed,
+                  "a record class with its own DefineField lists its ids in OwnFieldIds()");
+    static const std::vector<int32_t> Ids = [this] {
+      std::span<const int32_t> Own;
+      if constexpr (Listed) Own = Derived::OwnFieldIds();
+      return MergeFieldIds({Derived::Fields().Ids(), Own, BaseFieldIds()});
+    }();
+    return Ids;
   }
 
   // Field declarations for the table.

@@ -37,6 +37,8 @@ const TFieldTable<TLcfChipSetItem>& TLcfChipSetItem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfChipSetItem::OwnFieldIds() { return {}; }
+
 void TLcfChipSetItem::DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) {
   TCatalogRecord::DefineField(Id, Field, Reading);
   if (Reading) return;

@@ -1,8 +1,10 @@
 // Event command lists: the command block of events, common events and battle events, decoded
 // into lines for the interpreter, and the base of every record that carries one.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,10 @@ class TLcfEventScriptList {
 class TLcfBaseEventPageItem : public TCatalogItem {
  public:
   TLcfBaseEventPageItem(int32_t Id, int32_t LengthChunk, int32_t BlockChunk)
-      : TCatalogItem(Id), FLengthChunk(LengthChunk), FBlockChunk(BlockChunk) {}
+      : TCatalogItem(Id),
+        FLengthChunk(LengthChunk),
+        FBlockChunk(BlockChunk),
+        FChunkIds{std::min(LengthChunk, BlockChunk), std::max(LengthChunk, BlockChunk)} {}
 
   // The block as read or last written, and its length; the block alone decides the lines.
   int32_t ScriptLength = 4;
@@ -75,6 +80,8 @@ class TLcfBaseEventPageItem : public TCatalogItem {
   TLcfEventScriptList Script;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The length's and the block's chunks.
+  std::span<const int32_t> FieldIds() const override { return FChunkIds; }
   // One line of code 0.
   void Clear() override;
   void LoadFromStream(TByteReader& Stream) override;
@@ -86,4 +93,5 @@ class TLcfBaseEventPageItem : public TCatalogItem {
 
   int32_t FLengthChunk;
   int32_t FBlockChunk;
+  std::array<int32_t, 2> FChunkIds;
 };

@@ -62,6 +62,11 @@ const TFieldTable<TLcfItemItem>& TLcfItemItem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfItemItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {61, 62, 63, 64, 65, 66, 72, 73};
+  return Ids;
+}
+
 void TLcfItemItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   constexpr int32_t All = TLcfByteArray::Unlimited;
   switch (Id) {

@@ -47,6 +47,8 @@ class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
   int32_t Setting75, Setting76;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the flag arrays with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   // Leaves one battle data entry.
   void Clear() override;
 

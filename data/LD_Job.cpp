@@ -34,6 +34,11 @@ const TFieldTable<TLcfJobItem>& TLcfJobItem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfJobItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {71, 72, 73, 74};
+  return Ids;
+}
+
 void TLcfJobItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   if (!DefineRankChunks(Id, 71, D, Reading, ConditionRanks, AttributeRanks))
     TCatalogRecord::DefineField(Id, D, Reading);

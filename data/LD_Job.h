@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -34,6 +35,8 @@ class TLcfJobItem : public TCatalogRecord<TLcfJobItem> {
   TLcfBattleCommands BattleCommands;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the rank arrays with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   void Clear() override;
 
   int32_t ParamAtLevel(int32_t Param, int32_t Level) const { return ParamCurveAt(Params, Param, Level); }

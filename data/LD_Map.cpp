@@ -152,6 +152,11 @@ const TFieldTable<TLcfMap>& TLcfMap::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfMap::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {71, 72};
+  return Ids;
+}
+
 void TLcfMap::DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) {
   if (Id != 71 && Id != 72) {
     TCatalogRecord::DefineField(Id, Field, Reading);

@@ -65,6 +65,8 @@ class TLcfMapLayer {
 class TLcfBaseMapUnit : public TCatalogItem {
  public:
   explicit TLcfBaseMapUnit(int32_t Id = 0) : TCatalogItem(Id) {}
+  // The unit's fields are its subclass's.
+  std::span<const int32_t> FieldIds() const override { return {}; }
   bool Modified = false;
 
   // Clear, then the header string and the record.
@@ -137,6 +139,8 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   // Chunks the older edition does not know.
   static std::span<const TChunkIdRun> PrimeLacks();
   void DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) override;
+  // The ids DefineField adds to the table's: the two layers.
+  static std::span<const int32_t> OwnFieldIds();
   void Clear() override;
   // After the chunks: width and height are checked (the read error when outside 1..MaxMapSide)
   // and both layers take the map's size and looping, whichever chunks were present.

@@ -45,6 +45,11 @@ const TFieldTable<TLcfBattleEventTrigger>& TLcfBattleEventTrigger::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfBattleEventTrigger::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {1};
+  return Ids;
+}
+
 void TLcfBattleEventTrigger::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   if (Id != 1 || Edition() != TEdition::Prime) return TCatalogRecord::DefineField(Id, D, Reading);
   FPrimeFlags = static_cast<uint8_t>(Flags);
@@ -70,6 +75,11 @@ const TFieldTable<TLcfMonGroupItem>& TLcfMonGroupItem::Fields() {
       BoolField(6, &R::RandomAppearance, false), ListOf(11, &R::Pages, 1),
   };
   return Table;
+}
+
+std::span<const int32_t> TLcfMonGroupItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {4, 5};
+  return Ids;
 }
 
 void TLcfMonGroupItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {

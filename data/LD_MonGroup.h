@@ -40,6 +40,8 @@ class TLcfBattleEventTrigger : public TCatalogRecord<TLcfBattleEventTrigger, TCa
   TLcfBattleEventTrigger() { Clear(); }
   // The older edition stores the flags in one byte, flags 0x01..0x40 only.
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the older edition's one-byte flags.
+  static std::span<const int32_t> OwnFieldIds();
   void LoadFromStream(TByteReader& Stream) override;
   static const TFieldTable<TLcfBattleEventTrigger>& Fields();
   // Chunks the older edition does not know.
@@ -69,6 +71,8 @@ class TLcfMonGroupItem : public TCatalogRecord<TLcfMonGroupItem> {
   TLcfBattleEventPage Pages;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the terrain flags with their count.
+  static std::span<const int32_t> OwnFieldIds();
   // Leaves one default page.
   void Clear() override;
   // 1-based; true outside the stored entries.

@@ -53,6 +53,11 @@ const TFieldTable<TLcfMonsterItem>& TLcfMonsterItem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfMonsterItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {31, 32, 33, 34};
+  return Ids;
+}
+
 void TLcfMonsterItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   if (!DefineRankChunks(Id, 31, D, Reading, ConditionRanks, AttributeRanks))
     TCatalogRecord::DefineField(Id, D, Reading);

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/LD_ByteArray.h"
@@ -50,6 +51,8 @@ class TLcfMonsterItem : public TCatalogRecord<TLcfMonsterItem> {
   TLcfMonsterAct Actions;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the rank arrays with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   // Leaves one default action.
   void Clear() override;
 

@@ -60,6 +60,11 @@ constexpr int32_t PrimeFinalLevel = 50, PrimeExpBase = 30, PrimeExpInflation = 3
 
 }  // namespace
 
+std::span<const int32_t> TLcfPlayerItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {8, 31, 41, 42, 71, 72, 73, 74};
+  return Ids;
+}
+
 void TLcfPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   if (Edition() == TEdition::Prime) {
     switch (Id) {

@@ -54,6 +54,8 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   TLcfBattleCommands BattleCommands;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the older edition's forms, the rank arrays with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   void Clear() override;
   void LoadFromStream(TByteReader& Stream) override;
 

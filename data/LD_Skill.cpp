@@ -47,6 +47,11 @@ const TFieldTable<TLcfSkillItem>& TLcfSkillItem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfSkillItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {41, 42, 43, 44};
+  return Ids;
+}
+
 void TLcfSkillItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   switch (Id) {
     case 41:

@@ -35,6 +35,8 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   TLcfCBAData BattleData;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the condition and attribute flags with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   // Leaves one battle data entry.
   void Clear() override;
 

@@ -79,6 +79,11 @@ const TFieldTable<TLcfSystem>& TLcfSystem::Fields() {
   return Table;
 }
 
+std::span<const int32_t> TLcfSystem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {21, 22, 26, 27};
+  return Ids;
+}
+
 void TLcfSystem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   // The counts are the blocks' sizes: a count chunk that disagrees with its block is ignored.
   switch (Id) {

@@ -64,6 +64,8 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
 
   TLcfSystem() { Clear(); }
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the starting party and the menu command list with their counts.
+  static std::span<const int32_t> OwnFieldIds();
   void Clear() override;
 
   // Actor id at a 0-based index of the starting party; 0 outside.

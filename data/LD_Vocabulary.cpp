@@ -1,5 +1,7 @@
 #include "data/LD_Vocabulary.h"
 
+#include <vector>
+
 #include "data/Edition.h"
 
 TLcfVocabulary* LcfVocabulary = nullptr;
@@ -45,6 +47,24 @@ std::string* TLcfVocabulary::Slot(int32_t Id) {
     if (Id >= InnFirst[S] && Id < InnFirst[S] + 5)
       return &FInns[S].Texts[static_cast<size_t>(Id - InnFirst[S])];
   return IsTermId(Id) ? &FTerms[static_cast<size_t>(Id)] : nullptr;
+}
+
+std::span<const int32_t> TLcfVocabulary::FieldIds() const {
+  static const std::vector<int32_t> Ids = [] {
+    std::vector<int32_t> All;
+    const auto AddRuns = [&All](const auto& Runs) {
+      for (const auto& Run : Runs)
+        for (int32_t Id = Run[0]; Id <= Run[1]; ++Id) All.push_back(Id);
+    };
+    AddRuns(TermRuns);
+    AddRuns(PrimeTermRuns);
+    for (const int32_t First : ShopFirst)
+      for (int32_t Id = First; Id < First + 11; ++Id) All.push_back(Id);
+    for (const int32_t First : InnFirst)
+      for (int32_t Id = First; Id < First + 5; ++Id) All.push_back(Id);
+    return MergeFieldIds({All});
+  }();
+  return Ids;
 }
 
 void TLcfVocabulary::DefineField(int32_t Id, TCatalogVarData& D, bool) {

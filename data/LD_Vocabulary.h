@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/Catalog.h"
@@ -24,6 +25,8 @@ class TLcfVocabulary : public TCatalogBaseItem {
 
   TLcfVocabulary() { Clear(); }
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // Every id that names a text in either edition.
+  std::span<const int32_t> FieldIds() const override;
   void Clear() override;
 
   // The term of a chunk id outside the shop and inn sets; empty for an id the record does not

@@ -94,6 +94,11 @@ namespace {
 bool EventsFromSave() { return LcfgParty && LcfMap && LcfgParty->MapSaveCounter == LcfMap->SaveCount; }
 }  // namespace
 
+std::span<const int32_t> TLcfgMap::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {11};
+  return Ids;
+}
+
 void TLcfgMap::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   if (Id == 11 && Reading && !EventsFromSave()) return;  // skipped: the fresh events stay
   TCatalogRecord::DefineField(Id, D, Reading);

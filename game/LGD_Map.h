@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/Catalog.h"
@@ -39,6 +40,8 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
   TLcfgMap& operator=(const TLcfgMap&) = delete;
   static const TFieldTable<TLcfgMap>& Fields();
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the events, read only from a save of the same map unit.
+  static std::span<const int32_t> OwnFieldIds();
   void Clear() override;
   // The fields; the events only where the hero's stored map save counter matches the map
   // unit's, else the fresh events stay. Then the panorama follows the loaded settings.

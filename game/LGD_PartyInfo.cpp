@@ -64,6 +64,11 @@ TLcfgPartyInfo::TLcfgPartyInfo(TAuroraBoard* Screen) : FScreen(Screen) {
 
 TLcfgPartyInfo::~TLcfgPartyInfo() = default;
 
+std::span<const int32_t> TLcfgPartyInfo::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {1, 11};
+  return Ids;
+}
+
 void TLcfgPartyInfo::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   switch (Id) {
     case 1:

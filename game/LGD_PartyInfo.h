@@ -40,6 +40,8 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   TLcfgPartyInfo& operator=(const TLcfgPartyInfo&) = delete;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the member and item counts.
+  static std::span<const int32_t> OwnFieldIds();
   // A new game: the database's starting party, nothing else.
   void Clear() override;
   // Reads the fields, settles counts that disagree with their blocks, then loads the faces and

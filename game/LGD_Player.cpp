@@ -73,6 +73,11 @@ const TFieldTable<TLcfgPlayerItem>& TLcfgPlayerItem::Fields() {
 
 TLcfgPlayerItem::TLcfgPlayerItem(int32_t Id) : TCatalogRecord(Id) {}
 
+std::span<const int32_t> TLcfgPlayerItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {51, 81, 82, 92, 93, 94, 95};
+  return Ids;
+}
+
 void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   switch (Id) {
     case 51:

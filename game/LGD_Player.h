@@ -66,6 +66,9 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   int32_t Hand = 0;           // the hand that attacks: 0 slot 0, 1 slot 1
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the skill count, the conditions, the flags defaulting to the
+  // database actor's.
+  static std::span<const int32_t> OwnFieldIds();
   // The reset of a new game; the inventory is not touched.
   void Clear() override;
   // Counts read apart from their blocks are settled, and the level kept within 1 .. LevelCap.

@@ -278,12 +278,18 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   bool RunPass(bool Main);
 };
 
-class TLcfgScripter : public TLcfgBaseScripter {};
+class TLcfgScripter : public TLcfgBaseScripter {
+ public:
+  // No chunk of its own.
+  std::span<const int32_t> FieldIds() const override { return RecordFieldIds(); }
+};
 
 // The parallel interpreter of a common event or map event: its one frame starts again when it
 // ends.
 class TLcfgRegularScripter : public TLcfgBaseScripter {
  public:
+  // No chunk of its own.
+  std::span<const int32_t> FieldIds() const override { return RecordFieldIds(); }
   void EndOfList() override;
   bool DefersTeleport() const override { return true; }
   // One run of up to 10000 commands; one turn of the list at most.

@@ -112,6 +112,11 @@ TLcfgSystem::TLcfgSystem(TAuroraDraw* Display)
 
 TLcfgSystem::~TLcfgSystem() = default;
 
+std::span<const int32_t> TLcfgSystem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {31, 33};
+  return Ids;
+}
+
 void TLcfgSystem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   switch (Id) {
     case 31:

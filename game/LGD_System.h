@@ -124,6 +124,8 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   TLcfgSystem& operator=(const TLcfgSystem&) = delete;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  // The ids DefineField adds to the table's: the switch and variable counts.
+  static std::span<const int32_t> OwnFieldIds();
   // A new game: every field to its default; then the system graphic is reloaded, the system
   // sounds reserved and the face refreshed.
   void Clear() override;

@@ -56,6 +56,7 @@ class TLcfgUnitItem : public TCatalogItem {
 
   // Registers nothing: enemies are never saved; the actor registers its own fields.
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  std::span<const int32_t> FieldIds() const override { return {}; }
   // The base reset; subclasses reset this first, then their own fields.
   void Clear() override;
 

@@ -110,6 +110,7 @@ void TAuroraSheet::Clear() {
   std::fill(FPixels.begin(), FPixels.end(), uint8_t(0));
   FPalette.fill(TPaletteEntry{});
   FColorTable.fill(0);
+  ++FColorTableVersion;
   // The zeroed table is not what a rebuild of the zeroed palette gives when tones or
   // brightness are set, so the next rebuild request has work to do.
   FColorTableStale = true;
@@ -197,6 +198,7 @@ void TAuroraSheet::RebuildColorTable() {
     FColorTable[Index] = uint16_t(C[0] << 11 | C[1] << 5 | C[2]);
   }
   FColorTableStale = false;
+  ++FColorTableVersion;
 }
 
 void TAuroraSheet::RotateHue(int Degrees) {

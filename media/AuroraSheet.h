@@ -72,6 +72,9 @@ class TAuroraSheet {
   // Rebuilds only when something changed the inputs of the table since the last rebuild.
   void RebuildColorTableIfStale();
   bool ColorTableStale() const { return FColorTableStale; }
+  // Steps whenever the colour table may have changed (each rebuild and clear), so that whoever
+  // keeps colours made from it can tell in one comparison that they still hold.
+  uint32_t ColorTableVersion() const { return FColorTableVersion; }
   void MarkColorTableStale() { FColorTableStale = true; }
   // Rotates the hue of palette entries 1..255 by Degrees (any sign), then rebuilds the table.
   void RotateHue(int Degrees);
@@ -136,4 +139,5 @@ class TAuroraSheet {
   std::unique_ptr<TAuroraColorControl> FColorControl2;
   int FBrightness = 100;
   bool FColorTableStale = false;
+  uint32_t FColorTableVersion = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <iterator>
 
 #include "data/Edition.h"
@@ -194,9 +197,7 @@ int Mod(int A, int B) {
 }  // namespace
 
 TLcfChipSetGraphic::TLcfChipSetGraphic()
-    : FColours(size_t(SheetWidth * SheetHeight)),
-      FCellGeneration(size_t(CellsAcross * SheetHeight / 8)),
-      FCellSolid(FCellGeneration.size()) {
+    : FColours(size_t(SheetWidth * SheetHeight)), FCellState(size_t(CellsAcross * SheetHeight / 8)) {
   FSheet.SetSize(SheetWidth, SheetHeight);
   // Until an image is loaded the entries know their places but nothing of their pixels.
   for (int I = 0; I < 3; ++I) FLower[At(FirstAnimated + I)].Origin = AnimatedOrigins[size_t(I)];
@@ -289,7 +290,6 @@ TMatchingBlocks TLcfChipSetGraphic::MatchingBlocks() const {
 
 void TLcfChipSetGraphic::DrawTile(TAuroraBoard& Board, int X, int Counter, int32_t TileId, int Size, int Y) {
   if (TileId < 0 || !FChipSet) throw EChipSetAssertion();
-  FColoursSynced = false;
   if (TileId < 3000) {
     DrawWater(Board, X, Counter, TileId, Size, Y);
   } else if (TileId < 4000) {
@@ -338,10 +338,123 @@ void TLcfChipSetGraphic::DrawWater(TAuroraBoard& Board, int X, int Counter, int3
   Compose(Board, X, Q, Size, Y);
 }
 
-void TLcfChipSetGraphic::Compose(TAuroraBoard& Board, int X, const Shape& Q, int Size, int Y) {
+namespace {
+
+// Eight pixels of one row: index 0 keeps the board pixel, any other takes its colour. Lanes of
+// 16 bytes, which every x86-64 processor has; wider ones would be split up badly without them.
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Lanes8 = uint8_t __attribute__((vector_size(8)));
+
+inline void PutTransparent8(uint16_t* Dst, const uint8_t* Indices, const uint16_t* Colours) {
+  Lanes8 I;
+  Lanes16 C, D;
+  std::memcpy(&I, Indices, 8);
+  std::memcpy(&C, Colours, 16);
+  std::memcpy(&D, Dst, 16);
+  const Lanes16 Keep = Lanes16(__builtin_convertvector(I, Lanes16) == 0);
+  const Lanes16 Out = (D & Keep) | (C & ~Keep);
+  std::memcpy(Dst, &Out, 16);
+}
+
+// Eight rows of Cells x 8 pixels (1 or 2 cells side by side).
+template <int Cells>
+inline void PutCellRows(uint16_t* Dst, int Pitch, const uint8_t* Indices, const uint16_t* Colours,
+                        bool Skip) {
+  constexpr int Across = TLcfChipSetGraphic::SheetWidth;
+  if (!Skip) {
+    for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * Across, 16 * Cells);
+    return;
+  }
+  for (int J = 0; J < 8; ++J)
+    for (int K = 0; K < Cells; ++K)
+      PutTransparent8(Dst + J * Pitch + 8 * K, Indices + J * Across + 8 * K, Colours + J * Across + 8 * K);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KAVREN_HAVE_MASKED_CELLS 1
+// With masked stores the board is neither read nor blended: the lanes of index 0 are simply
+// not written.
+#define KAVREN_MASKED __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+KAVREN_MASKED void PutCellRowsMasked(uint16_t* Dst, int Pitch, const uint8_t* Indices,
+                                     const uint16_t* Colours, int Cells) {
+  constexpr int Across = TLcfChipSetGraphic::SheetWidth;
+  if (Cells == 2) {
+    for (int J = 0; J < 8; ++J) {
+      const __m128i I = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Indices + J * Across));
+      const __m256i C = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Colours + J * Across));
+      _mm256_mask_storeu_epi16(Dst + J * Pitch, _mm_test_epi8_mask(I, I), C);
+    }
+    return;
+  }
+  for (int J = 0; J < 8; ++J) {
+    const __m128i I = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Indices + J * Across));
+    const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Colours + J * Across));
+    _mm_mask_storeu_epi16(Dst + J * Pitch, __mmask8(_mm_test_epi8_mask(I, I)), C);
+  }
+}
+
+bool HaveMaskedStores() {
+  static const bool Have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vl");
+  return Have;
+}
+#endif
+
+}  // namespace
+
+template <int Cells>
+[[gnu::always_inline]] inline void TLcfChipSetGraphic::PutKeptCells(uint16_t* Dst, int Pitch, uint16_t First,
+                                                                    bool Transparent) {
+  const int CX = CellX(First), CY = CellY(First);
+  const size_t Cell = At(CY * CellsAcross + CX);
+  bool Solid = true;
+  for (int N = 0; N < Cells; ++N) {
+    uint32_t State = FCellState[Cell + size_t(N)];
+    if (State >> 1 != FGeneration) State = KeepCell(CX + N, CY);
+    Solid &= (State & 1) != 0;
+  }
+  const uint16_t* Colours = &FColours[At(CY * 8 * SheetWidth + CX * 8)];
+  const uint8_t* Indices = FSheet.ScanLine(CY * 8) + CX * 8;
+  const bool Skip = Transparent && !Solid;
+#ifdef KAVREN_HAVE_MASKED_CELLS
+  if (Skip && HaveMaskedStores()) return PutCellRowsMasked(Dst, Pitch, Indices, Colours, Cells);
+#endif
+  PutCellRows<Cells>(Dst, Pitch, Indices, Colours, Skip);
+}
+
+[[gnu::always_inline]] inline bool TLcfChipSetGraphic::PutKept(TAuroraBoard& Board, int X, int Y,
+                                                               const Shape& Q) {
+  // Anything blended or clipped goes the general way. The cells always lie inside the sheet:
+  // the tables and the animation offsets stay within its 60 x 32 cells.
+  if (FSheet.Opacity() < 255 || FSheet.Width() != SheetWidth || FSheet.Height() != SheetHeight) return false;
+  if (X < 0 || Y < 0 || X > Board.Width() - 16 || Y > Board.Height() - 16) return false;
+  if (!ColoursCurrent(Board)) SyncColours(Board);
+
+  const bool Transparent = FSheet.Transparent();
+  const int Pitch = Board.Width();
+  uint16_t* Dst = Board.ScanLine(Y) + X;
+  // Two cells side by side in the sheet go as one 16-pixel row: every whole tile, and many
+  // halves of the others.
+  for (int Half = 0; Half < 2; ++Half) {
+    const uint16_t Left = Q[2 * size_t(Half)], Right = Q[2 * size_t(Half) + 1];
+    uint16_t* Row = Dst + Half * 8 * Pitch;
+    if (Right == Left + 1) {
+      PutKeptCells<2>(Row, Pitch, Left, Transparent);
+      continue;
+    }
+    PutKeptCells<1>(Row, Pitch, Left, Transparent);
+    PutKeptCells<1>(Row + 8, Pitch, Right, Transparent);
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline void TLcfChipSetGraphic::Compose(TAuroraBoard& Board, int X, const Shape& Q,
+                                                               int Size, int Y) {
   const int H = Size / 2;
   const int L = CellX(Q[0]), T = CellY(Q[0]);
-  const bool Whole = Q == WholeTile(Q[0]);
+  // Compared quarter by quarter: comparing the arrays whole calls the library's memcmp.
+  const bool Whole = Q[1] == Q[0] + 1 && Q[2] == Q[0] + 0x100 && Q[3] == Q[0] + 0x101;
   if (Size == 16 && PutKept(Board, X, Y, Q)) {
     FBlitCount += Whole ? 1 : 4;
     return;
@@ -366,89 +479,28 @@ void TLcfChipSetGraphic::Blit(TAuroraBoard& Board, int X, int Y, int Size, int L
 }
 
 void TLcfChipSetGraphic::NewColourGeneration() {
-  FKeptInputsValid = false;
-  if (++FGeneration != 0) return;
+  FKeptVersionValid = false;
+  if (++FGeneration < 1u << 31) return;
   // After a wrap no cell may look current by accident.
-  std::fill(FCellGeneration.begin(), FCellGeneration.end(), 0);
+  std::fill(FCellState.begin(), FCellState.end(), 0);
   FGeneration = 1;
 }
 
-TLcfChipSetGraphic::TColourInputs TLcfChipSetGraphic::CurrentColourInputs() {
-  const TAuroraColorControl& A = FSheet.ColorControl1();
-  const TAuroraColorControl& B = FSheet.ColorControl2();
-  return {{FSheet.Brightness(), FSheet.ColorTableStale() ? 1 : 0, A.ToneRed(), A.ToneGreen(), A.ToneBlue(),
-           A.Saturation(), A.FlashRed(), A.FlashGreen(), A.FlashBlue(), A.FlashStrength(), B.ToneRed(),
-           B.ToneGreen(), B.ToneBlue(), B.Saturation(), B.FlashRed(), B.FlashGreen(), B.FlashBlue(),
-           B.FlashStrength()}};
-}
-
 void TLcfChipSetGraphic::SyncColours(const TAuroraBoard& Board) {
-  FColoursSynced = true;
   if (FSheet.Brightness() != Board.Brightness()) {
     FSheet.SetBrightness(Board.Brightness());
     FSheet.RebuildColorTable();
   }
-  const TColourInputs Inputs = CurrentColourInputs();
-  // Summed differences rather than an early exit: one pass of straight-line code per tile.
-  int Differ = 0;
-  for (size_t I = 0; I < std::size(Inputs.Values); ++I) Differ |= Inputs.Values[I] ^ FKeptInputs.Values[I];
-  if (FKeptInputsValid && Differ == 0) return;
-  FKeptInputs = Inputs;
-  FKeptInputsValid = true;
+  if (FKeptVersionValid && FSheet.ColorTableVersion() == FKeptVersion) return;
+  FKeptVersion = FSheet.ColorTableVersion();
+  FKeptVersionValid = true;
   if (std::memcmp(FKeptTable.data(), FSheet.ColorTable().data(), sizeof FKeptTable) == 0) return;
   FKeptTable = FSheet.ColorTable();
   NewColourGeneration();
-  FKeptInputsValid = true;
+  FKeptVersionValid = true;
 }
 
-namespace {
-
-// Eight pixels of one row: index 0 keeps the board pixel, any other takes its colour.
-using Lanes16 = uint16_t __attribute__((vector_size(16)));
-using Lanes8 = uint8_t __attribute__((vector_size(8)));
-
-inline void PutTransparent8(uint16_t* Dst, const uint8_t* Indices, const uint16_t* Colours) {
-  Lanes8 I;
-  Lanes16 C, D;
-  std::memcpy(&I, Indices, 8);
-  std::memcpy(&C, Colours, 16);
-  std::memcpy(&D, Dst, 16);
-  const Lanes16 Keep = Lanes16(__builtin_convertvector(I, Lanes16) == 0);
-  const Lanes16 Out = (D & Keep) | (C & ~Keep);
-  std::memcpy(Dst, &Out, 16);
-}
-
-}  // namespace
-
-bool TLcfChipSetGraphic::PutKept(TAuroraBoard& Board, int X, int Y, const Shape& Q) {
-  // Anything blended or clipped goes the general way. The cells always lie inside the sheet:
-  // the tables and the animation offsets stay within its 60 x 32 cells.
-  if (FSheet.Opacity() < 255 || FSheet.Width() != SheetWidth || FSheet.Height() != SheetHeight) return false;
-  if (X < 0 || Y < 0 || X > Board.Width() - 16 || Y > Board.Height() - 16) return false;
-  if (!FColoursSynced) SyncColours(Board);
-
-  const bool Transparent = FSheet.Transparent();
-  const int Pitch = Board.Width();
-  for (int N = 0; N < 4; ++N) {
-    const int CX = CellX(Q[size_t(N)]), CY = CellY(Q[size_t(N)]);
-    const size_t Cell = At(CY * CellsAcross + CX);
-    if (FCellGeneration[Cell] != FGeneration) KeepCell(CX, CY);
-    uint16_t* Dst = Board.ScanLine(Y + N / 2 * 8) + X + N % 2 * 8;
-    const uint16_t* Colours = &FColours[At(CY * 8 * SheetWidth + CX * 8)];
-    if (!Transparent || FCellSolid[Cell]) {
-      for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * SheetWidth, 16);
-      continue;
-    }
-    const uint8_t* Indices = FSheet.ScanLine(CY * 8) + CX * 8;
-    for (int J = 0; J < 8; ++J)
-      PutTransparent8(Dst + J * Pitch, Indices + J * SheetWidth, Colours + J * SheetWidth);
-  }
-  return true;
-}
-
-void TLcfChipSetGraphic::KeepCell(int CX, int CY) {
-  const size_t Cell = At(CY * CellsAcross + CX);
-  FCellGeneration[Cell] = FGeneration;
+uint32_t TLcfChipSetGraphic::KeepCell(int CX, int CY) {
   bool Solid = true;
   for (int J = 0; J < 8; ++J) {
     const uint8_t* In = FSheet.ScanLine(CY * 8 + J) + CX * 8;
@@ -458,7 +510,7 @@ void TLcfChipSetGraphic::KeepCell(int CX, int CY) {
       Solid &= In[I] != 0;
     }
   }
-  FCellSolid[Cell] = Solid;
+  return FCellState[At(CY * CellsAcross + CX)] = FGeneration << 1 | (Solid ? 1 : 0);
 }
 
 void AttachChipSetGraphic(TLcfMap& Map, const TLcfChipSet& ChipSets, TLcfChipSetGraphic& Graphic) {

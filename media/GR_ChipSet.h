@@ -104,12 +104,21 @@ class TLcfChipSetGraphic {
   // The common case of a map view, four quarters at natural size, wholly on the board, with
   // the sheet not blended, drawn from the kept colours; false when it is not that case.
   bool PutKept(TAuroraBoard& Board, int X, int Y, const std::array<uint16_t, 4>& Quarters);
+  // One row of cells from the kept colours onto 8 board rows, Cells wide (1 or 2, side by side
+  // in the sheet).
+  template <int Cells>
+  void PutKeptCells(uint16_t* Dst, int Pitch, uint16_t First, bool Transparent);
+  // Whether the kept colours still come from the colour table the board's brightness gives.
+  bool ColoursCurrent(const TAuroraBoard& Board) const {
+    return FKeptVersionValid && FSheet.Brightness() == Board.Brightness() &&
+           FSheet.ColorTableVersion() == FKeptVersion;
+  }
   // The board's brightness onto the sheet, as every sheet drawing does first, and a new
   // generation of kept colours when the colour table is no longer the one they came from.
   void SyncColours(const TAuroraBoard& Board);
   void NewColourGeneration();
-  // Converts one 8 x 8 cell into the kept colours.
-  void KeepCell(int CX, int CY);
+  // Converts one 8 x 8 cell into the kept colours; its new state.
+  uint32_t KeepCell(int CX, int CY);
 
   const TLcfChipSetItem* FChipSet = nullptr;
   std::string FImageName;
@@ -123,20 +132,16 @@ class TLcfChipSetGraphic {
   // table lookup per pixel.
   std::vector<uint16_t> FColours;
   static constexpr int CellsAcross = SheetWidth / 8;
-  std::vector<uint32_t> FCellGeneration;  // the generation each cell's colours belong to
-  std::vector<uint8_t> FCellSolid;        // no index 0 in the cell
+  // Per cell, the generation its colours belong to (above bit 0) and whether it holds no index 0
+  // (bit 0): one load tells both.
+  std::vector<uint32_t> FCellState;
   std::array<uint16_t, 256> FKeptTable{};
-  // What the colour table was last compared under: the brightness, both controls and whether
-  // the table was stale. While they stay the same, so does the table (the palette changes only
-  // with the generation), which spares comparing the whole table for every tile.
-  struct TColourInputs {
-    int Values[18] = {};
-  };
-  TColourInputs CurrentColourInputs();
-  TColourInputs FKeptInputs;
-  bool FKeptInputsValid = false;
+  // The sheet's colour table version that FKeptTable was last compared with; while it stays the
+  // same so does the table (the palette changes only with the generation), which spares
+  // comparing the whole table for every tile.
+  uint32_t FKeptVersion = 0;
+  bool FKeptVersionValid = false;
   uint32_t FGeneration = 1;
-  bool FColoursSynced = false;  // within one DrawTile
 };
 
 // Fills the map unit's tile set hook: loading a map looks its tile set up in ChipSets, hands it

@@ -1,8 +1,13 @@
 #include "platform/Audio.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Backend.h"
+#include "platform/FileSystem.h"
+#include "platform/Modules.h"
 
 namespace platform {
 
@@ -13,6 +18,22 @@ std::unique_ptr<Audio>& Slot() {
 }
 
 uint32_t NowMs() { return HasBackend() ? Current().GetClock().Millis() : 0; }
+
+// The SoundFonts Debian installs; the small General MIDI set first, any other one after.
+std::string FindSoundFont() {
+  const std::filesystem::path Folder = "/usr/share/sounds/sf2";
+  // The synthesizer opens the file itself: only a regular file is handed to it.
+  FileSystem::Failure Why;
+  for (const char* Name : {"TimGM6mb.sf2", "default-GM.sf2", "FluidR3_GM.sf2"})
+    if (std::string Real = FileSystem::CheckRegularFile((Folder / Name).string(), Why); !Real.empty())
+      return Real;
+  std::error_code E;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder, E))
+    if (Entry.path().extension() == ".sf2")
+      if (std::string Real = FileSystem::CheckRegularFile(Entry.path().string(), Why); !Real.empty())
+        return Real;
+  return {};
+}
 }  // namespace
 
 Audio& CurrentAudio() {
@@ -21,6 +42,16 @@ Audio& CurrentAudio() {
 }
 
 void InstallAudio(std::unique_ptr<Audio> A) { Slot() = std::move(A); }
+
+std::unique_ptr<MidiOut> OpenSynthMidiOut(PcmOut& Mixer) {
+  const std::string Font = FindSoundFont();
+  if (Font.empty()) throw std::runtime_error("no SoundFont in /usr/share/sounds/sf2");
+  std::string Error;
+  auto* Open = reinterpret_cast<TOpenSynthEntry>(ModuleEntry(SynthModuleName, OpenSynthEntryName, Error));
+  MidiOut* Synth = Open ? Open(&Mixer, Font.c_str(), &Error) : nullptr;
+  if (!Synth) throw std::runtime_error(Error);
+  return std::unique_ptr<MidiOut>(Synth);
+}
 
 RecordingMidiOut::RecordingMidiOut(size_t Capacity) : FCapacity(Capacity == 0 ? 1 : Capacity) {}
 

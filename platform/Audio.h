@@ -29,8 +29,9 @@ Audio& CurrentAudio();
 // Installs A (replacing any earlier one, which must no longer be in use); nullptr uninstalls.
 void InstallAudio(std::unique_ptr<Audio> A);
 
-// General MIDI synthesis with FluidSynth, rendered into Mixer. Throws std::runtime_error when
-// no SoundFont can be loaded.
+// General MIDI synthesis with FluidSynth (the synthesiser module, platform/Modules.h), rendered
+// into Mixer. Throws std::runtime_error with a one-line reason when the module cannot be loaded or
+// no SoundFont can be.
 std::unique_ptr<MidiOut> OpenSynthMidiOut(PcmOut& Mixer);
 
 namespace headless {

@@ -1,44 +1,29 @@
-// General MIDI synthesis with FluidSynth, mixed as a source of our mixer.
+// The synthesiser module (libkavren-synth.so): General MIDI synthesis with FluidSynth, mixed as
+// a source of our mixer.
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
-#include "platform/Audio.h"
-#include "platform/FileSystem.h"
+#include "platform/MidiOut.h"
+#include "platform/Modules.h"
+#include "platform/PcmOut.h"
 
 namespace platform {
 
 namespace {
 
-// The SoundFonts Debian installs; the small General MIDI set first, any other one after.
-std::string FindSoundFont() {
-  const std::filesystem::path Folder = "/usr/share/sounds/sf2";
-  // The synthesizer opens the file itself: only a regular file is handed to it.
-  FileSystem::Failure Why;
-  for (const char* Name : {"TimGM6mb.sf2", "default-GM.sf2", "FluidR3_GM.sf2"})
-    if (std::string Real = FileSystem::CheckRegularFile((Folder / Name).string(), Why); !Real.empty())
-      return Real;
-  std::error_code E;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder, E))
-    if (Entry.path().extension() == ".sf2")
-      if (std::string Real = FileSystem::CheckRegularFile(Entry.path().string(), Why); !Real.empty())
-        return Real;
-  return {};
-}
-
 void QuietLog(int, const char*, void*) {}
 
 class FluidSynthMidi final : public MidiOut, public PcmSource {
  public:
-  explicit FluidSynthMidi(PcmOut& Mixer) : FMixer(Mixer) {
+  FluidSynthMidi(PcmOut& Mixer, const std::string& Font) : FMixer(Mixer) {
     // FluidSynth reports warnings (missing presets, polyphony) on stderr from the audio thread.
     for (int Level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
       fluid_set_log_function(Level, QuietLog, nullptr);
-    const std::string Font = FindSoundFont();
-    if (Font.empty()) throw std::runtime_error("no SoundFont in /usr/share/sounds/sf2");
     FSettings = new_fluid_settings();
     fluid_settings_setnum(FSettings, "synth.sample-rate", double(PcmOut::OutputRate));
     fluid_settings_setint(FSettings, "synth.threadsafe-api", 1);
@@ -128,6 +113,16 @@ class FluidSynthMidi final : public MidiOut, public PcmSource {
 
 }  // namespace
 
-std::unique_ptr<MidiOut> OpenSynthMidiOut(PcmOut& Mixer) { return std::make_unique<FluidSynthMidi>(Mixer); }
-
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::MidiOut* KavrenOpenSynth(platform::PcmOut* Mixer,
+                                                                                     const char* SoundFont,
+                                                                                     std::string* Error) {
+  static_assert(std::is_same_v<decltype(&KavrenOpenSynth), platform::TOpenSynthEntry>);
+  try {
+    return new platform::FluidSynthMidi(*Mixer, SoundFont);
+  } catch (const std::exception& E) {
+    *Error = E.what();
+    return nullptr;
+  }
+}

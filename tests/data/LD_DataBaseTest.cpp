@@ -10,11 +10,14 @@
 #include "data/LD_Attrib.h"
 #include "data/LD_Battle.h"
 #include "data/LD_BattleMyCharacter.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
@@ -26,6 +29,7 @@
 #include "data/LD_Vocabulary.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
+#include "tests/data/RecordChecks.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace hand;
@@ -224,4 +228,37 @@ TEST(LcfDataBase, EveryPrefixOfAFileLoadsOrIsTheReadError) {
   Parse(Db, File);
   EXPECT_EQ(LcfItem->ItemById(2)->Name, "Potion");
   EXPECT_EQ(LcfCommonEvent->ItemById(1)->Script.Lines(1).Args(9), -1);
+}
+
+// Every record class of the database, a map unit and the map tree, with a nested entry where a
+// list starts empty, describes only the chunk ids it lists for the writer, in both editions.
+TEST(LcfDataBase, EveryRecordDescribesOnlyTheIdsItListsForTheWriter) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    TLcfDataBase Db;
+    LcfMonGroup->Items(0)->Pages.FindOrCreate(1);
+    LcfMonGroup->Items(0)->Members.FindOrCreate(1);
+    LcfAnimation->Items(0)->Patterns.FindOrCreate(1)->Cells.FindOrCreate(1);
+    LcfAnimation->Items(0)->Timings.FindOrCreate(1);
+    LcfSystem->TestPlayers.FindOrCreate(1);
+    const std::pair<const char*, TCatalog*> Lists[] = {
+        {"actors", LcfPlayer},        {"classes", LcfJob},        {"skills", LcfSkill},
+        {"items", LcfItem},           {"enemies", LcfMonster},    {"troops", LcfMonGroup},
+        {"terrains", LcfGround},      {"attributes", LcfAttrib},  {"conditions", LcfStatus},
+        {"animations", LcfAnimation}, {"tile sets", LcfChipSet},  {"switches", LcfSwitch},
+        {"variables", LcfVariable},   {"events", LcfCommonEvent}, {"battler sets", LcfAnimation2},
+    };
+    for (const auto& [Name, List] : Lists) CheckListedIds(*List, Name);
+    CheckListedIds(*LcfVocabulary, "vocabulary");
+    CheckListedIds(*LcfSystem, "system");
+    CheckListedIds(*LcfBattle, "battle");
+    TLcfMap Map;
+    Map.Clear();
+    Map.Events.FindOrCreate(1);
+    CheckListedIds(Map, "map");
+    TLcfMapTree Tree;
+    Tree.FindOrCreate(1);
+    CheckListedIds(Tree, "map tree");
+    CheckListedIds(Tree.StartPositions, "start positions");
+  }
 }

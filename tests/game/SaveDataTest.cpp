@@ -17,14 +17,23 @@
 #include <utility>
 #include <vector>
 
+#include "data/LD_CmnEvent.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_Player.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
 #include "media/Chorale.h"
@@ -34,6 +43,7 @@
 #include "platform/headless/Headless.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
+#include "tests/data/RecordChecks.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace hand;
@@ -607,3 +617,41 @@ TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) 
 }
 
 }  // namespace
+
+// Every saved object and every record nested in it, with actors, party members, a map event and
+// a common event present, describes only the chunk ids it lists for the writer, in both editions.
+TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    TLcfDataBase Db;
+    LcfPlayer->SetCount(2);
+    LcfCommonEvent->SetCount(1);
+    Save->ResetAll();
+    PlaySome();
+    LcfgPartyInfo->AddMember(1);
+    LcfgPlayer->FindOrCreate(1);
+    LcfgMap->Events.FindOrCreate(1);
+    LcfgCommonEvent->EnsureAll();
+    const std::pair<const char*, TCatalogBaseItem*> Records[] = {
+        {"header", LcfgSaveHeader},
+        {"system", LcfgSystem},
+        {"screen", LcfgScreen},
+        {"hero", LcfgParty},
+        {"boat", LcfgBoat},
+        {"ship", LcfgShip},
+        {"airship", LcfgAirship},
+        {"party", LcfgPartyInfo},
+        {"map", LcfgMap},
+        {"panorama", LcfgPanorama},
+        {"interpreter", LcfgScripter},
+    };
+    for (const auto& [Name, Record] : Records) hand::CheckListedIds(*Record, Name);
+    const std::pair<const char*, TCatalog*> Lists[] = {
+        {"pictures", LcfgPicture},
+        {"actors", LcfgPlayer},
+        {"teleports", LcfgTeleport},
+        {"common events", LcfgCommonEvent},
+    };
+    for (const auto& [Name, List] : Lists) hand::CheckListedIds(*List, Name);
+  }
+}

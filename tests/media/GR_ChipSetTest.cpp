@@ -474,3 +474,63 @@ TEST_F(ChipSetGraphicTest, DrawnPixelsMatchTheBoardsOwnSheetDrawing) {
   Graphic.SetTransparencyLevel(0);
   Check("clipped on the left", -5, 50);
 }
+
+// Every kind of tile id over many frames, drawn whole on the board (from the kept colours) and
+// drawn hanging over the board's left and right edges (the board's own sheet drawing), must give
+// the same pixels column for column, on opaque and transparent sheets and as the tone changes.
+TEST_F(ChipSetGraphicTest, KeptTilesMatchClippedTilesForEveryKindOfId) {
+  WriteImage("ChipSet", "speckled", 480, 256, [](int X, int Y) {
+    return (X * 7 + Y * 3) % 11 == 0 ? uint8_t(0) : uint8_t((X * 5 + Y * 9) % 251 + 1);
+  });
+  Item->ChipSetFile = "speckled";
+  Graphic.SetChipSet(Item);
+  uint32_t Seed = 3;
+  auto Next = [&Seed](int N) { return int((Seed = Seed * 1103515245 + 12345) >> 8) % N; };
+  // The background of a tile's square depends only on the place within the tile.
+  auto Background = [](TAuroraBoard& B, int TileX) {
+    for (int Y = 0; Y < B.Height(); ++Y)
+      for (int X = 0; X < B.Width(); ++X) B.ScanLine(Y)[X] = uint16_t((X - TileX + 32) * 977 + Y * 31);
+  };
+  TAuroraBoard Whole, Right, Left;
+  Whole.SetSize(32, 16);
+  Right.SetSize(32, 16);
+  Left.SetSize(32, 16);
+  for (int N = 0; N < 3000; ++N) {
+    int32_t Id = 0;
+    switch (N % 5) {
+      case 0:
+        Id = Next(3000);
+        break;
+      case 1:
+        Id = 3000 + Next(3) * 50;
+        break;
+      case 2:
+        Id = 4000 + Next(600);
+        break;
+      case 3:
+        Id = 5000 + Next(144);
+        break;
+      default:
+        Id = 10000 + Next(144);
+        break;
+    }
+    const int Counter = Next(1000);
+    if (N % 500 == 0) Graphic.SetTransparent(N / 500 % 2 == 1);
+    if (N % 700 == 0) Graphic.Sheet().ColorControl1().SetTone(60 + Next(80), 100, 130, 90, true);
+    Item->AnimationSpeed = N % 3 == 0 ? 1 : 0;
+    Item->AnimationSequence = N % 7 == 0 ? 1 : 0;
+    SCOPED_TRACE(::testing::Message() << "id " << Id << " counter " << Counter << " draw " << N);
+    Background(Whole, 8);
+    Background(Right, 17);
+    Background(Left, -1);
+    Graphic.DrawTile(Whole, 8, Counter, Id, 16, 0);
+    Graphic.DrawTile(Right, 17, Counter, Id, 16, 0);  // past the right edge by one column
+    Graphic.DrawTile(Left, -1, Counter, Id, 16, 0);   // past the left edge by one column
+    for (int Y = 0; Y < 16; ++Y)
+      for (int C = 0; C < 16; ++C) {
+        const uint16_t Got = Whole.ScanLine(Y)[8 + C];
+        const uint16_t Want = C < 15 ? Right.ScanLine(Y)[17 + C] : Left.ScanLine(Y)[C - 1];
+        ASSERT_EQ(Got, Want) << "column " << C << " row " << Y;
+      }
+  }
+}

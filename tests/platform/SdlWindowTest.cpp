@@ -240,7 +240,7 @@ TEST(SdlMessageBox, SigtermWithTheBoxOpenEndsTheWaitAsAClosedWindowWould) {
   // The server takes the box down once it has seen its process end, later on a busy machine.
   bool Gone = false;
   for (int I = 0; I < 250 && !Gone; ++I) {
-    Gone = !testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") != 0;
+    Gone = testkit::FindWindow(D, DefaultRootWindow(D), "Signal test") == 0;
     if (!Gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(Gone);

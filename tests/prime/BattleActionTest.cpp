@@ -412,6 +412,46 @@ TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
   }
 }
 
+// An attack costs the SP of its weapons and a skill its own, both halved rounding up for an actor
+// whose armour halves costs; an odd cost shows the rounding.
+TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
+  TLcfItemItem& Sword = *LcfItem->FindOrCreate(10);
+  Sword.Name = "Sword", Sword.ItemType = 1, Sword.AttackSpCost = 3;
+  TLcfItemItem& Ring = *LcfItem->FindOrCreate(11);
+  Ring.Name = "Ring", Ring.ItemType = 5, Ring.Flags21[6] = true;
+  struct TCase {
+    const char* Name;
+    uint8_t Kind;
+    bool Halved;
+    int32_t Paid;
+  };
+  const TCase Cases[] = {{"attack", Scene_::KindBasic, false, 3},
+                         {"attack at half cost", Scene_::KindBasic, true, 2},
+                         {"skill", Scene_::KindSkill, false, 3},
+                         {"skill at half cost", Scene_::KindSkill, true, 2}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfgPlayerItem& Alex_ = A(Alex);
+    Alex_.Equipment = {10, 0, 0, 0, uint16_t(C.Halved ? 11 : 0)};
+    Alex_.Sp = Alex_.GetMaxSp();
+    ASSERT_GE(Alex_.Sp, 3);
+    TLcfgUnitActItem& Act = Alex_.Action;
+    Act.Kind = C.Kind, Act.SubKind = Scene_::BasicAttack, Act.SkillId = Cure;
+    Act.TargetKind = C.Kind == Scene_::KindBasic ? Scene_::TargetEnemy : Scene_::TargetParty,
+    Act.TargetIndex = 0;
+    Scene->MessageWindow->SetUp();
+    Scene->MessageLine = 0;
+    // What the blow or the cure then does is no matter here.
+    TScriptedRandom Draws(std::vector<int>(64, 0));
+    if (C.Kind == Scene_::KindBasic) {
+      Scene->NormalAttack(Alex_);
+    } else {
+      Scene->UseSkill(Alex_);
+    }
+    EXPECT_EQ(Alex_.GetMaxSp() - Alex_.Sp, C.Paid);
+  }
+}
+
 TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
   // A turn that is taken wears the poison on (its counter 1 becomes 2) and turns switch 7 on.
   struct TCase {

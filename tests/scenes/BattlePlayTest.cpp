@@ -2,6 +2,7 @@
 // command confirmed as it comes, the battle runs to its end and the program closes by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -9,7 +10,11 @@
 #include <vector>
 
 #include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_CBAData.h"
+#include "data/LD_Item.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_Player.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Monster.h"
@@ -19,6 +24,7 @@
 #include "game/LGD_System.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraImage.h"
+#include "media/AuroraPng.h"
 #include "media/AuroraSheet.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
@@ -158,6 +164,72 @@ TEST(BattlePlay, TheBattleTestShowsItsBackdropAndEachHitsDamageOverItsTarget) {
   EXPECT_GE(PopupFrames, (Hits + Misses) * 28);
   EXPECT_EQ(PopupMissing, 0);
   EXPECT_EQ(ShownOutside, 0);
+}
+
+// The battle test with the hero's sword made an arcing missile of its battler animation set (an
+// 8 x 8 magenta arrow head in each 64 x 64 cell): every throw leaves the hero, stands half way
+// through its flight on the half ellipse over the line to its blob, as high as half their
+// distance, and the blob takes its hit only once the arrow has landed.
+TEST(BattlePlay, AHerosArrowFliesItsArcOnScreenAndTheBlobIsHitWhenItLands) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  constexpr uint16_t Magenta = 0xF81F;
+  TAuroraBitmap Arrow;
+  Arrow.Reset(8, 192, 64);
+  Arrow.Palette()[1] = {255, 0, 255, 0};
+  for (int Y = 28; Y < 36; ++Y)
+    for (int X = 0; X < 192; ++X) Arrow.ScanLine(Y)[X] = X % 64 >= 28 && X % 64 < 36 ? 1 : 0;
+  R.Dir.Write("BattleWeapon/Arrow.png", WritePng(Arrow));
+  R.MaxFrames = 4000;
+  R.OnShown = [&](TFormLcfGameMain&) {
+    LcfBattle->Setting7 = 1;
+    for (int32_t K = 0; K < LcfAnimation2->Count(); ++K)
+      LcfAnimation2->Items(K)->Weapons.Items(1)->SheetName = "Arrow";
+    TLcfItemItem& Sword = *LcfItem->Find(demo::SwordItem);
+    for (int32_t Actor = 1; Actor <= LcfPlayer->Count(); ++Actor) {
+      TLcfCBADataItem& Data = *Sword.BattleData.FindOrCreate(Actor);
+      Data.Setting13 = 2;  // the arrow
+      Data.Flag8 = true;   // thrown
+      Data.Setting7 = 1;   // arcing
+    }
+  };
+  int Halfway = 0, Misplaced = 0, HitElsewhere = 0, HitOnLanding = 0;
+  int32_t TroopHp = -1;
+  bool WasFlying = false;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame % 16;
+    if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgPartyInfo || !LcfgMonster) return;
+    TLcfgPlayerItem& Hero = *LcfgPartyInfo->GetMember(0);
+    const TLcfgPlayerItem::TBattleDisplay::TMissile& M = Hero.Display.Missile;
+    // Only actors hit the blobs, one actor at a time: a change while the hero attacks is its hit.
+    int32_t Hp = 0;
+    for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K) Hp += LcfgMonster->GetMember(K)->Hp;
+    if (TroopHp >= 0 && Hp != TroopHp && (Hero.BattlePose == 1 || Hero.BattlePose == 2))
+      ++(WasFlying && !M.Flying ? HitOnLanding : HitElsewhere);
+    TroopHp = Hp;
+    WasFlying = M.Flying;
+    TLcfgMonsterItem* Blob = Hero.Action.TargetIndex < LcfgMonster->MemberCount()
+                                 ? LcfgMonster->GetMember(Hero.Action.TargetIndex)
+                                 : nullptr;
+    if (!Blob || !M.Flying) return;
+    if (Hero.PoseTimer * 2 != M.Duration) return;
+    // Half way: above the middle of the line by half the distance.
+    const double Dx = Blob->ScreenX - M.FromX, Dy = Blob->ScreenY - M.FromY;
+    const int X = M.FromX + int(std::trunc(Dx / 2)),
+              Y = M.FromY + int(std::trunc(Dy / 2 - std::hypot(Dx, Dy) / 2));
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    int Shown = 0;
+    for (int SY = Y - 4; SY < Y + 4; ++SY)
+      for (int SX = X - 4; SX < X + 4; ++SX) Shown += SY >= 0 && Screen[size_t(SY * 320 + SX)] == Magenta;
+    ++Halfway;
+    Misplaced += Shown != 64 || std::count(Screen.begin(), Screen.end(), Magenta) != 64;
+  };
+  EXPECT_EQ(R.Run({"BattleTest", "", "Window", "1", "1", "0", "0"}), 0);
+  EXPECT_GE(Halfway, 2) << "the hero threw more than once";
+  EXPECT_EQ(Misplaced, 0);
+  EXPECT_GE(HitOnLanding, 1);
+  EXPECT_EQ(HitElsewhere, 0);
 }
 
 // An encounter on the field where no map entry names a backdrop: the terrain under the hero

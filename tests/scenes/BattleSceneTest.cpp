@@ -252,6 +252,19 @@ TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabase
   }
 }
 
+TEST_F(BattleSceneTest, AVictoryGivesItsExperienceToTheMembersStillStandingOnly) {
+  TLcfMonsterItem& Slime = *LcfMonster->Find(1);
+  Slime.Exp = 7;
+  Slime.Gold = 5;
+  for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
+  Actor(1).Hp = 0;
+  const int32_t Standing = Actor(0).Exp, Fallen = Actor(1).Exp, Gold = LcfgPartyInfo->Gold;
+  EXPECT_THROW(Scene->Victory(), ELcfBattleEnd);
+  EXPECT_EQ(Actor(0).Exp, Standing + 14);
+  EXPECT_EQ(Actor(1).Exp, Fallen) << "a fallen member gains nothing";
+  EXPECT_EQ(LcfgPartyInfo->Gold, Gold + 10);
+}
+
 TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
   struct TCase {
     const char* Name;

@@ -240,7 +240,7 @@ TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
   int AsTile = 0, AsHero = 0;
   for (int Y = std::max(SY, 0); Y < SY + 16; ++Y)
     for (int X = std::max(SX, 0); X < SX + 16; ++X) {
-      const size_t I = size_t(Y * 320 + X);
+      const size_t I = size_t(Y) * 320 + size_t(X);
       AsTile += TileOver[I] == TileAlone[I];
       AsHero += HeroOver[I] == TileAlone[I];
     }
@@ -911,7 +911,8 @@ TEST_F(PrimeFieldScene, LowerRowsBehindAnOpenOpaqueMessageBoxAreLeftOut) {
         const int Top = 16 * Row - Offset;
         int Differ = 0;
         for (int Y = std::max(Top, 0); Y < Top + 16 && Y < 240; ++Y)
-          for (int X = 0; X < 320; ++X) Differ += Shown[size_t(Y * 320 + X)] != Plain[size_t(Y * 320 + X)];
+          for (int X = 0; X < 320; ++X)
+            Differ += Shown[size_t(Y) * 320 + size_t(X)] != Plain[size_t(Y) * 320 + size_t(X)];
         EXPECT_EQ(Differ > 0, Background == 0 && C.Hidden(Top)) << "the row at y " << Top;
       }
     }
@@ -930,7 +931,7 @@ TEST_F(PrimeFieldScene, OneTimerAtTheBottomWhileTheBoxIsAtTheTop) {
   EXPECT_NE(First, None);
   auto Lit = [&](const TPicture& P, int Y) {
     for (int X = 4; X < 60; ++X)
-      if (P[size_t(Y * 320 + X)] != None[size_t(Y * 320 + X)]) return true;
+      if (P[size_t(Y) * 320 + size_t(X)] != None[size_t(Y) * 320 + size_t(X)]) return true;
     return false;
   };
   EXPECT_TRUE(Lit(First, 8));

@@ -63,6 +63,7 @@ TEST_F(NameSceneTest, GridMovesWrapAndSkipAbsentCells) {
       {9, 7, vk::Down, 8, 8},  {9, 0, vk::Right, 0, 0},  // rows and columns wrap
       {0, 0, vk::Left, 9, 0},  {3, 0, vk::Up, 3, 8},
       {3, 8, vk::Down, 3, 0},  {4, 2, vk::Right, 5, 2},  // across the gap between the two halves
+      {5, 2, vk::Left, 4, 2},  {3, 2, vk::Right, 4, 2},  // the left half ends at column 4
   };
   Start("Alex", false);
   for (const TCase& C : Cases) {
