@@ -48,6 +48,7 @@ void RunDraw(benchmark::State& State, int Opacity, bool Transparent) {
   const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
   State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
   State.SetItemsProcessed(State.iterations() * W * H);
+  State.SetLabel("baseline: memcpy of one 320x240 16-bit frame");
 }
 
 void BM_Memcpy320x240(benchmark::State& State) {
@@ -88,6 +89,7 @@ void RunPortable(benchmark::State& State, int A) {
   }
   const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
   State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
+  State.SetLabel("baseline: memcpy of one 320x240 16-bit frame");
 }
 
 void BM_PortableRowsOpaque(benchmark::State& State) { RunPortable(State, 256); }

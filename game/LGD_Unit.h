@@ -215,7 +215,9 @@ class TLcfgUnitItem : public TCatalogItem {
   virtual void RefreshBattlePose() {}
   // After FullRecovery: what an actor's armour keeps on it comes back.
   virtual void AfterFullRecovery() {}
-  // The action drops a skill the battler can no longer use, and so on: steps 4 to 7 of AddState.
+  // A new condition can leave the chosen action impossible: a confused battler picks its own,
+  // one that cannot act or no longer has the skill drops it and its charge, the fallen lose
+  // their buffs and shifts.
   void SettleActionAfterState();
   // The normal-attack formula for a given attack value and the attributes the attack carries.
   int32_t AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,

@@ -338,10 +338,12 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
   HeaderOnly = false;
   ResetAll();
   try {
-    TByteReader Stream(Bytes);
-    ReadStream(Stream);
-    // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
-    if (!LcfgParty || LcfgParty->MapId == 0) throw EReadError();
+    ParseDataFile(Path, Bytes, Magic, nullptr, [&] {
+      TByteReader Stream(Bytes);
+      ReadStream(Stream);
+      // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
+      if (!LcfgParty || LcfgParty->MapId == 0) throw EReadError();
+    });
   } catch (...) {
     const std::exception_ptr Error = std::current_exception();
     try {

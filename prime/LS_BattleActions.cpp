@@ -113,7 +113,7 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) c
   return Targets;
 }
 
-// ---- step 9
+// ---- a battler's turn: an action that can no longer be done is dropped, then it is carried out
 
 void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
@@ -171,7 +171,7 @@ void TLcfBattleScene::DoTransform(TLcfgUnitItem& U) {
   Wait(20, 60);
 }
 
-// ---- step 10
+// ---- conditions wear off or take their toll as their bearer's turn comes
 
 void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
   const int32_t Top = U.TopState();
@@ -203,7 +203,7 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
   }
 }
 
-// ---- step 11
+// ---- basic actions: attack, defend, observe, charge, self-destruct, escape
 
 void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
   const auto Say = [&](int32_t TermId) {
@@ -236,7 +236,7 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
   }
 }
 
-// ---- step 12
+// ---- the normal attack, moved on to another target when its own has fallen
 
 bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
@@ -351,7 +351,7 @@ void TLcfBattleScene::EnemyEscape(TLcfgUnitItem& U) {
   Wait(36, 60);
 }
 
-// ---- step 13
+// ---- using a skill
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
@@ -392,7 +392,7 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   }
 }
 
-// ---- step 14
+// ---- what a skill does to each target
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Skill, TLcfgUnitItem& T) {
   if (!T.Present) return;
@@ -461,7 +461,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   Wait(20, 60);
 }
 
-// ---- step 15
+// ---- using an item
 
 void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
@@ -508,7 +508,7 @@ void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) 
   if (WasDead && T.Hp > 0) T.Heal(LcfgClamp(Hp - 1, 0, INT32_MAX));
 }
 
-// ---- step 16
+// ---- the effects actions are made of, each with its line in the message window
 
 bool TLcfBattleScene::DamageHp(TLcfgUnitItem& T, int32_t Amount, int32_t Release, int32_t Chance) {
   if (!Roll(Chance)) return false;

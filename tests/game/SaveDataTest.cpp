@@ -623,10 +623,12 @@ TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) 
 TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     EditionGuard Guard(E);
+    WriteHeroMap();
     TLcfDataBase Db;
     LcfPlayer->SetCount(2);
     LcfCommonEvent->SetCount(1);
     Save->ResetAll();
+    WriteHeroMap();
     PlaySome();
     LcfgPartyInfo->AddMember(1);
     LcfgPlayer->FindOrCreate(1);
