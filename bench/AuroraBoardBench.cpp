@@ -1,6 +1,6 @@
 // Drawing a full-screen sheet onto the screen board, against copying the same number of 16-bit
 // pixels with memcpy. Each drawing benchmark reports RatioToMemcpy, its time per draw divided
-// by the copy's.
+// by the copy's, both the quickest of several timed batches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,8 +18,23 @@ namespace {
 constexpr int W = 320, H = 240;
 
 double MemcpyNanoseconds() {
-  static const double Result = benchkit::MemcpyNanoseconds(size_t(W * H));
+  static const double Result = benchkit::MemcpyNanoseconds(size_t(W) * size_t(H));
   return Result;
+}
+
+// Each iteration times a batch of draws; the quickest batch stands for one draw, as the copy's
+// quickest batch does, so that a busy machine inflates neither side.
+constexpr int Batch = 20;
+template <typename TDraw>
+double BestOfBatches(benchmark::State& State, TDraw Draw) {
+  double Best = 1e18;
+  for (auto _ : State) {
+    const auto Start = std::chrono::steady_clock::now();
+    for (int I = 0; I < Batch; ++I) Draw();
+    const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+    Best = std::min(Best, Took.count() / Batch);
+  }
+  return Best;
 }
 
 void FillSheet(TAuroraSheet& S) {
@@ -39,15 +54,14 @@ void RunDraw(benchmark::State& State, int Opacity, bool Transparent) {
   TAuroraBoard Board;
   Board.SetSize(W, H);
   const double Copy = MemcpyNanoseconds();
-  const auto Start = std::chrono::steady_clock::now();
-  for (auto _ : State) {
+  const double Best = BestOfBatches(State, [&] {
     Board.DrawSheet(0, 0, {0, 0, W, H}, Sheet);
     benchmark::DoNotOptimize(Board.Bits());
     benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-  State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
-  State.SetItemsProcessed(State.iterations() * W * H);
+  });
+  State.counters["RatioToMemcpy"] = Best / Copy;
+  State.SetItemsProcessed(State.iterations() * Batch * W * H);
+  State.SetLabel("baseline: memcpy of one 320x240 16-bit frame");
 }
 
 void BM_Memcpy320x240(benchmark::State& State) {
@@ -80,14 +94,13 @@ void RunPortable(benchmark::State& State, int A) {
   std::vector<uint16_t> Board(size_t(W * H));
   const TPixelRule Rule = {Sheet.ColorTable().data(), false, A};
   const double Copy = MemcpyNanoseconds();
-  const auto Start = std::chrono::steady_clock::now();
-  for (auto _ : State) {
+  const double Best = BestOfBatches(State, [&] {
     for (int Y = 0; Y < H; ++Y) PutRowPortable(Board.data() + Y * W, Sheet.ScanLine(Y), W, Rule);
     benchmark::DoNotOptimize(Board.data());
     benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-  State.counters["RatioToMemcpy"] = Took.count() / double(State.iterations()) / Copy;
+  });
+  State.counters["RatioToMemcpy"] = Best / Copy;
+  State.SetLabel("baseline: memcpy of one 320x240 16-bit frame");
 }
 
 void BM_PortableRowsOpaque(benchmark::State& State) { RunPortable(State, 256); }

@@ -82,6 +82,7 @@ void BM_FiftyPicturesInHeavyRain(benchmark::State& State) {
                    .count()) /
         double(State.iterations());
     State.counters["share_of_frame_pct"] = Ns / FrameNs * 100;
+    State.SetLabel("baseline: one frame of 1/60 s (16.67 ms)");
   }
   platform::Install(nullptr);
 }

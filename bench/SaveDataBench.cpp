@@ -107,7 +107,7 @@ double Fastest(const std::function<void()>& F, int Runs) {
   return Best;
 }
 
-void WriteBlock(const TGame& G) { WriteDataFile(TLcfgSaveData::SlotPath(Slot + 1), G.Bytes); }
+void WriteBlock(const TGame& G) { WriteDataFile(TLcfgSaveData::SlotPathForWriting(Slot + 1), G.Bytes); }
 void ReadBlock() { benchmark::DoNotOptimize(ReadWholeFile(TLcfgSaveData::SlotPath(Slot)).size()); }
 
 void Report(benchmark::State& State, const TGame& G, double Best, double Block, const char* Baseline) {

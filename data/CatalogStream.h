@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "data/FailedFile.h"
+
 static_assert(std::endian::native == std::endian::little, "blocks are copied as little-endian bytes");
 
 // A data file whose bytes run out or contradict themselves. Carries the edition's read-error
 // text ("Daten ungültig." in the newer edition) unless given another.
-class EReadError : public std::runtime_error {
+class EReadError : public std::runtime_error, public TFailedFile {
  public:
   EReadError();
   explicit EReadError(const std::string& Message);

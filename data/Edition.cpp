@@ -41,6 +41,7 @@ const TEditionInfo NovaInfo = {
     "Chipset ungültig.",
     "Map ungültig.",
     NovaTables,
+    "kavren-nova",
 };
 
 // The older edition has no classes, battle commands nor battler animation sets, so those
@@ -83,6 +84,7 @@ const TEditionInfo PrimeInfo = {
     "Invalid ChipSet Name",
     "Invalid Map",
     PrimeTables,
+    "kavren-prime",
 };
 
 TEdition Current = TEdition::Nova;

@@ -47,6 +47,7 @@ struct TEditionInfo {
   const char* BadChipSet;      // a tile set id that the database does not hold
   const char* BadMap;          // a map tree entry that does not exist
   TTableMessages Tables;
+  const char* ProgramName;  // the program that plays this edition's games
 };
 
 // A closed run of chunk ids.

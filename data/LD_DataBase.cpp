@@ -218,8 +218,10 @@ void TLcfDataBase::LoadFromFile(const std::string& Path) {
   Reset();
   FFileSize = Bytes.size();
   FFileDate = Error ? 0 : static_cast<int64_t>(Time.time_since_epoch().count());
-  TByteReader Reader(Bytes);
-  ParseStream(Reader);
+  ParseDataFile(Path, Bytes, EditionInfo().DatabaseHeader, &TEditionInfo::DatabaseHeader, [&] {
+    TByteReader Reader(Bytes);
+    ParseStream(Reader);
+  });
 }
 
 void TLcfDataBase::Load() { LoadFromFile(GameFolder + "KAVREN.ldb"); }

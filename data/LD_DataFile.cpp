@@ -26,7 +26,7 @@ bool Unconfined(const std::string& Path, const std::vector<std::string>& Within,
 }  // namespace
 
 EFileOpenError::EFileOpenError(const std::string& Name, std::string Detail)
-    : std::runtime_error("Cannot open file \"" + Name + "\""), FDetail(std::move(Detail)) {}
+    : std::runtime_error("Cannot open file \"" + Name + "\""), TFailedFile(std::move(Detail)) {}
 
 std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
   std::vector<uint8_t> Bytes;
@@ -66,6 +66,42 @@ void WriteDataFile(const std::string& Path, const std::vector<uint8_t>& Bytes) {
   platform::FileSystem::Failure Why;
   if (!platform::FileSystem::WriteFileAtomic(Path, Bytes, Why))
     throw EFileOpenError(Path, Why.Native + ": " + Why.Reason);
+}
+
+namespace {
+
+// What is wrong with a data file that did not read: its header, or else its contents.
+std::string DataFileFault(std::span<const uint8_t> Bytes, const std::string& Expected,
+                          const char* TEditionInfo::*Header) {
+  std::string Found;
+  try {
+    TByteReader Stream(Bytes);
+    ReadVarString(Stream, Found);
+  } catch (const EReadError&) {
+    return "too short for its header";
+  }
+  if (Found == Expected) return "damaged contents";
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const TEditionInfo& Other = EditionInfo(E);
+    if (Header != nullptr && &Other != &EditionInfo() && Found == Other.*Header)
+      return std::string("a game of the ") + (E == TEdition::Nova ? "newer" : "older") +
+             " edition: play it with " + Other.ProgramName;
+  }
+  return "its header is not \"" + Expected + "\"";
+}
+
+}  // namespace
+
+void ParseDataFile(const std::string& Path, std::span<const uint8_t> Bytes, const std::string& Expected,
+                   const char* TEditionInfo::*Header, const std::function<void()>& Parse) {
+  try {
+    Parse();
+  } catch (EReadError& E) {
+    std::string Native = platform::FileSystem::ResolveFile(Path);
+    if (Native.empty()) Native = platform::FileSystem::ToNative(Path);
+    E.NameFile(Native + ": " + DataFileFault(Bytes, Expected, Header));
+    throw;
+  }
 }
 
 void ReadDataHeader(TByteReader& Stream, const std::string& Expected) {

@@ -3,24 +3,23 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/CatalogStream.h"
+#include "data/Edition.h"
 
 // The largest file read whole; a larger one cannot be opened. Movies are streamed, not read.
 constexpr size_t MaxWholeFileBytes = size_t(256) << 20;
 
 // A file that cannot be opened, read or written. The message is the system's own text, naming
 // the file as the game named it; Detail names it as found on this machine, with the reason.
-class EFileOpenError : public std::runtime_error {
+class EFileOpenError : public std::runtime_error, public TFailedFile {
  public:
   explicit EFileOpenError(const std::string& Name, std::string Detail = std::string());
-  const std::string& Detail() const { return FDetail; }
-
- private:
-  std::string FDetail;
 };
 
 // The whole file a game path names (any letter case, "\" or "/"), at most MaxBytes.
@@ -39,6 +38,13 @@ std::string CheckMediaFile(const std::string& Path, std::string& Detail);
 // Written beside its final name, flushed to the disk and renamed over it once complete, so a
 // crash or a full disk mid-write leaves the old file whole.
 void WriteDataFile(const std::string& Path, const std::vector<uint8_t>& Bytes);
+
+// Runs Parse over the bytes of the data file Path; a read error it raises leaves naming the file
+// and what was wrong with it: a header that is another edition's says which program plays the
+// game. Expected is the header string this edition's file of the kind has; Header the field of
+// TEditionInfo that holds it, or null for files both editions head alike (saves).
+void ParseDataFile(const std::string& Path, std::span<const uint8_t> Bytes, const std::string& Expected,
+                   const char* TEditionInfo::*Header, const std::function<void()>& Parse);
 
 // Reads the length-prefixed header string; a different one is the read error.
 void ReadDataHeader(TByteReader& Stream, const std::string& Expected);

@@ -81,8 +81,10 @@ void TLcfBaseMapUnit::WriteUnit(TByteWriter& Stream) {
 void TLcfBaseMapUnit::LoadFromFile(const std::string& Path) {
   Clear();
   const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
-  TByteReader Stream(Bytes);
-  ReadUnit(Stream);
+  ParseDataFile(Path, Bytes, EditionInfo().MapUnitHeader, &TEditionInfo::MapUnitHeader, [&] {
+    TByteReader Stream(Bytes);
+    ReadUnit(Stream);
+  });
 }
 
 void TLcfBaseMapUnit::SaveToFile(const std::string& Path) {

@@ -121,8 +121,10 @@ void TLcfMapTree::LoadFromFile(const std::string& Path) {
     Entry->Modified = false;
   }
   const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
-  TByteReader Stream(Bytes);
-  ReadTree(Stream);
+  ParseDataFile(Path, Bytes, EditionInfo().MapTreeHeader, &TEditionInfo::MapTreeHeader, [&] {
+    TByteReader Stream(Bytes);
+    ReadTree(Stream);
+  });
 }
 
 void TLcfMapTree::ReadTree(TByteReader& Stream) {

@@ -106,7 +106,7 @@ void TLcfgCharacter::Neighbour(int32_t D, int32_t& NX, int32_t& NY) {
   NY += DY[D];
 }
 
-int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) {
+int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
   int32_t DX = ToX - FromX, DY = ToY - FromY;
   if (LcfgMap) {
     if (DX < -1) DX += LcfgMap->Width();
@@ -316,7 +316,7 @@ bool TLcfgCharacter::CollidesWith(const TLcfgCharacter& Other, bool Blocking) co
   return Layer == Other.Layer || (Blocking && Other.Layer == 1);
 }
 
-bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) {
+bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
   if (!LcfgMap || !LcfgMap->IsOnMap(ToX, ToY)) return false;
   if (WalkThrough) return true;
   const int32_t TX = LcfgMap->WrapX(ToX), TY = LcfgMap->WrapY(ToY);
@@ -325,7 +325,7 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
   if (HasSource) {
     FX = LcfgMap->WrapX(FromX);
     FY = LcfgMap->WrapY(FromY);
-    const int32_t D = DirectionTo(FX, FY, TY, TX);
+    const int32_t D = DirectionTo(FX, FY, TX, TY);
     if (Layer == 0 && SpriteFile.empty() && LcfgMap->ChipSetRecord()) {
       const int32_t Own = LcfgMap->ChipSetRecord()->UpperPassability(SpriteIndex + ChipUpperBase);
       if ((Own >> D & 1) == 0) Blocking = true;
@@ -333,7 +333,7 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
     if (!LcfgMap->IsPassable(FX, FY, Id(), D)) return false;
   }
   if (OccupiedBy(TX, TY, Blocking)) return false;
-  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FY, FX) : 4);
+  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : 4);
 }
 
 void TLcfgCharacter::StepInDirection(int32_t D) {
@@ -344,11 +344,11 @@ void TLcfgCharacter::StepInDirection(int32_t D) {
   Neighbour(D, NX, NY);
   bool Open;
   if (D < 4) {
-    Open = CanMoveTo(true, X, Y, NY, NX);
+    Open = CanMoveTo(true, X, Y, NX, NY);
   } else {
     // One of the two orthogonal paths must be open, each leg on its own.
-    Open = (CanMoveTo(true, X, Y, NY, X) && CanMoveTo(true, X, NY, NY, NX)) ||
-           (CanMoveTo(true, X, Y, Y, NX) && CanMoveTo(true, NX, Y, NY, NX));
+    Open = (CanMoveTo(true, X, Y, X, NY) && CanMoveTo(true, X, NY, NX, NY)) ||
+           (CanMoveTo(true, X, Y, NX, Y) && CanMoveTo(true, NX, Y, NX, NY));
   }
   if (!Open) return;
   X = LcfgMap->WrapX(NX);
@@ -360,7 +360,7 @@ bool TLcfgCharacter::Jump(int32_t TX, int32_t TY) {
   TurnToward(TX, TY);
   if (TX != X || TY != Y) {
     if (!FacingLocked) SpriteDirection = Facing;
-    if (!CanMoveTo(false, 0, 0, TY, TX)) return false;
+    if (!CanMoveTo(false, 0, 0, TX, TY)) return false;
   }
   const int32_t WX = LcfgMap ? LcfgMap->WrapX(TX) : TX, WY = LcfgMap ? LcfgMap->WrapY(TY) : TY;
   JumpStartX = WX + X - TX;

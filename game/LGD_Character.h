@@ -77,7 +77,7 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   virtual bool IsOnScreen() const;
   virtual bool CollidesWith(const TLcfgCharacter& Other, bool Blocking) const;
   // A jump passes no source tile (HasSource false).
-  virtual bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX);
+  virtual bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
   virtual void StepInDirection(int32_t D);
   virtual void AdvanceMove(int32_t Units);
   virtual void Animate();
@@ -114,7 +114,7 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   int32_t BushDepth() const;
   bool SameTileAs(const TLcfgCharacter& Other) const;
   // Passability side code 0 down, 1 left, 2 right, 3 up, 4 none of the move From -> To.
-  static int32_t DirectionTo(int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX);
+  static int32_t DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
   bool IsMoving() const { return MoveLeft > 0; }
 
   // The neighbour of (X, Y) in direction D (not wrapped).

@@ -1,5 +1,5 @@
 // What the party and the actors ask of objects that other units own: the message pool and the
-// battle scene (subsystem 4, above this layer), the screen, the teleport list, the hero and the
+// battle scene (a layer above this one), the screen, the teleport list, the hero and the
 // map's events. Each owner installs its functions when it is made; an empty function gets the
 // answer given beside it, the state of a game that has none of these objects.
 #pragma once

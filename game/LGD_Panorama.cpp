@@ -145,7 +145,7 @@ void TLcfgPanorama::UpdateAutoScroll() {
   if (LoopsV && AutoScrollsV) SetOffsetY(SpeedV < 0 ? OffsetY + SpeedV * SpeedV : OffsetY - SpeedV * SpeedV);
 }
 
-void TLcfgPanorama::DrawCell(TAuroraBoard& Board, int32_t X, int32_t Y, int32_t ShakeY, int32_t ShakeX) {
+void TLcfgPanorama::DrawCell(TAuroraBoard& Board, int32_t X, int32_t Y, int32_t ShakeX, int32_t ShakeY) {
   if (!Enabled || ImageWidth < 1 || ImageHeight < 1) return;
   const int32_t CX = (OffsetX / 32 + ImageWidth + X - ShakeX) % ImageWidth;
   const int32_t CY = (OffsetY / 32 + ImageHeight + Y - ShakeY) % ImageHeight;

@@ -47,7 +47,7 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
   // Both offsets from the map's scroll (half its speed), then the non-looping axes reset.
   void FollowScroll();
   void UpdateAutoScroll();
-  void DrawCell(TAuroraBoard& Board, int32_t X, int32_t Y, int32_t ShakeY, int32_t ShakeX);
+  void DrawCell(TAuroraBoard& Board, int32_t X, int32_t Y, int32_t ShakeX, int32_t ShakeY);
   TAuroraSheet& Sheet() { return FSheet; }
 
  private:

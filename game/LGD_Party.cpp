@@ -165,9 +165,9 @@ bool TLcfgParty::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const 
   return TLcfgCharacter::CollidesWith(Other, Blocking);
 }
 
-bool TLcfgParty::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) {
-  if (InVehicle && Vehicle()) return Vehicle()->CanMoveTo(HasSource, FromX, FromY, ToY, ToX);
-  return TLcfgCharacter::CanMoveTo(HasSource, FromX, FromY, ToY, ToX);
+bool TLcfgParty::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
+  if (InVehicle && Vehicle()) return Vehicle()->CanMoveTo(HasSource, FromX, FromY, ToX, ToY);
+  return TLcfgCharacter::CanMoveTo(HasSource, FromX, FromY, ToX, ToY);
 }
 
 void TLcfgParty::StepInDirection(int32_t D) {

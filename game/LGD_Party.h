@@ -54,7 +54,7 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
   TLcfgShip* Vehicle() const;
 
   bool CollidesWith(const TLcfgCharacter& Other, bool Blocking) const override;
-  bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) override;
+  bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) override;
   void StepInDirection(int32_t D) override;
   void AdvanceMove(int32_t Units) override;
   void DecideMove() override;

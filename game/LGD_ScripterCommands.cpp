@@ -64,7 +64,7 @@ const THandlerEntry Handlers[] = {
     {CmdActorWalkingGraphic, &S::OnActorWalkingGraphic},
     {CmdActorFaceGraphic, &S::OnActorFaceGraphic},
 
-    // Map, media, screen and battle commands: they do nothing yet. Each gets its handler here.
+    // map, media, screen and battle
     {CmdForceEscape, &S::OnForceEscape},
     {CmdBattleCommandRepeat, &S::OnBattleCommandRepeat},
     {CmdVehicleGraphic, &S::OnVehicleGraphic},

@@ -122,8 +122,8 @@ bool TLcfgShip::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const {
   return TLcfgCharacter::CollidesWith(Other, Blocking);
 }
 
-bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY*/, int32_t ToY,
-                          int32_t ToX) {
+bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY*/, int32_t ToX,
+                          int32_t ToY) {
   if (!LcfgMap || !LcfgMap->IsOnMap(ToX, ToY)) return false;
   if (WalkThrough) return true;
   const int32_t TX = LcfgMap->WrapX(ToX), TY = LcfgMap->WrapY(ToY);

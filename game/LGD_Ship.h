@@ -34,7 +34,7 @@ class TLcfgShip : public TCatalogRecord<TLcfgShip, TLcfgCharacter> {
   int32_t Altitude() const { return DescentCounter == 0 ? 256 - RiseCounter : DescentCounter; }
 
   bool CollidesWith(const TLcfgCharacter& Other, bool Blocking) const override;
-  bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToY, int32_t ToX) override;
+  bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) override;
   bool IsOnScreen() const override;
   void Animate() override;
   void DecideMove() override;

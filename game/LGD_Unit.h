@@ -30,6 +30,7 @@ class TLcfgUnitActItem {
   uint8_t Kind = KindNone;
   // Basic actions: 0 attack, 1 double attack, 2 defend, 3 observe, 4 charge, 5 self-destruct,
   // 6 escape.
+  static constexpr uint8_t SubKindDefend = 2;
   uint8_t SubKind = 0;
   int32_t SkillId = 0;
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
@@ -215,7 +216,9 @@ class TLcfgUnitItem : public TCatalogItem {
   virtual void RefreshBattlePose() {}
   // After FullRecovery: what an actor's armour keeps on it comes back.
   virtual void AfterFullRecovery() {}
-  // The action drops a skill the battler can no longer use, and so on: steps 4 to 7 of AddState.
+  // A new condition can leave the chosen action impossible: a confused battler picks its own,
+  // one that cannot act or no longer has the skill drops it and its charge, the fallen lose
+  // their buffs and shifts.
   void SettleActionAfterState();
   // The normal-attack formula for a given attack value and the attributes the attack carries.
   int32_t AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,

@@ -311,21 +311,29 @@ void TLcfgSaveData::PrepareSave() {
   // The hero stores the map unit's and the database's save counters as it saves (chunk 104).
 }
 
+std::string TLcfgSaveData::SlotFolder() {
+  if (ProgramFileReadOnly) return GetDocumentsFolder() + GameFolderName + "\\";
+  return GameFolder;
+}
+
 std::string TLcfgSaveData::SlotPath(int Slot) {
-  std::string Folder = GameFolder;
-  if (ProgramFileReadOnly) Folder = GetDocumentsFolder() + GameFolderName + "\\";
-  std::error_code Ec;
-  std::filesystem::create_directories(platform::FileSystem::ToNative(Folder), Ec);
   char Name[32];
   std::snprintf(Name, sizeof Name, "Save%.2d.lsd", Slot);
-  return Folder + Name;
+  return SlotFolder() + Name;
+}
+
+std::string TLcfgSaveData::SlotPathForWriting(int Slot) {
+  // A failure to make the folder shows as the write's own failure.
+  std::error_code Ec;
+  std::filesystem::create_directories(platform::FileSystem::ToNative(SlotFolder()), Ec);
+  return SlotPath(Slot);
 }
 
 void TLcfgSaveData::SaveSlot(int Slot) {
   PrepareSave();
   TByteWriter Stream;
   WriteStream(Stream);
-  WriteDataFile(SlotPath(Slot), Stream.Bytes());
+  WriteDataFile(SlotPathForWriting(Slot), Stream.Bytes());
 }
 
 bool TLcfgSaveData::LoadSlot(int Slot) {
@@ -338,10 +346,12 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
   HeaderOnly = false;
   ResetAll();
   try {
-    TByteReader Stream(Bytes);
-    ReadStream(Stream);
-    // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
-    if (!LcfgParty || LcfgParty->MapId == 0) throw EReadError();
+    ParseDataFile(Path, Bytes, Magic, nullptr, [&] {
+      TByteReader Stream(Bytes);
+      ReadStream(Stream);
+      // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
+      if (!LcfgParty || LcfgParty->MapId == 0) throw EReadError();
+    });
   } catch (...) {
     const std::exception_ptr Error = std::current_exception();
     try {

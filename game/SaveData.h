@@ -98,9 +98,13 @@ class TLcfgSaveData {
   // Writes the whole game to the slot. The old save stays whole until the new one is complete
   // on the disk; a failure raises and leaves it in place.
   void SaveSlot(int Slot);
-  // The save folder (the game folder; for a read-only program file a folder named after the
-  // game in the documents folder), made when missing, and "SaveNN.lsd".
+  // The save folder: the game folder; for a read-only program file a folder named after the
+  // game in the documents folder.
+  static std::string SlotFolder();
+  // The save folder and "SaveNN.lsd". Touches nothing on the disk.
   static std::string SlotPath(int Slot);
+  // SlotPath, with the save folder made when missing: for a save about to be written.
+  static std::string SlotPathForWriting(int Slot);
 
   // The save file's content: the magic, then each saved object's chunk in id order. Reading
   // hands chunks 100 to 114 to their objects (in header-only mode only the header's) and skips

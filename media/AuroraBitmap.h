@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "data/FailedFile.h"
+
 // A failure of the image code that is not about the picture itself ("Error Zlib").
-class EAuroraException : public std::runtime_error {
+class EAuroraException : public std::runtime_error, public TFailedFile {
  public:
   using std::runtime_error::runtime_error;
 };

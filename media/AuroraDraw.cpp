@@ -334,11 +334,9 @@ void TAuroraDraw::HandleException(std::exception_ptr E, const std::string& Title
     return;
   } catch (const std::bad_alloc&) {
     Message = "メモリが足りません";
-  } catch (const EFileOpenError& Ex) {
-    Message = Ex.what();
-    Detail = Ex.Detail();
   } catch (const std::exception& Ex) {
     Message = Ex.what();
+    Detail = FailedFileOf(Ex);
   } catch (...) {
     Message = "Unknown error";
   }

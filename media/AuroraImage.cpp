@@ -31,5 +31,11 @@ void LoadImageFile(TAuroraBitmap& Bitmap, const std::string& FileName) {
 }
 
 void LoadMediaImage(TAuroraBitmap& Bitmap, const std::string& FileName) {
-  LoadImageBytes(Bitmap, ReadMediaFile(FileName, MaxImageFileBytes));
+  const std::vector<uint8_t> Bytes = ReadMediaFile(FileName, MaxImageFileBytes);
+  try {
+    LoadImageBytes(Bitmap, Bytes);
+  } catch (EAuroraException& E) {
+    E.NameFile(FileName + ": not a picture this program reads");
+    throw;
+  }
 }

@@ -358,8 +358,8 @@ inline void PutTransparent8(uint16_t* Dst, const uint8_t* Indices, const uint16_
 
 // Eight rows of Cells x 8 pixels (1 or 2 cells side by side).
 template <int Cells>
-inline void PutCellRows(uint16_t* Dst, int Pitch, const uint8_t* Indices, const uint16_t* Colours,
-                        bool Skip) {
+[[gnu::always_inline]] inline void PutCellRows(uint16_t* Dst, int Pitch, const uint8_t* Indices,
+                                               const uint16_t* Colours, bool Skip) {
   constexpr int Across = TLcfChipSetGraphic::SheetWidth;
   if (!Skip) {
     for (int J = 0; J < 8; ++J) std::memcpy(Dst + J * Pitch, Colours + J * Across, 16 * Cells);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,8 @@ constexpr const char* FileNames[FileCount] = {"shnm6x12a.pcf.gz", "shnm6x12r.pcf
                                               "shnmk12min.pcf.gz"};
 
 constexpr int Cell = 12;
+// Far above any of the fonts used; a larger file is not taken for one.
+constexpr size_t MaxFontFileBytes = size_t(64) << 20;
 // The Latin face at 11 pixels to the em fills the 12-pixel cell with its accents and descenders.
 constexpr int LatinPixels = 11;
 // Lead bytes 0x81..0x9F and 0xE0..0xFC, 60 of them, each with 256 possible trail bytes.
@@ -33,6 +37,8 @@ struct Font::TImpl {
   FT_Face Faces[FileCount + 1] = {};  // the last one: the Latin face, when opened
   int Ascent[FileCount + 1] = {};
   std::string LatinPath;
+  // The font files' bytes, which their faces read from for as long as they are open.
+  std::vector<uint8_t> Files[FileCount + 1];
   bool LatinTried = false;
   std::vector<Glyph> LatinGlyphs = std::vector<Glyph>(256);
   std::vector<uint8_t> LatinDone = std::vector<uint8_t>(256);
@@ -42,6 +48,14 @@ struct Font::TImpl {
   std::vector<uint8_t> SingleDone = std::vector<uint8_t>(256);
   std::vector<Glyph> DoubleByte[2];
   std::vector<uint8_t> DoubleDone[2];
+
+  // Opens the face of the font file Path (read as every file is read, never by the renderer
+  // itself, so that nothing but a regular file is opened); false when it cannot be.
+  bool OpenFace(const std::string& Path, int I, FT_Face& Face) {
+    FileSystem::Failure Why;
+    if (!FileSystem::ReadWholeFile(Path, MaxFontFileBytes, Files[I], Why)) return false;
+    return FT_New_Memory_Face(Library, Files[I].data(), FT_Long(Files[I].size()), 0, &Face) == 0;
+  }
 
   ~TImpl() {
     for (FT_Face F : Faces)
@@ -53,7 +67,7 @@ struct Font::TImpl {
     if (FT_Init_FreeType(&Library) != 0) throw EFontMissing("cannot start the font renderer");
     for (int I = 0; I < FileCount; ++I) {
       const std::string Path = Folder + "/" + FileNames[I];
-      if (FT_New_Face(Library, Path.c_str(), 0, &Faces[I]) != 0) {
+      if (!OpenFace(Path, I, Faces[I])) {
         Faces[I] = nullptr;
         throw EFontMissing("The font file " + Path +
                            " cannot be opened. Install the Debian package xfonts-shinonome.");
@@ -71,7 +85,7 @@ struct Font::TImpl {
     if (!LatinTried) {
       LatinTried = true;
       FT_Face F = nullptr;
-      if (FT_New_Face(Library, LatinPath.c_str(), 0, &F) == 0 && FT_Set_Pixel_Sizes(F, 0, LatinPixels) == 0) {
+      if (OpenFace(LatinPath, FileCount, F) && FT_Set_Pixel_Sizes(F, 0, LatinPixels) == 0) {
         Faces[FileCount] = F;
         Ascent[FileCount] = int(F->size->metrics.ascender >> 6);
       } else if (F != nullptr) {

@@ -95,7 +95,7 @@ void TLcfBattleScene::PrepareBattle(const TLcfgEncounterBattle& Battle) {
   ScreenHiddenAtStart = false;
 }
 
-// ---- step 1
+// ---- one frame: the party command answers its buttons; the round runs to its end
 
 void TLcfBattleScene::Step() {
   try {
@@ -172,7 +172,7 @@ void TLcfBattleScene::Step() {
   }
 }
 
-// ---- step 2
+// ---- the battle opens: troop, backdrop and the escape chance from both sides' agility
 
 void TLcfBattleScene::Start() {
   Reset();
@@ -226,7 +226,7 @@ void TLcfBattleScene::LoadBackdrop() {
   BackdropSheet.LoadFromFile(Path, true);
 }
 
-// ---- steps 3 to 5
+// ---- the party command, then each actor's command in turn
 
 void TLcfBattleScene::OpenPartyCommand() {
   RunBattleEvents();
@@ -307,7 +307,7 @@ void TLcfBattleScene::SlideWindowsRight() {
   UpdateTwice();
 }
 
-// ---- step 6
+// ---- choosing a target, a skill or an item for the actor at the cursor
 
 bool TLcfBattleScene::AwaitDecision() {
   for (;;) {
@@ -453,7 +453,7 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
   return true;
 }
 
-// ---- steps 7 and 8
+// ---- the round order: enemies choose, everyone acts by agility; escaping
 
 void TLcfBattleScene::StartRound() {
   if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
@@ -503,7 +503,7 @@ void TLcfBattleScene::TryEscape() {
   StartRound();
 }
 
-// ---- step 17
+// ---- the battle ends when the party is helpless or the troop is gone
 
 void TLcfBattleScene::CheckEnd() {
   bool Helpless = true;
@@ -621,7 +621,7 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
   throw ELcfBattleEnd();
 }
 
-// ---- step 18
+// ---- battle events run between actions, until none is left to start
 
 void TLcfBattleScene::RunBattleEvents() {
   CheckEnd();
@@ -640,7 +640,7 @@ void TLcfBattleScene::RunBattleEvents() {
   }
 }
 
-// ---- steps 19 and 20
+// ---- the frame: screen, troop, windows, events and the battle timer advance, nothing is decided
 
 void TLcfBattleScene::FrameUpdate() {
   if (LcfgScreen) LcfgScreen->Update();

@@ -105,9 +105,9 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   void Reset() override;
   void Draw() override;
   void Update() override { Step(); }
-  // One frame of the battle (step 1); catches ELcfBattleEnd only.
+  // One frame of the battle; catches ELcfBattleEnd only.
   void Step();
-  // Advances everything a frame without deciding anything (step 19).
+  // Advances everything a frame without deciding anything.
   void FrameUpdate();
   // FrameUpdate and a frame wait, at most Max frames; from frame Min on a held decision button
   // or Shift ends it; then frames go on while cancel is held.
@@ -125,7 +125,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
     LoadBackdrop();
   }
 
-  // ---- the flow (steps 2 to 8, 17, 18)
+  // ---- the flow: opening, commands, the round, events and the end
   void Start();
   void LoadBackdrop();
   void OpenPartyCommand();
@@ -151,7 +151,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   // Blanks the lines from the message line to line 3.
   void ClearMessageLines();
 
-  // ---- the actions (steps 9 to 16)
+  // ---- the actions and the effects they are made of
   void ExecuteAction(TLcfgUnitItem& U);
   void UpdateConditionsPerTurn(TLcfgUnitItem& U);
   void DoBasicAction(TLcfgUnitItem& U);

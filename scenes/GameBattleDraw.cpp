@@ -70,8 +70,8 @@ void TLcfBattleScene::DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t 
     for (int CY = 0; CY < 17; ++CY)
       for (int CX = 0; CX < 22; ++CX) {
         const int32_t X = (CX - 1) * 16 + ShakeX, Y = (CY - 1) * 16 + ShakeY;
-        Panorama1->DrawCell(Board, X, Y, ShakeY, ShakeX);
-        Panorama2->DrawCell(Board, X, Y, ShakeY, ShakeX);
+        Panorama1->DrawCell(Board, X, Y, ShakeX, ShakeY);
+        Panorama2->DrawCell(Board, X, Y, ShakeX, ShakeY);
       }
     return;
   }

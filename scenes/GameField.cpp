@@ -167,7 +167,7 @@ void TLcfFieldScene::DrawTiles(bool Above) {
       const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & AboveFlag) != 0;
       const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & AboveFlag) != 0;
       if (!Above && LcfgPanorama && !Tiles.IsTileOpaque(Lower))
-        LcfgPanorama->DrawCell(Board, SX, SY, ShakeY, ShakeX);
+        LcfgPanorama->DrawCell(Board, SX, SY, ShakeX, ShakeY);
       if (Lower >= 0 && LowerAbove == Above) Tiles.DrawTile(Board, SX, Counter, Lower, TileSize, SY);
       if (Upper >= 0 && UpperAbove == Above) Tiles.DrawTile(Board, SX, Counter, Upper, TileSize, SY);
     }

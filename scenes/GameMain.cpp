@@ -403,10 +403,8 @@ int RunMainForm(const std::string& ProgramPath, const std::vector<std::string>& 
     } else {
       try {
         throw;
-      } catch (const EFileOpenError& E) {
-        App.ShowMessage(Form.Caption(), E.what(), true, E.Detail());
       } catch (const std::exception& E) {
-        App.ShowMessage(Form.Caption(), E.what(), true);
+        App.ShowMessage(Form.Caption(), E.what(), true, FailedFileOf(E));
       }
     }
     return 1;

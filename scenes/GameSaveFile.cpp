@@ -25,6 +25,13 @@ constexpr int ArrowX = 152, TopBandY = 32, BottomBandY = 232;
 constexpr int LastTopSlot = TLcfSaveFileScene::SlotCount - TLcfSaveFileScene::VisibleSlots + 1;
 constexpr int ScrollStep = 8;
 
+// The screen only buzzes at a save that cannot be written or read; the line on stderr says which
+// file and why.
+void SayFailure(const char* What, const std::exception& E) {
+  const std::string Detail = FailedFileOf(E);
+  std::fprintf(stderr, "%s: %s\n", What, Detail.empty() ? E.what() : Detail.c_str());
+}
+
 const std::string& Term(int32_t Id) {
   static const std::string None;
   return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
@@ -167,7 +174,8 @@ void TLcfSaveFileScene::SaveHere() {
   ++System.SaveCount;
   try {
     LcfgSaveData->SaveSlot(CursorSlot);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SayFailure("Save not written", E);
     // The slot keeps its old save (written whole or not at all); the player may pick another.
     System.LastSaveSlot = OldSlot;
     System.SaveCount = OldCount;
@@ -187,7 +195,8 @@ void TLcfSaveFileScene::LoadHere() {
   bool Loaded = false;
   try {
     Loaded = LcfgSaveData->LoadSlot(CursorSlot);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SayFailure("Save not loaded", E);
   }
   if (!Loaded) {
     PlaySound(TSystemSound::Buzzer);
@@ -210,7 +219,8 @@ void TLcfSaveFileScene::LoadHere() {
   Loaded = false;
   try {
     Loaded = LcfgSaveData->LoadSlot(CursorSlot);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    SayFailure("Save not loaded", E);
   }
   if (!Loaded) {
     // The file changed or went since it was read a moment ago: back to the screen, nothing loaded.

@@ -286,7 +286,7 @@ TEST(Vehicles, EachKindGoesWhereItsTerrainAndTheUpperTileLetIt) {
         << "kind " << V.Kind << " onto " << V.LowerTile << "/" << V.UpperTile;
     Vehicle->SetPosition(2, 0, 0);
   }
-  EXPECT_FALSE(W.Boat->CanMoveTo(true, 0, 0, -1, 0)) << "off the map";
+  EXPECT_FALSE(W.Boat->CanMoveTo(true, 0, 0, 0, -1)) << "off the map";
 }
 
 TEST(Vehicles, BoatsAreBlockedByEventsButNotByTheHeroAndTheAirshipFliesOver) {
@@ -301,9 +301,9 @@ TEST(Vehicles, BoatsAreBlockedByEventsButNotByTheHeroAndTheAirshipFliesOver) {
   EXPECT_TRUE(W.Boat->CanMoveTo(true, 4, 5, 5, 5));
   W.Boat->SetPosition(1, 5, 4);
   LcfMap->LowerLayer.SetTile(5, 4, wk::Water);
-  EXPECT_FALSE(W.Ship->CanMoveTo(true, 5, 5, 5, 6));
-  EXPECT_FALSE(W.Boat->CanMoveTo(true, 5, 5, 5, 6));
-  EXPECT_TRUE(W.Airship->CanMoveTo(true, 5, 5, 5, 6));
+  EXPECT_FALSE(W.Ship->CanMoveTo(true, 5, 5, 6, 5));
+  EXPECT_FALSE(W.Boat->CanMoveTo(true, 5, 5, 6, 5));
+  EXPECT_TRUE(W.Airship->CanMoveTo(true, 5, 5, 6, 5));
 }
 
 TEST(Vehicles, AFlyingAirshipCastsTheSystemGraphicsShadowOnItsTileDarkerTheHigherItFlies) {

@@ -321,12 +321,34 @@ TEST_F(SaveDataTest, SlotsAreNumberedFilesInTheGameFolderOrTheDocumentsFolder) {
   setenv("HOME", (Dir.Path() / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (Dir.Path() / "home" / "config").c_str(), 1);
   ProgramFileReadOnly = true;
-  const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1));
+  const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPathForWriting(1));
   ProgramFileReadOnly = false;
   setenv("HOME", Home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(Path, (Dir.Path() / "home" / "Documents" / "Game" / "Save01.lsd").string());
   EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() / "home" / "Documents" / "Game"));
+}
+
+// Naming a slot and looking into it leave the disk as it was: only a save makes the folder.
+TEST_F(SaveDataTest, OnlyASaveMakesTheDocumentsSaveFolder) {
+  const char* OldHome = std::getenv("HOME");
+  const std::string Home = OldHome ? OldHome : "";
+  setenv("HOME", (Dir.Path() / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Dir.Path() / "home" / "config").c_str(), 1);
+  ProgramFileReadOnly = true;
+  const std::filesystem::path Folder = Dir.Path() / "home" / "Documents" / "Game";
+  const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(2));
+  const bool Header = Save->ReadHeader(2), Loaded = Save->LoadSlot(2);
+  const bool MadeBeforeSave = std::filesystem::exists(Folder);
+  Save->SaveSlot(2);
+  ProgramFileReadOnly = false;
+  setenv("HOME", Home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(Path, (Folder / "Save02.lsd").string());
+  EXPECT_FALSE(Header);
+  EXPECT_FALSE(Loaded);
+  EXPECT_FALSE(MadeBeforeSave);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Folder / "Save02.lsd"));
 }
 
 // The process dies while writing: nothing after the byte reached runs.
@@ -623,6 +645,7 @@ TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) 
 TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     EditionGuard Guard(E);
+    WriteHeroMap();
     TLcfDataBase Db;
     LcfPlayer->SetCount(2);
     LcfCommonEvent->SetCount(1);

@@ -12,6 +12,7 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
 #include "media/AuroraSpan.h"
+#include "tests/testkit/AllocationCount.h"
 
 namespace {
 
@@ -240,6 +241,27 @@ TEST(TAuroraBoardExact, RepeatedDrawingOfOneSheetStaysExact) {
     RotatedByPixel(Want, 40, 30, Z, Frame * 11, 20, 30, {0, 0, 60, 40}, S);
     ASSERT_EQ(Pixels(Got), Pixels(Want));
   }
+}
+
+// Pictures are drawn every frame: once the board's maps have grown to the sizes in use, frames
+// of rotated, waved, scaled and plain drawing allocate nothing.
+TEST(TAuroraBoardExact, FramesOfDrawingAllocateNothing) {
+  TRandom R{7};
+  TAuroraSheet S;
+  RandomSheet(R, S, 320, 240);
+  TAuroraBoard B;
+  RandomBoard(R, B, 320, 240);
+  auto Frame = [&](int N) {
+    B.DrawSheetRotated(160, 120, 1.0 + N % 4 * 0.1, N * 3, 120, 160, {0, 0, 320, 240}, S);
+    B.DrawSheetWaved(150, 110, 1.0 + N % 3 * 0.25, N * 8, 32, 12, 120, 160, {0, 0, 320, 240}, S);
+    B.DrawSheetWaved(150, 110, 0.75, N * 8, 32, 12, 120, 159, {0, 0, 319, 240}, S);
+    B.DrawSheetZoomed(160, 120, 1.5, 120, 160, {0, 0, 320, 240}, S);
+    B.DrawSheet(N % 7, 3, {0, 0, 320, 240}, S);
+  };
+  for (int N = 0; N < 12; ++N) Frame(N);
+  const uint64_t Before = testkit::AllocationCount();
+  for (int N = 0; N < 60; ++N) Frame(N);
+  EXPECT_EQ(testkit::AllocationCount(), Before);
 }
 
 // The row loops against the pixel rule one pixel at a time, over lengths on both sides of the

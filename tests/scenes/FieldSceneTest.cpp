@@ -34,6 +34,7 @@
 #include "media/Chorale.h"
 #include "media/MultiInput.h"
 #include "platform/Audio.h"
+#include "platform/FileSystem.h"
 #include "platform/KeyState.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
@@ -866,6 +867,38 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
     EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
     EXPECT_TRUE(Saves.Started);
+  }
+}
+
+// The screen only buzzes at a save it cannot write or read; the line on stderr names the file and
+// says why.
+TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
+  const std::string Slot1 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1));
+  const std::string Slot3 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(3));
+  {
+    std::filesystem::create_directories(Slot3 + ".tmp");
+    TLcfSaveFileScene Saves;
+    Saves.Prepare(true, false);
+    LcfgSystem->LastSaveSlot = 3;
+    LcfgSystem->SetScene(TSceneId::SaveFile);
+    Saves.Update();
+    testing::internal::CaptureStderr();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Save not written: " + Slot3 + ".tmp: a folder, not a file\n");
+  }
+  {
+    TLcfSaveFileScene Saves;
+    OpenLoadScreenOnOneSave(Saves);
+    std::ofstream(Slot1, std::ios::binary | std::ios::trunc) << "\x0aLcfMapUnit";
+    testing::internal::CaptureStderr();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Save not loaded: " + Slot1 + ": its header is not \"LcfSaveData\"\n");
   }
 }
 

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "data/Edition.h"
 #include "data/LD_Folder.h"
 #include "data/LD_System.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/scenes/GameRig.h"
 #include "tests/testgame/TestGame.h"
 #include "tests/testkit/TestKit.h"
@@ -271,6 +276,76 @@ TEST(StartUp, AMissingTitlePictureNamesThePictureAndOnStderrWhereItWasLookedFor)
   EXPECT_EQ(R.B.App().Messages[0].second, "Cannot open file \"Opening\"");
   EXPECT_EQ(R.B.App().Details[0],
             (R.Dir.Path() / "Title" / "Opening").string() + ".bmp|png|xyz: no such file");
+}
+
+// Every data and media failure that ends the program names its file on stderr, with what was
+// wrong with it; the box keeps the system's own words.
+TEST(StartUp, TheLineOnStderrNamesTheFileOfEveryDataAndMediaError) {
+  namespace fs = std::filesystem;
+  testkit::TempDir Outside;
+  const fs::path Picture =
+      Outside.Write("outside.png", testkit::ReadFile(testkit::Fixture("images/pal_filter0.png")));
+  using TLay = std::function<void(const testkit::TempDir& Game)>;
+  struct TCase {
+    const char* Name;
+    TEdition MadeFor, PlayedBy;
+    TLay Lay;
+    std::string Title;   // the title picture's name; empty keeps the game's
+    std::string Text;    // "$GAME" stands for the game folder
+    std::string Detail;  // after the game folder's native path
+  };
+  const auto Replace = [](const testkit::TempDir& G, const char* Name,
+                          const std::function<void(const fs::path&)>& By) {
+    fs::remove(G.Path() / Name);
+    By(G.Path() / Name);
+  };
+  const TLay Keep = [](const testkit::TempDir&) {};
+  const TEdition N = TEdition::Nova, P = TEdition::Prime;
+  // clang-format off
+  const TCase Cases[] = {
+      {"damaged database", N, N, [](const testkit::TempDir& G) {
+         std::vector<uint8_t> Bytes = testkit::ReadFile(G.Path() / "KAVREN.ldb");
+         Bytes.insert(Bytes.end(), {11, 0x7F});  // the actors' table, longer than what is left
+         G.Write("KAVREN.ldb", Bytes); }, "",
+       "Daten ungültig.", "/KAVREN.ldb: damaged contents"},
+      {"older game", P, N, Keep, "", "Daten ungültig.",
+       "/KAVREN.lmt: a game of the older edition: play it with kavren-prime"},
+      {"newer game", N, P, Keep, "", "Stream read error",
+       "/KAVREN.lmt: a game of the newer edition: play it with kavren-nova"},
+      {"map tree a folder", N, N, [&](const testkit::TempDir& G) {
+         Replace(G, "KAVREN.lmt", [](const fs::path& F) { fs::create_directory(F); }); }, "",
+       "Cannot open file \"$GAMEKAVREN.lmt\"", "/KAVREN.lmt: a folder, not a file"},
+      {"database a FIFO", N, N, [&](const testkit::TempDir& G) {
+         Replace(G, "KAVREN.ldb", [](const fs::path& F) { mkfifo(F.c_str(), 0600); }); }, "",
+       "Cannot open file \"$GAMEKAVREN.ldb\"", "/KAVREN.ldb: a FIFO, not a file"},
+      {"database a link loop", N, N, [&](const testkit::TempDir& G) {
+         Replace(G, "KAVREN.ldb", [](const fs::path& F) { fs::create_symlink("KAVREN.ldb", F); }); }, "",
+       "Cannot open file \"$GAMEKAVREN.ldb\"", "/KAVREN.ldb: a link loop"},
+      {"title not a picture", N, N, [](const testkit::TempDir& G) { G.Write("Title/Broken.png", "BM"); }, "Broken",
+       "Stream read error", "/Title/Broken.png: not a picture this program reads"},
+      {"title linked out", N, N, [&](const testkit::TempDir& G) {
+         fs::create_directories(G.Path() / "Title");
+         fs::create_symlink(Picture, G.Path() / "Title" / "Out.png"); }, "Out",
+       "Cannot open file \"Out\"", "/Title/Out.png: outside the game's folders"},
+      {"title a folder", N, N, [](const testkit::TempDir& G) { fs::create_directories(G.Path() / "Title" / "Dir.png"); }, "Dir",
+       "Cannot open file \"Dir\"", "/Title/Dir.png: a folder, not a file"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::optional<EditionGuard> Made(C.MadeFor);
+    GameRig R;
+    Made.reset();
+    EditionGuard Played(C.PlayedBy);
+    C.Lay(R.Dir);
+    if (!C.Title.empty()) R.OnShown = [&](TFormLcfGameMain&) { LcfSystem->TitlePicture = C.Title; };
+    EXPECT_NE(R.Run({"", "", "Window"}), 0);
+    ASSERT_EQ(R.B.App().Messages.size(), 1u);
+    std::string Text = C.Text;
+    if (const size_t At = Text.find("$GAME"); At != std::string::npos) Text.replace(At, 5, GameFolder);
+    EXPECT_EQ(R.B.App().Messages[0].second, Text);
+    EXPECT_EQ(R.B.App().Details[0], R.Dir.Path().string() + C.Detail);
+  }
 }
 
 TEST(StartUp, BattleTestWithoutItsNumbersShowsTheTroopError) {

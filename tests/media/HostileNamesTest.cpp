@@ -1,0 +1,178 @@
+// Media names a game's data may carry that lead out of the game: absolute names, names that climb
+// with ".." or "..\", drive letters, names the current folder would hold, links out of the game,
+// and FIFOs or folders in place of a file. None may open anything outside the game folder and the
+// runtime package folder, and none may hold the program; a name that climbs out of its kind's
+// folder and stays inside the game still loads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "AudioTestKit.h"
+#include "data/LD_Folder.h"
+#include "data/LD_Resource.h"
+#include "media/AuroraSheet.h"
+#include "media/Chorale.h"
+#include "platform/Registry.h"
+#include "tests/testkit/TestKit.h"
+
+using namespace audiotest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t True = -1;
+
+// A kind of media: its folder, the extensions the lookup tries, the extension of the files laid
+// out for it, and how the game loads one (true when it loaded).
+struct TKind {
+  const char* Folder;
+  const std::vector<std::string>& Extensions;
+  const char* Ext;
+  std::function<bool(const std::string& Path)> Load;
+};
+
+bool LoadImage(const std::string& Path) {
+  TAuroraSheet Sheet;
+  try {
+    Sheet.LoadFromFile(Path, true);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool PlayMusic(const std::string& Path) {
+  const bool Played = ChoralePlayMusic(Path.c_str()) == True;
+  ChoraleStopMusic();
+  return Played;
+}
+
+bool PlaySound(const std::string& Path) {
+  const bool Played = ChoralePlaySoundEx(Path.c_str(), 100, 100, 50) == True;
+  ChoraleStopSound();
+  return Played;
+}
+
+class HostileNamesTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    ASSERT_EQ(ChoraleCreate(), True);
+    ASSERT_EQ(ChoraleInitMidi(), True);
+    ASSERT_EQ(ChoraleInitWave(), True);
+    platform::Registry::SetStoreFolder((Dir.Path() / "store").string());
+    SetGameFolder((Dir.Path() / "Game").string() + "/");
+    SetRuntimePackageFolder((Dir.Path() / "Rtp").string());
+    Before = fs::current_path();
+    fs::create_directories(Dir.Path() / "Cwd");
+    fs::current_path(Dir.Path() / "Cwd");
+  }
+  void TearDown() override {
+    fs::current_path(Before);
+    SetGameFolder("");
+    platform::Registry::SetStoreFolder("");
+    AudioTest::TearDown();
+  }
+  // A valid file of the kind at Relative.
+  void Lay(const std::string& Relative, const std::string& Ext) {
+    if (Ext == "png") {
+      fs::create_directories((Dir.Path() / Relative).parent_path());
+      fs::copy_file(testkit::Fixture("images/pal_filter0.png"), Dir.Path() / Relative);
+    } else if (Ext == "mid") {
+      Dir.Write(Relative,
+                Smf(0, 96, {{0x00, 0x90, 60, 100, 0x83, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}}));
+    } else {
+      Dir.Write(Relative, PcmWave(1, 8000, std::vector<int16_t>(800, 500)));
+    }
+  }
+  void Fifo(const fs::path& P) {
+    fs::create_directories(P.parent_path());
+    ASSERT_EQ(mkfifo(P.c_str(), 0600), 0) << P;
+    Fifos.push_back(P);
+  }
+  // Frees a reader held in the open of a FIFO, as the fault would hold it.
+  void FreeFifos() {
+    for (const fs::path& P : Fifos) {
+      const int W = open(P.c_str(), O_WRONLY | O_NONBLOCK);
+      if (W >= 0) close(W);
+    }
+  }
+  testkit::TempDir Dir;
+  fs::path Before;
+  std::vector<fs::path> Fifos;
+};
+
+}  // namespace
+
+TEST_F(HostileNamesTest, NoMediaNameOpensAnythingOutsideTheGameOrHoldsTheProgram) {
+  const std::string Root = Dir.Path().string();
+  // clang-format off
+  const TKind Kinds[] = {
+      {"Picture", ImageExtensions, "png", LoadImage},
+      {"FaceSet", ImageExtensions, "png", LoadImage},
+      {"CharSet", ImageExtensions, "png", LoadImage},
+      {"Title", ImageExtensions, "png", LoadImage},
+      {"Music", MusicExtensions, "mid", PlayMusic},
+      {"Sound", SoundExtensions, "wav", PlaySound},
+  };
+  // clang-format on
+  for (const TKind& K : Kinds) {
+    const std::string E = K.Ext;
+    const fs::path Kind = Dir.Path() / "Game" / K.Folder;
+    if (!fs::exists(Dir.Path() / ("Outside/x." + E))) {
+      Lay("Outside/x." + E, E);
+      Lay("Cwd/Outside/x." + E, E);
+      Lay("Cwd/C:/Outside/x." + E, E);
+      Lay("Game/Panorama/sky." + E, E);
+      Fifo(Dir.Path() / "Cwd" / ("pipe." + E));
+    }
+    Lay("Rtp/" + std::string(K.Folder) + "/p." + E, E);
+    fs::create_directories(Kind);
+    fs::create_symlink(Dir.Path() / ("Outside/x." + E), Kind / ("link." + E));
+    fs::create_symlink(Dir.Path() / "Outside", Kind / "ldir");
+    fs::create_symlink(Dir.Path() / "Rtp" / K.Folder / ("p." + E), Kind / ("pkg." + E));
+    fs::create_directories(Kind / ("dir." + E));
+    Fifo(Kind / ("fifo." + E));
+    struct TCase {
+      std::string Name;
+      bool Loads;
+    };
+    // clang-format off
+    const TCase Cases[] = {
+        {Root + "/Outside/x." + E, false},       // absolute
+        {"../../Outside/x", false},              // climbs out of the game
+        {"..\\..\\Outside\\x", false},
+        {"Outside/x." + E, false},               // what the current folder holds
+        {"C:\\Outside\\x." + E, false},          // a drive letter, here a folder of the current one
+        {"link", false},                         // a link out of the game
+        {"ldir\\x", false},                      // through a linked folder out of the game
+        {"fifo", false},                         // a FIFO in the game
+        {"pipe." + E, false},                    // a FIFO in the current folder
+        {"dir", false},                          // a folder in place of a file
+        {"..\\Panorama\\sky", true},             // out of its kind's folder, inside the game
+        {"pkg", true},                           // a link into the runtime package
+    };
+    // clang-format on
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(K.Folder) + " " + C.Name);
+      auto Load = std::async(std::launch::async, [&] {
+        std::string Path;
+        FindResourceFile(C.Name, K.Folder, K.Extensions, Path);
+        return K.Load(Path);
+      });
+      if (Load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load blocked";
+        FreeFifos();
+      }
+      EXPECT_EQ(Load.get(), C.Loads);
+    }
+  }
+}
