@@ -58,6 +58,8 @@ class TByteReader {
   std::span<const uint8_t> ReadSpan(size_t N);
   // A reader over the next N bytes; this reader moves past them whatever the child reads.
   TByteReader Sub(size_t N);
+  // A varint (see ReadVarInt), without a bounds check per byte when five bytes remain.
+  uint32_t ReadVarInt();
 
   // When set, a record read from this reader also ends where the reader ends, as at an id of 0.
   // Set for the payload of a nested record chunk, and by files of top-level chunks that carry no
