@@ -1,6 +1,8 @@
-// Loading a large database against reading the same file and summing its bytes. The load
-// benchmark reports RatioToReadAndSum, its fastest load divided by the fastest plain read; the
-// target is 10 at most.
+// Loading a large database against the least work that sees every byte of it: reading the same
+// file and summing its bytes. The load benchmark reports RatioToReadAndSum, its fastest load
+// divided by the fastest read and sum (the label names the baseline), at 1, 4 and 16 times the
+// records (the argument), so that a cost growing faster than the file shows; the target is 5 at
+// most at every size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -20,13 +23,15 @@
 
 namespace {
 
-// 5,000 items, 5,000 skills, 1,000 actors and 1,000 common events of 100 commands each, written
-// by our own writer once per run.
-const std::string& DataBaseFile() {
-  static const std::string Path = [] {
-    const std::string P = (std::filesystem::temp_directory_path() / "kavren-bench-KAVREN.ldb").string();
+// Scale times 5,000 items, 5,000 skills, 1,000 actors and 1,000 common events of 100 commands
+// each, written by our own writer once per run.
+std::string WriteDataBaseFile(int32_t Scale) {
+  {
+    const std::string P =
+        (std::filesystem::temp_directory_path() / ("kavren-bench-KAVREN-" + std::to_string(Scale) + ".ldb"))
+            .string();
     TLcfDataBase Db;
-    LcfItem->SetCount(5000);
+    LcfItem->SetCount(5000 * Scale);
     for (int32_t I = 0; I < LcfItem->Count(); ++I) {
       TLcfItemItem* Item = LcfItem->Items(I);
       Item->Name = "Item " + std::to_string(I);
@@ -36,7 +41,7 @@ const std::string& DataBaseFile() {
       Item->Bonuses = {I % 7, I % 5, I % 3, 1};
       Item->ActorFlags.SetCount(8);
     }
-    LcfSkill->SetCount(5000);
+    LcfSkill->SetCount(5000 * Scale);
     for (int32_t I = 0; I < LcfSkill->Count(); ++I) {
       TLcfSkillItem* Skill = LcfSkill->Items(I);
       Skill->Name = "Skill " + std::to_string(I);
@@ -44,14 +49,14 @@ const std::string& DataBaseFile() {
       Skill->Cost = I % 50;
       Skill->Sound.FileName = "Fire1";
     }
-    LcfPlayer->SetCount(1000);
+    LcfPlayer->SetCount(1000 * Scale);
     for (int32_t I = 0; I < LcfPlayer->Count(); ++I) {
       TLcfPlayerItem* Actor = LcfPlayer->Items(I);
       Actor->Name = "Actor " + std::to_string(I);
       Actor->CharSetName = "Actor1";
       for (size_t K = 0; K < Actor->Params.size(); ++K) Actor->Params[K] = static_cast<uint16_t>(K * 3 + I);
     }
-    LcfCommonEvent->SetCount(1000);
+    LcfCommonEvent->SetCount(1000 * Scale);
     for (int32_t I = 0; I < LcfCommonEvent->Count(); ++I) {
       TLcfCommonEventItem* Event = LcfCommonEvent->Items(I);
       Event->Name = "Event " + std::to_string(I);
@@ -67,8 +72,14 @@ const std::string& DataBaseFile() {
     }
     Db.SaveToFile(P);
     return P;
-  }();
-  return Path;
+  }
+}
+
+const std::string& DataBaseFile(int32_t Scale) {
+  static std::map<int32_t, std::string> Paths;
+  auto It = Paths.find(Scale);
+  if (It == Paths.end()) It = Paths.emplace(Scale, WriteDataBaseFile(Scale)).first;
+  return It->second;
 }
 
 uint64_t ReadAndSum(const std::string& Path) {
@@ -79,31 +90,28 @@ uint64_t ReadAndSum(const std::string& Path) {
   return std::accumulate(Bytes.begin(), Bytes.end(), uint64_t{0});
 }
 
-// Nanoseconds for one read and sum: the best of several timed batches.
-double ReadAndSumNanoseconds() {
-  static const double Result = [] {
-    double Best = 1e18;
-    for (int Round = 0; Round < 10; ++Round) {
-      const auto Start = std::chrono::steady_clock::now();
-      for (int I = 0; I < 10; ++I) benchmark::DoNotOptimize(ReadAndSum(DataBaseFile()));
-      const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
-      Best = std::min(Best, Took.count() / 10);
-    }
-    return Best;
-  }();
-  return Result;
+// Nanoseconds for one read and sum of Path: the best of several timed batches.
+double ReadAndSumNanoseconds(const std::string& Path) {
+  double Best = 1e18;
+  for (int Round = 0; Round < 10; ++Round) {
+    const auto Start = std::chrono::steady_clock::now();
+    for (int I = 0; I < 10; ++I) benchmark::DoNotOptimize(ReadAndSum(Path));
+    const std::chrono::duration<double, std::nano> Took = std::chrono::steady_clock::now() - Start;
+    Best = std::min(Best, Took.count() / 10);
+  }
+  return Best;
 }
 
 void BM_ReadAndSum(benchmark::State& State) {
-  const std::string& Path = DataBaseFile();
+  const std::string& Path = DataBaseFile(int32_t(State.range(0)));
   for (auto _ : State) benchmark::DoNotOptimize(ReadAndSum(Path));
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(std::filesystem::file_size(Path)));
 }
-BENCHMARK(BM_ReadAndSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSum)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDataBase(benchmark::State& State) {
-  const std::string& Path = DataBaseFile();
-  const double Plain = ReadAndSumNanoseconds();
+  const std::string& Path = DataBaseFile(int32_t(State.range(0)));
+  const double Plain = ReadAndSumNanoseconds(Path);
   TLcfDataBase Db;
   // The fastest load against the fastest read, so that other work on the machine weighs on
   // neither side of the ratio.
@@ -116,8 +124,10 @@ void BM_LoadDataBase(benchmark::State& State) {
     Best = std::min(Best, Took.count());
   }
   State.counters["RatioToReadAndSum"] = Best / Plain;
+  State.counters["Scale"] = double(State.range(0));
+  State.SetLabel("baseline: reading the file whole and summing its bytes");
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(std::filesystem::file_size(Path)));
 }
-BENCHMARK(BM_LoadDataBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDataBase)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

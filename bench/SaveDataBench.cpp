@@ -1,7 +1,9 @@
-// Saving and loading a game of 5,000 switches, 5,000 variables, 200 inventory entries and 8
-// actors, each against moving the same bytes as one block: the save against writing the file's
-// bytes through the same atomic writer, the load against reading them whole. Each reports its
-// fastest run divided by the fastest block run as RatioToBlock; the target is 10 at most.
+// Saving and loading a game of 5,000 switches, 5,000 variables, 200 inventory entries and 8, 32
+// or 128 actors (the argument), with the hero on a map. The least work that gives the same
+// result is moving the file's bytes as one block: the save is timed against writing them through
+// the same atomic writer, the load against reading them whole. Each reports its fastest run
+// divided by the fastest block run as RatioToBlock (the label names the baseline); the target is
+// 10 at most, the same for every number of actors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +18,11 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Item.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_Player.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
@@ -29,11 +35,14 @@ namespace {
 constexpr int Slot = 1;
 
 struct TGame {
+  int32_t Actors;
   std::unique_ptr<TLcfDataBase> Db;
+  TLcfMapTree Tree;
+  TLcfMap Unit{0};
   std::unique_ptr<TLcfgSaveData> Save;
   std::vector<uint8_t> Bytes;
 
-  TGame() {
+  explicit TGame(int32_t ActorCount) : Actors(ActorCount) {
     platform::headless::InstallHeadless();
     platform::headless::InstallHeadlessAudio();
     const auto Folder = std::filesystem::temp_directory_path() / "kavren-bench-save";
@@ -41,10 +50,17 @@ struct TGame {
     SetGameFolder(Folder.string() + "/");
     ChoraleCreate();
     Db = std::make_unique<TLcfDataBase>();
-    LcfPlayer->SetCount(8);
+    LcfPlayer->SetCount(Actors);
     for (int32_t I = 0; I < LcfPlayer->Count(); ++I) LcfPlayer->Items(I)->Name = "Actor " + std::to_string(I);
     LcfItem->SetCount(200);
+    // The hero's map: a loaded save must stand on one.
+    Tree.FindOrCreate(HeroMap);
+    LcfMapTree = &Tree;
+    TLcfMap(HeroMap).SaveToFile((Folder / MapUnitFileName(HeroMap)).string());
+    LcfMap = &Unit;
     Save = std::make_unique<TLcfgSaveData>();
+    LcfgParty->MapId = HeroMap;
+    LcfgMap->SetupMap(false);
     for (int32_t Id = 1; Id <= 5000; ++Id) {
       LcfgSystem->SetSwitch(Id, uint8_t(Id % 3 == 0));
       LcfgSystem->SetVariable(Id, Id * 37 - 90000);
@@ -54,11 +70,28 @@ struct TGame {
     Save->SaveSlot(Slot);
     Bytes = ReadWholeFile(TLcfgSaveData::SlotPath(Slot));
   }
+  ~TGame() {
+    Save.reset();
+    Db.reset();
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
+    ChoraleRelease();
+  }
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  static constexpr int32_t HeroMap = 1;
 };
 
-TGame& Game() {
-  static TGame G;
-  return G;
+// One game at a time: the game objects are globals. The last one is left to the end of the
+// program, whose audio goes before static objects would.
+TGame& Game(int32_t Actors) {
+  static TGame* G = nullptr;
+  if (!G || G->Actors != Actors) {
+    delete G;
+    G = new TGame(Actors);
+  }
+  return *G;
 }
 
 // Nanoseconds for the fastest of Runs calls of F.
@@ -74,39 +107,33 @@ double Fastest(const std::function<void()>& F, int Runs) {
   return Best;
 }
 
-void WriteBlock() { WriteDataFile(TLcfgSaveData::SlotPathForWriting(Slot + 1), Game().Bytes); }
+void WriteBlock(const TGame& G) { WriteDataFile(TLcfgSaveData::SlotPathForWriting(Slot + 1), G.Bytes); }
 void ReadBlock() { benchmark::DoNotOptimize(ReadWholeFile(TLcfgSaveData::SlotPath(Slot)).size()); }
 
-void BM_WriteBlock(benchmark::State& State) {
-  for (auto _ : State) WriteBlock();
-  State.SetBytesProcessed(State.iterations() * int64_t(Game().Bytes.size()));
-}
-BENCHMARK(BM_WriteBlock)->Unit(benchmark::kMicrosecond);
-
-void BM_SaveSlot(benchmark::State& State) {
-  TGame& G = Game();
-  const double Block = Fastest(WriteBlock, 30);
-  double Best = 1e18;
-  for (auto _ : State) Best = std::min(Best, Fastest([&] { G.Save->SaveSlot(Slot); }, 1));
+void Report(benchmark::State& State, const TGame& G, double Best, double Block, const char* Baseline) {
   State.counters["RatioToBlock"] = Best / Block;
+  State.counters["Actors"] = G.Actors;
+  State.counters["FileBytes"] = double(G.Bytes.size());
+  State.SetLabel(Baseline);
   State.SetBytesProcessed(State.iterations() * int64_t(G.Bytes.size()));
 }
-BENCHMARK(BM_SaveSlot)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadBlock(benchmark::State& State) {
-  for (auto _ : State) ReadBlock();
-  State.SetBytesProcessed(State.iterations() * int64_t(Game().Bytes.size()));
+void BM_SaveSlot(benchmark::State& State) {
+  TGame& G = Game(int32_t(State.range(0)));
+  const double Block = Fastest([&] { WriteBlock(G); }, 30);
+  double Best = 1e18;
+  for (auto _ : State) Best = std::min(Best, Fastest([&] { G.Save->SaveSlot(Slot); }, 1));
+  Report(State, G, Best, Block, "baseline: writing the save's bytes through the atomic writer");
 }
-BENCHMARK(BM_ReadBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSlot)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSlot(benchmark::State& State) {
-  TGame& G = Game();
+  TGame& G = Game(int32_t(State.range(0)));
   const double Block = Fastest(ReadBlock, 100);
   double Best = 1e18;
   for (auto _ : State) Best = std::min(Best, Fastest([&] { G.Save->LoadSlot(Slot); }, 1));
-  State.counters["RatioToBlock"] = Best / Block;
-  State.SetBytesProcessed(State.iterations() * int64_t(G.Bytes.size()));
+  Report(State, G, Best, Block, "baseline: reading the save's bytes whole");
 }
-BENCHMARK(BM_LoadSlot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSlot)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -334,6 +334,36 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
+size_t TCatalog::IndexOfOrReuse(int32_t Id, std::vector<std::unique_ptr<TCatalogItem>>& Kept,
+                                const std::vector<int32_t>& KeptIds) {
+  const size_t I = LowerBound(Id);
+  if (I < FItems.size() && FItems[I]->Id() == Id) return I;
+  const auto K = std::lower_bound(KeptIds.begin(), KeptIds.end(), Id);
+  const auto At = static_cast<size_t>(K - KeptIds.begin());
+  std::unique_ptr<TCatalogItem> Item =
+      K != KeptIds.end() && *K == Id && Kept[At] ? std::move(Kept[At]) : FItemClass(Id);
+  FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), std::move(Item));
+  return I;
+}
+
+void TCatalog::LoadKeepingItems(TByteReader& Stream) {
+  std::vector<std::unique_ptr<TCatalogItem>> Kept;
+  Kept.swap(FItems);
+  std::vector<int32_t> KeptIds;
+  KeptIds.reserve(Kept.size());
+  for (const auto& Item : Kept) KeptIds.push_back(Item->Id());
+  try {
+    const uint32_t N = ReadVarInt(Stream);
+    for (uint32_t K = 0; K < N; ++K) {
+      const auto Id = static_cast<int32_t>(ReadVarInt(Stream));
+      LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Kept, KeptIds)), Stream);
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
 void TCatalog::SaveToStream(TByteWriter& Stream) {
   WriteVarInt(Stream, static_cast<uint32_t>(Count()));
   for (int32_t I = 0; I < Count(); ++I) {

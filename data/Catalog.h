@@ -246,9 +246,18 @@ class TCatalog {
   // Items 1 .. N, fresh.
   void SetCount(int32_t N);
 
+ protected:
+  // As LoadFromStream, but an item whose id the stream names is loaded in place (its load clears
+  // it first) instead of being made afresh, so its memory is not given back and taken again;
+  // items the stream does not name go. For lists whose items' Clear is a full reset.
+  void LoadKeepingItems(TByteReader& Stream);
+
  private:
   size_t LowerBound(int32_t Id) const;
   size_t IndexOfOrCreate(int32_t Id);
+  // IndexOfOrCreate, taking a missing item from Kept (ascending ids KeptIds) when it is there.
+  size_t IndexOfOrReuse(int32_t Id, std::vector<std::unique_ptr<TCatalogItem>>& Kept,
+                        const std::vector<int32_t>& KeptIds);
 
   TItemClass FItemClass;
   std::vector<std::unique_ptr<TCatalogItem>> FItems;

@@ -266,8 +266,19 @@ void TLcfgPictureItem::ScrollRight(int N) { ShiftIfFixed(-N / 16.0, 0); }
 TLcfgPicture::TLcfgPicture() { Reset(); }
 
 void TLcfgPicture::Reset() {
-  Clear();
-  SetCount(PictureCount);
+  bool Whole = Count() == PictureCount;
+  for (int32_t I = 0; Whole && I < PictureCount; ++I) Whole = Items(I)->Id() == I + 1;
+  if (!Whole) {
+    SetCount(PictureCount);
+    return;
+  }
+  // The slots and their sheets stay: a cleared slot shows nothing until it loads an image,
+  // which sets up both sheets again.
+  for (int32_t I = 0; I < PictureCount; ++I) {
+    TLcfgPictureItem& Item = *Items(I);
+    Item.Clear();
+    Item.Erase();
+  }
 }
 
 TLcfgPictureItem* TLcfgPicture::FindItem(int32_t Number) const {

@@ -480,7 +480,8 @@ void TLcfgPlayer::ResetAll() {
 }
 
 void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
-  TLcfTable::LoadFromStream(Stream);
+  // An actor's Clear resets it whole (a new game does no more), so a load keeps the objects.
+  LoadKeepingItems(Stream);
   if (!LcfPlayer) return;
   for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id());
 }

@@ -139,13 +139,22 @@ void TLcfgSystem::Clear() {
   FSwitchCount = 0;
   FVariableCount = 0;
   BattleTerrainId = 0;
-  ReloadSystemGraphic();
   ReserveSystemSounds();
+  // A load reads the graphic and the face once, after its fields are in.
+  if (FLoading) return;
+  ReloadSystemGraphic();
   RefreshFace();
 }
 
 void TLcfgSystem::LoadFromStream(TByteReader& Stream) {
-  TCatalogRecord::LoadFromStream(Stream);
+  FLoading = true;
+  try {
+    TCatalogRecord::LoadFromStream(Stream);
+  } catch (...) {
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
   SettleCounts();
   ReloadSystemGraphic();
   RefreshFace();
@@ -229,7 +238,14 @@ void TLcfgSystem::SetSystemGraphic(const std::string& Name, int32_t BackgroundMo
 
 void TLcfgSystem::ReloadSystemGraphic() {
   const TLcfSystem& Db = Database();
-  FSystemGraphic->LoadGraphics(GetSystemGraphicName(), Db.SystemGraphic2, Db.FramePicture);
+  // A new game and every load ask again for what is usually the same three pictures; decoding
+  // them is the costliest part of a load, and the files do not change while the game runs.
+  TLoadedGraphics Wanted{Edition(), GetSystemGraphicName(), Db.SystemGraphic2, Db.FramePicture};
+  if (!FLoadedGraphics || *FLoadedGraphics != Wanted) {
+    FLoadedGraphics.reset();
+    FSystemGraphic->LoadGraphics(Wanted.System, Wanted.System2, Wanted.Frame);
+    FLoadedGraphics = std::move(Wanted);
+  }
   FSystemGraphic->SetWallpaperStyle(GetBackgroundMode());
   FSystemGraphic->SelectFont(GetFontChoice());
 }

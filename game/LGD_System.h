@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -262,6 +263,15 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   int32_t FVariableCount = 0;
   TAuroraDraw* FDisplay;
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
+  // Set while a load reads the chunks: its Clear leaves the graphic and the face to the load's end.
+  bool FLoading = false;
+  // The pictures the system graphic holds, once loaded whole.
+  struct TLoadedGraphics {
+    TEdition Edition;
+    std::string System, System2, Frame;
+    bool operator==(const TLoadedGraphics&) const = default;
+  };
+  std::optional<TLoadedGraphics> FLoadedGraphics;
   TAuroraSheet FFaceSheet;
   // Paths this object has reserved for sound slots 0-3, so each reservation is released once.
   std::array<std::string, ReservedSoundCount> FReservedSounds;

@@ -30,6 +30,7 @@ class TLcfgUnitActItem {
   uint8_t Kind = KindNone;
   // Basic actions: 0 attack, 1 double attack, 2 defend, 3 observe, 4 charge, 5 self-destruct,
   // 6 escape.
+  static constexpr uint8_t SubKindDefend = 2;
   uint8_t SubKind = 0;
   int32_t SkillId = 0;
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses

@@ -10,6 +10,7 @@
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
+#include "game/LGD_BattleEffects.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -20,6 +21,9 @@
 namespace prime {
 
 namespace {
+
+// The most HP one hit takes, heals or drains in this edition.
+constexpr int32_t MaxHpChange = 999;
 
 std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
 void Sound(TSystemSound Slot) {
@@ -399,7 +403,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   const int32_t P = U.SkillEffect(Skill.Id(), T);
   int32_t R = Skill.Setting25;
   const bool EnemySide = Skill.Scope <= 1;
-  if (Skill.Setting7 == 3 && EnemySide) {
+  if (Skill.Setting7 == battleeffects::SkillFailureEvaded && EnemySide) {
     R = int32_t(int64_t{R} * U.StateHitRate() / 100);
     double S = 100 - R;
     if (!U.IgnoresEvasion()) {
@@ -455,9 +459,10 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   if (Any) return;
   ClearMessageLines();
   Wait(4, 4);
-  const int32_t Failure = std::clamp(Skill.Setting7, 0, 3);
+  // The four failure lines; the last one is the evasion's.
+  const int32_t Failure = std::clamp(Skill.Setting7, 0, battleeffects::SkillFailureEvaded);
   MessageWindow->SetLine(MessageLine, T.GetName() + Term(24 + Failure));
-  if (Failure == 3) Sound(TSystemSound::Evasion);
+  if (Failure == battleeffects::SkillFailureEvaded) Sound(TSystemSound::Evasion);
   Wait(20, 60);
 }
 
@@ -512,11 +517,7 @@ void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) 
 
 bool TLcfBattleScene::DamageHp(TLcfgUnitItem& T, int32_t Amount, int32_t Release, int32_t Chance) {
   if (!Roll(Chance)) return false;
-  if (T.Action.Kind == KindBasic && T.Action.SubKind == BasicDefend) {
-    Amount /= 2;
-    if (T.HasStrongDefence()) Amount /= 2;
-  }
-  const int32_t D = std::min(999, Amount);
+  const int32_t D = battleeffects::HpDamage(T, Amount, MaxHpChange);
   if (T.IsEnemy()) {
     ShowMessage(D < 1 ? T.GetName() + Term(21) : AmountLine(T.GetName(), D, Term(20)));
     Sound(TSystemSound::EnemyDamaged);
@@ -567,8 +568,8 @@ void TLcfBattleScene::MissMessage(TLcfgUnitItem& T) {
 
 bool TLcfBattleScene::RecoverHp(TLcfgUnitItem& T, int32_t Amount, int32_t Chance) {
   if (!Roll(Chance)) return false;
-  const int32_t C = std::min(999, Amount);
-  if (T.Hp == 0 || C == 0) return false;
+  const int32_t C = battleeffects::HpRecovery(T, Amount, MaxHpChange);
+  if (C == 0) return false;
   const int32_t H = T.Heal(C);
   ShowMessage(ParameterLine(T.GetName(), Term(124), H, Term(29)));
   Wait(20, 60);
@@ -604,11 +605,7 @@ bool TLcfBattleScene::RaiseParameter(TLcfgUnitItem& T, int32_t Type, int32_t Cha
 
 bool TLcfBattleScene::AbsorbHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Chance, int32_t Amount) {
   if (!Roll(Chance)) return false;
-  if (T.Action.Kind == KindBasic && T.Action.SubKind == BasicDefend) {
-    Amount /= 2;
-    if (T.HasStrongDefence()) Amount /= 2;
-  }
-  const int32_t D = std::min(T.Hp, std::min(999, Amount));
+  const int32_t D = battleeffects::HpDrain(T, Amount, MaxHpChange);
   if (D <= 0) return false;
   ShowMessage(AbsorbLine(T.GetName(), Term(124), D, Term(T.IsEnemy() ? 32 : 33)));
   Wait(20, 40);

@@ -9,6 +9,7 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "data/Random.h"
+#include "game/LGD_BattleEffects.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -17,6 +18,7 @@
 #include "scenes/GameBattleActionKit.h"
 
 using namespace battleactions;
+using battleeffects::SkillFailureEvaded;
 
 namespace {
 
@@ -24,8 +26,6 @@ namespace {
 constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 // Actor pose while using an item.
 constexpr uint8_t PoseUseItem = 6;
-// A skill's failure message kind that counts as evaded.
-constexpr int32_t FailureEvaded = 3;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
 
 bool AllyScope(const TLcfSkillItem& S) { return S.Scope >= 2 && S.Scope <= 4; }
@@ -41,14 +41,6 @@ int32_t Percent(int64_t Max, int64_t Percent, int64_t Fixed) {
 }
 
 bool Roll(int32_t Percent) { return Random(100) < Percent; }
-
-// A battler that defends takes half, and half again with strong defence.
-int32_t DefendHalved(const TLcfgUnitItem& T, int32_t N) {
-  if (T.Action.Kind != ActBasic || T.Action.SubKind != BasicDefend) return N;
-  N /= 2;
-  if (T.HasStrongDefence()) N /= 2;
-  return N;
-}
 
 }  // namespace
 
@@ -199,7 +191,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   const auto& Effects = Skill.EffectFlags;
   const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Effects[6];
 
-  if (Skill.Setting7 == FailureEvaded && EnemyScope(Skill)) {
+  if (Skill.Setting7 == SkillFailureEvaded && EnemyScope(Skill)) {
     const int64_t HitPercent = int64_t{H} * U.StateHitRate() / 100;
     double X = static_cast<double>(100 - HitPercent);
     if (!U.IgnoresEvasion()) {
@@ -253,7 +245,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (!Happened) {
     BlankLines();
     T.ShowText(Vocabulary(MissTerm));
-    if (Skill.Setting7 == FailureEvaded) PlaySound(TSystemSound::Evasion);
+    if (Skill.Setting7 == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
   }
 }
 
@@ -317,7 +309,7 @@ bool TLcfBattleScene::ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popu
                                   int32_t Hit) {
   if (!Roll(Hit)) return false;
   BlankLines();
-  const int32_t D = std::min(MaxDamage, DefendHalved(T, Amount));
+  const int32_t D = battleeffects::HpDamage(T, Amount, MaxDamage);
   if (T.IsEnemy()) {
     PlaySound(TSystemSound::EnemyDamaged);
     static_cast<TLcfgMonsterItem&>(T).StartHitBlink(HitBlinkFrames);
@@ -348,8 +340,8 @@ bool TLcfBattleScene::ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popu
 bool TLcfBattleScene::Heal(TLcfgUnitItem& T, int32_t Amount, int32_t Hit) {
   if (!Roll(Hit)) return false;
   BlankLines();
-  const int32_t M = std::min(MaxDamage, Amount);
-  if (T.Hp == 0 || M == 0) return false;
+  const int32_t M = battleeffects::HpRecovery(T, Amount, MaxDamage);
+  if (M == 0) return false;
   T.Heal(M);
   return true;
 }
@@ -377,7 +369,7 @@ bool TLcfBattleScene::RaiseStat(TLcfgUnitItem& T, int32_t Kind, int32_t Hit, int
 
 bool TLcfBattleScene::DrainHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Hit, int32_t Amount) {
   if (!Roll(Hit)) return false;
-  const int32_t M = std::min(T.Hp, std::min(MaxDamage, DefendHalved(T, Amount)));
+  const int32_t M = battleeffects::HpDrain(T, Amount, MaxDamage);
   if (M == 0) return false;
   BlankLines();
   if (M > 0) {

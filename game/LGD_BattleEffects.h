@@ -1,0 +1,39 @@
+// The amounts of the battle's HP effects, one rule for both battle scenes. Each scene passes its
+// own cap on a single hit and shows the result in its own way.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "game/LGD_Unit.h"
+
+namespace battleeffects {
+
+// A skill's failure message kind that means the target evaded: the skill's hit chance is then
+// weighed against the target's agility, and its failure sounds as an evasion.
+constexpr int32_t SkillFailureEvaded = 3;
+
+// A battler that defends takes half, and half again with strong defence.
+inline int32_t DefendHalved(const TLcfgUnitItem& T, int32_t Amount) {
+  if (T.Action.Kind != TLcfgUnitActItem::KindBasic || T.Action.SubKind != TLcfgUnitActItem::SubKindDefend)
+    return Amount;
+  Amount /= 2;
+  if (T.HasStrongDefence()) Amount /= 2;
+  return Amount;
+}
+
+// The HP damage T takes from a hit of Amount: halved by defence, at most Cap.
+inline int32_t HpDamage(const TLcfgUnitItem& T, int32_t Amount, int32_t Cap) {
+  return std::min(Cap, DefendHalved(T, Amount));
+}
+
+// The HP a recovery of Amount gives T, at most Cap; 0 for a fallen battler, who stays down.
+inline int32_t HpRecovery(const TLcfgUnitItem& T, int32_t Amount, int32_t Cap) {
+  return T.Hp == 0 ? 0 : std::min(Cap, Amount);
+}
+
+// The HP drained from T by a hit of Amount: the damage it would take, and never more than it has.
+inline int32_t HpDrain(const TLcfgUnitItem& T, int32_t Amount, int32_t Cap) {
+  return std::min(T.Hp, HpDamage(T, Amount, Cap));
+}
+
+}  // namespace battleeffects
