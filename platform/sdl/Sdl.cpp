@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +15,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/KeyState.h"
 #include "platform/sdl/SdlJoystick.h"
@@ -389,6 +393,8 @@ class RealVideo final : public VideoOut {
   std::string FTitle = "KAVREN";
 };
 
+pid_t SpawnMessageBox(const std::string& Caption, const std::string& Text, bool Error);
+
 class RealApp final : public App {
  public:
   RealApp(KeyState& Keys, Timers& T, RealVideo& V) : FKeys(Keys), FTimers(T), FVideo(V) {}
@@ -414,28 +420,17 @@ class RealApp final : public App {
   void ShowMessage(const std::string& Caption, const std::string& Text, bool Error,
                    const std::string& Detail) override {
     PrintMessage(Caption, Text, Detail);
-    const Uint32 Kind = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // A box waiting for its button would keep the program alive against SIGTERM, SIGINT and the
     // window's close box, which SDL turns into a quit request: the box waits in a process of its
     // own while this one watches for that request and, when it comes, takes the box down and
-    // ends as a closed window does. The cursor is shown here, so that the box's process finds
-    // nothing to change on this process's display connection.
+    // ends as a closed window does. The cursor is shown, as SDL's own box would show it.
     SDL_ShowCursor(SDL_ENABLE);
-    const pid_t Box = fork();
+    const pid_t Box = SpawnMessageBox(Caption, Text, Error);
     if (Box < 0) {
+      const Uint32 Kind = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
       SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
       return;
     }
-    if (Box == 0) {
-      // A group of its own: the box may run in a process SDL starts in turn. It goes with this
-      // process, and a signal ends it rather than reaching a handler whose event nobody reads.
-      setpgid(0, 0);
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(Signal, SIG_DFL);
-      SDL_ShowSimpleMessageBox(Kind, Caption.c_str(), Text.c_str(), FVideo.Window());
-      _exit(0);
-    }
-    setpgid(Box, Box);
     for (;;) {
       if (waitpid(Box, nullptr, WNOHANG) != 0) return;
       SDL_PumpEvents();
@@ -561,6 +556,73 @@ std::string NoDisplayServer() {
            std::string(SDL_getenv("WAYLAND_DISPLAY")) + "\"";
   return "cannot start the display: DISPLAY is not set";
 }
+
+// A message box's process is a fresh image of this program, never a copy of it made by fork: a
+// copy would carry whatever lock another thread (SDL's timer and device threads, the allocator)
+// held at that moment, and showing the box takes many of them. The image finds the box in its
+// environment and shows it before anything else of the program runs.
+constexpr const char* BoxParentVar = "KAVREN_MESSAGE_BOX_PARENT";
+constexpr const char* BoxKindVar = "KAVREN_MESSAGE_BOX_KIND";
+constexpr const char* BoxCaptionVar = "KAVREN_MESSAGE_BOX_CAPTION";
+constexpr const char* BoxTextVar = "KAVREN_MESSAGE_BOX_TEXT";
+
+// The box's process id, in a process group of its own (the box may run in a process SDL starts
+// in turn) with SIGTERM, SIGINT and SIGHUP at their default so a signal ends it; -1 when it
+// cannot be started.
+pid_t SpawnMessageBox(const std::string& Caption, const std::string& Text, bool Error) {
+  std::vector<std::string> Env;
+  for (char** E = environ; *E; ++E)
+    if (std::strncmp(*E, "KAVREN_MESSAGE_BOX_", 19) != 0) Env.emplace_back(*E);
+  Env.push_back(std::string(BoxParentVar) + "=" + std::to_string(getpid()));
+  Env.push_back(std::string(BoxKindVar) + "=" + (Error ? "error" : "information"));
+  Env.push_back(std::string(BoxCaptionVar) + "=" + Caption);
+  Env.push_back(std::string(BoxTextVar) + "=" + Text);
+  std::vector<char*> Envp;
+  for (auto& E : Env) Envp.push_back(E.data());
+  Envp.push_back(nullptr);
+  char Program[] = "/proc/self/exe";
+  char* Argv[] = {Program, nullptr};
+  posix_spawnattr_t Attr;
+  posix_spawnattr_init(&Attr);
+  sigset_t Default, Unblocked;
+  sigemptyset(&Default);
+  for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&Default, Signal);
+  sigemptyset(&Unblocked);
+  posix_spawnattr_setsigdefault(&Attr, &Default);
+  posix_spawnattr_setsigmask(&Attr, &Unblocked);
+  posix_spawnattr_setpgroup(&Attr, 0);
+  posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t Box = -1;
+  const int Failed = posix_spawn(&Box, Program, nullptr, &Attr, Argv, Envp.data());
+  posix_spawnattr_destroy(&Attr);
+  return Failed ? -1 : Box;
+}
+
+// In the box's process: shows the box and ends, or returns at once in any other process.
+void ShowMessageBoxIfAsked() {
+  const char* Parent = std::getenv(BoxParentVar);
+  const char* Kind = std::getenv(BoxKindVar);
+  const char* Caption = std::getenv(BoxCaptionVar);
+  const char* Text = std::getenv(BoxTextVar);
+  if (!Parent || !Kind || !Caption || !Text) return;
+  // The box goes with the program, even when the program ended before this line.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (std::to_string(getppid()) != Parent) std::_Exit(0);
+  const std::string CaptionText = Caption, BoxText = Text;
+  const Uint32 Flags = std::strcmp(Kind, "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  for (const char* Name : {BoxParentVar, BoxKindVar, BoxCaptionVar, BoxTextVar}) unsetenv(Name);
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoSystemsToTry().c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    SDL_ShowSimpleMessageBox(Flags, CaptionText.c_str(), BoxText.c_str(), nullptr);
+    SDL_Quit();
+  }
+  // The program itself never started in this process: nothing of it is to be ended.
+  std::_Exit(0);
+}
+
+// Runs while the program starts, before its main: a test program that shows a box is such a
+// program as well.
+[[maybe_unused]] const bool BoxShown = (ShowMessageBoxIfAsked(), true);
 
 class SdlBackend final : public Backend {
  public:
