@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-void TLcfEventScriptLine::SetArgCount(int32_t N) {
+void TLcfEventScriptLine::ResizeArgs(int32_t N) {
   N = N < 0 ? 0 : N;
   for (int32_t I = N; I < std::min(FCount, InlineArgs); ++I) FInline[static_cast<size_t>(I)] = 0;
   FMore.resize(static_cast<size_t>(N > InlineArgs ? N - InlineArgs : 0));

@@ -19,7 +19,13 @@ class TLcfEventScriptLine {
 
   int32_t ArgCount() const { return FCount; }
   // New arguments are 0.
-  void SetArgCount(int32_t N);
+  void SetArgCount(int32_t N) {
+    // A fresh line given few arguments, as every line a command list decodes: nothing to clear.
+    if (FCount == 0 && N >= 0 && N <= InlineArgs)
+      FCount = N;
+    else
+      ResizeArgs(N);
+  }
   // 0 for an index outside the arguments.
   int32_t Args(int32_t Index) const {
     if (Index < 0 || Index >= FCount) return 0;
@@ -39,6 +45,7 @@ class TLcfEventScriptLine {
   // Most commands take few arguments: those are kept in the line, so that decoding a command
   // list does not allocate per line.
   static constexpr int32_t InlineArgs = 8;
+  void ResizeArgs(int32_t N);
   int32_t FCount = 0;
   std::array<int32_t, InlineArgs> FInline{};
   std::vector<int32_t> FMore;
