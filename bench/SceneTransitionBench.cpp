@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "game/LGD_System.h"
 #include "media/AuroraDraw.h"
 #include "platform/headless/Headless.h"
 #include "scenes/GameDebugScene.h"
@@ -60,27 +61,27 @@ void Measure(benchmark::State& State, F&& Body, int PerIteration = 1) {
 }
 
 void BM_ZoomShowFrame(benchmark::State& State) {
-  Measure(State, [](TLcfScene& S) { S.PaintTransition(true, 16, 20); });
+  Measure(State, [](TLcfScene& S) { S.PaintTransition(true, TTransitionType::Zoom, 20); });
 }
 BENCHMARK(BM_ZoomShowFrame);
 
 void BM_ZoomEraseFrame(benchmark::State& State) {
-  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, 16, 20); });
+  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, TTransitionType::Zoom, 20); });
 }
 BENCHMARK(BM_ZoomEraseFrame);
 
 void BM_MosaicFrame(benchmark::State& State) {
-  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, 17, 20); });
+  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, TTransitionType::Mosaic, 20); });
 }
 BENCHMARK(BM_MosaicFrame);
 
 void BM_WaveFrame(benchmark::State& State) {
-  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, 18, 20); });
+  Measure(State, [](TLcfScene& S) { S.PaintTransition(false, TTransitionType::Wave, 20); });
 }
 BENCHMARK(BM_WaveFrame);
 
 void BM_SplitFrame(benchmark::State& State) {
-  Measure(State, [](TLcfScene& S) { S.PaintTransition(true, 15, 20); });
+  Measure(State, [](TLcfScene& S) { S.PaintTransition(true, TTransitionType::FourQuarters, 20); });
 }
 BENCHMARK(BM_SplitFrame);
 

@@ -76,29 +76,13 @@ void TByteWriter::WriteBytes(const void* Data, size_t N) {
   FBytes.insert(FBytes.end(), P, P + N);
 }
 
-uint32_t TByteReader::ReadVarInt() {
-  uint32_t Value = 0;
-  // Every varint of our files ends within five bytes; a longer run goes on byte by byte below.
-  if (Remaining() >= 5) {
-    const uint8_t* P = FBytes.data() + FPos;
-    for (size_t I = 0; I < 5; ++I) {
-      const uint8_t B = P[I];
-      Value = Value << 7 | (B & 0x7F);
-      if (B < 0x80) {
-        FPos += I + 1;
-        return Value;
-      }
-    }
-    FPos += 5;
-  }
+uint32_t TByteReader::ReadVarIntTail(uint32_t Value) {
   for (;;) {
     const uint8_t B = ReadU8();
     Value = Value << 7 | (B & 0x7F);
     if (B < 0x80) return Value;
   }
 }
-
-uint32_t ReadVarInt(TByteReader& Stream) { return Stream.ReadVarInt(); }
 
 int VarIntGroups(uint32_t Value) {
   int Groups = 1;

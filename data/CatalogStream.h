@@ -58,8 +58,26 @@ class TByteReader {
   std::span<const uint8_t> ReadSpan(size_t N);
   // A reader over the next N bytes; this reader moves past them whatever the child reads.
   TByteReader Sub(size_t N);
-  // A varint (see ReadVarInt), without a bounds check per byte when five bytes remain.
-  uint32_t ReadVarInt();
+  // A varint (see ReadVarInt), without a bounds check per byte when five bytes remain. Inline:
+  // it is the innermost call of every load.
+  uint32_t ReadVarInt() {
+    // Every varint of our files ends within five bytes; a longer run goes on byte by byte.
+    if (Remaining() >= 5) {
+      const uint8_t* P = FBytes.data() + FPos;
+      uint32_t Value = 0;
+      for (size_t I = 0; I < 5; ++I) {
+        const uint8_t B = P[I];
+        Value = Value << 7 | (B & 0x7F);
+        if (B < 0x80) {
+          FPos += I + 1;
+          return Value;
+        }
+      }
+      FPos += 5;
+      return ReadVarIntTail(Value);
+    }
+    return ReadVarIntTail(0);
+  }
 
   // When set, a record read from this reader also ends where the reader ends, as at an id of 0.
   // Set for the payload of a nested record chunk, and by files of top-level chunks that carry no
@@ -68,6 +86,9 @@ class TByteReader {
   bool EndClosesRecord() const { return FEndClosesRecord; }
 
  private:
+  // Goes on reading groups onto Value byte by byte, with a bounds check per byte.
+  uint32_t ReadVarIntTail(uint32_t Value);
+
   std::span<const uint8_t> FBytes;
   size_t FPos = 0;
   bool FEndClosesRecord = false;
@@ -96,7 +117,7 @@ class TByteWriter {
 
 // A varint: an unsigned 32-bit value in 7-bit groups, most significant first, bit 7 set on every
 // byte but the last. A run longer than five groups keeps its low 32 bits.
-uint32_t ReadVarInt(TByteReader& Stream);
+inline uint32_t ReadVarInt(TByteReader& Stream) { return Stream.ReadVarInt(); }
 // Number of 7-bit groups WriteVarInt writes for Value (1 to 5).
 int VarIntGroups(uint32_t Value);
 // With WithCount, one raw byte holding the group count comes first: the payload of an integer

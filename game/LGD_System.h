@@ -48,8 +48,31 @@ enum class TSystemTransition {
   BattleEndErase,
   BattleEndShow
 };
-// Transition types that the scenes treat apart: 19 instant, 20 none (nothing shown).
-enum class TTransitionType : uint8_t { Fade = 0, Instant = 19, None = 20 };
+// Screen transitions, numbered as the database's and the system's transition slots store them;
+// a number beyond None copies nothing, as None does.
+enum class TTransitionType : uint8_t {
+  Fade = 0,
+  RandomBlocks = 1,
+  BlocksDownward = 2,
+  BlocksUpward = 3,
+  Blinds = 4,
+  HorizontalBars = 5,
+  VerticalBars = 6,
+  BorderToCentre = 7,
+  CentreRectangle = 8,
+  ScrollUp = 9,
+  ScrollDown = 10,
+  ScrollLeft = 11,
+  ScrollRight = 12,
+  VerticalSplit = 13,
+  HorizontalSplit = 14,
+  FourQuarters = 15,
+  Zoom = 16,
+  Mosaic = 17,
+  Wave = 18,
+  Instant = 19,
+  None = 20
+};
 
 class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
  public:

@@ -127,7 +127,7 @@ void TLcfScene::ShowScreen(int Type) {
   Draw();
   FNewScreen.DrawBoard(0, 0, FullScreen, S);
   S.DrawBoard(0, 0, FullScreen, FOldScreen);
-  RunTransition(true, Type);
+  RunTransition(true, TransitionFromNumber(Type));
   UpdateTwice();
 }
 
@@ -136,7 +136,7 @@ void TLcfScene::EraseScreen(int Type) {
   Draw();
   FOldScreen.DrawBoard(0, 0, FullScreen, S);
   FNewScreen.Clear();
-  RunTransition(false, Type);
+  RunTransition(false, TransitionFromNumber(Type));
   S.SetBrightness(0);
   Draw();
   UpdateTwice();

@@ -10,6 +10,8 @@
 
 #include "media/AuroraBoard.h"
 
+enum class TTransitionType : uint8_t;
+
 class TAuroraDraw;
 
 // The one display component; the main form sets it when it makes the component.
@@ -82,26 +84,32 @@ class TLcfScene {
   void FadeOut(double Step);
   // 41 frames blending the old-screen board into the new-screen board.
   void CrossFade();
-  // Type: the transition types 0 fade to 20 none, as the database's settings number them.
-  void RunTransition(bool Show, int Type);
+  // A transition number as the database, the system's slots and the event commands store it;
+  // numbers beyond None copy nothing, as None does.
+  static TTransitionType TransitionFromNumber(int Number);
+  void RunTransition(bool Show, TTransitionType Type);
   void ShowScreen(int Type);
   void EraseScreen(int Type);
   // The battle start: the screen whitened and back, twice (20 frame steps).
   void Flash();
   void DrawMosaicFrame(const TAuroraBoard& Board, int Size);
   void DrawWaveFrame(const TAuroraBoard& Board, int Amplitude);
-  // Paints step I (0 to 40) of transition type 1 to 18 onto the screen board, from the old- and
-  // new-screen boards; types 1 to 3 follow the cell order of the last RunTransition.
-  void PaintTransition(bool Show, int Type, int I);
+  // Paints step I (0 to 40) of a stepped transition (random blocks to wave) onto the screen board,
+  // from the old- and new-screen boards; the block transitions follow the cell order of the last
+  // RunTransition.
+  void PaintTransition(bool Show, TTransitionType Type, int I);
 
   TAuroraBoard& OldScreen() { return FOldScreen; }
   TAuroraBoard& NewScreen() { return FNewScreen; }
 
   // Where the random-block orders and the mosaic phase come from.
   TRandomSource RandomSource;
-  // The order in which types 1 to 3 reveal the cells (cell c: x = (c mod 80) x 4,
+  // The order in which the block transitions reveal the cells (cell c: x = (c mod 80) x 4,
   // y = (c div 80) x 4).
-  static void BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& Order);
+  static void BuildCellOrder(TTransitionType Type, const TRandomSource& Rand, TCellOrder& Order);
+  static void BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& Order) {
+    BuildCellOrder(TransitionFromNumber(Type), Rand, Order);
+  }
 
  protected:
   // Two input snapshots, so that no press made during an effect counts as new afterwards.

@@ -17,6 +17,7 @@ constexpr platform::Rect FullScreen{0, 0, W, H};
 constexpr int Steps = 41;
 constexpr int CellsPerStep = 120;
 constexpr int CellsAcross = 80;
+using T = TTransitionType;
 
 // An injected source is trusted no further than the range it was asked for.
 int Below(const TRandomSource& Rand, int N) {
@@ -30,9 +31,15 @@ platform::Rect Area(int Left, int Top, int Right, int Bottom) { return {Left, To
 
 int TLcfScene::RandomBelow(int N) const { return Below(RandomSource, N); }
 
-void TLcfScene::BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& Order) {
-  for (int K = 0; K < CellCount; ++K) Order[size_t(K)] = uint16_t(Type == 3 ? CellCount - 1 - K : K);
-  if (Type == 1) {
+TTransitionType TLcfScene::TransitionFromNumber(int Number) {
+  if (Number < 0 || Number > int(T::None)) return T::None;
+  return T(Number);
+}
+
+void TLcfScene::BuildCellOrder(TTransitionType Type, const TRandomSource& Rand, TCellOrder& Order) {
+  const bool Reversed = Type == T::BlocksUpward;
+  for (int K = 0; K < CellCount; ++K) Order[size_t(K)] = uint16_t(Reversed ? CellCount - 1 - K : K);
+  if (Type == T::RandomBlocks) {
     for (int P = 0; P < CellCount; ++P) std::swap(Order[size_t(P)], Order[size_t(Below(Rand, CellCount))]);
     return;
   }
@@ -44,14 +51,14 @@ void TLcfScene::BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& 
   }
 }
 
-void TLcfScene::RunTransition(bool Show, int Type) {
+void TLcfScene::RunTransition(bool Show, TTransitionType Type) {
   TAuroraBoard& S = Screen();
-  if (Type == 19) {
+  if (Type == T::Instant) {
     S.DrawBoard(0, 0, FullScreen, FNewScreen);
     Display().Present();
     return;
   }
-  if (Type == 0) {
+  if (Type == T::Fade) {
     if (!Show)
       FadeOut(3);
     else if (S.Brightness() > 99)
@@ -60,20 +67,20 @@ void TLcfScene::RunTransition(bool Show, int Type) {
       FadeIn(3);
     return;
   }
-  if (Type >= 1 && Type <= 3) BuildCellOrder(Type, RandomSource, FCellOrder);
+  if (Type >= T::RandomBlocks && Type <= T::BlocksUpward) BuildCellOrder(Type, RandomSource, FCellOrder);
   for (int I = 0; I < Steps; ++I) {
     auto Paint = [this, Show, Type, I] { PaintTransition(Show, Type, I); };
     TFrameStep Step;
     Step.Paint = Paint;
     // The copying types build the picture up from the previous step, so they must copy even
     // when the frame is not shown; the others redraw the whole screen each step.
-    Step.PaintWhileLagging = Type <= 8;
-    Step.Show = Type >= 1 && Type <= 18;
+    Step.PaintWhileLagging = Type <= T::CentreRectangle;
+    Step.Show = Type >= T::RandomBlocks && Type <= T::Wave;
     StepFrame(Step);
   }
 }
 
-void TLcfScene::PaintTransition(bool Show, int Type, int I) {
+void TLcfScene::PaintTransition(bool Show, TTransitionType Type, int I) {
   TAuroraBoard& S = Screen();
   const TAuroraBoard& Old = FOldScreen;
   const TAuroraBoard& New = FNewScreen;
@@ -86,9 +93,9 @@ void TLcfScene::PaintTransition(bool Show, int Type, int I) {
   };
 
   switch (Type) {
-    case 1:
-    case 2:
-    case 3:
+    case T::RandomBlocks:
+    case T::BlocksDownward:
+    case T::BlocksUpward:
       if (I >= CellCount / CellsPerStep) break;
       for (int K = CellsPerStep * I; K < CellsPerStep * (I + 1); ++K) {
         const int C = FCellOrder[size_t(K)];
@@ -96,44 +103,44 @@ void TLcfScene::PaintTransition(bool Show, int Type, int I) {
         Reveal(X, Y, X + 4, Y + 4);
       }
       break;
-    case 4:
+    case T::Blinds:
       // Sixty strips reach below the screen; the board clips the lines that fall outside.
       for (int K = 0; K < 60; ++K) Lines(Show ? 8 * K + 7 - I / 5 : 8 * K + I / 5, 1);
       break;
-    case 5:
+    case T::HorizontalBars:
       Lines(6 * I, 3);
       Lines(237 - 6 * I, 3);
       break;
-    case 6:
+    case T::VerticalBars:
       Columns(8 * I, 4);
       Columns(316 - 8 * I, 4);
       break;
-    case 7:
+    case T::BorderToCentre:
       Lines(3 * I, 3);
       Lines(240 - 3 * I, 3);
       Columns(4 * I, 4);
       Columns(320 - 4 * I, 4);
       break;
-    case 8:
+    case T::CentreRectangle:
       Reveal(160 - 4 * I, 120 - 3 * I, 160 + 4 * I, 120 + 3 * I);
       break;
-    case 9:
+    case T::ScrollUp:
       Put(Old, 0, -6 * I, FullScreen);
       Put(New, 0, 240 - 6 * I, FullScreen);
       break;
-    case 10:
+    case T::ScrollDown:
       Put(New, 0, 6 * I - 240, FullScreen);
       Put(Old, 0, 6 * I, FullScreen);
       break;
-    case 11:
+    case T::ScrollLeft:
       Put(Old, -8 * I, 0, FullScreen);
       Put(New, 320 - 8 * I, 0, FullScreen);
       break;
-    case 12:
+    case T::ScrollRight:
       Put(New, 8 * I - 320, 0, FullScreen);
       Put(Old, 8 * I, 0, FullScreen);
       break;
-    case 13:
+    case T::VerticalSplit:
       if (Show) {
         Put(New, 0, 3 * I - 120, Area(0, 0, W, 120));
         Put(New, 0, 240 - 3 * I, Area(0, 120, W, H));
@@ -144,7 +151,7 @@ void TLcfScene::PaintTransition(bool Show, int Type, int I) {
         Put(New, 0, 120 - 3 * I, Area(0, 120 - 3 * I, W, 120 + 3 * I));
       }
       break;
-    case 14:
+    case T::HorizontalSplit:
       if (Show) {
         Put(New, 4 * I - 160, 0, Area(0, 0, 160, H));
         Put(New, 320 - 4 * I, 0, Area(160, 0, W, H));
@@ -155,7 +162,7 @@ void TLcfScene::PaintTransition(bool Show, int Type, int I) {
         Put(New, 160 - 4 * I, 0, Area(160 - 4 * I, 0, 160 + 4 * I, H));
       }
       break;
-    case 15: {
+    case T::FourQuarters: {
       const platform::Rect TopLeft = Area(0, 0, 160, 120), TopRight = Area(160, 0, W, 120);
       const platform::Rect BottomLeft = Area(0, 120, 160, H), BottomRight = Area(160, 120, W, H);
       if (Show) {
@@ -173,13 +180,13 @@ void TLcfScene::PaintTransition(bool Show, int Type, int I) {
       }
       break;
     }
-    case 16:
+    case T::Zoom:
       PaintZoom(Show, I);
       break;
-    case 17:
+    case T::Mosaic:
       DrawMosaicFrame(Show ? New : Old, Show ? 41 - I : I + 1);
       break;
-    case 18:
+    case T::Wave:
       DrawWaveFrame(Show ? New : Old, Show ? 41 - I : I + 1);
       break;
     default:
