@@ -335,7 +335,7 @@ class TCatalogRecord : public Base {
 
   bool Lacks(int32_t Id) const override {
     if constexpr (requires { Derived::PrimeLacks(); })
-      if (Edition() == TEdition::Prime && ChunkIdIn(Derived::PrimeLacks(), Id)) return true;
+      if (PrimeRules() && ChunkIdIn(Derived::PrimeLacks(), Id)) return true;
     return Base::Lacks(Id);
   }
 

@@ -64,5 +64,7 @@ inline bool ChunkIdIn(std::span<const TChunkIdRun> Runs, int32_t Id) {
 
 void SetEdition(TEdition E);
 TEdition Edition();
+// The older edition's rules hold: its limits, formulas, formats and conditions.
+inline bool PrimeRules() { return Edition() == TEdition::Prime; }
 const TEditionInfo& EditionInfo();
 const TEditionInfo& EditionInfo(TEdition E);

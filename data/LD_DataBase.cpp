@@ -122,7 +122,7 @@ void TLcfDataBase::TableOf(uint32_t Id, TCatalog*& List, TCatalogBaseItem*& Reco
   List = nullptr;
   Record = nullptr;
   // Battle settings, classes and battler animation sets belong to the newer edition only.
-  const bool Nova = Edition() == TEdition::Nova;
+  const bool Nova = !PrimeRules();
   switch (Id) {
     case 11:
       List = &T.Player;

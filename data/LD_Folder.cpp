@@ -110,7 +110,7 @@ bool IsLatinLetter(unsigned char B) { return (B >= 'A' && B <= 'Z') || (B >= 'a'
 std::string GetRuntimePackageFolder() {
   std::string Folder = platform::Registry::ReadString(EditionInfo().RegistryKey, RuntimePackageValue);
   // The older edition knows only its installer's value: no folder "RTP" to fall back on.
-  if (Folder.empty() && Edition() == TEdition::Nova) {
+  if (Folder.empty() && !PrimeRules()) {
     const std::string Rtp = platform::FileSystem::Resolve(ProgramFolder() + "RTP");
     if (!Rtp.empty() && platform::FileSystem::DirectoryExists(Rtp)) {
       Folder = Rtp;

@@ -51,7 +51,7 @@ std::span<const int32_t> TLcfBattleEventTrigger::OwnFieldIds() {
 }
 
 void TLcfBattleEventTrigger::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
-  if (Id != 1 || Edition() != TEdition::Prime) return TCatalogRecord::DefineField(Id, D, Reading);
+  if (Id != 1 || !PrimeRules()) return TCatalogRecord::DefineField(Id, D, Reading);
   FPrimeFlags = static_cast<uint8_t>(Flags);
   D.SetFixedBlock(&FPrimeFlags);
 }
@@ -59,7 +59,7 @@ void TLcfBattleEventTrigger::DefineField(int32_t Id, TCatalogVarData& D, bool Re
 void TLcfBattleEventTrigger::LoadFromStream(TByteReader& Stream) {
   FPrimeFlags = 0;
   TCatalogRecord::LoadFromStream(Stream);
-  if (Edition() == TEdition::Prime) Flags = FPrimeFlags;
+  if (PrimeRules()) Flags = FPrimeFlags;
 }
 
 const TFieldTable<TLcfBattleEventPageItem>& TLcfBattleEventPageItem::Fields() {

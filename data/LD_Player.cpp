@@ -66,7 +66,7 @@ std::span<const int32_t> TLcfPlayerItem::OwnFieldIds() {
 }
 
 void TLcfPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     switch (Id) {
       case 8:
         return D.SetInteger(&FinalLevel, PrimeFinalLevel);
@@ -96,7 +96,7 @@ void TLcfPlayerItem::Clear() {
   AttributeRanks.Clear();
   PrimeParams = PrimeDefaultParamCurves();
   FConditionRankCount = FAttributeRankCount = 0;
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     FinalLevel = PrimeFinalLevel;
     ExpBase = PrimeExpBase;
     ExpInflation = PrimeExpInflation;
@@ -105,7 +105,7 @@ void TLcfPlayerItem::Clear() {
 
 void TLcfPlayerItem::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
-  if (Edition() != TEdition::Prime) return;
+  if (!PrimeRules()) return;
   // The count chunk, not the block, sizes the older edition's arrays: entries past the block
   // read rank 2, and no array grows past the table its ids index.
   ConditionRanks.SetCount(std::min(FConditionRankCount, StatusCount()));
@@ -113,12 +113,11 @@ void TLcfPlayerItem::LoadFromStream(TByteReader& Stream) {
 }
 
 int32_t TLcfPlayerItem::ParamAtLevel(int32_t Param, int32_t Level) const {
-  return Edition() == TEdition::Prime ? PrimeParamCurveAt(PrimeParams, Param, Level)
-                                      : ParamCurveAt(Params, Param, Level);
+  return PrimeRules() ? PrimeParamCurveAt(PrimeParams, Param, Level) : ParamCurveAt(Params, Param, Level);
 }
 
 void TLcfPlayerItem::SetParamAtLevel(int32_t Param, int32_t Level, int32_t Value) {
-  if (Edition() == TEdition::Prime) return SetPrimeParamCurveAt(PrimeParams, Param, Level, Value);
+  if (PrimeRules()) return SetPrimeParamCurveAt(PrimeParams, Param, Level, Value);
   if (Param < 0 || Param > 5 || Level < 1 || Level > 99) return;
   Params[static_cast<size_t>(Param * 99 + Level - 1)] = static_cast<uint16_t>(Value);
 }

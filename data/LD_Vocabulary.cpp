@@ -36,7 +36,7 @@ bool TLcfVocabulary::IsTermId(int32_t Id) {
       if (Id >= Run[0] && Id <= Run[1]) return true;
     return false;
   };
-  return Edition() == TEdition::Prime ? Within(PrimeTermRuns) : Within(TermRuns);
+  return PrimeRules() ? Within(PrimeTermRuns) : Within(TermRuns);
 }
 
 std::string* TLcfVocabulary::Slot(int32_t Id) {

@@ -103,7 +103,7 @@ bool TLcfgBattleScripter::FindPage(int32_t TroopId, int32_t Mode, const TLcfgUni
 }
 
 void TLcfgBattleScripter::UpdateBattle() {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     UpdatePrimeBattle();
     return;
   }

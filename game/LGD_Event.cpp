@@ -26,7 +26,7 @@ void TLcfgEventItem::Clear() {
   FPage = nullptr;
   FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
   // The older edition leaves the map id at the character's clear value.
-  if (LcfMap && Edition() != TEdition::Prime) MapId = LcfMap->Id();
+  if (LcfMap && !PrimeRules()) MapId = LcfMap->Id();
   if (FSource) {
     X = FSource->X;
     Y = FSource->Y;
@@ -52,7 +52,7 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
     const int32_t V = LcfgSystem ? LcfgSystem->GetVariable(C.VariableId) : 0;
     const int32_t W = C.VariableValue;
     // The older edition has no comparison operator: the variable must reach the value.
-    const int32_t Compare = Edition() == TEdition::Prime ? 1 : C.Compare;
+    const int32_t Compare = PrimeRules() ? 1 : C.Compare;
     bool Holds;
     switch (Compare) {
       case 0:
@@ -83,8 +83,7 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   if ((C.Flags & 0x10) && !(P && P->IsMember(C.ActorId))) return false;
   if ((C.Flags & 0x20) && !(P && P->Timer1Seconds() <= C.TimerSeconds)) return false;
   // The older edition has no second timer, so no condition on it.
-  if ((C.Flags & 0x40) && Edition() != TEdition::Prime && !(P && P->Timer2Seconds() <= C.Timer2Seconds))
-    return false;
+  if ((C.Flags & 0x40) && !PrimeRules() && !(P && P->Timer2Seconds() <= C.Timer2Seconds)) return false;
   return true;
 }
 

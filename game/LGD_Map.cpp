@@ -263,7 +263,7 @@ void TLcfgMap::ConfigurePanorama(const std::string& Name) {
 }
 
 void TLcfgMap::SetPanorama(const std::string& Name) {
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     // Only another picture is loaded again; the offsets are set anew from where they are.
     const bool Other = Name != GetPanoramaName();
     PanoramaOverride = Name;
@@ -374,7 +374,7 @@ void TLcfgMap::SetupMap(bool Reset) {
   AttachCharSetGraphic(*LcfMap, FCharSetGraphic);
   LcfMap->LoadById(LcfgParty->MapId);
   // The older edition has no dungeon generator: the layers are used as loaded.
-  if (LcfMap->Generated && Edition() != TEdition::Prime) GenerateDungeon();
+  if (LcfMap->Generated && !PrimeRules()) GenerateDungeon();
   FCharSetGraphic.SetTransparent(true);
   FChipSetGraphic.SetTransparent(true);
   LcfgParty->RefreshGraphic();
@@ -383,7 +383,7 @@ void TLcfgMap::SetupMap(bool Reset) {
   SetScrollX(LcfgParty->X * 256 - TLcfgParty::DefaultPanX);
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
   // The older panorama reads the map's settings itself when it loads its image.
-  if (Edition() != TEdition::Prime) ConfigurePanorama(GetPanoramaName());
+  if (!PrimeRules()) ConfigurePanorama(GetPanoramaName());
   if (LcfgPanorama) {
     LcfgPanorama->LoadImage();
     LcfgPanorama->FollowScroll();

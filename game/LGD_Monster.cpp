@@ -90,7 +90,7 @@ void TLcfgMonsterItem::Clear() {
 void TLcfgMonsterItem::Reset() {
   Clear();
   // The older enemy does not bob: it draws no phase.
-  if (!LcfgPrimeRules()) BobPhase = Random(64);
+  if (!PrimeRules()) BobPhase = Random(64);
 }
 
 const TLcfMonsterItem& TLcfgMonsterItem::DbEnemy() const {
@@ -122,7 +122,7 @@ void TLcfgMonsterItem::LoadGraphic() {
   std::string Path;
   FindResourceFile(Db.GraphicName, "Monster", ImageExtensions, Path);
   // The older edition keeps one sheet and never mirrors an enemy.
-  const bool Prime = LcfgPrimeRules();
+  const bool Prime = PrimeRules();
   for (TAuroraSheet* S : {&FSheet, &FMirroredSheet}) {
     if (Prime && S == &FMirroredSheet) break;
     S->SetAutoSize(true);
@@ -330,7 +330,7 @@ int32_t TLcfgMonsterItem::DrawOrderKey() const {
 }
 
 void TLcfgMonsterItem::UpdateBattler() {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     // No shake, popup or bob in the older battle: the flash and the three timers.
     UpdateFlash();
     for (int32_t* Timer : {&HitBlinkTimer, &CollapseTimer, &EscapeTimer})
@@ -361,7 +361,7 @@ int32_t TLcfgMonsterItem::Bob() const {
 void TLcfgMonsterItem::Draw(TAuroraBoard& Board) {
   if (Hp == 0 && CollapseTimer == 0) return;
   if (HitBlinkTimer % 10 > 4) return;
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     DrawPrime(Board);
     return;
   }
@@ -443,7 +443,7 @@ void TLcfgMonster::ChooseActions() {
 }
 
 void TLcfgMonster::SetupTroop(int32_t Troop) {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     SetupPrimeTroop(Troop);
     return;
   }
@@ -581,7 +581,7 @@ void TLcfgMonster::UpdateAnimation() {
   }
   AnimationRunning = LcfgStepBattleAnimation(
       FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget, Count(),
-      [this](int32_t K) { return Items(K); }, !LcfgPrimeRules());
+      [this](int32_t K) { return Items(K); }, !PrimeRules());
 }
 
 void TLcfgMonster::Draw(TAuroraBoard& Board) {

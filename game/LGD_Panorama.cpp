@@ -45,7 +45,7 @@ void TLcfgPanorama::Configure(const std::string& Name, bool IsEnabled, int32_t N
 }
 
 void TLcfgPanorama::ReadMapSettings() {
-  if (Edition() == TEdition::Prime && LcfgMap) LcfgMap->ConfigurePanorama(LcfgMap->GetPanoramaName());
+  if (PrimeRules() && LcfgMap) LcfgMap->ConfigurePanorama(LcfgMap->GetPanoramaName());
 }
 
 void TLcfgPanorama::LoadImage() {

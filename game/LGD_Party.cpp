@@ -196,7 +196,7 @@ void TLcfgParty::TerrainStep() {
         Member->Hp = int32_t(std::min<int64_t>(Member->GetMaxHp(), int64_t(Member->Hp) - Ground->Damage));
   }
   // The older edition's terrain plays no sound.
-  if (Edition() == TEdition::Prime) return;
+  if (PrimeRules()) return;
   if (LcfgSystem && Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
     LcfgSystem->PlaySound(Ground->StepSound);
 }
@@ -218,9 +218,9 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
       while (DY > Span / 2) DY -= Span;
       while (DY < -Span / 2) DY += Span;
     }
-    if (Edition() == TEdition::Prime && Jumping) {
+    if (PrimeRules() && Jumping) {
       ScrollWithJump(Units);
-    } else if (WasJumping && Edition() != TEdition::Prime) {
+    } else if (WasJumping && !PrimeRules()) {
       if (DY > 0) LcfgMap->ScrollDown(Units * TilesY);
       if (DX < 0) LcfgMap->ScrollLeft(Units * TilesX);
       if (DX > 0) LcfgMap->ScrollRight(Units * TilesX);
@@ -567,7 +567,7 @@ void TLcfgParty::UpdateEncounter() {
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
   const int32_t Factor = Ground ? Ground->EncounterRate : 100;
   EncounterCounter += Factor;
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     const double X = PrimeEncounterChance(EncounterCounter, Rate);
     const double P = Factor * X / 100;
     if (P * 1000 > world::Rand(1000)) {

@@ -253,7 +253,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->Setting53) : nullptr;
   // The older edition: no item invokes its skill, no class rule, and a skill type above 3 is
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
-  const bool Older = Edition() == TEdition::Prime;
+  const bool Older = PrimeRules();
   const bool Invokes = !Older && Item->Flag71;
   if (Older && Item->ItemType == SkillItem && Skill && Skill->SkillType > 3) return false;
   const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
@@ -301,7 +301,7 @@ void TLcfgPartyInfo::LoseGold(int32_t N) { Gold = LcfgClamp(int64_t{Gold} - N, 0
 
 // ---- timers
 
-int32_t TLcfgPartyInfo::TimerCount() { return Edition() == TEdition::Prime ? 1 : 2; }
+int32_t TLcfgPartyInfo::TimerCount() { return PrimeRules() ? 1 : 2; }
 
 void TLcfgPartyInfo::SetTimer(int32_t Timer, int32_t Seconds) {
   TimerFrames[Slot(Timer)] = LcfgClamp(int64_t{Seconds} * 60 + 59, 0, MaxTimerFrames);

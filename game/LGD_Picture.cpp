@@ -85,7 +85,7 @@ void TLcfgPictureItem::Show(const std::string& File, double PosX, double PosY, b
 void TLcfgPictureItem::Move(double PosX, double PosY, int Zoom, int Top, int Bottom, int ToneRed,
                             int ToneGreen, int ToneBlue, int ToneSaturation, int NewEffect, int Power,
                             int Frames) {
-  const bool Older = Edition() == TEdition::Prime;
+  const bool Older = PrimeRules();
   if (FixedToMap && Older) {
     // The older edition measures the target's offset from the start, which it leaves alone;
     // games made for it were tuned against that.
@@ -133,7 +133,7 @@ void TLcfgPictureItem::LoadImage() {
   if (FileName.empty()) return;
   std::string Path;
   FindResourceFile(FileName, "Picture", ImageExtensions, Path);
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     // One sheet: the transparent colour only makes palette index 0 transparent.
     FUpperSheet.SetAutoSize(true);
     FUpperSheet.LoadFromFile(Path, true);
@@ -213,7 +213,7 @@ void TLcfgPictureItem::WindDown() {
 
 void TLcfgPictureItem::Draw(TAuroraBoard& Board, const TLcfgScreen& Screen) {
   // The older edition draws its one sheet with the top transparency.
-  const bool Older = Edition() == TEdition::Prime;
+  const bool Older = PrimeRules();
   const TAuroraSheet& Measure = Older ? FUpperSheet : FLowerSheet;
   if (Measure.Width() == 0) return;
   for (TAuroraSheet* Sheet : {&FUpperSheet, &FLowerSheet})
@@ -251,7 +251,7 @@ void TLcfgPictureItem::ShiftIfFixed(double DeltaX, double DeltaY) {
   TargetX += DeltaX;
   TargetY += DeltaY;
   // The older edition's start stays where the picture was shown.
-  if (Edition() == TEdition::Prime) return;
+  if (PrimeRules()) return;
   StartX += DeltaX;
   StartY += DeltaY;
 }

@@ -215,7 +215,7 @@ int32_t TLcfgPlayerItem::GetBattlerAnimationSet() const {
 
 // ---- level and experience
 
-int32_t TLcfgPlayerItem::ExpLimit() { return LcfgPrimeRules() ? PrimeMaxExp : MaxExp; }
+int32_t TLcfgPlayerItem::ExpLimit() { return PrimeRules() ? PrimeMaxExp : MaxExp; }
 
 // The older curve: each level adds the correction and a growing step whose growth itself
 // shrinks. The sum stops once past the limit and levels beyond the curve's reach count as its
@@ -240,7 +240,7 @@ int32_t TLcfgPlayerItem::PrimeExpForLevel(int64_t L) const {
 }
 
 int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
-  if (LcfgPrimeRules()) return PrimeExpForLevel(L);
+  if (PrimeRules()) return PrimeExpForLevel(L);
   if (L < 2) return 0;
   const TLcfJobItem* Class = ClassRecord();
   const TLcfPlayerItem& Db = DbActor();
@@ -261,7 +261,7 @@ int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
 
 int32_t TLcfgPlayerItem::GetMaxLevel() const {
   int32_t From = std::min(DbActor().FinalLevel, LevelCap);
-  if (LcfgPrimeRules() && From > PrimeCurveLevels) {
+  if (PrimeRules() && From > PrimeCurveLevels) {
     // Every level past the curve's reach needs what its last level needs.
     if (ExpForLevel(PrimeCurveLevels) <= PrimeMaxExp) return From;
     From = PrimeCurveLevels;
@@ -279,7 +279,7 @@ void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
   if (Level != Old || ClassChanged) {
     if (Messages) {
       // Built whole, so a long name or term is never cut inside a character.
-      const char* Separator = LcfgPrimeRules() ? "  " : ": ";
+      const char* Separator = PrimeRules() ? "  " : ": ";
       LcfgHooks.PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
                          Term(LevelUpTerm));
     }
@@ -333,7 +333,7 @@ int32_t TLcfgPlayerItem::CurveAt(int32_t Parameter, int32_t AtLevel) const {
 }
 
 int32_t TLcfgPlayerItem::GetMaxHp() const {
-  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, LcfgPrimeRules() ? 999 : 9999);
+  return LcfgClamp(int64_t{CurveAt(0, Level)} + Modifiers[0], 1, PrimeRules() ? 999 : 9999);
 }
 
 int32_t TLcfgPlayerItem::GetMaxSp() const {
@@ -354,7 +354,7 @@ int32_t TLcfgPlayerItem::ParameterSum() const {
 
 void TLcfgPlayerItem::ChangeParameter(int32_t Type, int32_t Delta) {
   if (Type < 0 || Type > 5) return;
-  const int32_t Limit = Type == 0 && !LcfgPrimeRules() ? 9999 : 999;
+  const int32_t Limit = Type == 0 && !PrimeRules() ? 9999 : 999;
   int32_t& M = Modifiers[static_cast<size_t>(Type)];
   M = LcfgClamp(int64_t{M} + Delta, -Limit, Limit);
   LowerToMaxima();
@@ -420,7 +420,7 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
 
 void TLcfgPlayerItem::ApplyStepStateEffects() {
   const int32_t Steps = LcfgPartyInfo ? LcfgPartyInfo->Steps : 0;
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     ApplyPrimeStepStateEffects(Steps);
     return;
   }
@@ -450,7 +450,7 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
   }
 }
 
-bool TLcfgPlayerItem::ActorFlag(size_t K) const { return LcfgPrimeRules() ? DbActor().Flags21[K] : Flags[K]; }
+bool TLcfgPlayerItem::ActorFlag(size_t K) const { return PrimeRules() ? DbActor().Flags21[K] : Flags[K]; }
 
 bool TLcfgPlayerItem::CanTakeCommands() const {
   return CanAct() && !IsAutoBattle() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();

@@ -78,7 +78,7 @@ double TLcfgPlayerItem::RateSkillOn(int32_t SkillId, const TLcfgUnitItem& Target
   if (!Skill) return 0;
   const int32_t MaxSp = GetMaxSp();
   // The older edition weighs the flat cost only; a percent cost is not considered.
-  const int32_t Cost = LcfgPrimeRules() ? Skill->Cost : Skill->SkillPointCost(MaxSp, false);
+  const int32_t Cost = PrimeRules() ? Skill->Cost : Skill->SkillPointCost(MaxSp, false);
   const double Q = MaxSp > 0 ? double(Cost) / MaxSp : 0.0;
   const bool ChangesHp = Skill->EffectFlags[0];
   if (Skill->Scope >= 2 && Skill->Scope <= 4) {

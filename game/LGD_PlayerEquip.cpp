@@ -36,7 +36,7 @@ int32_t TLcfgPlayerItem::GetEquipment(int32_t Slot) const {
 }
 
 bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
-  if (LcfgPrimeRules()) return Item.ActorMayUse(Id());
+  if (PrimeRules()) return Item.ActorMayUse(Id());
   if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
   return Item.ActorMayUse(Id());
 }
@@ -50,7 +50,7 @@ bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
 
 bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
   if (Slot < 0 || Slot >= SlotCount) {
-    if (LcfgPrimeRules()) return true;
+    if (PrimeRules()) return true;
     throw ELcfgAssertion("LGD_Player", 1842);
   }
   if (ItemId == 0) return true;
@@ -72,7 +72,7 @@ bool TLcfgPlayerItem::IsTwoHanded(int32_t Id) const {
 void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount) {
     // The older edition checks nothing here; a slot past the five must not be written.
-    if (LcfgPrimeRules()) return;
+    if (PrimeRules()) return;
     throw ELcfgAssertion("LGD_Player", 1889);
   }
   // The equipment chunk holds 16-bit ids; another id would come back as a different item.
@@ -84,7 +84,7 @@ void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
 
 void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
   // The older item record has no condition mode: no armour holds a condition on its wearer.
-  if (LcfgPrimeRules()) return;
+  if (PrimeRules()) return;
   const TLcfItemItem* Item = ItemRecord(Id);
   if (!Item || !KeepsConditions(*Item)) return;
   for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
@@ -125,7 +125,7 @@ bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
 bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
   if (Slot < 0 || Slot >= SlotCount) return true;
   // The older edition locks the equipment of an actor whose equipment is fixed, and nothing else.
-  if (Edition() == TEdition::Prime) return IsFixedEquipment();
+  if (PrimeRules()) return IsFixedEquipment();
   const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
   return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
 }
@@ -148,7 +148,7 @@ void TLcfgPlayerItem::SetEquipment(int32_t Slot, int32_t Item) {
 }
 
 void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     SetEquipment(Slot, Item);
     return;
   }
@@ -271,7 +271,7 @@ std::array<const TLcfItemItem*, 2> TLcfgPlayerItem::HandWeapons() const {
 int32_t TLcfgPlayerItem::ArmourStateResistance(int32_t Condition) const {
   int32_t Best = 0;
   // The older item record has no condition mode: every flagging armour piece resists.
-  const bool Prime = LcfgPrimeRules();
+  const bool Prime = PrimeRules();
   AnyEquipped(false, [&](const TLcfItemItem& I) {
     if ((Prime || I.Setting68 == 0) && I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
     return false;
@@ -283,7 +283,7 @@ double TLcfgPlayerItem::GetCriticalRate() const {
   const TLcfPlayerItem& Db = DbActor();
   // A rate of 1 in 0 (or fewer) chances never strikes.
   double Rate = Db.CriticalHits && Db.CriticalChance >= 1 ? 100.0 / Db.CriticalChance : 0.0;
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     // Both hands count: the larger bonus of the two weapons.
     const auto [First, Second] = HandWeapons();
     if (First || Second)
@@ -295,7 +295,7 @@ double TLcfgPlayerItem::GetCriticalRate() const {
 }
 
 int32_t TLcfgPlayerItem::GetHitRate() const {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     const auto [First, Second] = HandWeapons();
     if (!First && !Second) return 90;
     // The larger of the weapons held; an empty hand takes no part.
@@ -320,7 +320,7 @@ bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
 }
 
 bool TLcfgPlayerItem::HitsTwice() const {
-  if (LcfgPrimeRules()) return AnyWeaponInAnySlot(1);
+  if (PrimeRules()) return AnyWeaponInAnySlot(1);
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[1];
 }
@@ -328,7 +328,7 @@ bool TLcfgPlayerItem::AttacksAllEnemies() const {
   return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[2]; });
 }
 bool TLcfgPlayerItem::IgnoresEvasion() const {
-  if (LcfgPrimeRules()) return AnyWeaponInAnySlot(3);
+  if (PrimeRules()) return AnyWeaponInAnySlot(3);
   const TLcfItemItem* W = HandWeapon();
   return W && W->Flags21[3];
 }
@@ -345,7 +345,7 @@ bool TLcfgPlayerItem::NoTerrainDamage() const {
   return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[7]; });
 }
 int32_t TLcfgPlayerItem::WeaponSpCost() const {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     const auto [First, Second] = HandWeapons();
     return LcfgClamp(int64_t{First ? First->AttackSpCost : 0} + (Second ? Second->AttackSpCost : 0),
                      INT32_MIN, INT32_MAX);
@@ -386,7 +386,7 @@ int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
 int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (LcfgPrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
+  if (PrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
   if (!IsTwoWeapon() || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
     return 0;
   return Second->Animation;

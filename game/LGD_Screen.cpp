@@ -41,8 +41,6 @@ constexpr std::array<TRgb, 7> SandPalette = {{{240, 240, 180},
                                               {255, 180, 32},
                                               {255, 32, 32}}};
 
-bool Older() { return Edition() == TEdition::Prime; }
-
 int Wrap(int64_t Value, int Range) { return int(((Value % Range) + Range) % Range); }
 
 }  // namespace
@@ -95,7 +93,7 @@ TLcfgScreen::TLcfgScreen() {
 
   // The older edition has no fog sheet, and so takes none of these draws from the generator
   // that every later random event depends on.
-  if (Older()) return;
+  if (PrimeRules()) return;
   // A 16 x 16 cell of mottled fog, and four sand grain colours under it.
   FFogSheet.SetSize(16, 18);
   for (int Row = 0; Row < 16; ++Row)
@@ -119,7 +117,7 @@ void TLcfgScreen::Clear() {
 
 void TLcfgScreen::ClearParticles() {
   // The older edition has 100 particles; the rest stay empty and draw nothing.
-  const size_t Used = Older() ? PrimeParticleCount : FParticles.size();
+  const size_t Used = PrimeRules() ? PrimeParticleCount : FParticles.size();
   for (size_t I = 0; I < FParticles.size(); ++I) {
     TParticle& P = FParticles[I];
     P = TParticle();
@@ -161,7 +159,7 @@ void TLcfgScreen::StartTint(int Red, int Green, int Blue, int Saturation, int Fr
 
 void TLcfgScreen::StartFlash(int Red, int Green, int Blue, int Level, int Frames, int Mode) {
   // The older edition's flash has no mode: it always fades out once.
-  if (Older()) Mode = FlashOnce;
+  if (PrimeRules()) Mode = FlashOnce;
   if (Mode == FlashStopped) {
     StopFlash();
     return;
@@ -183,7 +181,7 @@ void TLcfgScreen::StopFlash() {
 
 void TLcfgScreen::StartShake(int Strength, int Speed, int Frames, int Mode) {
   // The older edition's shake has no mode: it ends when its frames run out.
-  if (Older()) Mode = ShakeTimed;
+  if (PrimeRules()) Mode = ShakeTimed;
   if (Mode == ShakeStop) {
     StopShake();
     return;
@@ -209,7 +207,7 @@ void TLcfgScreen::SetWeather(int Type, int Strength) {
 }
 
 void TLcfgScreen::ApplyWeatherPalette() {
-  if (Older()) return;
+  if (PrimeRules()) return;
   const int S = std::clamp(WeatherStrength, 0, MaxWeatherStrength);
   if (Weather == WeatherFog) {
     for (size_t I = 0; I < FogPalette.size(); ++I)
@@ -285,7 +283,7 @@ void TLcfgScreen::Update() {
   ToneCurrentSaturation += (ToneTargetSaturation - ToneCurrentSaturation) / D;
 
   FlashLevelNow -= FlashLevelNow / (FlashFrames + 1.0);
-  if (FlashFrames == 0 && FlashMode == FlashRepeating && !Older()) {
+  if (FlashFrames == 0 && FlashMode == FlashRepeating && !PrimeRules()) {
     FlashLevelNow = FFlashRepeatLevel;
     FlashFrames = FFlashRepeatFrames;
   }
@@ -296,7 +294,7 @@ void TLcfgScreen::Update() {
 }
 
 void TLcfgScreen::UpdateShake() {
-  if (ShakeFrames == 0 && ShakeMode == ShakeEndless && !Older()) {
+  if (ShakeFrames == 0 && ShakeMode == ShakeEndless && !PrimeRules()) {
     // The endless shake's round starts again; the swing holds still for this one frame.
     ShakeFrames = EndlessShakeFrames;
     return;
@@ -343,7 +341,7 @@ void TLcfgScreen::UpdateWeather() {
       UpdateSnow();
       break;
     case WeatherSand:
-      if (!Older()) UpdateSand();
+      if (!PrimeRules()) UpdateSand();
       break;
     default:
       break;
@@ -425,10 +423,10 @@ void TLcfgScreen::DrawWeather(TAuroraBoard& Board) {
       break;
     case WeatherFog:
       // The older edition has neither fog nor sandstorm.
-      if (!Older()) DrawFog(Board);
+      if (!PrimeRules()) DrawFog(Board);
       break;
     case WeatherSand:
-      if (Older()) break;
+      if (PrimeRules()) break;
       DrawFog(Board);
       DrawSand(Board);
       break;

@@ -189,7 +189,7 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
   if (KeyDecision && Has(InputDecision)) Code = 5;
   if (KeyCancel && Has(InputCancel)) Code = 6;
   // The older edition has no further key groups.
-  if (Edition() == TEdition::Prime) return Code;
+  if (PrimeRules()) return Code;
   if (KeyDigits)
     for (int D = 0; D <= 9; ++D)
       if (Has(InputDigit0 + D)) Code = 10 + D;
@@ -248,7 +248,7 @@ bool TLcfgBaseScripter::Step() {
   TLcfgScriptData* Frame = TopFrame();
   if (!Frame) {
     // The older edition's step does nothing without a frame.
-    if (Edition() == TEdition::Prime) return false;
+    if (PrimeRules()) return false;
     AssertionFailure(3288);
   }
   // A list that runs out without its end command ends as if it had one.
@@ -308,7 +308,7 @@ bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
 void TLcfgBaseScripter::UpdateMain() {
   TLcfgScripterHost& Host = ScripterHost();
   // The older edition has no battle-scene gate: the main run goes on every map frame.
-  if (Edition() != TEdition::Prime && !Host.EventsMayRun()) return;
+  if (!PrimeRules() && !Host.EventsMayRun()) return;
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (CountWaitFrame()) return;
     if (Host.SkipKeyHeld()) {

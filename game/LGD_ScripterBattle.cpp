@@ -41,7 +41,7 @@ void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
   // The older edition has no event damage of its own: the battle's plain damage applies.
   if (Line.Args(1) == 0)
     E->Heal(Amount);
-  else if (LcfgPrimeRules())
+  else if (PrimeRules())
     E->Damage(Amount, Line.Args(4) != 0);
   else
     E->DamageByEvent(Amount, Line.Args(4) != 0);
@@ -82,7 +82,7 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
   if (!LcfgInBattle()) return;
   const int32_t Animation = Line.Args(0), Target = Line.Args(1);
   // The older edition plays battle animations on enemies only.
-  const bool OnActors = !LcfgPrimeRules() && Line.ArgCount() >= 5 && Line.Args(3) != 0;
+  const bool OnActors = !PrimeRules() && Line.ArgCount() >= 5 && Line.Args(3) != 0;
   if (OnActors) {
     if (!LcfgPlayer || !LcfgPartyInfo) return;
     int32_t Index = -1;
@@ -102,7 +102,7 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
 }
 
 void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     Branch(Frame, Line, PrimeBattleBranchHolds(Frame, Line));
     return;
   }

@@ -162,7 +162,7 @@ std::vector<TCommandDispatch> BuildDispatch() {
 
 const TCommandDispatch* FindDispatch(int32_t Code) {
   // A code the older edition does not know is passed over there like any unknown code.
-  if (Edition() == TEdition::Prime && !FindLcfCommand(Code, TEdition::Prime)) return nullptr;
+  if (PrimeRules() && !FindLcfCommand(Code, TEdition::Prime)) return nullptr;
   static const std::vector<TCommandDispatch> Table = BuildDispatch();
   const auto It = std::lower_bound(Table.begin(), Table.end(), Code,
                                    [](const TCommandDispatch& D, int32_t V) { return D.Code < V; });

@@ -54,7 +54,7 @@ uint8_t CaseValue(const TLcfEventScriptLine& Line) {
 
 bool TLcfgBaseScripter::BranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   // The older edition knows kinds 0 to 9 only (its one timer is kind 2).
-  if (Edition() == TEdition::Prime && Line.Args(0) > 9) return false;
+  if (PrimeRules() && Line.Args(0) > 9) return false;
   switch (Line.Args(0)) {
     case 0:
       return LcfgSystem && (LcfgSystem->GetSwitch(Line.Args(1)) != 0) == (Line.Args(2) == 0);
@@ -155,7 +155,7 @@ void TLcfgBaseScripter::OnComment(TLcfgScriptData& Frame, const TLcfEventScriptL
 
 void TLcfgBaseScripter::OnWait(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   // The older edition has no decision-key wait: any p1 waits frames only.
-  if (Line.Args(1) != 0 && Edition() != TEdition::Prime) {
+  if (Line.Args(1) != 0 && !PrimeRules()) {
     WaitingForDecisionKey = 1;
     ScripterHost().UpdateInput();
     return;
@@ -173,7 +173,7 @@ void TLcfgBaseScripter::OnKeyInput(TLcfgScriptData& /*Frame*/, const TLcfEventSc
   KeyDown = KeyLeft = KeyRight = KeyUp = 0;
   KeyTimeVariable = 0;
   // The older edition reads p0 to p4 whatever follows them.
-  const int32_t N = Edition() == TEdition::Prime ? std::min(Line.ArgCount(), 5) : Line.ArgCount();
+  const int32_t N = PrimeRules() ? std::min(Line.ArgCount(), 5) : Line.ArgCount();
   if (N >= 11) {
     KeyDigits = Flag(5);
     KeyOperators = Flag(6);

@@ -123,12 +123,12 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
 
 void TLcfgBaseScripter::OnTeleport(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   // The older edition's teleports take no facing.
-  const bool Faces = Line.ArgCount() >= 4 && Edition() != TEdition::Prime;
+  const bool Faces = Line.ArgCount() >= 4 && !PrimeRules();
   Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Faces ? Line.Args(3) : 0);
 }
 
 void TLcfgBaseScripter::OnTeleportByVariables(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  const int32_t Facing = Edition() == TEdition::Prime ? 0 : Line.Args(3);
+  const int32_t Facing = PrimeRules() ? 0 : Line.Args(3);
   Teleport(Variable(Line.Args(0)), Variable(Line.Args(1)), Variable(Line.Args(2)), Facing);
 }
 
@@ -150,7 +150,7 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
   if (!C) return;
   // Any selector but 0 reads the three values from variables.
   const auto Value = [&Line](int32_t I) { return Line.Args(1) != 0 ? Variable(Line.Args(I)) : Line.Args(I); };
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     // Placed from constants or variables alike; no facing and no sprite update.
     C->SetPosition(Value(2), Value(3), Value(4));
     return;
@@ -169,7 +169,7 @@ void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventS
   // Only a position given as constants brings a facing with it.
   const bool ByConstants = Line.Args(1) == 0;
   C->SetPosition(PlacementMap(*C), ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)));
-  if (ByConstants && Line.ArgCount() >= 5 && Edition() != TEdition::Prime) Face(*C, Line.Args(4));
+  if (ByConstants && Line.ArgCount() >= 5 && !PrimeRules()) Face(*C, Line.Args(4));
 }
 
 void TLcfgBaseScripter::OnSwapEvents(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

@@ -22,7 +22,7 @@ namespace {
 // The picture a command names; the older edition does nothing for a number outside 1..50.
 TLcfgPictureItem* PictureOf(int32_t Number) {
   if (!LcfgPicture) return nullptr;
-  if (Edition() == TEdition::Prime) return LcfgPicture->FindItem(Number);
+  if (PrimeRules()) return LcfgPicture->FindItem(Number);
   return &LcfgPicture->GetItem(Number);
 }
 
@@ -79,7 +79,7 @@ void TLcfgBaseScripter::OnTintScreen(TLcfgScriptData& /*Frame*/, const TLcfEvent
 void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgScreen) return;
   // The older edition always flashes once: it has no mode argument.
-  const bool HasMode = Line.ArgCount() >= 7 && Edition() != TEdition::Prime;
+  const bool HasMode = Line.ArgCount() >= 7 && !PrimeRules();
   const int32_t Mode = HasMode ? Line.Args(6) : TLcfgScreen::FlashOnce;
   const int32_t Frames = TenthsToFrames(Line.Args(4));
   LcfgScreen->StartFlash(Line.Args(0), Line.Args(1), Line.Args(2), Line.Args(3), Frames, Mode);
@@ -88,7 +88,7 @@ void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEven
 
 void TLcfgBaseScripter::OnShakeScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgScreen) return;
-  const bool HasMode = Line.ArgCount() >= 5 && Edition() != TEdition::Prime;
+  const bool HasMode = Line.ArgCount() >= 5 && !PrimeRules();
   const int32_t Mode = HasMode ? Line.Args(4) : TLcfgScreen::ShakeTimed;
   const int32_t Frames =
       Mode == TLcfgScreen::ShakeEndless ? TLcfgScreen::EndlessShakeFrames : TenthsToFrames(Line.Args(2));
@@ -127,7 +127,7 @@ void TLcfgBaseScripter::OnShowPicture(TLcfgScriptData& /*Frame*/, const TLcfEven
   if (!Found) return;
   TLcfgPictureItem& P = *Found;
   // The older edition has one transparency for the whole picture.
-  const int32_t Bottom = Line.ArgCount() >= 16 && Edition() != TEdition::Prime ? Line.Args(14) : Line.Args(6);
+  const int32_t Bottom = Line.ArgCount() >= 16 && !PrimeRules() ? Line.Args(14) : Line.Args(6);
   P.Show(Line.Text, ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)),
          Line.Args(4) != 0, Line.Args(5), Line.Args(6), Bottom, Line.Args(7) != 0, Line.Args(8), Line.Args(9),
          Line.Args(10), Line.Args(11), Line.Args(12), Line.Args(13));
@@ -137,7 +137,7 @@ void TLcfgBaseScripter::OnMovePicture(TLcfgScriptData& /*Frame*/, const TLcfEven
   TLcfgPictureItem* Found = PictureOf(Line.Args(0));
   if (!Found) return;
   TLcfgPictureItem& P = *Found;
-  const int32_t Bottom = Line.ArgCount() >= 17 && Edition() != TEdition::Prime ? Line.Args(16) : Line.Args(6);
+  const int32_t Bottom = Line.ArgCount() >= 17 && !PrimeRules() ? Line.Args(16) : Line.Args(6);
   const int32_t Frames = TenthsToFrames(Line.Args(14));
   P.Move(ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)), Line.Args(5), Line.Args(6),
          Bottom, Line.Args(8), Line.Args(9), Line.Args(10), Line.Args(11), Line.Args(12), Line.Args(13),

@@ -28,9 +28,7 @@ TLcfgPlayerItem* Actor(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) : 
 TLcfgPlayerItem& NamedActor(int32_t Id) { return *LcfgPlayer->GetById(Id); }
 
 // The active-time battle's battlers, which the older edition's battle does not have.
-bool InActiveTimeBattle() {
-  return Edition() != TEdition::Prime && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle);
-}
+bool InActiveTimeBattle() { return !PrimeRules() && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
 
 void CheckGameOverOnMap() {
   if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) ScripterHost().CheckGameOver();
@@ -256,7 +254,7 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
 void TLcfgBaseScripter::OnTimerOperation(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgPartyInfo) return;
   // The older edition has one timer and no timer argument.
-  const int32_t Timer = Edition() == TEdition::Prime || Line.Args(5) == 0 ? 0 : 1;
+  const int32_t Timer = PrimeRules() || Line.Args(5) == 0 ? 0 : 1;
   switch (Line.Args(0)) {
     case 0:
       LcfgPartyInfo->SetTimer(Timer, ValueOf(Line.Args(1), Line.Args(2)));
@@ -399,7 +397,7 @@ void TLcfgBaseScripter::OnChangeHp(TLcfgScriptData& /*Frame*/, const TLcfEventSc
   ForEachTargetActor(Line, [&](TLcfgPlayerItem& A) {
     if (Line.Args(2) == 0)
       A.Heal(Amount);
-    else if (Edition() == TEdition::Prime)
+    else if (PrimeRules())
       A.Damage(Amount, Line.Args(5) != 0);
     else
       A.DamageByEvent(Amount, Line.Args(5) != 0);

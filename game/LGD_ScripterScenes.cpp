@@ -25,7 +25,7 @@ std::string BackdropOf(int32_t Terrain) {
 }  // namespace
 
 TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& Line) {
-  if (Edition() == TEdition::Prime) return PrimeBattleRequest(Line);
+  if (PrimeRules()) return PrimeBattleRequest(Line);
   TLcfgBattleRequest R;
   R.StartedByEvent = true;
   R.Condition = Line.ArgCount() >= 7 ? Line.Args(6) : 0;
@@ -150,7 +150,7 @@ void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventSc
 }
 
 void TLcfgBaseScripter::OnReturnToTitle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (Edition() == TEdition::Prime)
+  if (PrimeRules())
     Chorale().StopMusic();
   else if (LcfgSystem)
     LcfgSystem->StopMusic();

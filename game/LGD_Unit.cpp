@@ -33,8 +33,6 @@ constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
     : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
 
-bool LcfgPrimeRules() { return Edition() == TEdition::Prime; }
-
 bool LcfgInBattle() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
 bool LcfgInMenu() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Menu); }
 const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus ? LcfStatus->Find(Id) : nullptr; }
@@ -158,7 +156,7 @@ int32_t TLcfgUnitItem::LoseSp(int32_t N) {
 }
 
 void TLcfgUnitItem::ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter) {
-  if (LcfgPrimeRules()) return;
+  if (PrimeRules()) return;
   ShowNumber(N, Colour);
   PopupCounter = Counter;
 }
@@ -259,19 +257,19 @@ int32_t TLcfgUnitItem::PrimeHalved(int32_t Value, int32_t FlagIndex) const {
 }
 
 int32_t TLcfgUnitItem::GetAttack() const {
-  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
+  if (PrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
   return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseAttack()} + Buffs[0], 1, 9999), 0);
 }
 int32_t TLcfgUnitItem::GetDefence() const {
-  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
+  if (PrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
   return HalvedOrDoubled(LcfgClamp(int64_t{GetBaseDefence()} + Buffs[1], 1, 9999), 1);
 }
 int32_t TLcfgUnitItem::GetSpirit() const {
-  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
+  if (PrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
   return LowestIdRule(LcfgClamp(int64_t{GetBaseSpirit()} + Buffs[2], 1, 9999), 2);
 }
 int32_t TLcfgUnitItem::GetAgility() const {
-  if (LcfgPrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
+  if (PrimeRules()) return PrimeHalved(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
   return LowestIdRule(LcfgClamp(int64_t{GetBaseAgility()} + Buffs[3], 1, 9999), 3);
 }
 
@@ -314,14 +312,14 @@ void TLcfgUnitItem::AddState(int32_t Id) {
     if (S && int64_t{S->Priority} <= int64_t{Top} - 10) RemoveState(K);
   }
   if (!LcfgInBattle()) return;
-  if (!LcfgPrimeRules()) BattlePose = PoseCondition;
+  if (!PrimeRules()) BattlePose = PoseCondition;
   SettleActionAfterState();
 }
 
 // The older edition has no poses and no gauge, and any battler that now attacks at random
 // chooses its action again, actors too (the newer one leaves an actor's to the battle scene).
 void TLcfgUnitItem::SettleActionAfterState() {
-  const bool Prime = LcfgPrimeRules();
+  const bool Prime = PrimeRules();
   if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
     Charged = 0;
     if (Prime || IsEnemy()) ChooseAutoAction();
@@ -344,7 +342,7 @@ void TLcfgUnitItem::SettleActionAfterState() {
 
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
-  const bool Prime = LcfgPrimeRules();
+  const bool Prime = PrimeRules();
   if (!Prime && S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
@@ -444,7 +442,7 @@ void TLcfgUnitItem::FullRecovery() {
   std::fill(States().begin(), States().end(), uint16_t{0});
   Hp = GetMaxHp();
   Sp = GetMaxSp();
-  if (!LcfgPrimeRules()) AfterFullRecovery();
+  if (!PrimeRules()) AfterFullRecovery();
 }
 
 // ---- battle
@@ -616,7 +614,7 @@ int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Targ
 }
 
 int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     // No rows and no battle condition in the older battle.
     const int32_t D = std::max(0, GetAttack() / 2 - Target.GetDefence() / 4);
     return PrimeAttributeScaled(D, Target, AttackAttributes());
@@ -648,7 +646,7 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
   std::vector<int32_t> Attributes;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
     if (Skill.AttributeFlag(Attr)) Attributes.push_back(Attr);
-  if (LcfgPrimeRules()) {
+  if (PrimeRules()) {
     int32_t R = PrimeAttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
     // The variance applies to a result of 0 too, which can become 1.
     if (Skill.Setting23 >= 1) {

@@ -261,9 +261,6 @@ inline int32_t LcfgClamp(int64_t Value, int64_t Low, int64_t High) {
   return static_cast<int32_t>(Value < Low ? Low : Value > High ? High : Value);
 }
 
-// The older edition's battler rules hold (its limits, formulas and conditions).
-bool LcfgPrimeRules();
-
 // True while the scene id is 2 (battle) or 1 (menu).
 bool LcfgInBattle();
 bool LcfgInMenu();

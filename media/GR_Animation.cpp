@@ -23,9 +23,6 @@ int32_t To32(int64_t V) {
 }
 
 // Round to nearest, halves to even; out-of-range and NaN values pinned first.
-// The older edition's animations: one cell size, never mirrored, no shake table.
-bool PrimeCells() { return Edition() == TEdition::Prime; }
-
 int RoundEven(double V) {
   if (!(V == V)) return 0;
   return int(std::nearbyint(std::clamp(V, -2147483648.0, 2147483647.0)));
@@ -50,7 +47,7 @@ void TLcfAnimationGraphic::Clear() {
 void TLcfAnimationGraphic::SetAnimation(const TLcfAnimationSource* Animation, bool Mirrored, bool NoTimings) {
   FAnimation = Animation;
   // The older edition never mirrors an animation.
-  FMirrored = Mirrored && !PrimeCells();
+  FMirrored = Mirrored && !PrimeRules();
   LoadImage();
   BuildTables(NoTimings);
 }
@@ -59,7 +56,7 @@ void TLcfAnimationGraphic::LoadImage() {
   static const std::string NoName;
   const std::string& Name = FAnimation ? FAnimation->SheetFile() : NoName;
   if (Name == FImageName) return;
-  const bool Large = FAnimation && FAnimation->LargeCells() && !PrimeCells();
+  const bool Large = FAnimation && FAnimation->LargeCells() && !PrimeRules();
   const int Size = Large ? LargeCell : SmallCell;
   std::string Path;
   FindResourceFile(Name, Large ? "Battle2" : "Battle", ImageExtensions, Path);
@@ -102,7 +99,7 @@ void TLcfAnimationGraphic::BuildTables(bool NoTimings) {
                                   To32(std::min<int64_t>(31, int64_t(T.FlashStrength) * (F - K + 6) / 6))};
       if (T.FlashScope == 1) FTargetFlash[size_t(K)] = Flash;
       if (T.FlashScope == 2) FScreenFlash[size_t(K)] = Flash;
-      if (!PrimeCells()) FShake[size_t(K)] = int16_t(T.Shake);
+      if (!PrimeRules()) FShake[size_t(K)] = int16_t(T.Shake);
     }
   }
 }
@@ -130,7 +127,7 @@ void TLcfAnimationGraphic::DrawCell(TAuroraBoard& Board, int X, bool LargeCells,
     Sheet.ColorControl2().Reset(true);
   Sheet.ColorControl1().SetTone(C.ToneRed, C.ToneGreen, C.ToneBlue, C.Saturation, true);
   Sheet.SetOpacity(To32((100 - int64_t(C.Transparency)) * 255 / 100));
-  const int Size = LargeCells && !PrimeCells() ? LargeCell : SmallCell;
+  const int Size = LargeCells && !PrimeRules() ? LargeCell : SmallCell;
   const int64_t Left = int64_t(C.Pattern % CellsAcross) * Size, Top = int64_t(C.Pattern / CellsAcross) * Size;
   const platform::Rect Source{To32(Left), To32(Top), To32(Left + Size), To32(Top + Size)};
   Board.DrawSheetZoomed(double(CX), double(CY), C.Zoom / 100.0, Size / 2.0, Size / 2.0, Source, Sheet);

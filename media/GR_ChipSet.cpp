@@ -271,7 +271,7 @@ int32_t TLcfChipSetGraphic::GetTileInfo(int32_t TileId) const {
 }
 
 bool TLcfChipSetGraphic::IsTileOpaque(int32_t TileId) const {
-  if (Edition() == TEdition::Prime) return GetTileInfo(TileId) != 0;
+  if (PrimeRules()) return GetTileInfo(TileId) != 0;
   if (TileId < 0 || TileId > 99999) return false;
   const int32_t Index = LowerChipBlock(TileId);
   if (Index < 0 || Index >= LowerEntries) throw EChipSetAssertion();

@@ -34,8 +34,6 @@ platform::FontFace FaceOf(const std::string& Name) {
   return Name == SecondGameFace ? platform::FontFace::Mincho : platform::FontFace::Gothic;
 }
 
-bool Prime() { return Edition() == TEdition::Prime; }
-
 // The double-byte punctuation that may end exactly 6 pixels before the sheet's right edge:
 // ideographic comma and full stop, full-width comma and full stop.
 bool IsHangingPunctuation(const char* Text, int Length) {
@@ -69,7 +67,7 @@ void TLcfSystemGraphic::LoadGraphics(const std::string& SystemName, const std::s
   FindResourceFile(SystemName, "System", ImageExtensions, Path);
   FSystem.LoadFromFile(Path, true);
   // The older edition has the System image only.
-  if (Prime()) return;
+  if (PrimeRules()) return;
   FindResourceFile(System2Name, "System2", ImageExtensions, Path);
   FSystem2.LoadFromFile(Path, true);
   FGaugeStrip.LoadFromFileAt(Path, 0, 64, true);
@@ -79,7 +77,7 @@ void TLcfSystemGraphic::LoadGraphics(const std::string& SystemName, const std::s
 
 void TLcfSystemGraphic::SelectFont(int FontStyle) {
   FFontStyle = FontStyle;
-  if (Prime())
+  if (PrimeRules())
     FFontName = FontStyle != 0 ? PrimeLatinFace : DefaultFace;
   else
     FFontName = FontStyle != 0 ? SecondGameFace : FirstGameFace;

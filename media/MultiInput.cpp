@@ -48,8 +48,8 @@ TMultiInput::TMultiInput(platform::KeyState& Keys, const platform::App& App, pla
       FTimers(Timers),
       FJoystick(Joystick),
       FClock(Clock),
-      FButtonCount(Edition() == TEdition::Prime ? PrimeInputButtonCount : InputButtonCount),
-      FJoystickShift(Edition() != TEdition::Prime) {
+      FButtonCount(PrimeRules() ? PrimeInputButtonCount : InputButtonCount),
+      FJoystickShift(!PrimeRules()) {
   SetDefaultKeys();
   InitJoystick();
   FTimerId = FTimers.Start(PollPeriodMs, platform::TimerThread::Background, [this] { Poll(); });
@@ -99,7 +99,7 @@ void TMultiInput::InitJoystick() {
   AxisBounds(R.YMin, R.YMax, FJoyYLow, FJoyYHigh);
   platform::Joystick::Position P;
   FJoystickUnusable = !FJoystick.ReadPosition(FJoystickNumber, P);
-  if (FJoystickUnusable || Edition() != TEdition::Prime || FClock == nullptr) return;
+  if (FJoystickUnusable || !PrimeRules() || FClock == nullptr) return;
   // The older edition gives up on a joystick too slow to read every 10 ms.
   const uint32_t Start = FClock->Millis();
   for (int I = 0; I < JoystickTestReads; ++I) FJoystick.ReadPosition(FJoystickNumber, P);

@@ -48,6 +48,5 @@ int RunEditionProgram(const std::string& ProgramPath, const std::vector<std::str
     TArchiveScope(const TArchiveScope&) = delete;
     TArchiveScope& operator=(const TArchiveScope&) = delete;
   } Archive;
-  return Edition() == TEdition::Prime ? RunPrimeProgram(ProgramPath, Args, Hooks)
-                                      : RunProgram(ProgramPath, Args, Hooks);
+  return PrimeRules() ? RunPrimeProgram(ProgramPath, Args, Hooks) : RunProgram(ProgramPath, Args, Hooks);
 }

@@ -309,7 +309,7 @@ void TLcfBattleScene::CloseCommandInput() {
 void TLcfBattleScene::Step() {
   // The older edition puts its own turn-based scene in this slot; should this one run there
   // anyway, it hands the game back to the map at once (the battle test has nothing to go back to).
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
     return;
   }

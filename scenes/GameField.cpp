@@ -40,13 +40,11 @@ constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
 
 int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
 
-bool Prime() { return Edition() == TEdition::Prime; }
-
 // The older map leaves out the lower pass of a tile row whose top edge (screen y) an open, idle
 // message box with its background hides.
 bool RowHiddenByMessage(int Top) {
   const TLcfMessageWindow* W = LcfMessageWindow;
-  if (!Prime() || !W || !W->IsOpenAndIdle()) return false;
+  if (!PrimeRules() || !W || !W->IsOpenAndIdle()) return false;
   switch (W->Position) {
     case 0:
       return Top <= 64;
@@ -180,7 +178,7 @@ void TLcfFieldScene::DrawTimers() {
   const bool AtTop = W && W->IsVisible() && W->Y() == 0;
   const int Y = AtTop ? 220 : 4;
   // The older party has one timer.
-  const size_t Timers = Prime() ? 1 : 2;
+  const size_t Timers = PrimeRules() ? 1 : 2;
   for (size_t T = 0; T < Timers; ++T)
     if (LcfgPartyInfo->TimerShown[T])
       LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, Y, LcfgPartyInfo->TimerFrames[T]);
@@ -251,7 +249,7 @@ void TLcfFieldScene::StartBattle() {
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   // The older battle has no battle condition to take from the terrain.
-  if (Battle && !Prime() && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
+  if (Battle && !PrimeRules() && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
     if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
       Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
 }
@@ -302,7 +300,7 @@ void TLcfFieldScene::CheckGameOver() {
 
 void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
   // An older request has no facing: the hero keeps the one it has.
-  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = Prime() ? 0 : Direction;
+  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = PrimeRules() ? 0 : Direction;
   TeleportPending = true;
 }
 

@@ -17,7 +17,7 @@ constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 int BattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
 
 bool SmallLayout(TSceneId Scene) {
-  return !TLcfWindow::PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+  return !PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
 }
 
 const std::string& Term(int32_t Id) {
@@ -28,7 +28,7 @@ const std::string& Term(int32_t Id) {
 // The list's place in battle: over the status area, or at the top in the third layout (the
 // older battle has one place only).
 void BattleListPlace(TSceneId Scene, int& Y, int& Height) {
-  Y = BattleLayout() == 2 && !TLcfWindow::PrimeRules() ? 64 : 160;
+  Y = BattleLayout() == 2 && !PrimeRules() ? 64 : 160;
   Height = 80;
   if (SmallLayout(Scene)) Y += 12, Height = 68;
 }

@@ -288,7 +288,7 @@ void TFormLcfGameMain::ResetGame() {
 
 void TFormLcfGameMain::SetUpBattleTest() {
   LcfgSystem->SetScene(TSceneId::Battle);
-  if (Edition() == TEdition::Prime) {
+  if (PrimeRules()) {
     // The older battle test has no layout, condition or terrain: the database's test backdrop,
     // and argument 4 alone.
     BattleBackdrop = LcfSystem->BattleTestBackdrop;

@@ -76,13 +76,13 @@ void TLcfMenuScene::ClearToBlack() {
 // The older menu has four fixed commands (items, skills, equipment, save) before the end-game row;
 // the newer one lists the database's.
 int TLcfMenuScene::CommandCount() const {
-  if (TLcfWindow::PrimeRules()) return PrimeCommandCount;
+  if (PrimeRules()) return PrimeCommandCount;
   return LcfSystem ? LcfSystem->ListCount() : 0;
 }
 
 int32_t TLcfMenuScene::CommandAt(int Row) const {
   if (Row < 0 || Row >= CommandCount()) return 0;
-  if (TLcfWindow::PrimeRules()) return CmdItem + Row;
+  if (PrimeRules()) return CmdItem + Row;
   return LcfSystem->MenuCommands[size_t(Row)];
 }
 
@@ -126,7 +126,7 @@ void TLcfMenuScene::Start() {
   BuildCommandList();
   if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
     // The older menu comes back onto its save command.
-    FCommandWindow.SetCursor(TLcfWindow::PrimeRules() ? CmdSave - 1 : 0);
+    FCommandWindow.SetCursor(PrimeRules() ? CmdSave - 1 : 0);
     LcfSaveFileScene->BackToMenu = false;
   }
   FadeIn(FadeStep);
@@ -501,7 +501,7 @@ void TLcfMenuScene::UseSkillByType() {
 
 // The older escape and switch skills sound as they are used, as a teleport does.
 void TLcfMenuScene::PlayPrimeSkillSound(const TLcfSkillItem& Skill) {
-  if (TLcfWindow::PrimeRules() && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+  if (PrimeRules() && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 void TLcfMenuScene::UpdateTeleport() {

@@ -85,7 +85,7 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
     if (Skill->Setting20 == 0) {
       if (!Target.HasState(C)) continue;
       Success = Cure(Target, C) || Success;
-    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !TLcfWindow::PrimeRules()) {
+    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !PrimeRules()) {
       // The older menu never inflicts a condition.
       Target.AddState(C);
       Success = true;
@@ -115,7 +115,7 @@ std::string TLcfMenuScene::CostText(int32_t SkillId, const TLcfgPlayerItem& Acto
   char Text[16];
   // The number is SP, so no sign follows. A halving actor's odd flat cost shows rounded down in
   // the newer header though PayCost takes it rounded up; the older header shows what is paid.
-  const bool FlatHalved = Skill->CostByPercent == 0 && Actor.HalvesSpCost() && !TLcfWindow::PrimeRules();
+  const bool FlatHalved = Skill->CostByPercent == 0 && Actor.HalvesSpCost() && !PrimeRules();
   const int Cost = FlatHalved ? int(Skill->Cost / 2) : int(Actor.SkillCost(*Skill));
   if (Skill->CostByPercent != 0 && Skill->CostPercent > 99) {
     X = 104;

@@ -470,7 +470,7 @@ bool TLcfShopScene::MemberMayUse(const TLcfgPlayerItem& Member, int32_t Item) {
   const TLcfItemItem* Record = ItemOf(Item);
   if (!Record) return false;
   // The older shop asks the actor alone, whatever the database says of classes.
-  if (!(TLcfWindow::PrimeRules() ? Record->ActorMayUse(Member.Id()) : Member.MayUse(*Record))) return false;
+  if (!(PrimeRules() ? Record->ActorMayUse(Member.Id()) : Member.MayUse(*Record))) return false;
   return !(Record->ItemType == TypeShield && Member.IsTwoWeapon());
 }
 

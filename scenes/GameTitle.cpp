@@ -63,7 +63,7 @@ void TLcfTitleScene::Start() {
   if (FFirstEntry && LogoPending) {
     for (int I = 0; I < 10; ++I) WaitFrame();
     // The older edition shows its three logos in turn.
-    const int Logos = Edition() == TEdition::Prime ? 3 : 1;
+    const int Logos = PrimeRules() ? 3 : 1;
     for (int N = 1; N <= Logos; ++N) {
       FPicture.LoadFromXyzResource("LOGO" + std::to_string(N), true);
       ShowLogo();

@@ -60,8 +60,6 @@ void TLcfWindow::PlaySystemSound(TSystemSound Slot) {
 
 // ---- layout
 
-bool TLcfWindow::PrimeRules() { return Edition() == TEdition::Prime; }
-
 void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   const TSceneId Scene = SceneId();
   // The older windows know neither the small battle layout nor translucency.

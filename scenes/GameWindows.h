@@ -52,9 +52,6 @@ class TLcfWindow {
   // Text into the contents sheet; with Direct, while the top row is 0, onto the surface too.
   virtual void DrawText(int X, int Y, bool Direct, int Colour, const std::string& Text);
 
-  // The older edition's windows and scenes: rules that differ read this.
-  static bool PrimeRules();
-
   bool IsVisible() const { return FSurface.Width() != 0; }
   // Visible, not closing and fully open.
   bool IsOpenIdle() const { return IsVisible() && ClosingStep == 0 && OpeningStep == 8; }

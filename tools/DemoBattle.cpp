@@ -58,7 +58,7 @@ TCanvas PaintBattlers() {
 }
 
 void AddBattlerSets() {
-  if (Edition() == TEdition::Prime) return;
+  if (PrimeRules()) return;
   for (int32_t Hero = 0; Hero < HeroCount && Hero < LcfPlayer->Count(); ++Hero) {
     TLcfAnimation2Item* Set = LcfAnimation2->Add();
     Set->Name = LcfPlayer->Items(Hero)->Name;

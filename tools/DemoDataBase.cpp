@@ -420,7 +420,7 @@ void WriteDataBase(const std::filesystem::path& Folder) {
   AddBattlerSets();
   WriteSkillsAndItems();
   WriteEnemies();
-  if (Edition() == TEdition::Prime) AddPrimeBattleData();
+  if (PrimeRules()) AddPrimeBattleData();
   WriteTerrainAndConditions();
   WriteAnimation();
   WriteChipSet();

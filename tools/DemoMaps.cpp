@@ -329,11 +329,11 @@ void WriteStartMap(const std::filesystem::path& Folder) {
   TLcfMap Map;
   PaintVillage(Map);
   AddVillageEvents(Map);
-  if (Edition() == TEdition::Prime) AddPrimeWorldEvents(Map);
+  if (PrimeRules()) AddPrimeWorldEvents(Map);
   AddShowEvent(Map);
-  if (Edition() == TEdition::Prime) AddPrimeMenuEvents(Map);
-  if (Edition() == TEdition::Prime) AddPrimeBattleEvents(Map);
-  if (Edition() == TEdition::Nova) AddBattleTrialEvents(Map);
+  if (PrimeRules()) AddPrimeMenuEvents(Map);
+  if (PrimeRules()) AddPrimeBattleEvents(Map);
+  if (!PrimeRules()) AddBattleTrialEvents(Map);
   SaveMap(Map, Folder, StartMapId);
 }
 
@@ -369,7 +369,7 @@ void WriteMapTree(const std::filesystem::path& Folder) {
     E->SavePermission = 1;
     E->EncounterRate = M.EncounterRate;
     if (M.EncounterRate > 0) E->Encounters.Add()->TroopId = BlobTroop;
-    if (Edition() == TEdition::Prime && M.Id == StartMapId) AddPrimeEncounters(*E);
+    if (PrimeRules() && M.Id == StartMapId) AddPrimeEncounters(*E);
   }
   for (int32_t I = 0; I < Tree.Count(); ++I) Tree.TreeOrder.push_back(Tree.Items(I));
   Tree.ActiveEntry = StartMapId;

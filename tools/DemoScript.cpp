@@ -48,7 +48,7 @@ TScript& TScript::RecoverParty(int32_t Indent) { return Line(CmdFullRecovery, In
 
 TScript& TScript::CallCommonEvent(int32_t Indent, int32_t Id) {
   // The older edition has no command of its own for it: the event call names the common event.
-  if (Edition() == TEdition::Prime) return Line(CmdCallEvent, Indent, "", {0, Id, 0});
+  if (PrimeRules()) return Line(CmdCallEvent, Indent, "", {0, Id, 0});
   return Line(CmdCallCommonEvent, Indent, "", {Id});
 }
 
