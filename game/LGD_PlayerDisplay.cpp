@@ -42,6 +42,18 @@ bool AnimationRunning() {
   return (LcfgMonster && LcfgMonster->AnimationRunning) || (LcfgPlayer && LcfgPlayer->AnimationRunning);
 }
 
+// A sheet holding one row of three cells of an image, or nothing when there is no image; the
+// mirrored copy turns the row, so its cells run from right to left.
+void LoadCellRow(TAuroraSheet& S, const std::string& Path, int32_t Cell, int32_t Row, bool Mirror) {
+  S.SetSize(0, 0);
+  if (Path.empty()) return;
+  S.SetAutoSize(false);
+  S.SetSize(3 * Cell, Cell);
+  S.LoadFromFileAt(Path, 0, Row * Cell, true);
+  S.SetTransparent(true);
+  if (Mirror) S.FlipHorizontal();
+}
+
 }  // namespace
 
 void TLcfgPlayerItem::ResetBattleDisplay() {
@@ -89,18 +101,8 @@ void TLcfgPlayerItem::LoadBattleGraphics() {
     std::string Path;
     if (Entry && !Entry->SheetName.empty())
       FindResourceFile(Entry->SheetName, "BattleCharSet", ImageExtensions, Path);
-    for (const bool Mirror : {false, true}) {
-      TAuroraSheet& S = PoseSheet(Pose, Mirror);
-      S.SetSize(0, 0);
-      if (Path.empty()) continue;
-      // The pose's row of three cells; the mirrored copy turns the row, so its cells run from
-      // right to left.
-      S.SetAutoSize(false);
-      S.SetSize(3 * CellSize, CellSize);
-      S.LoadFromFileAt(Path, 0, Entry->Index * CellSize, true);
-      S.SetTransparent(true);
-      if (Mirror) S.FlipHorizontal();
-    }
+    for (const bool Mirror : {false, true})
+      LoadCellRow(PoseSheet(Pose, Mirror), Path, CellSize, Path.empty() ? 0 : Entry->Index, Mirror);
   }
   FWeaponRows = {-1, -1};
   for (const int32_t H : {0, 1}) {
@@ -134,16 +136,8 @@ void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
     FindResourceFile(Entry->SheetName, "BattleWeapon", ImageExtensions, Path);
   FWeaponSheetNames[size_t(H)] = Name;
   FWeaponRows[size_t(H)] = Row;
-  for (const bool Mirror : {false, true}) {
-    TAuroraSheet& S = WeaponSheet(H, Mirror);
-    S.SetSize(0, 0);
-    if (Path.empty()) continue;
-    S.SetAutoSize(false);
-    S.SetSize(3 * WeaponCellSize, WeaponCellSize);
-    S.LoadFromFileAt(Path, 0, Row * WeaponCellSize, true);
-    S.SetTransparent(true);
-    if (Mirror) S.FlipHorizontal();
-  }
+  for (const bool Mirror : {false, true})
+    LoadCellRow(WeaponSheet(H, Mirror), Path, WeaponCellSize, Row, Mirror);
 }
 
 void TLcfgPlayerItem::LoadPoseAnimations() {

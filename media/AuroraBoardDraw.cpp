@@ -44,18 +44,6 @@ int64_t MulDiv(int64_t A, int64_t B, int64_t C) {
   return int64_t(Q > Max ? Max : Q < Min ? Min : Q);
 }
 
-// Draws N pixels whose indices Index(i) gives, gathered in blocks into a contiguous run.
-template <typename TIndex>
-void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
-  constexpr int Block = 256;
-  uint8_t Indices[Block];
-  for (int Start = 0; Start < N; Start += Block) {
-    const int Count = std::min(Block, N - Start);
-    for (int I = 0; I < Count; ++I) Indices[I] = Index(Start + I);
-    PutRow(Dst + Start, Indices, Count, Rule);
-  }
-}
-
 // Draws N pixels whose indices Fill(Indices, Count) writes, block by block in order.
 template <typename TFill>
 void PutRun(uint16_t* Dst, int N, const TPixelRule& Rule, TFill Fill) {
@@ -66,6 +54,15 @@ void PutRun(uint16_t* Dst, int N, const TPixelRule& Rule, TFill Fill) {
     Fill(Indices, Count);
     PutRow(Dst + Start, Indices, Count, Rule);
   }
+}
+
+// Draws N pixels whose indices Index(i) gives, gathered in blocks into a contiguous run.
+template <typename TIndex>
+void PutSpan(uint16_t* Dst, int N, const TPixelRule& Rule, TIndex Index) {
+  int Next = 0;
+  PutRun(Dst, N, Rule, [&](uint8_t* Indices, int Count) {
+    for (int I = 0; I < Count; ++I) Indices[I] = Index(Next++);
+  });
 }
 
 // Floor and ceiling of A / B for B != 0.
