@@ -98,7 +98,7 @@ void TLcfBattleScene::Create() {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   InputQueue.fill(-1);
-  if (LcfBattle && LcfBattle->Setting7 == 0) LcfBattle->Flag24 = false;
+  if (LcfBattle && LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
   Started = false;
   FPhase = PhaseParty;
   BackdropSheet->Clear();

@@ -279,8 +279,8 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   // The battle data is one entry per actor (by the actor's id, whatever battler animation set
   // it shows).
   if (Data) {
-    Move = Data->Movement();
-    Afterimages = Data->Afterimages();
+    Move = Data->Movement;
+    Afterimages = Data->Afterimages != 0;
   }
   if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;

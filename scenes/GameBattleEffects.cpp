@@ -51,7 +51,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
-    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose();
+    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose;
     SetAttackPose(A);
   }
   ShowActionMessage(Skill.Name, 20, 30);

@@ -49,9 +49,9 @@ bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
 
 }  // namespace
 
-int LcfBattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
+int LcfBattleLayout() { return LcfBattle ? LcfBattle->Layout : 0; }
 
-bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->Setting20 == 1; }
+bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->WindowSize == 1; }
 
 // ---- actor command window
 
