@@ -51,12 +51,12 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
-    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose();
+    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose;
     SetAttackPose(A);
   }
   ShowActionMessage(Skill.Name, 20, 30);
   // The cost is paid as the skill starts; a skill an item carries costs nothing.
-  if (U.Action.Kind != ActItem) U.LoseSp(U.SkillCost(Skill));
+  if (U.Action.Kind != TActionKind::Item) U.LoseSp(U.SkillCost(Skill));
   if (U.IsEnemy()) PlaySkillAnimation(U);
 }
 

@@ -204,39 +204,39 @@ TEST(LcfCBAData, DefaultsAndHandWrittenEntry) {
       {{{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {12, 0}, {13, 1}, {14, 3}}, {{8, false}}});
   auto D = Loaded<TLcfCBADataItem>(Int(2, 2) + Int(3, 3) + Int(4, 4) + Int(5, 5) + Int(6, 6) + Int(7, 7) +
                                    Bool(8, true) + Int(9, 9) + Int(12, 12) + Int(13, 13) + Int(14, 14) + End);
-  const int32_t Got[] = {D->Setting2, D->Setting3, D->Setting4,  D->Setting5,  D->Setting6,
-                         D->Setting7, D->Setting9, D->Setting12, D->Setting13, D->Setting14};
+  const int32_t Got[] = {D->Setting2,    D->Setting3,      D->Setting4,     D->Movement,    D->Afterimages,
+                         D->MissileArcs, D->MissileTarget, D->MissileSpeed, D->WeaponEntry, D->SkillPose};
   const int32_t Want[] = {2, 3, 4, 5, 6, 7, 9, 12, 13, 14};
   for (int I = 0; I < 10; ++I) EXPECT_EQ(Got[I], Want[I]);
-  EXPECT_TRUE(D->Flag8);
+  EXPECT_TRUE(D->IsMissile);
 }
 
 // At its defaults an entry shows a plain attack: no movement or trail, the set's skill pose, the
 // first weapon entry, nothing thrown. Each field then changes only its own meaning.
 TEST(LcfCBAData, EachFieldDrivesOneMeaningOfTheBattleDisplay) {
   const auto D = Loaded<TLcfCBADataItem>(End);
-  EXPECT_EQ(D->Movement(), 0);
-  EXPECT_FALSE(D->Afterimages());
-  EXPECT_EQ(D->SkillPose(), 3);
-  EXPECT_EQ(D->WeaponEntry(), 1);
-  EXPECT_FALSE(D->IsMissile());
-  EXPECT_EQ(D->MissileSpeed(), 0);
-  EXPECT_EQ(D->MissileTarget(), TLcfCBADataItem::MissileAtCentre);
-  EXPECT_FALSE(D->MissileArcs());
+  EXPECT_EQ(D->Movement, 0);
+  EXPECT_FALSE(D->Afterimages != 0);
+  EXPECT_EQ(D->SkillPose, 3);
+  EXPECT_EQ(D->WeaponEntry, 1);
+  EXPECT_FALSE(D->IsMissile);
+  EXPECT_EQ(D->ClampedMissileSpeed(), 0);
+  EXPECT_EQ(D->MissileTarget, TLcfCBADataItem::MissileAtCentre);
+  EXPECT_FALSE(D->MissileArcs != 0);
 
   const auto M = Loaded<TLcfCBADataItem>(Int(5, 2) + Int(6, 1) + Int(7, 1) + Bool(8, true) + Int(9, 2) +
                                          Int(12, 1) + Int(13, 4) + Int(14, 9) + End);
-  EXPECT_EQ(M->Movement(), 2);
-  EXPECT_TRUE(M->Afterimages());
-  EXPECT_TRUE(M->MissileArcs());
-  EXPECT_TRUE(M->IsMissile());
-  EXPECT_EQ(M->MissileTarget(), TLcfCBADataItem::MissileInTurn);
-  EXPECT_EQ(M->MissileSpeed(), 1);
-  EXPECT_EQ(M->WeaponEntry(), 4);
-  EXPECT_EQ(M->SkillPose(), 9);
+  EXPECT_EQ(M->Movement, 2);
+  EXPECT_TRUE(M->Afterimages != 0);
+  EXPECT_TRUE(M->MissileArcs != 0);
+  EXPECT_TRUE(M->IsMissile);
+  EXPECT_EQ(M->MissileTarget, TLcfCBADataItem::MissileInTurn);
+  EXPECT_EQ(M->ClampedMissileSpeed(), 1);
+  EXPECT_EQ(M->WeaponEntry, 4);
+  EXPECT_EQ(M->SkillPose, 9);
   // A speed out of range is the nearest one there is.
-  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, 7) + End)->MissileSpeed(), 2);
-  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, -3) + End)->MissileSpeed(), 0);
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, 7) + End)->ClampedMissileSpeed(), 2);
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, -3) + End)->ClampedMissileSpeed(), 0);
 }
 
 TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
@@ -296,7 +296,7 @@ TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   EXPECT_TRUE(S->Flag45);
   EXPECT_EQ(S->Setting49, 49);
   ASSERT_EQ(S->BattleData.Count(), 2);
-  EXPECT_EQ(S->BattleData.ItemById(2)->Setting13, 5);
+  EXPECT_EQ(S->BattleData.ItemById(2)->WeaponEntry, 5);
 }
 
 TEST(LcfSkill, SkillPointCosts) {

@@ -690,7 +690,7 @@ TEST_F(WeaponDisplayTest, TheWeaponCellShowsOverTheBodyOnlyWhileTheAttackPoseLas
   Body({0, 1});
   for (const int32_t Entry : {2, 1}) {
     SCOPED_TRACE(Entry);
-    Bow->BattleData.FindOrCreate(1)->Setting13 = Entry;
+    Bow->BattleData.FindOrCreate(1)->WeaponEntry = Entry;
     Moments Heard;
     Context.Listener = &Heard;
     TLcfgPlayerItem& R = Fight({{100, 100}});
@@ -755,11 +755,11 @@ TEST_F(WeaponDisplayTest, AMissileFliesItsPathAndItsHitWaitsForItToLand) {
   for (const TMissileCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLcfCBADataItem& Data = *Bow->BattleData.FindOrCreate(1);
-    Data.Setting13 = 3;  // the arrow
-    Data.Flag8 = true;
-    Data.Setting12 = C.Speed;
-    Data.Setting7 = C.Arcs ? 1 : 0;
-    Data.Setting9 = C.Mode;
+    Data.WeaponEntry = 3;  // the arrow
+    Data.IsMissile = true;
+    Data.MissileSpeed = C.Speed;
+    Data.MissileArcs = C.Arcs ? 1 : 0;
+    Data.MissileTarget = C.Mode;
     Moments Heard;
     Context.Listener = &Heard;
     TLcfgPlayerItem& R = Fight({{100, 100}, {100, 160}});
@@ -803,8 +803,8 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
   Long.Patterns.SetCount(50);
   Body({0, 1, 3});
   for (const auto& [Pose, Animation] : {std::pair{0, 5}, std::pair{1, 6}, std::pair{3, 6}}) {
-    Set().Poses.Items(Pose)->Setting4 = 1;
-    Set().Poses.Items(Pose)->Setting5 = Animation;
+    Set().Poses.Items(Pose)->ShowsAnimation = 1;
+    Set().Poses.Items(Pose)->BattleAnimationId = Animation;
   }
   Moments Heard;
   Context.Listener = &Heard;

@@ -628,7 +628,7 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
   Bow.ItemType = 1;
   Bow.Animation = 0;
   TLcfCBADataItem& Data = *Bow.BattleData.FindOrCreate(1);
-  Data.Flag8 = true;
+  Data.IsMissile = true;
   TLcfgPlayerItem& A = Actor(0);
   A.SetEquipmentRaw(0, 1);
   const struct {
@@ -641,7 +641,7 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Data.Setting9 = C.Mode;
+    Data.MissileTarget = C.Mode;
     for (int K : {0, 1}) Enemy(K).Hp = 300;
     A.Action.Kind = 0;
     A.Action.SubKind = 0;
@@ -732,7 +732,7 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
   };
   for (const TPoseCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Sword.BattleData.FindOrCreate(1)->Setting5 = C.Movement;
+    Sword.BattleData.FindOrCreate(1)->Movement = C.Movement;
     A.ScreenX = A.HomeX = C.ActorX;
     A.ScreenY = A.HomeY = 100;
     A.Mirrored = C.Mirrored;
@@ -754,10 +754,10 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
 // animation set the actor shows.
 TEST_F(BattleActionTest, ASkillsBattleDataIsTheActorsOwnEntry) {
   TLcfSkillItem& Cut = Skill(1);
-  Cut.BattleData.FindOrCreate(1)->Setting5 = 1;  // a step
-  Cut.BattleData.FindOrCreate(1)->Setting14 = 7;
-  Cut.BattleData.FindOrCreate(2)->Setting5 = 0;
-  Cut.BattleData.FindOrCreate(2)->Setting14 = 3;
+  Cut.BattleData.FindOrCreate(1)->Movement = 1;  // a step
+  Cut.BattleData.FindOrCreate(1)->SkillPose = 7;
+  Cut.BattleData.FindOrCreate(2)->Movement = 0;
+  Cut.BattleData.FindOrCreate(2)->SkillPose = 3;
   TLcfgPlayerItem& A = Actor(0);
   ASSERT_EQ(A.Id(), 1);
   A.BattlerAnimationSet = 2;

@@ -185,8 +185,8 @@ class BattleWindowTest : public WindowTest {
 
   static TLcfgPlayerItem& Actor(int32_t Id) { return *LcfgPlayer->Find(Id); }
   static void Layout(int L, bool Small = false) {
-    LcfBattle->Setting7 = L;
-    LcfBattle->Setting20 = Small ? 1 : 0;
+    LcfBattle->Layout = L;
+    LcfBattle->WindowSize = Small ? 1 : 0;
   }
 
   // Texts at (X, Y) in their colours, as a window's contents of the given size hold them.
