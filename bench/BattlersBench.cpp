@@ -157,7 +157,7 @@ void BM_EightEnemiesFourActors(benchmark::State& State) {
       for (int32_t K = 0; K < 4; ++K) {
         TLcfgPlayerItem& A = *Party.GetMember(K);
         if (A.BattlePose == 0) {
-          A.Action.Kind = TLcfgUnitActItem::KindSkill;
+          A.Action.Kind = TActionKind::Skill;
           A.BeginActionDisplay(TLcfgPlayerItem::MoveStep, true, 120, 100);
         }
       }

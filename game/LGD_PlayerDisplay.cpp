@@ -234,9 +234,9 @@ void TLcfgPlayerItem::UpdateBattler() {
   switch (BattlePose) {
     case PoseBackToIdle:
     case PoseIdleAgain:
-      BattlePose = TopState() != 0                                                     ? PoseCondition
-                   : Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 2 ? PoseDefend
-                                                                                       : PoseIdle;
+      BattlePose = TopState() != 0 ? PoseCondition
+                   : Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Defend ? PoseDefend
+                                                                                                 : PoseIdle;
       break;
     case PoseWaitA:
     case PoseWaitB:
@@ -294,7 +294,7 @@ void TLcfgPlayerItem::StepAction() {
       PoseTimer = 0;
       Display.AttacksDone = 0;
       // A skill, also one an item carries (the scene marks the action in progress as a skill).
-      if (Action.Kind == TLcfgUnitActItem::KindSkill || ActionState == SkillInProgress) {
+      if (Action.Kind == TActionKind::Skill || ActionState == SkillInProgress) {
         BattlePose = PoseSkill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;

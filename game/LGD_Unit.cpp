@@ -320,17 +320,17 @@ void TLcfgUnitItem::AddState(int32_t Id) {
 // chooses its action again, actors too (the newer one leaves an actor's to the battle scene).
 void TLcfgUnitItem::SettleActionAfterState() {
   const bool Prime = PrimeRules();
-  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
+  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TActionKind::Auto) {
     Charged = 0;
     if (Prime || IsEnemy()) ChooseAutoAction();
   }
   if (!CanAct()) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
-  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
+  if (Action.Kind == TActionKind::Skill && !CanUseSkill(Action.SkillId)) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
   if (Hp == 0) {
     if (!Prime) BattlePose = PoseDead, Gauge = 0;
@@ -349,7 +349,7 @@ void TLcfgUnitItem::RemoveState(int32_t Id) {
   if (Id == 1) Hp = std::max(Hp, 1);
   if (!LcfgInBattle()) return;
   if ((WasOpponents && !AttacksOpponentsRandomly()) || (WasAllies && !AttacksAlliesRandomly()))
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   if (!Prime) RefreshBattlePose();
 }
 
@@ -681,6 +681,6 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
 void TLcfgUnitItem::RollInitiative() {
   const int32_t Agility = GetAgility();
   Initiative = Narrow(int64_t{Agility} + Random(Agility / 4 + 3));
-  if (HasFirstStrike() && Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 0)
+  if (HasFirstStrike() && Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Attack)
     Initiative = Narrow(int64_t{Initiative} + 9999);
 }

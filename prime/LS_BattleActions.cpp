@@ -123,36 +123,38 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   if (FirstStrike && U.IsEnemy()) return;
   if (U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->IsMember(U.Id()))) return;
-  if (A.Kind == KindSkill && !U.CanUseSkill(A.SkillId)) return;
-  if (A.Kind == KindItem && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId))) return;
+  if (A.Kind == TActionKind::Skill && !U.CanUseSkill(A.SkillId)) return;
+  if (A.Kind == TActionKind::Item && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId)))
+    return;
   if (A.TargetKind == TargetActor && A.TargetIndex >= PartySize()) return;
-  if (U.IsEnemy() && A.Kind == KindSkill && A.TargetKind == TargetEnemy) {
+  if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TargetEnemy) {
     const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
     if (!T || !T->CanBeTargetOf(A.SkillId)) return;
   }
 
-  if (A.Kind == KindAuto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly()) U.ChooseAutoAction();
+  if (A.Kind == TActionKind::Auto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
+    U.ChooseAutoAction();
   if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
   UpdateConditionsPerTurn(U);
 
-  if (A.Kind != KindNone) {
+  if (A.Kind != TActionKind::None) {
     MessageWindow->SetUp();
     MessageLine = 0;
     Wait(4, 4);
-    switch (A.Kind) {
-      case KindBasic:
+    switch (A.Kind.Get()) {
+      case TActionKind::Basic:
         DoBasicAction(U);
         break;
-      case KindSkill:
+      case TActionKind::Skill:
         UseSkill(U);
         break;
-      case KindTransform:
+      case TActionKind::Transform:
         if (U.IsEnemy())
           DoTransform(U);
         else
           UseItem(U);
         break;
-      case KindItem:
+      case TActionKind::Item:
         UseItem(U);
         break;
       default:
@@ -214,25 +216,25 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
     MessageWindow->SetLine(0, U.GetName() + Term(TermId));
     Wait(20, 60);
   };
-  switch (U.Action.SubKind) {
-    case BasicAttack:
-    case BasicDoubleAttack:
+  switch (U.Action.SubKind.Get()) {
+    case TBasicAction::Attack:
+    case TBasicAction::DoubleAttack:
       NormalAttack(U);
       break;
-    case BasicDefend:
+    case TBasicAction::Defend:
       Say(14);
       break;
-    case BasicObserve:
+    case TBasicAction::Observe:
       Say(15);
       break;
-    case BasicCharge:
+    case TBasicAction::Charge:
       Say(16);
       U.Charged = 1;
       break;
-    case BasicSelfDestruct:
+    case TBasicAction::SelfDestruct:
       SelfDestruct(U);
       break;
-    case BasicEscape:
+    case TBasicAction::Escape:
       EnemyEscape(U);
       break;
     default:
@@ -286,7 +288,8 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::StrikeTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.IsAlive()) AttackHit(U, T);
-  if ((U.HitsTwice() || U.Action.SubKind == BasicDoubleAttack) && T.IsAlive() && U.Action.Kind != KindNone)
+  if ((U.HitsTwice() || U.Action.SubKind == TBasicAction::DoubleAttack) && T.IsAlive() &&
+      U.Action.Kind != TActionKind::None)
     AttackHit(U, T);
 }
 
@@ -366,7 +369,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
     MessageWindow->SetLine(1, Skill.UseMessage2);
     MessageLine = 2;
   }
-  if (U.Action.Kind != KindItem) {
+  if (U.Action.Kind != TActionKind::Item) {
     int32_t Cost = Skill.Cost;
     if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
     U.LoseSp(Cost);

@@ -56,7 +56,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   }
   ShowActionMessage(Skill.Name, 20, 30);
   // The cost is paid as the skill starts; a skill an item carries costs nothing.
-  if (U.Action.Kind != ActItem) U.LoseSp(U.SkillCost(Skill));
+  if (U.Action.Kind != TActionKind::Item) U.LoseSp(U.SkillCost(Skill));
   if (U.IsEnemy()) PlaySkillAnimation(U);
 }
 

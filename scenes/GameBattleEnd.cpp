@@ -122,7 +122,7 @@ void TLcfBattleScene::Defeat() {
 bool TLcfBattleScene::TryEscape() {
   if (Random(100) < EscapeChance || FirstStrike) {
     for (int32_t I = 0; I < MemberCount(); ++I)
-      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
     BeginEscape();
     return true;
   }

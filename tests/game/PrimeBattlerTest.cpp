@@ -235,7 +235,7 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
     EXPECT_EQ(Draws.Ranges(), (std::vector<int>{10 / 4 + 3}));
   }
   R.Equipment[0] = 0;
-  R.Action.Kind = R.Action.SubKind = 0;
+  R.Action.Kind = 0, R.Action.SubKind = 0;
   TScriptedRandom Draws({0});
   R.RollInitiative();
   EXPECT_EQ(R.Initiative, 10) << "without the weapon";
