@@ -72,7 +72,7 @@ void FillDatabase() {
   for (int32_t S = 1; S <= 20; ++S) {
     TLcfSkillItem& K = *LcfSkill->FindOrCreate(S);
     K.Scope = uint8_t(S % 5);
-    K.Setting24 = 10 + S;
+    K.Power = 10 + S;
     K.EffectFlags[0] = true;
     K.Cost = S % 3;
   }

@@ -31,7 +31,8 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   bool TranslucentWindows;  // window backgrounds drawn translucent on the map and in battle
   bool DefeatTeleport;      // after such a battle the party goes to the place below
   int32_t DefeatMap;
-  int32_t DefeatX, DefeatY, DefeatDirection;
+  int32_t DefeatX, DefeatY;
+  int32_t DefeatDirection;  // a TTeleportFacing value
 
   TLcfBattle() { Clear(); }
 

@@ -293,7 +293,8 @@ void TLcfgParty::DecideMove() {
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
       if (LcfgMap->Events.Items(I)->StartRequested) return;
   WalkThrough = RouteWalkThrough || (world::TestPlay() && CtrlHeld());
-  const std::optional<TDirection> Step = DirectionOfKeypad(MultiInput ? MultiInput->Direction() : 0);
+  const std::optional<TDirection> Step =
+      DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
   if (Step) StepInDirection(*Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {

@@ -82,7 +82,7 @@ double TLcfgPlayerItem::RateSkillOn(int32_t SkillId, const TLcfgUnitItem& Target
   const double Q = MaxSp > 0 ? double(Cost) / MaxSp : 0.0;
   const bool ChangesHp = Skill->EffectFlags[0];
   if (Skill->Scope >= 2 && Skill->Scope <= 4) {
-    if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Setting24 / 1000.0 + 1 : 0;
+    if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Power / 1000.0 + 1 : 0;
     const int32_t MaxHp = Target.GetMaxHp();
     if (!ChangesHp || MaxHp <= 0) return 0;
     const int32_t D = std::min(SkillEffect(SkillId, Target), MaxHp - Target.Hp);

@@ -445,11 +445,11 @@ bool TLcfBattleScene::ChooseItem() {
 bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
   if (Item.ItemType == 6) {
-    if (Item.Setting31 == 0) return ChooseAllyTarget();
+    if (Item.PartyWide == 0) return ChooseAllyTarget();
     CurrentActor->Action.TargetKind = TargetParty;
     return true;
   }
-  if (Item.ItemType == 9) return TargetBySkillScope(Item.Setting53);
+  if (Item.ItemType == 9) return TargetBySkillScope(Item.SkillId);
   return true;
 }
 

@@ -362,11 +362,11 @@ void TLcfBattleScene::EnemyEscape(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
-  MessageWindow->SetLine(0, U.GetName() + Skill.Text3);
+  MessageWindow->SetLine(0, U.GetName() + Skill.UseMessage1);
   MessageLine = 1;
-  if (!Skill.Text4.empty()) {
+  if (!Skill.UseMessage2.empty()) {
     Wait(20, 40);
-    MessageWindow->SetLine(1, Skill.Text4);
+    MessageWindow->SetLine(1, Skill.UseMessage2);
     MessageLine = 2;
   }
   if (U.Action.Kind != TActionKind::Item) {
@@ -386,14 +386,14 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
     const int32_t Target = Kind == TargetTroop   ? TLcfgMonster::TargetAll
                            : Kind == TargetEnemy ? U.Action.TargetIndex
                                                  : TLcfgMonster::TargetScreen;
-    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Setting14, Target);
+    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Animation, Target);
     Wait(20, 40);
     WaitForAnimation();
     for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);
   } else if (Skill.SkillType == 3) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
     }
     Wait(20, 60);
   }
@@ -404,9 +404,9 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Skill, TLcfgUnitItem& T) {
   if (!T.Present) return;
   const int32_t P = U.SkillEffect(Skill.Id(), T);
-  int32_t R = Skill.Setting25;
+  int32_t R = Skill.SuccessRate;
   const bool EnemySide = Skill.Scope <= 1;
-  if (Skill.Setting7 == battleeffects::SkillFailureEvaded && EnemySide) {
+  if (Skill.FailureKind == battleeffects::SkillFailureEvaded && EnemySide) {
     R = int32_t(int64_t{R} * U.StateHitRate() / 100);
     double S = 100 - R;
     if (!U.IgnoresEvasion()) {
@@ -430,7 +430,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
       if (Flags[size_t(Type)]) Any |= RaiseParameter(T, Type, R, P);
     for (int32_t Id = 1; Id <= Conditions; ++Id)
       if (Skill.ConditionFlag(Id)) Any |= CureCondition(T, Id, R);
-    if (Skill.Flag45)
+    if (Skill.ChangesAttributeRanks)
       for (int32_t Id = 1; Id <= Attributes; ++Id)
         if (Skill.AttributeFlag(Id)) Any |= AttributeRankUp(T, Id, R);
     if (WasDead && T.Hp > 0) T.Heal(Flags[0] ? P - 1 : int32_t(int64_t{T.GetMaxHp()} * P / 100 - 1));
@@ -445,7 +445,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
     }
     if (!Died && Flags[1] && Absorb) Any |= AbsorbSp(U, T, R, P);
     if (!Died && Flags[0] && !Absorb) {
-      Any |= DamageHp(T, P, Skill.Setting21, R);
+      Any |= DamageHp(T, P, Skill.AttackInfluence, R);
       Died = T.Hp == 0;
     }
     if (!Died && Flags[1] && !Absorb) Any |= LowerParameter(T, 1, R, P);
@@ -454,7 +454,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
         if (Flags[size_t(Type)]) Any |= LowerParameter(T, Type, R, P);
       for (int32_t Id = 1; Id <= Conditions; ++Id)
         if (Skill.ConditionFlag(Id)) Any |= InflictCondition(T, Id, R);
-      if (T.Hp > 0 && Skill.Flag45)
+      if (T.Hp > 0 && Skill.ChangesAttributeRanks)
         for (int32_t Id = 1; Id <= Attributes; ++Id)
           if (Skill.AttributeFlag(Id)) Any |= AttributeRankDown(T, Id, R);
     }
@@ -463,7 +463,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   ClearMessageLines();
   Wait(4, 4);
   // The four failure lines; the last one is the evasion's.
-  const int32_t Failure = std::clamp(Skill.Setting7, 0, battleeffects::SkillFailureEvaded);
+  const int32_t Failure = std::clamp(Skill.FailureKind, 0, battleeffects::SkillFailureEvaded);
   MessageWindow->SetLine(MessageLine, T.GetName() + Term(24 + Failure));
   if (Failure == battleeffects::SkillFailureEvaded) Sound(TSystemSound::Evasion);
   Wait(20, 60);
@@ -476,13 +476,13 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   const TLcfItemItem& Item = *LcfItem->ItemById(A.SecondId);
   if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
   const bool SkillItem = Item.ItemType == 9;
-  if (!(SkillItem && Item.Setting51 != 0)) {
+  if (!(SkillItem && Item.UsesSkillMessages != 0)) {
     MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
     MessageLine = 1;
   }
   if (SkillItem) {
-    A.SkillId = Item.Setting53;
-    if (Item.Setting51 != 0)
+    A.SkillId = Item.SkillId;
+    if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkill(U);
@@ -493,23 +493,22 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
       for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
   } else if (Item.ItemType == 10) {
     Sound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
     Wait(20, 60);
   }
 }
 
 void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) {
   ClearMessageLines();
-  if (Item.Flag38 && T.IsAlive()) return;
+  if (Item.DeadOnly && T.IsAlive()) return;
   if (!Item.ActorMayUse(T.Id())) return;
   const bool WasDead = T.Hp == 0;
-  const int64_t Hp = int64_t{T.GetMaxHp()} * Item.Settings32[0] / 100 + Item.Settings32[1];
-  if (Item.Settings32[0] > 0 || Item.Settings32[1] > 0)
-    RecoverHp(T, LcfgClamp(Hp, INT32_MIN, INT32_MAX), 100);
-  if (Item.Settings32[2] > 0 || Item.Settings32[3] > 0)
-    RaiseParameter(T, 1, 100,
-                   LcfgClamp(int64_t{T.GetMaxSp()} * Item.Settings32[2] / 100 + Item.Settings32[3], INT32_MIN,
-                             INT32_MAX));
+  const int64_t Hp = int64_t{T.GetMaxHp()} * Item.Recovery[0] / 100 + Item.Recovery[1];
+  if (Item.Recovery[0] > 0 || Item.Recovery[1] > 0) RecoverHp(T, LcfgClamp(Hp, INT32_MIN, INT32_MAX), 100);
+  if (Item.Recovery[2] > 0 || Item.Recovery[3] > 0)
+    RaiseParameter(
+        T, 1, 100,
+        LcfgClamp(int64_t{T.GetMaxSp()} * Item.Recovery[2] / 100 + Item.Recovery[3], INT32_MIN, INT32_MAX));
   const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
   for (int32_t Id = 1; Id <= Conditions; ++Id)
     if (Item.ConditionFlag(Id)) CureCondition(T, Id, 100);

@@ -371,7 +371,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
     const int32_t Chance = ByHand ? Actor->HandWeaponStateChance(K) : Actor->WeaponStateChance(K);
     if (Chance < 1) continue;
-    if (Weapon.Setting68 != 0) {
+    if (Weapon.ConditionMode != 0) {
       if (T.HasState(K)) CureCondition(T, K, Weapon.ConditionChance);
     } else if (!T.HasState(K)) {
       InflictCondition(T, K, Chance);

@@ -234,7 +234,7 @@ void TLcfBattleScene::RemoveArmourConditions() {
     if (!M) continue;
     for (int32_t Slot = 1; Slot < TLcfgPlayerItem::SlotCount; ++Slot) {
       const TLcfItemItem* Item = LcfItem ? LcfItem->Find(M->GetEquipment(Slot)) : nullptr;
-      if (!Item || !Item->IsArmor() || Item->Setting68 != 1) continue;
+      if (!Item || !Item->IsArmor() || Item->ConditionMode != 1) continue;
       for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
         const TLcfStatusItem* S = LcfgStatus(K);
         if (S && S->Setting2 == 0 && Item->ConditionFlag(K)) M->RemoveState(K);

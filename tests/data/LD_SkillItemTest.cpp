@@ -268,22 +268,22 @@ TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   auto S = Loaded<TLcfSkillItem>(B);
   EXPECT_EQ(S->Name, "Heal");
   EXPECT_EQ(S->Description, "Cures");
-  EXPECT_EQ(S->Text3, "T3");
-  EXPECT_EQ(S->Text4, "T4");
-  EXPECT_EQ(S->Setting7, 7);
+  EXPECT_EQ(S->UseMessage1, "T3");
+  EXPECT_EQ(S->UseMessage2, "T4");
+  EXPECT_EQ(S->FailureKind, 7);
   EXPECT_EQ(S->SkillType, 2);
   EXPECT_TRUE(S->IsSpecialType());
   EXPECT_EQ(S->CostByPercent, 1);
   EXPECT_EQ(S->CostPercent, 25);
   EXPECT_EQ(S->Cost, 11);
   EXPECT_EQ(S->Scope, 3);
-  EXPECT_EQ(S->Setting13, 13);
-  EXPECT_EQ(S->Setting14, 14);
+  EXPECT_EQ(S->SwitchId, 13);
+  EXPECT_EQ(S->Animation, 14);
   EXPECT_EQ(S->Sound.FileName, "Chime");
-  EXPECT_FALSE(S->Flag18);
-  EXPECT_TRUE(S->Flag19);
-  const int32_t Settings[] = {S->Setting20, S->Setting21, S->Setting22,
-                              S->Setting23, S->Setting24, S->Setting25};
+  EXPECT_FALSE(S->UsableOnMap);
+  EXPECT_TRUE(S->UsableInBattle);
+  const int32_t Settings[] = {S->InvertsConditions, S->AttackInfluence, S->SpiritInfluence,
+                              S->Variance,          S->Power,           S->SuccessRate};
   for (int I = 0; I < 6; ++I) EXPECT_EQ(Settings[I], 20 + I);
   EXPECT_EQ(S->EffectFlags,
             (std::array<bool, 9>{true, false, false, false, false, false, false, false, true}));
@@ -293,7 +293,7 @@ TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   EXPECT_FALSE(S->ConditionFlag(0));
   EXPECT_TRUE(S->AttributeFlag(1));
   EXPECT_FALSE(S->AttributeFlag(2));
-  EXPECT_TRUE(S->Flag45);
+  EXPECT_TRUE(S->ChangesAttributeRanks);
   EXPECT_EQ(S->Setting49, 49);
   ASSERT_EQ(S->BattleData.Count(), 2);
   EXPECT_EQ(S->BattleData.ItemById(2)->WeaponEntry, 5);
@@ -348,20 +348,20 @@ TEST(LcfItem, DefaultsAndHandWrittenItem) {
   EXPECT_TRUE(I->IsSpecialWeapon());
   EXPECT_EQ(I->AttackSpCost, 16);
   EXPECT_EQ(I->HitRate, 80);
-  EXPECT_EQ(I->Setting18, 18);
+  EXPECT_EQ(I->CriticalBonus, 18);
   EXPECT_EQ(I->Animation, 20);
-  EXPECT_TRUE(I->Flags21[0]);
-  EXPECT_FALSE(I->Flags21[1]);
-  EXPECT_TRUE(I->Flags21[8]);
-  EXPECT_EQ(I->Setting31, 31);
-  EXPECT_EQ(I->Settings32, (std::array<int32_t, 4>{32, 33, 34, 35}));
-  EXPECT_TRUE(I->Flag37 && I->Flag38);
-  EXPECT_EQ(I->Settings41, (std::array<int32_t, 6>{41, 42, 43, 44, 45, 46}));
-  EXPECT_EQ(I->Setting51, 51);
-  EXPECT_EQ(I->Setting53, 53);
-  EXPECT_EQ(I->Setting55, 55);
-  EXPECT_FALSE(I->Flag57);
-  EXPECT_TRUE(I->Flag58);
+  EXPECT_TRUE(I->Traits[0]);
+  EXPECT_FALSE(I->Traits[1]);
+  EXPECT_TRUE(I->Traits[8]);
+  EXPECT_EQ(I->PartyWide, 31);
+  EXPECT_EQ(I->Recovery, (std::array<int32_t, 4>{32, 33, 34, 35}));
+  EXPECT_TRUE(I->MenuOnly && I->DeadOnly);
+  EXPECT_EQ(I->ParamGains, (std::array<int32_t, 6>{41, 42, 43, 44, 45, 46}));
+  EXPECT_EQ(I->UsesSkillMessages, 51);
+  EXPECT_EQ(I->SkillId, 53);
+  EXPECT_EQ(I->SwitchId, 55);
+  EXPECT_FALSE(I->UsableOnMap);
+  EXPECT_TRUE(I->UsableInBattle);
   EXPECT_TRUE(I->ActorMayUse(1));
   EXPECT_FALSE(I->ActorMayUse(2));
   EXPECT_TRUE(I->ActorMayUse(3));  // beyond the stored two, though chunk 61 says five
@@ -370,10 +370,10 @@ TEST(LcfItem, DefaultsAndHandWrittenItem) {
   EXPECT_TRUE(I->ConditionFlag(2));
   EXPECT_TRUE(I->AttributeFlag(1));
   EXPECT_EQ(I->ConditionChance, 67);
-  EXPECT_EQ(I->Setting68, 68);
+  EXPECT_EQ(I->ConditionMode, 68);
   EXPECT_EQ(I->Setting69, 69);
   EXPECT_EQ(I->BattleData.ItemById(1)->Setting2, 8);
-  EXPECT_TRUE(I->Flag71);
+  EXPECT_TRUE(I->InvokesSkill);
   EXPECT_FALSE(I->ClassMayUse(1));
   EXPECT_TRUE(I->ClassMayUse(2));
   EXPECT_EQ(I->Setting75, 75);

@@ -231,7 +231,7 @@ TEST_F(PrimeWindowTest, SkillListHalvesFixedCostsAndSummarisesTheActorInThreeDig
   TLcfSkillItem* Fire = LcfSkill->FindOrCreate(1);
   Fire->Name = "Fire", Fire->Cost = 5;
   TLcfItemItem* Ring = LcfItem->FindOrCreate(5);
-  Ring->Name = "Ring", Ring->ItemType = 5, Ring->Flags21[6] = true;
+  Ring->Name = "Ring", Ring->ItemType = 5, Ring->Traits[6] = true;
   TLcfgPlayerItem* Actor = LcfgPlayer->Find(2);
   Actor->LearnSkill(1);
   Actor->Sp = 0;
