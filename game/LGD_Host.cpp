@@ -1,5 +1,6 @@
 #include "game/LGD_Host.h"
 
+#include "data/Direction.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
@@ -18,7 +19,7 @@ int TLcfgHost::Rand(int N) { return Random(N); }
 
 uint32_t TLcfgHost::PressedButtons() { return MultiInput ? MultiInput->NewlyPressed() : 0; }
 uint32_t TLcfgHost::HeldButtons() { return MultiInput ? MultiInput->State() : 0; }
-int TLcfgHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : 0; }
+int TLcfgHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : int(TKeypad::None); }
 
 void TLcfgHost::UpdateInput() {
   if (MultiInput) MultiInput->Update();
@@ -47,7 +48,7 @@ void TLcfgHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) {
 }
 
 void TLcfgHost::TurnHero(int32_t Direction) {
-  if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = uint8_t(Direction);
+  if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
 }
 
 void TLcfgHost::RefreshEvents() {

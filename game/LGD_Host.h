@@ -94,7 +94,7 @@ class TLcfgHost {
   // The map scene erases the screen with the transition type when it is shown; shows it.
   virtual void EraseScreen(int32_t /*Type*/) {}
   virtual void ShowScreen(int32_t /*Type*/) {}
-  // The map scene records a teleport (facing 0 keeps it, 1 up to 4 left); performs it at once.
+  // The map scene records a teleport (facing a TTeleportFacing value); performs it at once.
   virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Facing*/) {}
   virtual void ExecuteTeleport() {}
   // Both at once: where a new game starts.
@@ -144,7 +144,7 @@ class TLcfgHost {
   // without one)
   virtual uint32_t PressedButtons();
   virtual uint32_t HeldButtons();
-  // 0 none, 2 down, 4 left, 6 right, 8 up.
+  // The input's direction, a TKeypad number.
   virtual int HeldDirection();
   virtual void UpdateInput();
   virtual void UpdateInputTwice();
@@ -158,8 +158,8 @@ class TLcfgHost {
   virtual bool Airborne();
   // The hero takes the walking graphic of the party's new leader (nothing).
   virtual void RefreshHero();
-  // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, sprite
-  // included (2: down) (each nothing).
+  // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, a
+  // TDirection value, sprite included (each nothing).
   virtual void HeroLeavesVehicle();
   virtual void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y);
   virtual void TurnHero(int32_t Direction);

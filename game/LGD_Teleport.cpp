@@ -1,16 +1,11 @@
 #include "game/LGD_Teleport.h"
 
+#include "data/Direction.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_System.h"
 
 TLcfgTeleport* LcfgTeleport = nullptr;
-
-namespace {
-
-constexpr int32_t FacingDown = 2;
-
-}  // namespace
 
 const TFieldTable<TLcfgTeleportItem>& TLcfgTeleportItem::Fields() {
   using R = TLcfgTeleportItem;
@@ -31,7 +26,7 @@ void TLcfgTeleportItem::Perform() const {
     if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
   }
   Host.PlaceHeroAt(Target, X, Y);
-  Host.TurnHero(FacingDown);
+  Host.TurnHero(int32_t(TDirection::Down));
   if (SwitchOnArrival && LcfgSystem) LcfgSystem->SetSwitch(SwitchId, 1);
   Host.RefreshEvents();
 }

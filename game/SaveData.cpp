@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
@@ -372,5 +373,5 @@ void TLcfgSaveData::NewGame() {
     Y = Start.PartyY;
   }
   if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
-  LcfgHost().Teleport(MapId, X, Y, 0);
+  LcfgHost().Teleport(MapId, X, Y, int32_t(TTeleportFacing::Keep));
 }
