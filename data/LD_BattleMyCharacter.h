@@ -7,6 +7,7 @@
 
 class TLcfBattleMyCharacterItem : public TCatalogRecord<TLcfBattleMyCharacterItem> {
  public:
+  using TClearedWhole = TLcfBattleMyCharacterItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleCharSet"
@@ -25,6 +26,7 @@ using TLcfBattleMyCharacter = TLcfTable<TLcfBattleMyCharacterItem, &TTableMessag
 
 class TLcfCBAWeaponItem : public TCatalogRecord<TLcfCBAWeaponItem> {
  public:
+  using TClearedWhole = TLcfCBAWeaponItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleWeapon"
@@ -36,6 +38,7 @@ using TLcfCBAWeapon = TLcfTable<TLcfCBAWeaponItem, &TTableMessages::CBAWeapon>;
 
 class TLcfAnimation2Item : public TCatalogRecord<TLcfAnimation2Item> {
  public:
+  using TClearedWhole = TLcfAnimation2Item;
   static constexpr int32_t PoseCount = 32;
   static constexpr int32_t WeaponCount = 32;
 
