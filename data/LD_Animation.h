@@ -30,7 +30,7 @@ class TLcfAnimationCellItem : public TCatalogRecord<TLcfAnimationCellItem> {
   int32_t Cell;                 // column Cell mod 5, row Cell div 5 of the sheet
   int32_t X, Y;                 // offset from the animation's position; X is subtracted when mirrored
   int32_t Zoom;                 // percent
-  std::array<int32_t, 4> Tone;  // chunks 6..9
+  std::array<int32_t, 4> Tone;  // red, green, blue, saturation
   int32_t Transparency;         // percent
   static const TFieldTable<TLcfAnimationCellItem>& Fields();
 };
@@ -53,7 +53,7 @@ class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "Battle"
-  bool Flag3;
+  bool LargeCells;        // 128 x 128 cells from the folder "Battle2" instead of 96 x 96
   TLcfAnimationTiming Timings;
   uint8_t Scope;
   uint8_t Position;

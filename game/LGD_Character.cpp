@@ -52,8 +52,8 @@ const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
       IntClear(11, &C::MapId, INT_MAX, 0),
       IntClear(12, &C::X, INT_MAX, 0),
       IntClear(13, &C::Y, INT_MAX, 0),
-      FixedField(21, &C::Facing, uint8_t(2)),
-      FixedField(22, &C::SpriteDirection, uint8_t(2)),
+      FixedField(21, &C::Facing, TDirection::Down),
+      FixedField(22, &C::SpriteDirection, TDirection::Down),
       IntField(23, &C::Pattern, 1),
       IntField(24, &C::Transparency, 0),
       IntField(31, &C::MoveLeft, 0),
@@ -98,12 +98,13 @@ void TLcfgCharacter::LoadFromStream(TByteReader& Stream) {
 
 // ---- geometry
 
-void TLcfgCharacter::Neighbour(int32_t D, int32_t& NX, int32_t& NY) {
+void TLcfgCharacter::Neighbour(TDirection D, int32_t& NX, int32_t& NY) {
+  // Indexed by direction: up, right, down, left, up-right, down-right, down-left, up-left.
   static constexpr int8_t DX[8] = {0, 1, 0, -1, 1, 1, -1, -1};
   static constexpr int8_t DY[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-  if (D < 0 || D > 7) return;
-  NX += DX[D];
-  NY += DY[D];
+  if (!IsDirection(D)) return;
+  NX += DX[size_t(D)];
+  NY += DY[size_t(D)];
 }
 
 int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
@@ -195,11 +196,11 @@ bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {
 
 void TLcfgCharacter::UpdateSpriteDirection() {
   if (FacingLocked) return;
-  if (Facing < 4) {
+  if (!IsDiagonal(Facing)) {
     SpriteDirection = Facing;
     return;
   }
-  const uint8_t S = SpriteDirection;
+  const TDirection S = SpriteDirection;
   switch (Facing) {
     case UpRight:
       if (S == Down) SpriteDirection = Up;
@@ -236,7 +237,7 @@ void TLcfgCharacter::TurnRandom90() {
     TurnLeft();
 }
 void TLcfgCharacter::FaceRandom() {
-  static constexpr uint8_t Faces[4] = {Up, Right, Left, Down};
+  static constexpr TDirection Faces[4] = {Up, Right, Left, Down};
   Facing = Faces[world::Rand(4) & 3];
 }
 
@@ -336,14 +337,14 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
   return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : 4);
 }
 
-void TLcfgCharacter::StepInDirection(int32_t D) {
-  if (MoveLeft > 0 || D < 0 || D > 7 || !LcfgMap) return;
-  Facing = uint8_t(D);
+void TLcfgCharacter::StepInDirection(TDirection D) {
+  if (MoveLeft > 0 || !IsDirection(D) || !LcfgMap) return;
+  Facing = D;
   UpdateSpriteDirection();
   int32_t NX = X, NY = Y;
   Neighbour(D, NX, NY);
   bool Open;
-  if (D < 4) {
+  if (!IsDiagonal(D)) {
     Open = CanMoveTo(true, X, Y, NX, NY);
   } else {
     // One of the two orthogonal paths must be open, each leg on its own.
@@ -438,7 +439,8 @@ void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& Route, int32_t& Position,
 
 // The facing a move command (0-11) moves in; 11 keeps the facing.
 void TLcfgCharacter::FaceByMoveCode(int32_t Code) {
-  if (Code < 8) Facing = uint8_t(Code);
+  // Codes 0-7 step in the direction of the same number.
+  if (const auto D = DirectionOfCode(Code, true)) Facing = *D;
   if (Code == 8) FaceRandom();
   if (Code == 9) TurnTowardHero();
   if (Code == 10) TurnAwayFromHero();
@@ -468,15 +470,15 @@ void TLcfgCharacter::TurnByCode(int32_t Code) {
     case 22:
       TurnAwayFromHero();
       break;
-    default:
-      Facing = uint8_t(Code - 12);
+    default:  // 12-15 face up, right, down, left
+      if (const auto D = DirectionOfCode(Code - 12)) Facing = *D;
       break;
   }
 }
 
 bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position) {
   const TLcfMoveRouteItem& Cmd = Route.Commands(Position);
-  const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
+  const TDirection OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Code = Cmd.Code;
   if (Code >= 0 && Code <= 11) {
     FaceByMoveCode(Code);
@@ -567,7 +569,7 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
 
 // Begin jump: the commands up to end jump give the target without moving the character.
 bool TLcfgCharacter::RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Position) {
-  const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
+  const TDirection OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Begin = Position;
   int32_t TX = X, TY = Y;
   int32_t P = Position + 1;
@@ -648,8 +650,9 @@ void TLcfgCharacter::Animate() {
       AnimationCounter = 0;
     }
   } else if (AnimationType == 5 && AnimationCounter >= chartable::SpinInterval(Speed)) {
-    static constexpr uint8_t Next[4] = {Right, Down, Left, Up};
-    SpriteDirection = Next[SpriteDirection & 3];
+    // Indexed by the sprite direction: up, right, down, left turn to the next clockwise.
+    static constexpr TDirection Next[4] = {Right, Down, Left, Up};
+    SpriteDirection = Next[size_t(SpriteDirection) & 3];
     AnimationCounter = 0;
   }
 }
@@ -696,5 +699,6 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   else
     Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
   Sheets.SetTransparencyLevel(Transparency);
-  Sheets.Draw(Board, SX, BushDepth(), Pattern, SpriteDirection, SpriteIndex, Index, SY);
+  // The sprite direction is the row of the sheet.
+  Sheets.Draw(Board, SX, BushDepth(), Pattern, int(SpriteDirection), SpriteIndex, Index, SY);
 }

@@ -140,7 +140,7 @@ void TLcfgEventItem::Start() {
   StartRequested = 1;
   Started = true;
   if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5 && LcfgParty) {
-    const uint8_t Kept = Facing;
+    const TDirection Kept = Facing;
     TurnToward(LcfgParty->X, LcfgParty->Y);
     SpriteDirection = Facing;
     Facing = Kept;
@@ -171,7 +171,7 @@ void TLcfgEventItem::CheckTouchAhead() {
 
 // ---- moving by itself
 
-void TLcfgEventItem::StepInDirection(int32_t D) {
+void TLcfgEventItem::StepInDirection(TDirection D) {
   const bool Standing = MoveLeft == 0;
   TLcfgCharacter::StepInDirection(D);
   if (Standing && MoveLeft == 0) CheckTouchAhead();
@@ -194,7 +194,7 @@ void TLcfgEventItem::DecideMove() {
 }
 
 void TLcfgEventItem::AutoStep() {
-  const uint8_t Old = Facing;
+  const TDirection Old = Facing;
   const int32_t Stop = chartable::StopFrames(Frequency);
   switch (FMoveType) {
     case 1: {
@@ -249,7 +249,7 @@ void TLcfgEventItem::AutoStep() {
     StopCounter = 0;
   } else {
     Facing = Old;
-    if (!FacingLocked && Old < 4) SpriteDirection = Old;
+    if (!FacingLocked && !IsDiagonal(Old)) SpriteDirection = Old;
   }
 }
 

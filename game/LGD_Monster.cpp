@@ -65,6 +65,9 @@ int64_t PercentOf(int32_t Value, int32_t Maximum) {
 
 int32_t Condition() { return LcfgBattleContext ? LcfgBattleContext->Condition : 0; }
 
+// The enemy's action list numbers basic, skill and transform as the action record does.
+TActionKind KindOf(const TLcfMonsterActItem& Act) { return static_cast<TActionKind>(Act.Kind); }
+
 }  // namespace
 
 // ---- the enemy
@@ -186,7 +189,7 @@ bool TLcfgMonsterItem::ConditionHolds(const TLcfMonsterActItem& Act) const {
 }
 
 bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
-  if (Act.Kind != TLcfgUnitActItem::KindSkill) return true;
+  if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
   switch (S->Scope) {
@@ -213,7 +216,7 @@ std::vector<int32_t> TLcfgMonsterItem::ActionWeights() const {
     const TLcfMonsterActItem& Act = *List.Items(K);
     int32_t Weight = ConditionHolds(Act) ? Act.Rating : 0;
     // A skill the enemy cannot use (or the database lacks) is never chosen.
-    if (Act.Kind == TLcfgUnitActItem::KindSkill && (!SkillRecord(Act.SkillId) || !CanUseSkill(Act.SkillId)))
+    if (KindOf(Act) == TActionKind::Skill && (!SkillRecord(Act.SkillId) || !CanUseSkill(Act.SkillId)))
       Weight = 0;
     W[size_t(K)] = Weight;
   }
@@ -233,15 +236,15 @@ void TLcfgMonsterItem::ChooseAutoAction() {
   if (AttacksOpponentsRandomly() || Charged) {
     const int32_t K = DrawLivingActor();
     if (K < 0) return;
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
     Action.TargetKind = 1;
     Action.TargetIndex = K;
     return;
   }
   if (AttacksAlliesRandomly()) {
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
     Action.TargetKind = 3;
     Action.TargetIndex = Random(LcfgMonster ? LcfgMonster->Count() : 0);
     return;
@@ -271,14 +274,16 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     Action.TargetIndex = K;
     return true;
   };
-  if (Act.Kind == TLcfgUnitActItem::KindBasic) {
+  if (Action.Kind == TActionKind::Basic) {
     Action.SubKind = Act.Basic;
-    if ((Act.Basic == 0 || Act.Basic == 1) && !OneActor()) {
+    const bool OnOneActor =
+        Action.SubKind == TBasicAction::Attack || Action.SubKind == TBasicAction::DoubleAttack;
+    if (OnOneActor && !OneActor()) {
       Action.Reset();
       return;
     }
-    if (Act.Basic == 5) Action.TargetKind = 2;
-  } else if (Act.Kind == TLcfgUnitActItem::KindSkill) {
+    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = 2;
+  } else if (Action.Kind == TActionKind::Skill) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
@@ -316,7 +321,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           break;
       }
     }
-  } else if (Act.Kind == TLcfgUnitActItem::KindItem) {
+  } else if (Action.Kind == TActionKind::Transform) {
     Action.SecondId = Act.Setting4;
   }
   if (Act.Flag9) Action.SwitchOnId = Act.Setting10;

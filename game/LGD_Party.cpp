@@ -170,7 +170,7 @@ bool TLcfgParty::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t
   return TLcfgCharacter::CanMoveTo(HasSource, FromX, FromY, ToX, ToY);
 }
 
-void TLcfgParty::StepInDirection(int32_t D) {
+void TLcfgParty::StepInDirection(TDirection D) {
   if (MoveLeft > 0) return;
   TLcfgCharacter::StepInDirection(D);
   if (MoveLeft > 0 && !(InVehicle && VehicleKind == TLcfgShip::Airship)) TerrainStep();
@@ -230,7 +230,7 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
         LcfgMap->SetScrollY(int32_t(std::nearbyint(LcfgMap->ScrollY() / 256.0)) * 256);
       }
     } else {
-      const uint8_t F = Facing;
+      const TDirection F = Facing;
       if ((F == Right || F == UpRight || F == DownRight) && DX > 0) LcfgMap->ScrollRight(Units);
       if ((F == Left || F == UpLeft || F == DownLeft) && DX < 0) LcfgMap->ScrollLeft(Units);
       if ((F == Down || F == DownRight || F == DownLeft) && DY > 0) LcfgMap->ScrollDown(Units);
@@ -293,24 +293,9 @@ void TLcfgParty::DecideMove() {
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
       if (LcfgMap->Events.Items(I)->StartRequested) return;
   WalkThrough = RouteWalkThrough || (world::TestPlay() && CtrlHeld());
-  int32_t Step = -1;
-  switch (MultiInput ? MultiInput->Direction() : 0) {
-    case 2:
-      Step = Down;
-      break;
-    case 4:
-      Step = Left;
-      break;
-    case 6:
-      Step = Right;
-      break;
-    case 8:
-      Step = Up;
-      break;
-    default:
-      break;
-  }
-  if (Step >= 0) StepInDirection(Step);
+  const std::optional<TDirection> Step =
+      DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
+  if (Step) StepInDirection(*Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {
     if (LcfgPartyInfo) {
@@ -321,7 +306,7 @@ void TLcfgParty::DecideMove() {
     UpdateEncounter();
     return;
   }
-  if (Step >= 0) {
+  if (Step) {
     CheckEventsAhead(TLcfgEventItem::ByHeroTouch, false);
     CheckEventsAhead(TLcfgEventItem::ByEventTouch, false);
   }
@@ -414,10 +399,10 @@ bool TLcfgParty::CheckEventsAhead(uint8_t Trigger, bool ByDecision) {
 
 // ---- vehicles
 
-void TLcfgParty::LeaveVehicle(uint8_t NewSprite) {
+void TLcfgParty::LeaveVehicle(std::optional<TDirection> NewSprite) {
   TLcfgShip* V = Vehicle();
   InVehicle = false;
-  if (NewSprite < 4) SpriteDirection = NewSprite;
+  if (NewSprite) SpriteDirection = *NewSprite;
   VehicleKind = 0;
   Speed = WalkingSpeed;
   InTheAir = false;
@@ -430,7 +415,9 @@ void TLcfgParty::LeaveVehicle(uint8_t NewSprite) {
 
 bool TLcfgParty::TryBoardOrLeaveVehicle() {
   if (!LcfgMap) return false;
-  const uint8_t F = Facing >= 4 ? SpriteDirection : Facing;
+  const TDirection F = IsDiagonal(Facing) ? SpriteDirection : Facing;
+  // A stray sprite direction from a save names no side to board or leave by.
+  const bool Ahead = !IsDiagonal(F);
   int32_t AX = X, AY = Y;
   Neighbour(F, AX, AY);
   const bool AheadOnMap = LcfgMap->IsOnMap(AX, AY);
@@ -444,8 +431,10 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     return true;
   }
   if (InVehicle) {
+    // Indexed by direction up, right, down, left: the side code of the tile ahead the hero
+    // enters by (0 down, 1 left, 2 right, 3 up).
     static constexpr int32_t EnterSide[4] = {0, 1, 3, 2};
-    if (!AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), EnterSide[F])) return false;
+    if (!Ahead || !AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), EnterSide[size_t(F)])) return false;
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
       const TLcfgEventItem* E = LcfgMap->Events.Items(I);
       if (E->Active && E->Page() && E->X == AX && E->Y == AY && E->Layer == 1) return false;
@@ -474,8 +463,9 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     }
     return true;
   }
+  // Indexed by direction up, right, down, left: the side code of the own tile the hero leaves by.
   static constexpr int32_t LeaveSide[4] = {3, 2, 0, 1};
-  if (!LcfgMap->IsPassable(X, Y, Id(), LeaveSide[F])) return false;
+  if (!Ahead || !LcfgMap->IsPassable(X, Y, Id(), LeaveSide[size_t(F)])) return false;
   TLcfgShip* Target = nullptr;
   for (int32_t Kind : {TLcfgShip::Ship, TLcfgShip::Boat}) {
     TLcfgShip* V = VehicleOfKind(Kind);
@@ -499,7 +489,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
 void TLcfgParty::ForceLeaveVehicle() {
   if (!InVehicle) return;
   if (LcfgAirship) LcfgAirship->DescentCounter = 0;
-  LeaveVehicle(255);
+  LeaveVehicle(std::nullopt);
 }
 
 bool TLcfgParty::UpdateAirshipAltitude() {
@@ -628,24 +618,12 @@ int32_t PanSpeedOf(int32_t Index) {
 }
 }  // namespace
 
-void TLcfgParty::StartPan(int32_t Direction, int32_t Tiles, int32_t SpeedIndex) {
+void TLcfgParty::StartPan(std::optional<TDirection> Direction, int32_t Tiles, int32_t SpeedIndex) {
   const int32_t N = Tiles * 256;
-  switch (Direction) {
-    case Up:
-      PanTargetY += N;
-      break;
-    case Right:
-      PanTargetX -= N;
-      break;
-    case Down:
-      PanTargetY -= N;
-      break;
-    case Left:
-      PanTargetX += N;
-      break;
-    default:
-      break;
-  }
+  if (Direction == Up) PanTargetY += N;
+  if (Direction == Right) PanTargetX -= N;
+  if (Direction == Down) PanTargetY -= N;
+  if (Direction == Left) PanTargetX += N;
   PanSpeed = PanSpeedOf(SpeedIndex);
 }
 
@@ -669,7 +647,7 @@ void InstallTeleportActions() {
     if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
   };
   TeleportActions.FaceHero = [](int32_t Direction) {
-    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = uint8_t(Direction);
+    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
   };
   TeleportActions.RefreshEventPages = [] {
     if (LcfgMap) LcfgMap->RefreshPages();

@@ -125,7 +125,7 @@ TAuroraSheet& TLcfgPlayerItem::WeaponSheet(int32_t H, bool Mirror) {
 
 void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
   const TLcfAnimation2Item* Set = AnimationSet();
-  const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry()) : nullptr;
+  const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry) : nullptr;
   static const std::string NoSheet;
   const std::string& Name = Entry ? Entry->SheetName : NoSheet;
   const int32_t Row = Entry ? Entry->Index : -1;
@@ -146,8 +146,8 @@ void TLcfgPlayerItem::LoadPoseAnimations() {
     std::unique_ptr<TPoseAnimation>& P = FPoseAnimations[size_t(Pose)];
     P.reset();
     const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
-    const TLcfAnimationItem* Record = Entry && Entry->IsBattleAnimation() && LcfAnimation
-                                          ? LcfAnimation->Find(Entry->BattleAnimationId())
+    const TLcfAnimationItem* Record = Entry && Entry->ShowsAnimation && LcfAnimation
+                                          ? LcfAnimation->Find(Entry->BattleAnimationId)
                                           : nullptr;
     if (!Record) continue;
     P = std::make_unique<TPoseAnimation>();
@@ -234,9 +234,9 @@ void TLcfgPlayerItem::UpdateBattler() {
   switch (BattlePose) {
     case PoseBackToIdle:
     case PoseIdleAgain:
-      BattlePose = TopState() != 0                                                     ? PoseCondition
-                   : Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 2 ? PoseDefend
-                                                                                       : PoseIdle;
+      BattlePose = TopState() != 0 ? PoseCondition
+                   : Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Defend ? PoseDefend
+                                                                                                 : PoseIdle;
       break;
     case PoseWaitA:
     case PoseWaitB:
@@ -294,7 +294,7 @@ void TLcfgPlayerItem::StepAction() {
       PoseTimer = 0;
       Display.AttacksDone = 0;
       // A skill, also one an item carries (the scene marks the action in progress as a skill).
-      if (Action.Kind == TLcfgUnitActItem::KindSkill || ActionState == SkillInProgress) {
+      if (Action.Kind == TActionKind::Skill || ActionState == SkillInProgress) {
         BattlePose = PoseSkill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;
@@ -358,8 +358,8 @@ void TLcfgPlayerItem::StepAction() {
 namespace {
 
 bool ThrowsInTurn(const TLcfgUnitActItem& Action, const TLcfCBADataItem* Data) {
-  return Action.TargetKind == 4 && Data && Data->IsMissile() &&
-         Data->MissileTarget() == TLcfCBADataItem::MissileInTurn;
+  return Action.TargetKind == 4 && Data && Data->IsMissile &&
+         Data->MissileTarget == TLcfCBADataItem::MissileInTurn;
 }
 
 int32_t LivingEnemies() {
@@ -408,7 +408,7 @@ void TLcfgPlayerItem::StartHit() {
   const TLcfCBADataItem* Data = HandBattleData();
   LoadWeaponSheets(Hand, Data);
   Display.Missile = TBattleDisplay::TMissile();
-  if (Data && Data->IsMissile()) {
+  if (Data && Data->IsMissile) {
     Launch(*Data);
     return;
   }
@@ -418,9 +418,9 @@ void TLcfgPlayerItem::StartHit() {
 void TLcfgPlayerItem::Launch(const TLcfCBADataItem& Data) {
   TBattleDisplay::TMissile& M = Display.Missile;
   M.Flying = true;
-  M.Arcs = Data.MissileArcs();
-  M.Mode = Data.MissileTarget();
-  M.Duration = MissileTime * (Data.MissileSpeed() + 1);
+  M.Arcs = Data.MissileArcs != 0;
+  M.Mode = Data.MissileTarget;
+  M.Duration = MissileTime * (Data.ClampedMissileSpeed() + 1);
   M.FromX = ScreenX;
   M.FromY = ScreenY;
   if (ThrowsInTurn(Action, &Data)) M.Enemy = Display.LastEnemy = NextLivingEnemy(Display.LastEnemy);
@@ -514,7 +514,7 @@ void TLcfgPlayerItem::DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y) {
 // instead.
 void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
   const TLcfCBADataItem* Data = HandBattleData();
-  if (!FWeaponSheets || (Data && Data->IsMissile())) return;
+  if (!FWeaponSheets || (Data && Data->IsMissile)) return;
   TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
   if (S.Width() == 0) return;
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;

@@ -1,5 +1,6 @@
 #include "game/LGD_ScripterHost.h"
 
+#include "data/Direction.h"
 #include "media/MultiInput.h"
 
 namespace {
@@ -9,7 +10,7 @@ TLcfgScripterHost* Installed = nullptr;
 
 uint32_t TLcfgScripterHost::PressedButtons() { return MultiInput ? MultiInput->NewlyPressed() : 0; }
 uint32_t TLcfgScripterHost::HeldButtons() { return MultiInput ? MultiInput->State() : 0; }
-int TLcfgScripterHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : 0; }
+int TLcfgScripterHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : int(TKeypad::None); }
 
 void TLcfgScripterHost::UpdateInput() {
   if (MultiInput) MultiInput->Update();

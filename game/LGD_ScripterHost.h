@@ -106,7 +106,7 @@ class TLcfgScripterHost {
   // ---- input: the snapshot of the frame (defaults read the program's input object)
   virtual uint32_t PressedButtons();
   virtual uint32_t HeldButtons();
-  // 0 none, 2 down, 4 left, 6 right, 8 up.
+  // The input's direction, a TKeypad number.
   virtual int HeldDirection();
   virtual void UpdateInput();
   virtual void UpdateInputTwice();

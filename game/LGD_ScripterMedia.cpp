@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Music.h"
@@ -106,7 +107,7 @@ void TLcfgBaseScripter::OnPanScreen(TLcfgScriptData& /*Frame*/, const TLcfEventS
       LcfgParty->ViewFollows = true;
       return;
     case 2:
-      LcfgParty->StartPan(Line.Args(1), Line.Args(2), Line.Args(3));
+      LcfgParty->StartPan(DirectionOfCode(Line.Args(1)), Line.Args(2), Line.Args(3));
       break;
     case 3:
       LcfgParty->ResetPan(Line.Args(3));

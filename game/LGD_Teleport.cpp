@@ -1,16 +1,11 @@
 #include "game/LGD_Teleport.h"
 
+#include "data/Direction.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_System.h"
 
 TTeleportActions TeleportActions;
 TLcfgTeleport* LcfgTeleport = nullptr;
-
-namespace {
-
-constexpr int32_t FacingDown = 2;
-
-}  // namespace
 
 const TFieldTable<TLcfgTeleportItem>& TLcfgTeleportItem::Fields() {
   using R = TLcfgTeleportItem;
@@ -30,7 +25,7 @@ void TLcfgTeleportItem::Perform() const {
     if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
   }
   if (TeleportActions.PlaceHero) TeleportActions.PlaceHero(Target, X, Y);
-  if (TeleportActions.FaceHero) TeleportActions.FaceHero(FacingDown);
+  if (TeleportActions.FaceHero) TeleportActions.FaceHero(int32_t(TDirection::Down));
   if (SwitchOnArrival && LcfgSystem) LcfgSystem->SetSwitch(SwitchId, 1);
   if (TeleportActions.RefreshEventPages) TeleportActions.RefreshEventPages();
 }

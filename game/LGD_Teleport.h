@@ -13,7 +13,7 @@ struct TTeleportActions {
   std::function<void()> LeaveVehicle;
   // The hero is placed at (X, Y) of the map.
   std::function<void(int32_t MapId, int32_t X, int32_t Y)> PlaceHero;
-  // Facing and sprite direction (2: down).
+  // Facing and sprite direction, a TDirection value.
   std::function<void(int32_t Direction)> FaceHero;
   // The pages of all map events are chosen afresh.
   std::function<void()> RefreshEventPages;

@@ -320,17 +320,17 @@ void TLcfgUnitItem::AddState(int32_t Id) {
 // chooses its action again, actors too (the newer one leaves an actor's to the battle scene).
 void TLcfgUnitItem::SettleActionAfterState() {
   const bool Prime = PrimeRules();
-  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
+  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TActionKind::Auto) {
     Charged = 0;
     if (Prime || IsEnemy()) ChooseAutoAction();
   }
   if (!CanAct()) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
-  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
+  if (Action.Kind == TActionKind::Skill && !CanUseSkill(Action.SkillId)) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
   if (Hp == 0) {
     if (!Prime) BattlePose = PoseDead, Gauge = 0;
@@ -349,7 +349,7 @@ void TLcfgUnitItem::RemoveState(int32_t Id) {
   if (Id == 1) Hp = std::max(Hp, 1);
   if (!LcfgInBattle()) return;
   if ((WasOpponents && !AttacksOpponentsRandomly()) || (WasAllies && !AttacksAlliesRandomly()))
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   if (!Prime) RefreshBattlePose();
 }
 
@@ -533,8 +533,8 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
     if (C->Flag41) A = std::min(A, C->Setting42);
     if (C->Flag43) S = std::min(S, C->Setting44);
   }
-  if (Skill.Setting21 >= A || Skill.Setting22 >= S) return false;
-  if (IsActor() && !Skill.Flag45) {
+  if (Skill.AttackInfluence >= A || Skill.SpiritInfluence >= S) return false;
+  if (IsActor() && !Skill.ChangesAttributeRanks) {
     for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) {
       const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
       if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
@@ -549,7 +549,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       case 2:
         return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
       case 3:
-        return Skill.Flag18;
+        return Skill.UsableOnMap;
       default: {
         if (Skill.Scope < 2 || Skill.Scope > 4) return false;
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
@@ -561,7 +561,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       }
     }
   }
-  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.Flag19);
+  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.UsableInBattle);
   return false;
 }
 
@@ -638,26 +638,26 @@ int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_
 
 int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
-  int64_t A = int64_t{Skill.Setting24} + int64_t{GetAttack()} * Skill.Setting21 / 20 +
-              int64_t{GetSpirit()} * Skill.Setting22 / 40;
+  int64_t A = int64_t{Skill.Power} + int64_t{GetAttack()} * Skill.AttackInfluence / 20 +
+              int64_t{GetSpirit()} * Skill.SpiritInfluence / 40;
   if (Skill.Scope <= 1 && !Skill.EffectFlags[7])
-    A -= int64_t{Target.GetDefence()} * Skill.Setting21 / 40 +
-         int64_t{Target.GetSpirit()} * Skill.Setting22 / 80;
+    A -= int64_t{Target.GetDefence()} * Skill.AttackInfluence / 40 +
+         int64_t{Target.GetSpirit()} * Skill.SpiritInfluence / 80;
   std::vector<int32_t> Attributes;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
     if (Skill.AttributeFlag(Attr)) Attributes.push_back(Attr);
   if (PrimeRules()) {
     int32_t R = PrimeAttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
     // The variance applies to a result of 0 too, which can become 1.
-    if (Skill.Setting23 >= 1) {
-      const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+    if (Skill.Variance >= 1) {
+      const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Variance / 10));
       R = Narrow(int64_t{Random(H == INT32_MAX ? H : H + 1)} + R - H / 2);
     }
     return R;
   }
   int32_t R = AttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
-  if (R > 0 && Skill.Setting23 > 0) {
-    const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+  if (R > 0 && Skill.Variance > 0) {
+    const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Variance / 10));
     R = Narrow(int64_t{R} + Random(H == INT32_MAX ? H : H + 1) - H / 2);
   }
   return R;
@@ -675,12 +675,12 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id)
     if (HasState(Id) && Skill.ConditionFlag(Id)) return true;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) AnyAttribute |= Skill.AttributeFlag(Attr);
-  return Skill.Flag45 && AnyAttribute;
+  return Skill.ChangesAttributeRanks && AnyAttribute;
 }
 
 void TLcfgUnitItem::RollInitiative() {
   const int32_t Agility = GetAgility();
   Initiative = Narrow(int64_t{Agility} + Random(Agility / 4 + 3));
-  if (HasFirstStrike() && Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 0)
+  if (HasFirstStrike() && Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Attack)
     Initiative = Narrow(int64_t{Initiative} + 9999);
 }

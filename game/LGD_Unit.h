@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "game/LGD_ActionKind.h"
 #include "media/AuroraSheet.h"
 
 class TAuroraBoard;
@@ -24,14 +25,14 @@ class TLcfStatusItem;
 // The action a battler has chosen.
 class TLcfgUnitActItem {
  public:
-  // 0 basic action, 1 skill, 2 transform (enemies) or item (actors), 4 none, 5 automatic.
-  static constexpr uint8_t KindBasic = 0, KindSkill = 1, KindItem = 2, KindNone = 4, KindAuto = 5;
+  // The kinds as stored numbers, for code that compares the byte with numbers.
+  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
+                           KindTransform = uint8_t(TActionKind::Transform),
+                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
+                           KindAuto = uint8_t(TActionKind::Auto);
 
-  uint8_t Kind = KindNone;
-  // Basic actions: 0 attack, 1 double attack, 2 defend, 3 observe, 4 charge, 5 self-destruct,
-  // 6 escape.
-  static constexpr uint8_t SubKindDefend = 2;
-  uint8_t SubKind = 0;
+  TActionKindByte Kind = TActionKind::None;
+  TBasicActionByte SubKind = TBasicAction::Attack;  // basic actions only
   int32_t SkillId = 0;
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
   int32_t Value1 = 0, Value2 = 0;           // the battle scene's; Value2 the skill list's top row

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
@@ -394,5 +395,5 @@ void TLcfgSaveData::NewGame() {
     Y = Start.PartyY;
   }
   if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
-  if (StartTeleport) StartTeleport(MapId, X, Y, 0);
+  if (StartTeleport) StartTeleport(MapId, X, Y, int32_t(TTeleportFacing::Keep));
 }

@@ -114,7 +114,7 @@ class TLcfgSaveData {
   bool HeaderOnly = false;
 
   // Seams to the parts of the game built elsewhere. StartTeleport: the map scene's pending
-  // teleport, performed at once (map, x, y, direction). Now: the local date and time, in days
+  // teleport, performed at once (map, x, y, a TTeleportFacing value). Now: the local date and time, in days
   // since 30 December 1899. HeaderMembers: the party as the header shows it.
   std::function<void(int32_t MapId, int32_t X, int32_t Y, int32_t Direction)> StartTeleport;
   std::function<double()> Now;

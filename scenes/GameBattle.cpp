@@ -98,7 +98,7 @@ void TLcfBattleScene::Create() {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   InputQueue.fill(-1);
-  if (LcfBattle && LcfBattle->Setting7 == 0) LcfBattle->Flag24 = false;
+  if (LcfBattle && LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
   Started = false;
   FPhase = PhaseParty;
   BackdropSheet->Clear();
@@ -331,7 +331,7 @@ void TLcfBattleScene::Step() {
         break;
       case PhaseEscape:
         for (int32_t I = 0; I < MemberCount(); ++I)
-          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
         Sound(TSystemSound::Escape);
         Wait(10, 30);
         EndBattle(ResultEscape);
@@ -664,10 +664,12 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
   if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
   A->IncTurnCount();
   const TLcfgUnitActItem& Act = A->Action;
-  const uint8_t S = Act.SubKind;
-  if (Act.TargetKind != 0 || S == 0 || S == 2 || S == 6 || S == 7 || S == 8 ||
-      Act.Kind == TLcfgUnitActItem::KindAuto) {
-    if (Act.Kind == TLcfgUnitActItem::KindAuto) A->ChooseAutoAction();
+  const TBasicAction S = Act.SubKind.Get();
+  const bool ReadyBySubKind = S == TBasicAction::Attack || S == TBasicAction::Defend ||
+                              S == TBasicAction::Escape || S == TBasicAction::None ||
+                              S == TBasicAction::RowChange;
+  if (Act.TargetKind != 0 || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
+    if (Act.Kind == TActionKind::Auto) A->ChooseAutoAction();
     ReadyQueue.push_back(A);
     FActorCommandWindow->ShowCursor(false);
     for (size_t Q = 0; Q < 4; ++Q)
@@ -697,8 +699,8 @@ void TLcfBattleScene::ExecuteNextReady() {
   RunBattleEvents(H, TriggerTurnStart);
   if (!ExecuteAction(*H)) return;
   if (H->IsEnemy()) RunBattleEvents(H, TriggerAfterAction);
-  if (!(H->Action.Kind == TLcfgUnitActItem::KindBasic && H->Action.SubKind == 2))
-    H->Action.Kind = TLcfgUnitActItem::KindNone;
+  if (!(H->Action.Kind == TActionKind::Basic && H->Action.SubKind == TBasicAction::Defend))
+    H->Action.Kind = TActionKind::None;
   if (H->IsEnemy()) {
     H->Acted = 0;
     EventsPending = true;

@@ -82,19 +82,19 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   }
 
   TLcfgUnitActItem& Act = U.Action;
-  const bool Valid = (Act.Kind != ActSkill || U.CanUseSkill(Act.SkillId)) &&
-                     (Act.Kind != ActItem || !U.IsActor() || PartyHolds(Act.SecondId)) &&
+  const bool Valid = (Act.Kind != TActionKind::Skill || U.CanUseSkill(Act.SkillId)) &&
+                     (Act.Kind != TActionKind::Item || !U.IsActor() || PartyHolds(Act.SecondId)) &&
                      (Act.TargetKind != 1 || Act.TargetIndex < PartyCount());
   if (!Valid) {
     U.Acted = ActedIdle;
     EventsPending = true;
     return FallBack;
   }
-  if (U.IsEnemy() && Act.Kind == ActSkill && Act.TargetKind == 3) {
+  if (U.IsEnemy() && Act.Kind == TActionKind::Skill && Act.TargetKind == 3) {
     const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
     if (!T || !T->CanBeTargetOf(Act.SkillId)) return FallBack;
   }
-  if (Act.Kind == TLcfgUnitActItem::KindAuto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
+  if (Act.Kind == TActionKind::Auto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
     U.ChooseAutoAction();
   if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
 
@@ -106,26 +106,26 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   UpdateConditionsPerTurn(U);
 
   if (U.IsActor()) {
-    if (Act.Kind == TLcfgUnitActItem::KindNone && U.Acted == ActedIdle) return true;
+    if (Act.Kind == TActionKind::None && U.Acted == ActedIdle) return true;
     U.Acted = ActedActing;
-  } else if (Act.Kind == TLcfgUnitActItem::KindNone) {
+  } else if (Act.Kind == TActionKind::None) {
     U.SetFlash(U.FlashRed, U.FlashGreen, U.FlashBlue, 0, 0);
     return FallBack;
   }
 
   FDisplayStarted = false;
   U.ActionState = MarkerBasic;
-  switch (Act.Kind) {
-    case TLcfgUnitActItem::KindBasic:
+  switch (Act.Kind.Get()) {
+    case TActionKind::Basic:
       DoBasicAction(U);
       break;
-    case ActSkill:
+    case TActionKind::Skill:
       UseSkill(U);
       break;
-    case ActTransform:
+    case TActionKind::Transform:
       Transform(U);
       break;
-    case ActItem:
+    case TActionKind::Item:
       UseItem(U);
       break;
     default:
@@ -194,43 +194,43 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
 void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
   auto* Actor = U.IsActor() ? &static_cast<TLcfgPlayerItem&>(U) : nullptr;
-  switch (Act.SubKind) {
-    case BasicAttack:
+  switch (Act.SubKind.Get()) {
+    case TBasicAction::Attack:
       AttackAction(U);
       return;
-    case BasicDoubleAttack:
+    case TBasicAction::DoubleAttack:
       if (!Actor) ShowActionMessage(DoubleAttackText, 10, 40);
       AttackAction(U);
       return;
-    case BasicDefend:
+    case TBasicAction::Defend:
       if (Actor)
         Actor->BattlePose = PoseDefend;
       else
         ShowActionMessage(DefendText, 10, 40);
       return;
-    case BasicObserve:
+    case TBasicAction::Observe:
       if (!Actor) ShowActionMessage(ObserveText, 10, 40);
       return;
-    case BasicCharge:
+    case TBasicAction::Charge:
       if (!Actor) ShowActionMessage(ChargeText, 10, 40);
       U.Charged = 1;
       return;
-    case BasicSelfDestruct:
+    case TBasicAction::SelfDestruct:
       if (!Actor) ShowActionMessage(SelfDestructText, 10, 40);
       SelfDestruct(U);
       return;
-    case BasicEscape:
+    case TBasicAction::Escape:
       if (!Actor) ShowActionMessage(EscapeText, 10, 40);
       if (!Actor && Condition == TLcfgBattleContext::Surround) {
-        Act.SubKind = BasicNone;
+        Act.SubKind = TBasicAction::None;
         return;
       }
       DoEscapeAction(U);
       return;
-    case BasicNone:
+    case TBasicAction::None:
       if (Actor) Actor->BattlePose = PoseNone;
       return;
-    case BasicRowChange:
+    case TBasicAction::RowChange:
       if (Actor) {
         Actor->BattlePose = PoseRowChange;
         Actor->Row = (Actor->Row + 1) % 2;
@@ -279,8 +279,8 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   // The battle data is one entry per actor (by the actor's id, whatever battler animation set
   // it shows).
   if (Data) {
-    Move = Data->Movement();
-    Afterimages = Data->Afterimages();
+    Move = Data->Movement;
+    Afterimages = Data->Afterimages != 0;
   }
   if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
@@ -304,7 +304,8 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
 
 void TLcfBattleScene::AttackTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.IsAlive()) BasicHit(U, T);
-  if ((U.HitsTwice() || U.Action.SubKind == BasicDoubleAttack) && T.IsAlive() && U.Action.Kind != ActNone) {
+  if ((U.HitsTwice() || U.Action.SubKind == TBasicAction::DoubleAttack) && T.IsAlive() &&
+      U.Action.Kind != TActionKind::None) {
     RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
     PlayEnemyAttackAnimation(U);
     BasicHit(U, T);
@@ -370,7 +371,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
     const int32_t Chance = ByHand ? Actor->HandWeaponStateChance(K) : Actor->WeaponStateChance(K);
     if (Chance < 1) continue;
-    if (Weapon.Setting68 != 0) {
+    if (Weapon.ConditionMode != 0) {
       if (T.HasState(K)) CureCondition(T, K, Weapon.ConditionChance);
     } else if (!T.HasState(K)) {
       InflictCondition(T, K, Chance);
@@ -400,7 +401,7 @@ void TLcfBattleScene::DoEscapeAction(TLcfgUnitItem& U) {
     return;
   }
   if (TryEscape()) return;
-  U.Action.SubKind = BasicNone;
+  U.Action.SubKind = TBasicAction::None;
   static_cast<TLcfgPlayerItem&>(U).BattlePose = PoseFleeing;
 }
 

@@ -240,11 +240,11 @@ bool TLcfBattleWindowHost::ChooseItemTarget(int32_t Item) {
   const TLcfItemItem* I = LcfItem && Item > 0 ? LcfItem->Find(Item) : nullptr;
   if (!I) return true;
   if (I->ItemType == ItemMedicine) {
-    if (I->Setting31 == 0) return ChooseAllyTarget();
+    if (I->PartyWide == 0) return ChooseAllyTarget();
     if (TLcfgPlayerItem* A = CurrentActor()) A->Action.TargetKind = TargetActors, A->Action.TargetIndex = 0;
     return true;
   }
   if ((I->ItemType >= 1 && I->ItemType <= 5) || I->ItemType == ItemSkill)
-    return ChooseSkillTarget(I->Setting53);
+    return ChooseSkillTarget(I->SkillId);
   return true;
 }

@@ -51,12 +51,12 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
-    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose();
+    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose;
     SetAttackPose(A);
   }
   ShowActionMessage(Skill.Name, 20, 30);
   // The cost is paid as the skill starts; a skill an item carries costs nothing.
-  if (U.Action.Kind != ActItem) U.LoseSp(U.SkillCost(Skill));
+  if (U.Action.Kind != TActionKind::Item) U.LoseSp(U.SkillCost(Skill));
   if (U.IsEnemy()) PlaySkillAnimation(U);
 }
 
@@ -70,11 +70,11 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
                                                                       : -2;
   // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
   // 20 frames, which hold the next action back as any animation does.
-  if (Skill.Setting14 < 0) return Target;
+  if (Skill.Animation < 0) return Target;
   if (OnActors) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, Target);
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, Target);
   } else if (LcfgMonster) {
-    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror, Target);
+    LcfgMonster->PlayAnimation(Skill.Animation, Mirror, Target);
   }
   return Target;
 }
@@ -106,7 +106,7 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
   if (Skill.SkillType == 3) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
     }
   }
 }
@@ -143,11 +143,11 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
   const bool One = ReflectionKind == 1 || ReflectionKind == 3;
-  if (Skill.Setting14 < 0) return;
+  if (Skill.Animation < 0) return;
   if (ReflectionKind <= 2) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, One ? MemberIndex(U) : -1);
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
   } else if (LcfgMonster) {
-    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror,
+    LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
                                One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex() : -1);
   }
 }
@@ -179,19 +179,19 @@ void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
   }
   ReflectionSource = nullptr;
   ReflectionPending = false;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.Setting13, 1);
+  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
 }
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (!T.Present) return;
   const TLcfSkillItem& Skill = SkillOf(U);
   const int32_t A = U.SkillEffect(U.Action.SkillId, T);
-  int32_t H = Skill.Setting25;
+  int32_t H = Skill.SuccessRate;
   const bool WasDead = T.Hp == 0;
   const auto& Effects = Skill.EffectFlags;
   const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Effects[6];
 
-  if (Skill.Setting7 == SkillFailureEvaded && EnemyScope(Skill)) {
+  if (Skill.FailureKind == SkillFailureEvaded && EnemyScope(Skill)) {
     const int64_t HitPercent = int64_t{H} * U.StateHitRate() / 100;
     double X = static_cast<double>(100 - HitPercent);
     if (!U.IgnoresEvasion()) {
@@ -210,7 +210,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
     if (ChangesSp) Happened |= RaiseStat(T, 1, H, A);
     for (int32_t Kind = 2; Kind <= 5; ++Kind)
       if (Effects[static_cast<size_t>(Kind)]) Happened |= RaiseStat(T, Kind, H, A);
-    if (Skill.Flag45)
+    if (Skill.ChangesAttributeRanks)
       for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
         if (Skill.AttributeFlag(Attr)) Happened |= RaiseAttributeRank(T, Attr, H);
   } else {
@@ -222,7 +222,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
     }
     if (ChangesSp && Absorbs) Happened |= DrainSp(U, T, H, A);
     if (ChangesHp && !Absorbs) {
-      Happened |= ApplyDamage(T, A, PopupDamage, Skill.Setting21, H);
+      Happened |= ApplyDamage(T, A, PopupDamage, Skill.AttackInfluence, H);
       if (!T.IsAlive()) return;
     }
     if (ChangesSp && !Absorbs) Happened |= LowerStat(T, 1, H, A);
@@ -230,14 +230,14 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
       for (int32_t Kind = 2; Kind <= 5; ++Kind)
         if (Effects[static_cast<size_t>(Kind)]) Happened |= LowerStat(T, Kind, H, A);
       if (!T.IsAlive()) return;
-      if (Skill.Flag45)
+      if (Skill.ChangesAttributeRanks)
         for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
           if (Skill.AttributeFlag(Attr)) Happened |= LowerAttributeRank(T, Attr, H);
     }
   }
 
-  const bool Inflicts =
-      (EnemyScope(Skill) && Skill.Setting20 == 0) || (AllyScope(Skill) && Skill.Setting20 != 0);
+  const bool Inflicts = (EnemyScope(Skill) && Skill.InvertsConditions == 0) ||
+                        (AllyScope(Skill) && Skill.InvertsConditions != 0);
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
     if (Skill.ConditionFlag(K)) Happened |= Inflicts ? InflictCondition(T, K, H) : CureCondition(T, K, H);
   if (!Inflicts && WasDead && T.Hp > 0) T.Heal(ChangesHp ? A - 1 : Percent(T.GetMaxHp(), A, 0) - 1);
@@ -245,7 +245,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (!Happened) {
     BlankLines();
     T.ShowText(Vocabulary(MissTerm));
-    if (Skill.Setting7 == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
+    if (Skill.FailureKind == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
   }
 }
 
@@ -266,11 +266,11 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
     A.Display.Cell = 0;
   }
   if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
-  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.Setting51 != 0;
+  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.UsesSkillMessages != 0;
   if (!CarriesSkill) ShowActionMessage(Item.Name, 10, 40);
   if ((Item.ItemType >= 1 && Item.ItemType <= 5) || Item.ItemType == ItemSkill) {
-    U.Action.SkillId = Item.Setting53;
-    if (Item.Setting51 != 0)
+    U.Action.SkillId = Item.SkillId;
+    if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkillAnimation(U);
@@ -283,18 +283,18 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
     }
   } else if (Item.ItemType == ItemSwitch) {
     PlaySound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
   }
 }
 
 void TLcfBattleScene::ApplyMedicine(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   BlankLines();
   const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
-  if (Item.Flag38 && T.Hp > 0) return;
+  if (Item.DeadOnly && T.Hp > 0) return;
   if (T.IsActor() && !static_cast<TLcfgPlayerItem&>(T).MayUse(Item)) return;
   const bool WasDead = T.Hp == 0;
-  const int32_t HpPercent = Item.Settings32[0], HpFixed = Item.Settings32[1];
-  const int32_t SpPercent = Item.Settings32[2], SpFixed = Item.Settings32[3];
+  const int32_t HpPercent = Item.Recovery[0], HpFixed = Item.Recovery[1];
+  const int32_t SpPercent = Item.Recovery[2], SpFixed = Item.Recovery[3];
   const int32_t HpGain = Percent(T.GetMaxHp(), HpPercent, HpFixed);
   if (HpPercent > 0 || HpFixed > 0) Heal(T, HpGain, 100);
   if (SpPercent > 0 || SpFixed > 0) RaiseStat(T, 1, 100, Percent(T.GetMaxSp(), SpPercent, SpFixed));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -78,7 +79,8 @@ TLcfFieldScene::TLcfFieldScene()
 void TLcfFieldScene::Reset() {
   Started = false;
   TeleportPending = false;
-  PendingMapId = PendingX = PendingY = PendingDirection = 0;
+  PendingMapId = PendingX = PendingY = 0;
+  PendingDirection = int32_t(TTeleportFacing::Keep);
   TLcfScene::Reset();
 }
 
@@ -300,7 +302,8 @@ void TLcfFieldScene::CheckGameOver() {
 
 void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
   // An older request has no facing: the hero keeps the one it has.
-  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = PrimeRules() ? 0 : Direction;
+  PendingMapId = MapId, PendingX = X, PendingY = Y,
+  PendingDirection = PrimeRules() ? int32_t(TTeleportFacing::Keep) : Direction;
   TeleportPending = true;
 }
 
@@ -328,7 +331,7 @@ void TLcfFieldScene::ExecuteTeleport() {
       if (LcfgPicture) LcfgPicture->EraseAll();
     }
     if (Board.Brightness() == 0) ResetHeroPose();
-    if (PendingDirection >= 1 && PendingDirection <= 4) LcfgParty->Facing = uint8_t(PendingDirection - 1);
+    if (const auto D = DirectionOfTeleportFacing(PendingDirection)) LcfgParty->Facing = *D;
     LcfgParty->UpdateSpriteDirection();
     RefreshEvents();
     platform::Current().GetApp().ProcessMessages();

@@ -166,7 +166,7 @@ TEST(LcfEventPage, LoadsHandWrittenPage) {
   EXPECT_EQ(P->Condition.Compare, 4);
   EXPECT_EQ(P->CharSetName, "People");
   EXPECT_EQ(P->CharSetIndex, 3);
-  EXPECT_EQ(P->Direction, 1);
+  EXPECT_EQ(int(P->Direction), 1);
   EXPECT_EQ(P->Pattern, 0);
   EXPECT_EQ(P->Transparent, 1);
   EXPECT_EQ(P->MoveType, 6);

@@ -247,6 +247,30 @@ TEST(HeroVehicles, BoardingABoatRidingAndGoingAshore) {
   EXPECT_EQ(W.Boat->Facing, C::Left);
 }
 
+TEST(HeroVehicles, ADiagonalSpriteDirectionUnderADiagonalFacingBoardsAndLeavesNothing) {
+  // While the facing is diagonal the sprite direction names the side to board or leave by; a
+  // save may hold a diagonal there too, which names no side: no diagonal boarding or landing.
+  TWorld W;
+  for (int32_t X = 6; X < 12; ++X) {
+    W.Lower(X, 5, wk::Water);
+    W.Lower(X, 6, wk::Water);
+  }
+  W.Enter(5, 5);
+  W.Boat->SetPosition(1, 6, 6);
+  W.Hero->Facing = W.Hero->SpriteDirection = C::DownRight;
+  EXPECT_FALSE(W.Hero->TryBoardOrLeaveVehicle());
+  EXPECT_FALSE(W.Hero->BoardingPending);
+  W.Boat->SetPosition(1, 6, 5);
+  W.Hero->SpriteDirection = C::Right;
+  EXPECT_TRUE(W.Hero->TryBoardOrLeaveVehicle()) << "the sprite direction stands in for the diagonal";
+  W.WalkOut();
+  ASSERT_TRUE(W.Hero->InVehicle);
+  W.Hero->Facing = W.Hero->SpriteDirection = C::UpLeft;
+  EXPECT_FALSE(W.Hero->TryBoardOrLeaveVehicle());
+  EXPECT_TRUE(W.Hero->InVehicle);
+  EXPECT_FALSE(W.Hero->LeavingPending);
+}
+
 TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPointAndHealingStopsAtTheMaximum) {
   TWorld W;
   W.Lower(6, 5, wk::Damaging);  // 7 points a step

@@ -288,7 +288,7 @@ class EquipTest : public ActorTest {
     Equipment(3, 2).Bonuses = {0, 4, 0, 0};  // shield
     Equipment(4, 3);                         // armour
     Equipment(5, 1).WeaponSetting = 1;       // two-handed, locking the other hand
-    Item(5).Flags21[8] = true;
+    Item(5).Traits[8] = true;
     Equipment(6, 6);  // medicine
   }
 };
@@ -365,8 +365,8 @@ TEST_F(EquipTest, EquipmentListsFollowTheInventory) {
   EXPECT_EQ(A(1).EquippableItemAt(0, 3), 0);
   EXPECT_EQ(A(1).EquippableCount(1), 2);
   EXPECT_EQ(A(2).EquippableCount(1), 4) << "a second weapon for a two-weapons actor";
-  Item(6).Flag71 = true;
-  Equipment(7, 5).Flag71 = true;  // an accessory usable from the equipment
+  Item(6).InvokesSkill = true;
+  Equipment(7, 5).InvokesSkill = true;  // an accessory usable from the equipment
   Party->AddItem(7, 99);
   A(1).SetEquipmentRaw(4, 7);
   A(1).BuildOwnItemList();

@@ -411,7 +411,7 @@ TEST_F(BattlerTest, SkillCosts) {
   Skill(2).CostPercent = 5;
   Skill(3).CostByPercent = 1;
   Skill(3).CostPercent = 100;
-  Equipment(1, 5).Flags21[6] = true;  // an accessory that halves costs
+  Equipment(1, 5).Traits[6] = true;  // an accessory that halves costs
   MakeState();
   TLcfgPlayerItem& R = A(1);
   const auto Cost = [&](int32_t Id) { return R.SkillCost(*LcfSkill->ItemById(Id)); };
@@ -434,14 +434,14 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
   Skill(5).SkillType = 2;  // escape
   Skill(6).SkillType = 3;  // switch: map yes, battle no
   Skill(7).SkillType = 3;
-  Skill(7).Flag18 = false;
-  Skill(7).Flag19 = true;
+  Skill(7).UsableOnMap = false;
+  Skill(7).UsableInBattle = true;
   Skill(8).Cost = 60;                     // too dear
-  Skill(9).Setting21 = 5;                 // attack influence 5
-  Skill(10).Setting22 = 5;                // spirit influence 5
+  Skill(9).AttackInfluence = 5;           // attack influence 5
+  Skill(10).SpiritInfluence = 5;          // spirit influence 5
   Skill(11).AttributeFlags.Values = {1};  // needs a physical attribute on the weapon
   Skill(12).AttributeFlags.Values = {1};
-  Skill(12).Flag45 = true;  // changes ranks: no weapon needed
+  Skill(12).ChangesAttributeRanks = true;  // changes ranks: no weapon needed
   Skill(13).Scope = 4;
   Skill(13).ConditionFlags.Values = {0, 1};  // cures a lasting condition
   Attribute(1).Kind = 0;
@@ -488,15 +488,15 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
 }
 
 TEST_F(BattlerTest, SkillEffectVarianceStaysWithinItsBoundsWithScriptedDraws) {
-  Skill(1).Setting24 = 100;  // power
-  Skill(1).Setting21 = 0;
-  Skill(1).Setting22 = 0;
-  Skill(1).Setting23 = 4;  // variance: h = 100 x 4 div 10 = 40
+  Skill(1).Power = 100;  // power
+  Skill(1).AttackInfluence = 0;
+  Skill(1).SpiritInfluence = 0;
+  Skill(1).Variance = 4;  // variance: h = 100 x 4 div 10 = 40
   Skill(1).Scope = 2;
-  Skill(2).Setting24 = 0;  // nothing to vary
-  Skill(2).Setting22 = 0;
+  Skill(2).Power = 0;  // nothing to vary
+  Skill(2).SpiritInfluence = 0;
   Skill(3).Assign(Skill(1));
-  Skill(3).Setting24 = 1;  // h = max(1, 0)
+  Skill(3).Power = 1;  // h = max(1, 0)
   MakeState();
   TLcfgPlayerItem& R = A(1);
   {
@@ -524,15 +524,15 @@ TEST_F(BattlerTest, SkillEffectFormula) {
   Actor(1).Params[4 * 99] = 60;  // spirit
   Actor(2).Params[3 * 99] = 40;  // target defence
   Actor(2).Params[4 * 99] = 30;  // target spirit
-  Skill(1).Setting24 = 7;
-  Skill(1).Setting21 = 3;
-  Skill(1).Setting22 = 5;
-  Skill(1).Setting23 = 0;
+  Skill(1).Power = 7;
+  Skill(1).AttackInfluence = 3;
+  Skill(1).SpiritInfluence = 5;
+  Skill(1).Variance = 0;
   Skill(1).Scope = 0;
   Skill(2).Assign(Skill(1));
   Skill(2).EffectFlags[7] = true;  // ignores defence
   Skill(3).Assign(Skill(1));
-  Skill(3).Setting24 = -500;
+  Skill(3).Power = -500;
   MakeState();
   // 7 + 80 x 3 div 20 + 60 x 5 div 40 = 7 + 12 + 7 = 26; less 40 x 3 div 40 + 30 x 5 div 80 = 3 + 1.
   EXPECT_EQ(A(1).SkillEffect(1, A(2)), 22);
@@ -549,7 +549,7 @@ TEST_F(BattlerTest, WhatASkillCanTarget) {
   Skill(4).Scope = 3;
   Skill(4).ConditionFlags.Values = {0, 1};
   Skill(5).Scope = 3;
-  Skill(5).Flag45 = true;
+  Skill(5).ChangesAttributeRanks = true;
   Skill(5).AttributeFlags.Values = {1};
   Skill(6).SkillType = 3;
   Skill(7).SkillType = 1;
@@ -624,7 +624,7 @@ TEST_F(BattlerTest, FlashFadesAndShakeSettles) {
 TEST_F(BattlerTest, ArmourKeepsItsConditionsOnTheWearer) {
   Cond(2, 50, 0, 1);  // lasting
   Cond(3, 50, 0, 0);  // ends with the battle
-  Equipment(1, 3).Setting68 = 1;
+  Equipment(1, 3).ConditionMode = 1;
   Item(1).ConditionFlags.Values = {0, 1, 1};
   MakeState();
   TLcfgPlayerItem& R = A(1);

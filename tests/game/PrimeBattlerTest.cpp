@@ -187,16 +187,16 @@ TEST_F(PrimeBattlerTest, AttackDamageAppliesOnlyRatesNotBelowZero) {
 
 TEST_F(PrimeBattlerTest, SkillEffectVarianceAlsoOnZero) {
   PrimeActor(1, 40);
-  for (int32_t Id = 1; Id <= 3; ++Id) Skill(Id).Setting22 = 0;  // no spirit influence
+  for (int32_t Id = 1; Id <= 3; ++Id) Skill(Id).SpiritInfluence = 0;  // no spirit influence
   TLcfSkillItem& Nothing = Skill(1);
-  Nothing.Setting23 = 1;  // variance 1, no power
+  Nothing.Variance = 1;  // variance 1, no power
   TLcfSkillItem& Bolt = Skill(2);
-  Bolt.Setting24 = 100;
-  Bolt.Setting23 = 2;  // h = 100 x 2 div 10 = 20
+  Bolt.Power = 100;
+  Bolt.Variance = 2;  // h = 100 x 2 div 10 = 20
   Bolt.Scope = 3;
   TLcfSkillItem& Steady = Skill(3);
-  Steady.Setting24 = 7;
-  Steady.Setting23 = 0;
+  Steady.Power = 7;
+  Steady.Variance = 0;
   Attribute(1).Kind = 0;
   Attribute(1).Rates = {0, 0, -50, 0, 0};
   Steady.AttributeFlags.Values = {1};
@@ -213,7 +213,7 @@ TEST_F(PrimeBattlerTest, SkillEffectVarianceAlsoOnZero) {
 
 TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
   PrimeActor(1, 10);
-  Equipment(1, 1).Flags21[0] = true;  // first strike
+  Equipment(1, 1).Traits[0] = true;  // first strike
   MakeState();
   TLcfgPlayerItem& R = A(1);
   R.Equipment[0] = 1;
@@ -235,7 +235,7 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
     EXPECT_EQ(Draws.Ranges(), (std::vector<int>{10 / 4 + 3}));
   }
   R.Equipment[0] = 0;
-  R.Action.Kind = R.Action.SubKind = 0;
+  R.Action.Kind = 0, R.Action.SubKind = 0;
   TScriptedRandom Draws({0});
   R.RollInitiative();
   EXPECT_EQ(R.Initiative, 10) << "without the weapon";
@@ -253,21 +253,21 @@ TEST_F(PrimeBattlerTest, BothWeaponsCount) {
   Never.CriticalChance = 0;  // 1 in 0: no rate from the actor
   TLcfItemItem& Sword = Equipment(1, 1);
   Sword.HitRate = 80;
-  Sword.Setting18 = 3;
+  Sword.CriticalBonus = 3;
   Sword.AttackSpCost = 4;
-  Sword.Flags21[1] = true;  // hits twice
+  Sword.Traits[1] = true;  // hits twice
   TLcfItemItem& Dagger = Equipment(2, 1);
   Dagger.HitRate = 95;
-  Dagger.Setting18 = 7;
+  Dagger.CriticalBonus = 7;
   Dagger.AttackSpCost = 5;
-  Dagger.Flags21[3] = true;  // ignores evasion
+  Dagger.Traits[3] = true;  // ignores evasion
   TLcfItemItem& Stick = Equipment(3, 1);
   Stick.HitRate = -1;
   Condition(1);
   TLcfItemItem& Shield = Equipment(4, 2);
   Shield.ConditionFlags.Values = {1};
   Shield.ConditionChance = 40;
-  Shield.Setting68 = 1;  // the older record has no condition mode: it resists all the same
+  Shield.ConditionMode = 1;  // the older record has no condition mode: it resists all the same
   MakeState();
   TLcfgPlayerItem& R = A(1);
   R.Equipment = {1, 2, 0, 0, 0};
@@ -296,13 +296,13 @@ TEST_F(PrimeBattlerTest, WeaponTraitsByHandAndBySlot) {
   Twin.Flags21[0] = true;  // two weapons
   TLcfItemItem& Twice = Equipment(1, 1);
   Twice.HitRate = 70;
-  Twice.Flags21[1] = true;  // hits twice
+  Twice.Traits[1] = true;  // hits twice
   TLcfItemItem& Sure = Equipment(2, 1);
   Sure.HitRate = -1;
-  Sure.Flags21[3] = true;  // ignores evasion
+  Sure.Traits[3] = true;  // ignores evasion
   Equipment(3, 1).HitRate = -5;
   TLcfItemItem& Charm = Equipment(4, 5);  // an accessory with the same flags is no weapon
-  Charm.Flags21[1] = Charm.Flags21[3] = true;
+  Charm.Traits[1] = Charm.Traits[3] = true;
   MakeState();
   TLcfgPlayerItem& R = A(1);
   // Slots 2 to 4 hold a weapon only when something wrote one there without the checks.
@@ -328,12 +328,12 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   PrimeActor(1);
   TLcfItemItem& Great = Equipment(1, 1);
   Great.WeaponSetting = 1;  // two-handed
-  Great.Flags21[8] = true;  // the newer edition's lock, unknown to the older
+  Great.Traits[8] = true;   // the newer edition's lock, unknown to the older
   Equipment(2, 2);
   Condition(1).Setting2 = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
   TLcfItemItem& Keeper = Equipment(3, 3);
   Keeper.ConditionFlags.Values = {1};
-  Keeper.Setting68 = 1;
+  Keeper.ConditionMode = 1;
   MakeState();
   Party->AddItem(1, 1);
   Party->AddItem(2, 2);
@@ -367,7 +367,7 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   // condition stays; a reset with it worn adds none.
   TLcfItemItem& Guard = Equipment(4, 2);
   Guard.ConditionFlags.Values = {1};
-  Guard.Setting68 = 1;
+  Guard.ConditionMode = 1;
   Party->AddItem(1, 1);
   Party->AddItem(4, 1);
   R.SetEquipment(1, 4);

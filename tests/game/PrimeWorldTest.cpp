@@ -212,8 +212,8 @@ TEST(PrimeMapEvents, AnEventsMapIdStaysAtTheCharactersClearValue) {
 TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
   W.AddEvent(2, 2, 0);
   W.Enter(8, 8);
-  W.Hero->SpriteDirection = 2;
-  E(1).SpriteDirection = 2;
+  W.Hero->SpriteDirection = TDirection::Down;
+  E(1).SpriteDirection = TDirection::Down;
   W.System->SetVariable(5, 3);
   Run(Script({{CmdEventPosition, 0, {1, 0, 4, 6, 1}},
               {CmdVehiclePosition, 0, {0, 1, 5, 5, 5, 3}},
@@ -221,7 +221,7 @@ TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
               {CmdChangeHp, 0, {0, 0, 1, 0, 150, 1}}}));
   EXPECT_EQ(E(1).X, 4);
   EXPECT_EQ(E(1).Y, 6);
-  EXPECT_EQ(E(1).SpriteDirection, 2) << "no facing argument";
+  EXPECT_EQ(int(E(1).SpriteDirection), 2) << "no facing argument";
   EXPECT_EQ(W.Boat->MapId, 3) << "map, x and y all from variables";
   EXPECT_EQ(W.Boat->X, 3);
   EXPECT_EQ(W.Boat->Y, 3);

@@ -45,18 +45,18 @@ void BattleTest::SetUp() {
     P.Text67 = "Magic";
   }
   TLcfItemItem& P = *LcfItem->FindOrCreate(Potion);
-  P.Name = "Potion", P.ItemType = 6, P.Settings32 = {0, 30, 0, 0};
+  P.Name = "Potion", P.ItemType = 6, P.Recovery = {0, 30, 0, 0};
   TLcfItemItem& T = *LcfItem->FindOrCreate(Tonic);
-  T.Name = "Tonic", T.ItemType = 6, T.Setting31 = 1, T.Settings32 = {0, 10, 0, 0};
+  T.Name = "Tonic", T.ItemType = 6, T.PartyWide = 1, T.Recovery = {0, 10, 0, 0};
   TLcfItemItem& L = *LcfItem->FindOrCreate(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Setting55 = 5, L.Flag57 = true;
+  L.Name = "Lever", L.ItemType = 10, L.SwitchId = 5, L.UsableOnMap = true;
 
   TLcfSkillItem& C = *LcfSkill->FindOrCreate(Cure);
-  C.Name = "Cure", C.Scope = 3, C.Cost = 3, C.EffectFlags[0] = true, C.Setting24 = 20, C.Setting25 = 100;
+  C.Name = "Cure", C.Scope = 3, C.Cost = 3, C.EffectFlags[0] = true, C.Power = 20, C.SuccessRate = 100;
   TLcfSkillItem& B = *LcfSkill->FindOrCreate(Bolt);
-  B.Name = "Bolt", B.Scope = 0, B.Cost = 4, B.EffectFlags[0] = true, B.Setting24 = 15, B.Setting25 = 100;
+  B.Name = "Bolt", B.Scope = 0, B.Cost = 4, B.EffectFlags[0] = true, B.Power = 15, B.SuccessRate = 100;
   TLcfSkillItem& R = *LcfSkill->FindOrCreate(Raise);
-  R.Name = "Raise", R.Scope = 3, R.Cost = 5, R.EffectFlags[0] = true, R.Setting24 = 25, R.Setting25 = 100;
+  R.Name = "Raise", R.Scope = 3, R.Cost = 5, R.EffectFlags[0] = true, R.Power = 25, R.SuccessRate = 100;
   R.ConditionFlags.Values = {1};
 
   Pool = std::make_unique<TLcfMessagePool>();

@@ -47,7 +47,7 @@ class BattleSceneTest : public windowtest::WindowTest {
     while (LcfStatus->Count() < Stun) LcfStatus->Add();
     LcfStatus->Find(Stun)->Setting5 = 1;  // cannot act
     LcfStatus->Find(Stun)->Setting22 = 1;
-    LcfBattle->Setting7 = 1;
+    LcfBattle->Layout = 1;
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
     battletest::JoinBattle(*System, *Scene);

@@ -256,7 +256,7 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   struct TCase {
     const char* Name;
     int32_t Map, Direction;
-    uint8_t FacingBefore, Want;
+    TDirection FacingBefore, Want;
     bool PictureKept;
   };
   const TCase Cases[] = {
@@ -476,7 +476,7 @@ class DemoEvents : public FieldScene {
     Field.Update();
   }
   // The hero on (X, Y) of the village facing Facing, then a tap of the decision key.
-  void TalkFrom(int32_t X, int32_t Y, uint8_t Facing) {
+  void TalkFrom(int32_t X, int32_t Y, TDirection Facing) {
     LcfgParty->SetPosition(demo::StartMapId, X, Y);
     LcfgParty->Facing = LcfgParty->SpriteDirection = Facing;
     MapFrame();

@@ -132,7 +132,7 @@ TEST_F(MenuSceneTest, APotionFromTheMenuHealsTheMemberUnderTheCursor) {
 TEST_F(MenuSceneTest, TheSpCostHeaderRoundsAHalvedFlatCostDownThoughItIsPaidRoundedUp) {
   const int32_t Charm = 15;
   Item(Charm).ItemType = 5;
-  Item(Charm).Flags21[6] = true;  // halves SP costs
+  Item(Charm).Traits[6] = true;  // halves SP costs
   Party({1});
   // clang-format off
   const struct { int32_t Cost, Percent; bool Halves; const char* Text; int X; int32_t Paid; } Cases[] = {
@@ -346,9 +346,9 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
 TEST_F(MenuSceneTest, SwitchItemsAndSkillsTurnTheirSwitchOnAndLeave) {
   const int32_t Lever = 17, Signal = 8;
   TLcfItemItem& L = Item(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Flag57 = true, L.Setting55 = 3, L.Uses = 1;
-  Skill(Signal).Name = "Signal", Skill(Signal).SkillType = 3, Skill(Signal).Flag18 = true;
-  Skill(Signal).Setting13 = 4, Skill(Signal).Cost = 6;
+  L.Name = "Lever", L.ItemType = 10, L.UsableOnMap = true, L.SwitchId = 3, L.Uses = 1;
+  Skill(Signal).Name = "Signal", Skill(Signal).SkillType = 3, Skill(Signal).UsableOnMap = true;
+  Skill(Signal).SwitchId = 4, Skill(Signal).Cost = 6;
   Party({1});
   A(1).LearnSkill(Signal);
   LcfgPartyInfo->AddItem(Lever, 2);
@@ -397,7 +397,7 @@ TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   const int32_t Gate = 7, Wing = 16;
   Skill(Gate).Name = "Gate", Skill(Gate).SkillType = 1;
   TLcfItemItem& W = Item(Wing);
-  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate, W.Uses = 2;
+  W.Name = "Wing", W.ItemType = 9, W.SkillId = Gate, W.Uses = 2;
   LcfgTeleport->SetTarget(9, 5, 6, false, 0);
   System->TeleportAllowed = true;
   Party({1});

@@ -131,8 +131,8 @@ TEST_F(PrimeMenuTest, PartyWindowShowsSixDigitExperienceAndThreeDigitHpAndSp) {
 TEST_F(PrimeMenuTest, MedicineOnOneAndOnAllThroughTheMenu) {
   Party({1, 2});
   const int32_t Tonic = 16;
-  Item(Tonic).Name = "Tonic", Item(Tonic).ItemType = 6, Item(Tonic).Setting31 = 1;
-  Item(Tonic).Settings32 = {0, 30, 0, 0};
+  Item(Tonic).Name = "Tonic", Item(Tonic).ItemType = 6, Item(Tonic).PartyWide = 1;
+  Item(Tonic).Recovery = {0, 30, 0, 0};
   LcfgPartyInfo->AddItem(Potion, 2);
   LcfgPartyInfo->AddItem(Tonic, 1);
   A(1).Hp = 50, A(2).Hp = 40;
@@ -197,7 +197,7 @@ TEST_F(PrimeMenuTest, TheMenuNeverInflictsACondition) {
 TEST_F(PrimeMenuTest, AHalvingActorSeesAndPaysTheCostRoundedUp) {
   const int32_t Charm = 15;
   Item(Charm).ItemType = 5;
-  Item(Charm).Flags21[6] = true;
+  Item(Charm).Traits[6] = true;
   Party({1});
   A(1).Equipment[4] = Charm;
   A(1).LearnSkill(Heal);
@@ -216,7 +216,7 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
   Party({1});
   SoundingSkill(20, 2);
   TLcfSkillItem& Signal = SoundingSkill(21, 3);
-  Signal.Setting13 = 4;
+  Signal.SwitchId = 4;
   A(1).LearnSkill(20);
   A(1).LearnSkill(21);
   TLcfgTeleportItem& Point = *LcfgTeleport->EscapeTarget();
@@ -258,7 +258,7 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
 TEST_F(PrimeMenuTest, BooksSeedsAndSwitchItemsThroughTheItemList) {
   const int32_t Lever = 17;
   TLcfItemItem& L = Item(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Setting55 = 3;
+  L.Name = "Lever", L.ItemType = 10, L.SwitchId = 3;
   struct TCase {
     const char* What;
     int32_t Id;
@@ -309,8 +309,8 @@ TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
   const int32_t Gate = 22, Wing = 16, Charm = 15;
   SoundingSkill(Gate, 1);
   TLcfItemItem& W = Item(Wing);
-  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate;
-  Item(Charm).ItemType = 5, Item(Charm).Flags21[6] = true;
+  W.Name = "Wing", W.ItemType = 9, W.SkillId = Gate;
+  Item(Charm).ItemType = 5, Item(Charm).Traits[6] = true;
   LcfgTeleport->SetTarget(9, 5, 6, false, 0);
   System->TeleportAllowed = true;
   Party({1});
