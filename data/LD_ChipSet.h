@@ -51,6 +51,7 @@ constexpr int32_t PassageSides = 0x0F, PassageAbove = 0x10, PassageShape = 0x20,
 // One tile set of the database.
 class TLcfChipSetItem : public TCatalogRecord<TLcfChipSetItem> {
  public:
+  using TClearedWhole = TLcfChipSetItem;
   using TCatalogRecord::TCatalogRecord;
 
   std::string Name;

@@ -9,6 +9,7 @@
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
+  using TClearedWhole = TLcfStatusItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   uint8_t Setting2;
