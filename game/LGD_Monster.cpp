@@ -238,14 +238,14 @@ void TLcfgMonsterItem::ChooseAutoAction() {
     if (K < 0) return;
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
-    Action.TargetKind = 1;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return;
   }
   if (AttacksAlliesRandomly()) {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
-    Action.TargetKind = 3;
+    Action.TargetKind = TTargetKind::Enemy;
     Action.TargetIndex = Random(LcfgMonster ? LcfgMonster->Count() : 0);
     return;
   }
@@ -270,7 +270,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
   const auto OneActor = [this] {
     const int32_t K = DrawLivingActor();
     if (K < 0) return false;
-    Action.TargetKind = 1;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return true;
   };
@@ -282,7 +282,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
       Action.Reset();
       return;
     }
-    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = 2;
+    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = TTargetKind::Actors;
   } else if (Action.Kind == TActionKind::Skill) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
@@ -295,14 +295,14 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           }
           break;
         case 1:
-          Action.TargetKind = 2;
+          Action.TargetKind = TTargetKind::Actors;
           break;
         case 2:
-          Action.TargetKind = 3;
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = TroopIndex();
           break;
         case 3: {
-          Action.TargetKind = 3;
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
           const int32_t N = LcfgMonster ? LcfgMonster->Count() : 0;
           for (int32_t Try = 0; Try < 100 && N > 0; ++Try) {
@@ -315,7 +315,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           break;
         }
         case 4:
-          Action.TargetKind = 4;
+          Action.TargetKind = TTargetKind::Enemies;
           break;
         default:
           break;

@@ -132,7 +132,7 @@ void TLcfgPlayerItem::ChooseAutoAction() {
     const bool Enemies = AttacksOpponentsRandomly();
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
-    Action.TargetKind = Enemies ? 3 : 1;
+    Action.TargetKind = Enemies ? TTargetKind::Enemy : TTargetKind::Actor;
     Action.TargetIndex = Random(Enemies ? TroopSize() : PartySize());
     return;
   }
@@ -150,10 +150,10 @@ void TLcfgPlayerItem::ChooseAutoAction() {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
     if (AttacksAllEnemies()) {
-      Action.TargetKind = 4;
+      Action.TargetKind = TTargetKind::Enemies;
       return;
     }
-    Action.TargetKind = 3;
+    Action.TargetKind = TTargetKind::Enemy;
     Action.TargetIndex = BestIndex(TroopSize(), [this](int32_t K) { return RateAttackOn(*TroopMember(K)); });
     return;
   }
@@ -162,27 +162,27 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   const TLcfSkillItem& Skill = *SkillRecord(Chosen);
   switch (Skill.Scope) {
     case 0:
-      Action.TargetKind = 3;
+      Action.TargetKind = TTargetKind::Enemy;
       Action.TargetIndex =
           BestIndex(TroopSize(), [&](int32_t K) { return RateSkillOn(Chosen, *TroopMember(K)); });
       break;
     case 1:
-      Action.TargetKind = 4;
+      Action.TargetKind = TTargetKind::Enemies;
       break;
     case 2:
-      Action.TargetKind = 1;
+      Action.TargetKind = TTargetKind::Actor;
       for (int32_t K = 0; K < PartySize(); ++K)
         if (PartyMember(K) == this) Action.TargetIndex = K;
       break;
     case 3:
-      Action.TargetKind = 1;
+      Action.TargetKind = TTargetKind::Actor;
       Action.TargetIndex = BestIndex(PartySize(), [&](int32_t K) {
         const TLcfgPlayerItem* M = PartyMember(K);
         return M ? RateSkillOn(Chosen, *M) : 0.0;
       });
       break;
     default:
-      Action.TargetKind = 2;
+      Action.TargetKind = TTargetKind::Actors;
       break;
   }
 }

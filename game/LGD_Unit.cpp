@@ -58,7 +58,7 @@ void TLcfgUnitItem::Clear() {
   FStates.clear();
   Charged = 0;
   ShownRow = Row = PopupCounter = 0;
-  ActionState = 0;
+  ActionState = TActionMarker::Basic;
   Acted = 0;
   ClassId = -1;
   Initiative = 0;

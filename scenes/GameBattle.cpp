@@ -114,7 +114,7 @@ void TLcfBattleScene::Reset() {
   DefeatPending = VictoryPending = false;
   TargetChoice = false;
   AutoBattle = false;
-  LastTargetKind = 0;
+  LastTargetKind = TTargetKind::None;
   LastTargetIndex = -1;
   LastActorId = 0;
   EnemiesMayAct = true;
@@ -668,7 +668,7 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
   const bool ReadyBySubKind = S == TBasicAction::Attack || S == TBasicAction::Defend ||
                               S == TBasicAction::Escape || S == TBasicAction::None ||
                               S == TBasicAction::RowChange;
-  if (Act.TargetKind != 0 || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
+  if (Act.TargetKind != TTargetKind::None || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
     if (Act.Kind == TActionKind::Auto) A->ChooseAutoAction();
     ReadyQueue.push_back(A);
     FActorCommandWindow->ShowCursor(false);
