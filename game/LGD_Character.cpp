@@ -185,7 +185,7 @@ int32_t TLcfgCharacter::TerrainId() const {
 int32_t TLcfgCharacter::BushDepth() const {
   if (Jumping || InTheAir || Layer != 1 || !LcfGround) return 0;
   const TLcfGroundItem* Ground = LcfGround->Find(TerrainId());
-  return Ground ? Ground->Setting11 : 0;
+  return Ground ? Ground->BushDepth : 0;
 }
 
 bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {

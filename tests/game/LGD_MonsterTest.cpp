@@ -235,12 +235,12 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   TLcfMonsterItem& Db = Enemy(3, "Slime", 200, 0);
   Db.Actions.Clear();
   TLcfMonsterActItem& Attack = Act(3, 12);
-  Attack.Flag9 = true;
-  Attack.Setting10 = 7;
+  Attack.SwitchesOn = true;
+  Attack.SwitchOnId = 7;
   TLcfMonsterActItem& Heal = Act(3, 20, 1);
   Heal.SkillId = 1;
-  Heal.Flag11 = true;
-  Heal.Setting12 = 8;
+  Heal.SwitchesOff = true;
+  Heal.SwitchOffId = 8;
   Actor(3);
   PartyOf(3);
   Group(1, {{3, 100, 100}, {1, 200, 100}});
