@@ -334,29 +334,48 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-size_t TCatalog::IndexOfOrReuse(int32_t Id, std::vector<std::unique_ptr<TCatalogItem>>& Kept,
-                                const std::vector<int32_t>& KeptIds) {
-  const size_t I = LowerBound(Id);
-  if (I < FItems.size() && FItems[I]->Id() == Id) return I;
-  const auto K = std::lower_bound(KeptIds.begin(), KeptIds.end(), Id);
-  const auto At = static_cast<size_t>(K - KeptIds.begin());
-  std::unique_ptr<TCatalogItem> Item =
-      K != KeptIds.end() && *K == Id && Kept[At] ? std::move(Kept[At]) : FItemClass(Id);
+TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {
+  FIds.reserve(FItems.size());
+  for (const auto& Item : FItems) FIds.push_back(Item->Id());
+}
+
+std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
+  size_t At = static_cast<size_t>(Id) - 1;
+  if (Id < 1 || At >= FIds.size() || FIds[At] != Id) {
+    const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
+    if (K == FIds.end() || *K != Id) return nullptr;
+    At = static_cast<size_t>(K - FIds.begin());
+  }
+  return std::move(FItems[At]);
+}
+
+TCatalogSpares TCatalog::TakeItems() {
+  TCatalogSpares Taken(std::move(FItems));
+  FItems.clear();
+  return Taken;
+}
+
+size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares* Spare) {
+  // Ids come in ascending order in every file we write: then the item goes last.
+  size_t I = FItems.size();
+  if (!FItems.empty() && FItems.back()->Id() >= Id) {
+    I = LowerBound(Id);
+    if (I < FItems.size() && FItems[I]->Id() == Id) return I;
+  }
+  std::unique_ptr<TCatalogItem> Item = Own.Take(Id);
+  if (!Item && Spare) Item = Spare->Take(Id);
+  if (!Item) Item = FItemClass(Id);
   FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), std::move(Item));
   return I;
 }
 
-void TCatalog::LoadKeepingItems(TByteReader& Stream) {
-  std::vector<std::unique_ptr<TCatalogItem>> Kept;
-  Kept.swap(FItems);
-  std::vector<int32_t> KeptIds;
-  KeptIds.reserve(Kept.size());
-  for (const auto& Item : Kept) KeptIds.push_back(Item->Id());
+void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
+  TCatalogSpares Own = TakeItems();
   try {
     const uint32_t N = ReadVarInt(Stream);
     for (uint32_t K = 0; K < N; ++K) {
       const auto Id = static_cast<int32_t>(ReadVarInt(Stream));
-      LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Kept, KeptIds)), Stream);
+      LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Own, Spare)), Stream);
     }
   } catch (...) {
     Clear();

@@ -10,6 +10,7 @@
 
 class TLcfAnimationTimingItem : public TCatalogRecord<TLcfAnimationTimingItem> {
  public:
+  using TClearedWhole = TLcfAnimationTimingItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Frame;
   TLcfSound Sound;
@@ -23,6 +24,7 @@ using TLcfAnimationTiming = TLcfPlainList<TLcfAnimationTimingItem>;
 
 class TLcfAnimationCellItem : public TCatalogRecord<TLcfAnimationCellItem> {
  public:
+  using TClearedWhole = TLcfAnimationCellItem;
   using TCatalogRecord::TCatalogRecord;
   bool Visible;
   int32_t Cell;                 // column Cell mod 5, row Cell div 5 of the sheet
@@ -37,6 +39,7 @@ using TLcfAnimationCell = TLcfPlainList<TLcfAnimationCellItem>;
 
 class TLcfAnimationPatternItem : public TCatalogRecord<TLcfAnimationPatternItem> {
  public:
+  using TClearedWhole = TLcfAnimationPatternItem;
   using TCatalogRecord::TCatalogRecord;
   TLcfAnimationCell Cells;
   static const TFieldTable<TLcfAnimationPatternItem>& Fields();
@@ -46,6 +49,7 @@ using TLcfAnimationPattern = TLcfPlainList<TLcfAnimationPatternItem>;
 
 class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
  public:
+  using TClearedWhole = TLcfAnimationItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "Battle"

@@ -7,6 +7,7 @@
 
 class TLcfBattleMyCharacterItem : public TCatalogRecord<TLcfBattleMyCharacterItem> {
  public:
+  using TClearedWhole = TLcfBattleMyCharacterItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleCharSet"
@@ -22,6 +23,7 @@ using TLcfBattleMyCharacter = TLcfTable<TLcfBattleMyCharacterItem, &TTableMessag
 
 class TLcfCBAWeaponItem : public TCatalogRecord<TLcfCBAWeaponItem> {
  public:
+  using TClearedWhole = TLcfCBAWeaponItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleWeapon"
@@ -33,6 +35,7 @@ using TLcfCBAWeapon = TLcfTable<TLcfCBAWeaponItem, &TTableMessages::CBAWeapon>;
 
 class TLcfAnimation2Item : public TCatalogRecord<TLcfAnimation2Item> {
  public:
+  using TClearedWhole = TLcfAnimation2Item;
   static constexpr int32_t PoseCount = 32;
   static constexpr int32_t WeaponCount = 32;
 

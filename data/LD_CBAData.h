@@ -7,6 +7,7 @@
 
 class TLcfCBADataItem : public TCatalogRecord<TLcfCBADataItem> {
  public:
+  using TClearedWhole = TLcfCBADataItem;
   // Missile target modes for an attack on all enemies; an attack on one enemy always flies at
   // that enemy.
   static constexpr int32_t MissileAtCentre = 0, MissileAtEach = 1, MissileInTurn = 2;

@@ -46,6 +46,7 @@ constexpr int32_t UpperChipId(int32_t Block) { return ChipUpperBase + Block; }
 // One tile set of the database.
 class TLcfChipSetItem : public TCatalogRecord<TLcfChipSetItem> {
  public:
+  using TClearedWhole = TLcfChipSetItem;
   using TCatalogRecord::TCatalogRecord;
 
   std::string Name;

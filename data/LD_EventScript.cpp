@@ -12,41 +12,27 @@ void TLcfEventScriptLine::ResizeArgs(int32_t N) {
 
 TLcfEventScriptLine& TLcfEventScriptList::Add() { return FLines.emplace_back(); }
 
-namespace {
-
-// The number of lines of a block, checking every length on the way, so that decoding can size
-// the list once and a bad block is refused before anything is made.
-size_t CountLines(TByteReader R) {
-  size_t Lines = 0;
-  while (!R.AtEnd()) {
-    ReadVarInt(R);
-    ReadVarInt(R);
-    R.Skip(ReadVarInt(R));
-    const uint32_t N = ReadVarInt(R);
-    // Every argument takes at least one byte, so a count beyond the bytes left is false.
-    R.Need(N);
-    for (uint32_t I = 0; I < N; ++I) ReadVarInt(R);
-    ++Lines;
-  }
-  return Lines;
-}
-
-}  // namespace
-
 void TLcfEventScriptList::Decode(TByteReader& Stream) {
   Clear();
   TByteReader R = Stream.Sub(Stream.Remaining());
-  FLines.reserve(CountLines(R));
-  while (!R.AtEnd()) {
-    TLcfEventScriptLine& Line = FLines.emplace_back();
-    Line.Code = static_cast<int32_t>(ReadVarInt(R));
-    Line.Indent = static_cast<int32_t>(ReadVarInt(R));
-    const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
-    Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
-    const uint32_t N = ReadVarInt(R);
-    Line.SetArgCount(static_cast<int32_t>(N));
-    for (uint32_t I = 0; I < N; ++I)
-      Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+  try {
+    while (!R.AtEnd()) {
+      TLcfEventScriptLine& Line = FLines.emplace_back();
+      Line.Code = static_cast<int32_t>(ReadVarInt(R));
+      Line.Indent = static_cast<int32_t>(ReadVarInt(R));
+      const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
+      Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+      const uint32_t N = ReadVarInt(R);
+      // Every argument takes at least one byte, so a count beyond the bytes left is false and
+      // is refused before room is made for it.
+      R.Need(N);
+      Line.SetArgCount(static_cast<int32_t>(N));
+      for (uint32_t I = 0; I < N; ++I)
+        Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+    }
+  } catch (...) {
+    Clear();
+    throw;
   }
 }
 

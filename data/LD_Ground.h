@@ -12,6 +12,7 @@
 
 class TLcfGroundItem : public TCatalogRecord<TLcfGroundItem> {
  public:
+  using TClearedWhole = TLcfGroundItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   int32_t Damage;         // hit points lost per step by each party member; negative heals

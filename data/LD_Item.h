@@ -12,6 +12,7 @@
 
 class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
  public:
+  using TClearedWhole = TLcfItemItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Description;

@@ -12,6 +12,7 @@
 
 class TLcfJobLearningItem : public TCatalogRecord<TLcfJobLearningItem> {
  public:
+  using TClearedWhole = TLcfJobLearningItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Level;
   int32_t SkillId;
@@ -22,6 +23,7 @@ using TLcfJobLearning = TLcfPlainList<TLcfJobLearningItem>;
 
 class TLcfJobItem : public TCatalogRecord<TLcfJobItem> {
  public:
+  using TClearedWhole = TLcfJobItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Text;

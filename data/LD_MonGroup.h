@@ -10,6 +10,7 @@
 
 class TLcfMonGroupMonsterItem : public TCatalogRecord<TLcfMonGroupMonsterItem> {
  public:
+  using TClearedWhole = TLcfMonGroupMonsterItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t MonsterId;
   int32_t X, Y;  // on the battle screen
@@ -53,6 +54,7 @@ class TLcfBattleEventTrigger : public TCatalogRecord<TLcfBattleEventTrigger, TCa
 
 class TLcfBattleEventPageItem : public TCatalogRecord<TLcfBattleEventPageItem, TLcfBaseEventPageItem> {
  public:
+  using TClearedWhole = TLcfBattleEventPageItem;
   explicit TLcfBattleEventPageItem(int32_t Id = 0) : TCatalogRecord(Id, 11, 12) {}
   TLcfBattleEventTrigger Trigger;
   static const TFieldTable<TLcfBattleEventPageItem>& Fields();
@@ -62,6 +64,7 @@ using TLcfBattleEventPage = TCatalogOf<TLcfBattleEventPageItem>;
 
 class TLcfMonGroupItem : public TCatalogRecord<TLcfMonGroupItem> {
  public:
+  using TClearedWhole = TLcfMonGroupItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   TLcfMonGroupMonster Members;

@@ -10,6 +10,7 @@
 
 class TLcfMonsterActItem : public TCatalogRecord<TLcfMonsterActItem> {
  public:
+  using TClearedWhole = TLcfMonsterActItem;
   using TCatalogRecord::TCatalogRecord;
   uint8_t Kind;  // 1 uses a skill
   uint8_t Basic;
@@ -32,6 +33,7 @@ using TLcfMonsterAct = TLcfPlainList<TLcfMonsterActItem>;
 
 class TLcfMonsterItem : public TCatalogRecord<TLcfMonsterItem> {
  public:
+  using TClearedWhole = TLcfMonsterItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string GraphicName;  // folder "Monster"

@@ -11,6 +11,7 @@
 
 class TLcfPlayerLearningItem : public TCatalogRecord<TLcfPlayerLearningItem> {
  public:
+  using TClearedWhole = TLcfPlayerLearningItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Level;
   int32_t SkillId;
@@ -21,6 +22,7 @@ using TLcfPlayerLearning = TLcfPlainList<TLcfPlayerLearningItem>;
 
 class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
  public:
+  using TClearedWhole = TLcfPlayerItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Title;

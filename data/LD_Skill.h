@@ -12,6 +12,7 @@
 
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
+  using TClearedWhole = TLcfSkillItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Description;

@@ -9,6 +9,7 @@
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
+  using TClearedWhole = TLcfStatusItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   uint8_t Kind;      // 0 ends with the battle, 1 lasts after it

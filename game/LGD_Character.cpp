@@ -7,11 +7,11 @@
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
 
@@ -231,14 +231,14 @@ void TLcfgCharacter::TurnAround() {
   Facing = Facing == Right ? Left : Facing == Down ? Up : Facing == Left ? Right : Down;
 }
 void TLcfgCharacter::TurnRandom90() {
-  if (world::Rand(2) != 0)
+  if (LcfgHost().Rand(2) != 0)
     TurnRight();
   else
     TurnLeft();
 }
 void TLcfgCharacter::FaceRandom() {
   static constexpr TDirection Faces[4] = {Up, Right, Left, Down};
-  Facing = Faces[world::Rand(4) & 3];
+  Facing = Faces[LcfgHost().Rand(4) & 3];
 }
 
 void TLcfgCharacter::TurnToward(int32_t TX, int32_t TY) {
@@ -615,7 +615,7 @@ void TLcfgCharacter::Update() {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
     const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
-    if (ForcedRouteActive || (!Busy && (!world::InterpreterRunning() || EventsMove)) || StopCounter == 0)
+    if (ForcedRouteActive || (!Busy && (!LcfgHost().InterpreterBusy() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
   Animate();

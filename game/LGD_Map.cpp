@@ -9,13 +9,13 @@
 #include "data/LD_Dungeon.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
-#include "game/LGD_WorldSeam.h"
 
 TLcfgMap* LcfgMap = nullptr;
 
@@ -362,7 +362,7 @@ void TLcfgMap::GenerateDungeon() {
   Site.StartPositions = LcfMapTree ? &LcfMapTree->StartPositions : nullptr;
   Site.MapId = LcfMap->Id();
   Site.Hero = {LcfgParty->X, LcfgParty->Y};
-  TLcfDungeonGenerator Generator(*LcfMap, [](int32_t N) { return world::Rand(N); });
+  TLcfDungeonGenerator Generator(*LcfMap, [](int32_t N) { return LcfgHost().Rand(N); });
   Generator.GenerateUpperLayer(Site);
   Generator.GenerateLowerLayer(Site, FChipSetGraphic.MatchingBlocks());
 }

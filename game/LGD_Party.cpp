@@ -12,6 +12,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_PartyInfo.h"
@@ -20,7 +21,6 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 
 TLcfgParty* LcfgParty = nullptr;
@@ -268,11 +268,11 @@ void TLcfgParty::ScrollWithJump(int32_t Units) {
 void TLcfgParty::DecideMove() {
   if (UpdateAirshipAltitude()) return;
   RunMoveRoute(ForcedRoute, ForcedRoutePosition, true);
-  if (world::InterpreterRunning()) {
+  if (LcfgHost().InterpreterBusy()) {
     MenuRequest = false;
     return;
   }
-  if (Busy || ForcedRouteActive || world::MessageShown()) return;
+  if (Busy || ForcedRouteActive || LcfgHost().MessageVisible()) return;
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
@@ -288,11 +288,11 @@ void TLcfgParty::DecideMove() {
     return;
   }
   CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
-  if (world::CommonEventWaiting()) return;
+  if (LcfgHost().CommonEventReady()) return;
   if (LcfgMap)
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
       if (LcfgMap->Events.Items(I)->StartRequested) return;
-  WalkThrough = RouteWalkThrough || (world::TestPlay() && CtrlHeld());
+  WalkThrough = RouteWalkThrough || (LcfgHost().IsTestPlay() && CtrlHeld());
   const std::optional<TDirection> Step =
       DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
   if (Step) StepInDirection(*Step);
@@ -331,7 +331,7 @@ void TLcfgParty::Update() {
   if (InVehicle && Vehicle()) Vehicle()->FollowParty(*this);
   MovePan();
   if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
-      !world::MessageShown() && !world::InterpreterRunning())
+      !LcfgHost().MessageVisible() && !LcfgHost().InterpreterBusy())
     MenuRequest = true;
 }
 
@@ -551,7 +551,7 @@ double TLcfgParty::PrimeEncounterChance(int32_t Counter, int32_t Rate) {
 }
 
 void TLcfgParty::UpdateEncounter() {
-  if ((world::TestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
+  if ((LcfgHost().IsTestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
   const int32_t Rate = LcfgMap->EncounterRate();
   if (Rate <= 0) return;
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
@@ -560,7 +560,7 @@ void TLcfgParty::UpdateEncounter() {
   if (PrimeRules()) {
     const double X = PrimeEncounterChance(EncounterCounter, Rate);
     const double P = Factor * X / 100;
-    if (P * 1000 > world::Rand(1000)) {
+    if (P * 1000 > LcfgHost().Rand(1000)) {
       EncounterCounter = 0;
       EncounterPending = true;
     }
@@ -568,7 +568,7 @@ void TLcfgParty::UpdateEncounter() {
   }
   const double T = (1.0 / Rate) * EncounterMultiplier(EncounterCounter, Rate);
   const double P = Factor * T / 100;
-  if (P * 65536 > world::Rand(65536)) {
+  if (P * 65536 > LcfgHost().Rand(65536)) {
     EncounterCounter = 0;
     EncounterPending = true;
   }
@@ -596,7 +596,7 @@ void TLcfgParty::StartEncounter() {
   }
   if (Troops.empty()) return;
   TLcfgEncounterBattle Battle;
-  Battle.TroopId = Troops[size_t(world::Rand(int(Troops.size())))];
+  Battle.TroopId = Troops[size_t(LcfgHost().Rand(int(Troops.size())))];
   if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
     Battle.Backdrop = LcfgSystem->BattleBackground;
     Battle.TerrainId = LcfgSystem->BattleTerrainId;
@@ -605,8 +605,8 @@ void TLcfgParty::StartEncounter() {
     Battle.Backdrop = Ground ? Ground->Backdrop : std::string();
     Battle.TerrainId = Terrain;
   }
-  Battle.FirstStrike = world::Rand(32) == 0;
-  if (WorldHooks().StartBattle) WorldHooks().StartBattle(Battle);
+  Battle.FirstStrike = LcfgHost().Rand(32) == 0;
+  LcfgHost().StartEncounter(Battle);
 }
 
 // ---- panning
@@ -637,19 +637,4 @@ int32_t TLcfgParty::PanFramesLeft() const {
   if (PanSpeed <= 0) return 0;
   const auto Ceil = [this](int32_t D) { return (std::abs(D) + PanSpeed - 1) / PanSpeed; };
   return std::max(Ceil(PanTargetX - PanXValue), Ceil(PanTargetY - PanYValue));
-}
-
-void InstallTeleportActions() {
-  TeleportActions.LeaveVehicle = [] {
-    if (LcfgParty) LcfgParty->ForceLeaveVehicle();
-  };
-  TeleportActions.PlaceHero = [](int32_t MapId, int32_t X, int32_t Y) {
-    if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
-  };
-  TeleportActions.FaceHero = [](int32_t Direction) {
-    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
-  };
-  TeleportActions.RefreshEventPages = [] {
-    if (LcfgMap) LcfgMap->RefreshPages();
-  };
 }

@@ -12,7 +12,7 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 
 using namespace lcffield;
@@ -280,11 +280,11 @@ void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
     if (Messages) {
       // Built whole, so a long name or term is never cut inside a character.
       const char* Separator = PrimeRules() ? "  " : ": ";
-      LcfgHooks.PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
-                         Term(LevelUpTerm));
+      LcfgHost().PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
+                          Term(LevelUpTerm));
     }
     LearnUpTo(Old, Level, Messages);
-    if (Messages) LcfgHooks.PoolLine("");
+    if (Messages) LcfgHost().PoolLine("");
   }
   LowerToMaxima();
 }
@@ -296,7 +296,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
     const bool Passed = LearnLevel > From && LearnLevel <= To;
     if (!Passed && !(ClassChanged && ClassId > 0 && LearnLevel == 1)) return;
     LearnSkill(Skill);
-    if (Messages && LcfSkill) LcfgHooks.PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
+    if (Messages && LcfSkill) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
   };
   if (const TLcfJobItem* Class = ClassRecord()) {
     for (int32_t K = 0; K < Class->Learning.Count(); ++K)
@@ -409,11 +409,11 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
     const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
       Damage(HpAmount, false);
-      LcfgHooks.Flash(31, 10, 10, 20, 6);
+      LcfgHost().Flash(31, 10, 10, 20, 6);
     }
     if (SpSteps > 0 && Steps % SpSteps == 0) {
       LoseSp(SpAmount);
-      LcfgHooks.Flash(31, 10, 10, 20, 6);
+      LcfgHost().Flash(31, 10, 10, 20, 6);
     }
   }
 }
@@ -434,7 +434,7 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
         Heal(HpAmount);
       } else if (S->HpChangeKind == 0) {
         Damage(HpAmount, false);
-        LcfgHooks.Flash(31, 10, 10, 20, 6);
+        LcfgHost().Flash(31, 10, 10, 20, 6);
       }
     }
     // Gated by its own every-N-steps setting, as the HP effect is: a condition without one
@@ -444,7 +444,7 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
         GainSp(SpAmount);
       } else if (S->SpChangeKind == 0) {
         LoseSp(SpAmount);
-        LcfgHooks.Flash(31, 10, 10, 20, 6);
+        LcfgHost().Flash(31, 10, 10, 20, 6);
       }
     }
   }

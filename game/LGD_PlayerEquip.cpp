@@ -11,7 +11,7 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 
@@ -429,7 +429,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
       if (L.Level != 1) continue;
       LearnSkill(L.SkillId);
       if (Messages && LcfSkill && LcfVocabulary)
-        LcfgHooks.PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
+        LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
     }
   }
 

@@ -16,8 +16,8 @@
 #include "data/Catalog.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Unit.h"
 
 class TLcfgCharacter;

@@ -7,7 +7,6 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 
 TLcfgShip* LcfgBoat = nullptr;
 TLcfgShip* LcfgShip = nullptr;

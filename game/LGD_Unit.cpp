@@ -13,7 +13,7 @@
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
 #include "game/LGD_BattleContext.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 
@@ -543,12 +543,12 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   }
   const uint8_t Type = Skill.SkillType > 3 ? 0 : Skill.SkillType;
   if (LcfgInMenu()) {
-    const bool Airborne = LcfgHooks.Airborne();
+    const bool Airborne = LcfgHost().Airborne();
     switch (Type) {
       case 1:
-        return LcfgSystem->TeleportAllowed && LcfgHooks.TeleportCount() > 1 && !Airborne;
+        return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
       case 2:
-        return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
+        return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       case 3:
         return Skill.UsableOnMap;
       default: {

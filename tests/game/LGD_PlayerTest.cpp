@@ -37,7 +37,7 @@ class ActorTest : public GameStateTest {
   }
   std::vector<std::string> Pooled;
   void CatchLines() {
-    LcfgHooks.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
+    Host.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
   }
 };
 

@@ -379,7 +379,7 @@ TEST_F(AttributeTest, RowsAndBattleConditions) {
   MakeState();
   A(1).SetEquipmentRaw(0, 1);
   int32_t Condition = 0;
-  LcfgHooks.BattleCondition = [&] { return Condition; };
+  Host.BattleCondition = [&] { return Condition; };
   // clang-format off
   const struct { int32_t Condition, AttackerRow, TargetRow, Damage; } Cases[] = {
       {0, 0, 0, 122}, {0, 1, 0, 98}, {0, 0, 1, 91}, {0, 1, 1, 73},
@@ -452,8 +452,8 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
   Condition(4).SpiritSealLevel = 4;
   MakeState();
   TLcfgPlayerItem& R = A(1);  // SP 50
-  LcfgHooks.TeleportTargetCount = [] { return 2; };
-  LcfgHooks.EscapeTargetMap = [] { return 1; };
+  Host.TeleportTargetCount = [] { return 2; };
+  Host.EscapeTargetMap = [] { return 1; };
   // clang-format off
   const struct { int32_t Skill; bool Menu, Battle, Map; } Cases[] = {
       {0, false, false, false},
@@ -660,7 +660,7 @@ TEST_F(BattlerTest, StepEffectsFollowTheirEveryNStepsSettings) {
   MakeState();
   TLcfgPlayerItem& R = A(1);
   int Flashes = 0;
-  LcfgHooks.FlashScreen = [&](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
+  Host.FlashScreen = [&](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
     EXPECT_EQ((std::vector<int32_t>{Red, Green, Blue, Strength, Frames}),
               (std::vector<int32_t>{31, 10, 10, 20, 6}));
     ++Flashes;
@@ -782,7 +782,7 @@ TEST_F(BattlerTest, ClassChangeModes) {
   EXPECT_EQ(R.GetBattleCommand(0), 4);
   // Changing class with messages tells the level and every skill learned.
   std::vector<std::string> Lines;
-  LcfgHooks.PoolMessage = [&](const std::string& L) { Lines.push_back(L); };
+  Host.PoolMessage = [&](const std::string& L) { Lines.push_back(L); };
   R.ChangeClass(0, false, 1, 3, true);
   R.ChangeClass(1, true, 1, 3, true);
   EXPECT_EQ(Lines, (std::vector<std::string>{"Actor1: \0014\001", "S1", "", "S2"}));

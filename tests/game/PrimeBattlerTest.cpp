@@ -44,7 +44,7 @@ class PrimeBattlerTest : public GameStateTest {
   }
   std::vector<std::string> Pooled;
   void CatchLines() {
-    LcfgHooks.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
+    Host.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
   }
 };
 
@@ -451,7 +451,7 @@ TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
   Drain.TurnAndStepChanges[7] = 4;
   MakeState();
   int32_t Flashes = 0;
-  LcfgHooks.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {
+  Host.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {
     EXPECT_EQ(std::vector<int32_t>({R, G, B, S, F}), std::vector<int32_t>({31, 10, 10, 20, 6}));
     ++Flashes;
   };
