@@ -310,7 +310,7 @@ TEST_F(TroopTest, ChosenListActionKeepsItsKindAndItsOwnFields) {
     LcfMonster->Find(3)->Actions.Clear();
     TLcfMonsterActItem& L = Act(3, 20, C.Kind);
     L.Basic = C.Basic;
-    L.Setting4 = 4;
+    L.TransformId = 4;
     Setup(1, 0);
     TScriptedRandom Draws(C.Draws);
     E(0).ChooseAutoAction();
