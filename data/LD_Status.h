@@ -41,9 +41,9 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   // and the amount; the same four for SP.
   std::array<int32_t, 8> TurnAndStepChanges;
 
-  // Condition 1 has other defaults for chunks 2 to 5.
+  // Condition 1 has other defaults for its kind, colour, priority and restriction.
   void Clear() override;
-  // Condition 1 keeps no messages 53 and 54.
+  // Condition 1 keeps no already-affected and each-turn messages.
   void LoadFromStream(TByteReader& Stream) override;
   int32_t ChanceByRank(int32_t Rank) const {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;
