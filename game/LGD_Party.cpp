@@ -394,7 +394,8 @@ bool TLcfgParty::CheckEventsAhead(uint8_t Trigger, bool ByDecision) {
     if (StartEventsAt(TX, TY, Trigger, ByDecision, true)) return true;
     if (Trigger != TLcfgEventItem::ByDecision) return false;
     const TLcfChipSetItem* ChipSet = LcfgMap->ChipSetRecord();
-    if (!ChipSet || (ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & 0x40) == 0) return false;
+    if (!ChipSet || (ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & PassageCounter) == 0)
+      return false;
   }
   return false;
 }
@@ -433,10 +434,9 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     return true;
   }
   if (InVehicle) {
-    // Indexed by direction up, right, down, left: the side code of the tile ahead the hero
-    // enters by (0 down, 1 left, 2 right, 3 up).
-    static constexpr int32_t EnterSide[4] = {0, 1, 3, 2};
-    if (!Ahead || !AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), EnterSide[size_t(F)])) return false;
+    // The tile ahead must let the hero in by its side facing the hero.
+    if (!Ahead || !AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), OppositeSide(SideToward(F))))
+      return false;
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
       const TLcfgEventItem* E = LcfgMap->Events.Items(I);
       if (E->Active && E->Page() && E->X == AX && E->Y == AY && E->Layer == 1) return false;
@@ -465,9 +465,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     }
     return true;
   }
-  // Indexed by direction up, right, down, left: the side code of the own tile the hero leaves by.
-  static constexpr int32_t LeaveSide[4] = {3, 2, 0, 1};
-  if (!Ahead || !LcfgMap->IsPassable(X, Y, Id(), LeaveSide[size_t(F)])) return false;
+  if (!Ahead || !LcfgMap->IsPassable(X, Y, Id(), SideToward(F))) return false;
   TLcfgShip* Target = nullptr;
   for (int32_t Kind : {TLcfgShip::Ship, TLcfgShip::Boat}) {
     TLcfgShip* V = VehicleOfKind(Kind);
@@ -526,8 +524,8 @@ bool TLcfgParty::CanLandAirship() const {
     if (V && V->MapId == MapId && V->X == X && V->Y == Y) return false;
   }
   const TLcfChipSetItem& C = *LcfgMap->ChipSetRecord();
-  return (C.UpperPassability(LcfgMap->UpperTileAt(X, Y)) & 0x0F) != 0 &&
-         (C.LowerPassability(LcfgMap->LowerTileAt(X, Y)) & 0x0F) != 0;
+  return (C.UpperPassability(LcfgMap->UpperTileAt(X, Y)) & PassageSides) != 0 &&
+         (C.LowerPassability(LcfgMap->LowerTileAt(X, Y)) & PassageSides) != 0;
 }
 
 // ---- encounters

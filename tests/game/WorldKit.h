@@ -79,7 +79,7 @@ struct TWorld {
     C.Terrain[size_t(LowerChipBlock(Healing))] = 4;
     Grounds.FindOrCreate(1);
     TLcfGroundItem& Sea = *Grounds.FindOrCreate(2);
-    Sea.Passage5 = Sea.Passage6 = true;
+    Sea.BoatPassage = Sea.ShipPassage = true;
     Sea.AirshipLanding = false;
     Grounds.FindOrCreate(3)->Damage = 7;
     Grounds.FindOrCreate(4)->Damage = -50;
