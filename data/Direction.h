@@ -68,3 +68,46 @@ constexpr std::optional<TDirection> DirectionOfTeleportFacing(int32_t Facing) {
   if (Facing < int32_t(TTeleportFacing::Up) || Facing > int32_t(TTeleportFacing::Left)) return std::nullopt;
   return TDirection(Facing - int32_t(TTeleportFacing::Up));
 }
+
+// A side of a tile, the coding of passability: the tile set's passage bits 0-3 open the sides
+// in this order. None is a move that crosses no side (a jump, a diagonal, standing still) and
+// asks whether the tile is open at all.
+enum class TSide : uint8_t { Down, Left, Right, Up, None };
+
+// A number of the side coding as a side; none for any value beyond the four sides.
+constexpr TSide SideOfCode(int32_t Code) { return Code >= 0 && Code <= 3 ? TSide(Code) : TSide::None; }
+
+// The passage bit that opens side S; 0 for none.
+constexpr int32_t SideBit(TSide S) { return S == TSide::None ? 0 : 1 << int32_t(S); }
+
+// The side of its own tile a step in direction D leaves by; none for a diagonal or a stray byte.
+constexpr TSide SideToward(TDirection D) {
+  switch (D) {
+    case TDirection::Up:
+      return TSide::Up;
+    case TDirection::Right:
+      return TSide::Right;
+    case TDirection::Down:
+      return TSide::Down;
+    case TDirection::Left:
+      return TSide::Left;
+    default:
+      return TSide::None;
+  }
+}
+
+// The opposite side: the side of the tile ahead that a step leaving by S enters by.
+constexpr TSide OppositeSide(TSide S) {
+  switch (S) {
+    case TSide::Down:
+      return TSide::Up;
+    case TSide::Left:
+      return TSide::Right;
+    case TSide::Right:
+      return TSide::Left;
+    case TSide::Up:
+      return TSide::Down;
+    default:
+      return TSide::None;
+  }
+}

@@ -1,6 +1,6 @@
 #include "game/LGD_BattleContext.h"
 
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
@@ -8,7 +8,7 @@
 TLcfgBattleContext* LcfgBattleContext = nullptr;
 
 int32_t LcfgBattleCondition() {
-  return LcfgBattleContext ? LcfgBattleContext->Condition : LcfgHooks.Condition();
+  return LcfgBattleContext ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

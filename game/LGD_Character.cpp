@@ -7,11 +7,12 @@
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
 
@@ -107,7 +108,7 @@ void TLcfgCharacter::Neighbour(TDirection D, int32_t& NX, int32_t& NY) {
   NY += DY[size_t(D)];
 }
 
-int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
+TSide TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
   int32_t DX = ToX - FromX, DY = ToY - FromY;
   if (LcfgMap) {
     if (DX < -1) DX += LcfgMap->Width();
@@ -115,12 +116,12 @@ int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, i
     if (DY < -1) DY += LcfgMap->Height();
     if (DY > 1) DY -= LcfgMap->Height();
   }
-  if (DX != 0 && DY != 0) return 4;
-  if (DY > 0) return 0;
-  if (DY < 0) return 3;
-  if (DX > 0) return 2;
-  if (DX < 0) return 1;
-  return 4;
+  if (DX != 0 && DY != 0) return TSide::None;
+  if (DY > 0) return TSide::Down;
+  if (DY < 0) return TSide::Up;
+  if (DX > 0) return TSide::Right;
+  if (DX < 0) return TSide::Left;
+  return TSide::None;
 }
 
 int32_t TLcfgCharacter::ScreenX() const {
@@ -185,7 +186,7 @@ int32_t TLcfgCharacter::TerrainId() const {
 int32_t TLcfgCharacter::BushDepth() const {
   if (Jumping || InTheAir || Layer != 1 || !LcfGround) return 0;
   const TLcfGroundItem* Ground = LcfGround->Find(TerrainId());
-  return Ground ? Ground->Setting11 : 0;
+  return Ground ? Ground->BushDepth : 0;
 }
 
 bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {
@@ -231,14 +232,14 @@ void TLcfgCharacter::TurnAround() {
   Facing = Facing == Right ? Left : Facing == Down ? Up : Facing == Left ? Right : Down;
 }
 void TLcfgCharacter::TurnRandom90() {
-  if (world::Rand(2) != 0)
+  if (LcfgHost().Rand(2) != 0)
     TurnRight();
   else
     TurnLeft();
 }
 void TLcfgCharacter::FaceRandom() {
   static constexpr TDirection Faces[4] = {Up, Right, Left, Down};
-  Facing = Faces[world::Rand(4) & 3];
+  Facing = Faces[LcfgHost().Rand(4) & 3];
 }
 
 void TLcfgCharacter::TurnToward(int32_t TX, int32_t TY) {
@@ -326,15 +327,16 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
   if (HasSource) {
     FX = LcfgMap->WrapX(FromX);
     FY = LcfgMap->WrapY(FromY);
-    const int32_t D = DirectionTo(FX, FY, TX, TY);
+    const TSide Leaving = DirectionTo(FX, FY, TX, TY);
     if (Layer == 0 && SpriteFile.empty() && LcfgMap->ChipSetRecord()) {
       const int32_t Own = LcfgMap->ChipSetRecord()->UpperPassability(SpriteIndex + ChipUpperBase);
-      if ((Own >> D & 1) == 0) Blocking = true;
+      // The bit numbered by the side: a diagonal step (none, 4) reads the above mark.
+      if ((Own >> int32_t(Leaving) & 1) == 0) Blocking = true;
     }
-    if (!LcfgMap->IsPassable(FX, FY, Id(), D)) return false;
+    if (!LcfgMap->IsPassable(FX, FY, Id(), Leaving)) return false;
   }
   if (OccupiedBy(TX, TY, Blocking)) return false;
-  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : 4);
+  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : TSide::None);
 }
 
 void TLcfgCharacter::StepInDirection(TDirection D) {
@@ -615,7 +617,7 @@ void TLcfgCharacter::Update() {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
     const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
-    if (ForcedRouteActive || (!Busy && (!world::InterpreterRunning() || EventsMove)) || StopCounter == 0)
+    if (ForcedRouteActive || (!Busy && (!MapInterpreterRunning() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
   Animate();

@@ -109,8 +109,9 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   int32_t TerrainId() const;
   int32_t BushDepth() const;
   bool SameTileAs(const TLcfgCharacter& Other) const;
-  // Passability side code 0 down, 1 left, 2 right, 3 up, 4 none of the move From -> To.
-  static int32_t DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
+  // The side of the From tile that the move From -> To crosses (one tile, wrapped on looping
+  // maps); none for a diagonal move or no move.
+  static TSide DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
   bool IsMoving() const { return MoveLeft > 0; }
 
   // The neighbour of (X, Y) in direction D (not wrapped).

@@ -85,7 +85,3 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 
 // The hero, owned by the save data; null before it is made.
 extern TLcfgParty* LcfgParty;
-
-// Fills the teleport list's actions with the hero's and the map's: leaving a vehicle, arriving,
-// facing, and the event pages chosen afresh.
-void InstallTeleportActions();

@@ -9,7 +9,7 @@
 #include "data/LD_Resource.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
@@ -100,7 +100,7 @@ void TLcfgPartyInfo::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   SettleCounts();
   for (int32_t Slot = 0; Slot < MaxMembers; ++Slot) LoadFace(Slot);
-  LcfgHooks.RefreshHero();
+  LcfgHost().RefreshHero();
 }
 
 void TLcfgPartyInfo::SettleCounts() {
@@ -263,9 +263,9 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
       if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
       if (Item->ItemType != SkillItem || !Skill) return false;
-      const bool Airborne = LcfgHooks.Airborne();
-      if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHooks.TeleportCount() > 1 && !Airborne;
-      if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
+      const bool Airborne = LcfgHost().Airborne();
+      if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
+      if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       if (SkillType == 3) return Skill->UsableOnMap;
       if (Skill->Scope <= 1) return false;
       const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
@@ -323,7 +323,7 @@ void TLcfgPartyInfo::UpdateTimers() {
     int32_t& Frames = TimerFrames[Slot(Timer)];
     if (!TimerRunning[Slot(Timer)] || Frames <= 0) continue;
     --Frames;
-    if (Frames % 60 == 59) LcfgHooks.RefreshEvents();
+    if (Frames % 60 == 59) LcfgHost().RefreshEvents();
     if (Frames / 60 == 0) StopTimer(Timer);
   }
 }

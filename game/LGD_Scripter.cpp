@@ -10,8 +10,8 @@
 #include "data/LD_EventCommand.h"
 #include "data/LD_Table.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_ScripterCommands.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
 #include "media/MultiInput.h"
@@ -173,7 +173,7 @@ TLcfgCharacter* TLcfgBaseScripter::ResolveCharacter(int32_t Reference, const TLc
 // ---- keys
 
 int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   const uint32_t Bits = Pressed ? Host.PressedButtons() : Host.HeldButtons();
   const auto Has = [Bits](int Button) { return (Bits >> Button & 1) != 0; };
   int32_t Code = 0;
@@ -208,7 +208,7 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
 // ---- the step
 
 bool TLcfgBaseScripter::WaitsDone() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (EndOnEscape) {
     EndOnEscape = 0;
     if (BranchResultOf(BattleFrameSerial, BattleIndent) == 1) {
@@ -239,7 +239,7 @@ bool TLcfgBaseScripter::WaitsDone() {
 
 bool TLcfgBaseScripter::WindowAllows(TLcfCommandWait Wait) {
   if (Wait == TLcfCommandWait::None || Wait == TLcfCommandWait::Marker) return true;
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (!Host.MessageVisible()) return true;
   return Wait == TLcfCommandWait::Message && Host.MessageClosingStep() > 0 && Host.MessageInSequence();
 }
@@ -294,7 +294,7 @@ bool TLcfgBaseScripter::CountWaitFrame() {
 }
 
 bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return false;
   // No face beside lines that come from the pool.
   if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
@@ -307,7 +307,7 @@ bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
 }
 
 void TLcfgBaseScripter::UpdateMain() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   // The older edition has no battle-scene gate: the main run goes on every map frame.
   if (!PrimeRules() && !Host.EventsMayRun()) return;
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
@@ -343,7 +343,7 @@ void TLcfgRegularScripter::EndOfList() {
 }
 
 void TLcfgRegularScripter::Update() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;
     if (CountWaitFrame()) return;

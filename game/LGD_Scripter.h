@@ -16,8 +16,8 @@
 #include "data/Catalog.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Unit.h"
 
 class TLcfgCharacter;
@@ -303,3 +303,5 @@ bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
 // The one main map interpreter, owned by the save data; null before it is made.
 extern TLcfgScripter* LcfgScripter;
+// The map interpreter runs an event; false before it is made.
+inline bool MapInterpreterRunning() { return LcfgScripter && LcfgScripter->IsRunning(); }

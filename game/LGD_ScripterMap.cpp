@@ -10,10 +10,10 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_MoveRoute.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -105,7 +105,7 @@ TLcfMoveRoute RouteFromArgs(const TLcfEventScriptLine& Line, int32_t First) {
 }  // namespace
 
 void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   Host.RequestTeleport(MapId, X, Y, Facing);
   if (DefersTeleport()) {
     StopRun = true;

@@ -9,12 +9,12 @@
 #include "data/LD_Player.h"
 #include "data/Random.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
@@ -32,7 +32,7 @@ TLcfgPlayerItem& NamedActor(int32_t Id) { return *LcfgPlayer->GetById(Id); }
 bool InActiveTimeBattle() { return !PrimeRules() && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
 
 void CheckGameOverOnMap() {
-  if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) ScripterHost().CheckGameOver();
+  if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) LcfgHost().CheckGameOver();
 }
 
 int32_t ActorValue(const TLcfgPlayerItem& A, int32_t Which) {

@@ -35,8 +35,6 @@ namespace {
 
 constexpr int TilesAcross = 22, TilesDown = 17;
 constexpr int TileSize = 16;
-// Passability bit of a tile drawn over the characters.
-constexpr int32_t AboveFlag = 0x10;
 constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
 
 int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
@@ -164,8 +162,8 @@ void TLcfFieldScene::DrawTiles(bool Above) {
       const int32_t MX = LcfgMap->WrapX(FOriginX + TX), MY = LcfgMap->WrapY(FOriginY + TY);
       const int SX = TX * TileSize - FOffsetX, SY = TY * TileSize - FOffsetY;
       const int32_t Lower = LcfgMap->LowerTileAt(MX, MY), Upper = LcfgMap->UpperTileAt(MX, MY);
-      const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & AboveFlag) != 0;
-      const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & AboveFlag) != 0;
+      const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & PassageAbove) != 0;
+      const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & PassageAbove) != 0;
       if (!Above && LcfgPanorama && !Tiles.IsTileOpaque(Lower))
         LcfgPanorama->DrawCell(Board, SX, SY, ShakeX, ShakeY);
       if (Lower >= 0 && LowerAbove == Above) Tiles.DrawTile(Board, SX, Counter, Lower, TileSize, SY);

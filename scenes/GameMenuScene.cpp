@@ -6,7 +6,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -405,7 +405,7 @@ void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
   if (auto* Map = dynamic_cast<TLcfFieldScene*>(FieldScene))
     Map->RefreshEvents();
   else
-    LcfgHooks.RefreshEvents();
+    LcfgHost().RefreshEvents();
   if (FieldScene) FieldScene->FadeIn(2);
 }
 
@@ -437,7 +437,7 @@ void TLcfMenuScene::UpdateItemList() {
   } else if (Item->ItemType == KindSwitch) {
     LcfgPartyInfo->UseItem(Id);
     LcfgSystem->SetSwitch(Item->SwitchId, 1);
-    LcfgHooks.RefreshEvents();
+    LcfgHost().RefreshEvents();
     Leave(FadeStep);
   }
 }
@@ -492,7 +492,7 @@ void TLcfMenuScene::UseSkillByType() {
       PlayPrimeSkillSound(*Skill);
       PayCost();
       LcfgSystem->SetSwitch(Skill->SwitchId, 1);
-      LcfgHooks.RefreshEvents();
+      LcfgHost().RefreshEvents();
       return Leave(FadeStep);
     default:
       return OpenSkillTarget();

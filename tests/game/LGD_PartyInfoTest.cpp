@@ -31,7 +31,7 @@ class PartyTest : public GameStateTest {
 TEST_F(PartyTest, ZeroSecondTimerStopsOnItsFirstFrame) {
   MakeState();
   int Refreshes = 0;
-  LcfgHooks.RefreshMapEvents = [&] { ++Refreshes; };
+  Host.RefreshMapEvents = [&] { ++Refreshes; };
   Party->SetTimer(0, 0);
   Party->StartTimer(0, true, true);
   EXPECT_EQ(Party->TimerFrames[0], 59);
@@ -49,7 +49,7 @@ TEST_F(PartyTest, ZeroSecondTimerStopsOnItsFirstFrame) {
 TEST_F(PartyTest, TenSecondTimerRefreshesEverySecondAndStopsAfter600Frames) {
   MakeState();
   std::vector<int32_t> RefreshedAt;
-  LcfgHooks.RefreshMapEvents = [&] { RefreshedAt.push_back(Party->TimerFrames[1]); };
+  Host.RefreshMapEvents = [&] { RefreshedAt.push_back(Party->TimerFrames[1]); };
   Party->SetTimer(1, 10);
   Party->StartTimer(1, false, false);
   ASSERT_EQ(Party->TimerFrames[1], 659);
@@ -194,9 +194,9 @@ TEST_F(PartyTest, CanUseItemByScene) {
   Party->AddMember(1);
   int32_t Teleports = 2, EscapeMap = 3;
   bool Airborne = false;
-  LcfgHooks.TeleportTargetCount = [&] { return Teleports; };
-  LcfgHooks.EscapeTargetMap = [&] { return EscapeMap; };
-  LcfgHooks.HeroAirborne = [&] { return Airborne; };
+  Host.TeleportTargetCount = [&] { return Teleports; };
+  Host.EscapeTargetMap = [&] { return EscapeMap; };
+  Host.HeroAirborne = [&] { return Airborne; };
 
   // Menu, battle, map, for items 0..17.
   // clang-format off
@@ -344,7 +344,7 @@ TEST_F(PartyTest, LoadsHandWrittenChunksAndSavesThemBack) {
   Actor(3);
   MakeState();
   int HeroRefreshes = 0;
-  LcfgHooks.RefreshHeroGraphic = [&] { ++HeroRefreshes; };
+  Host.RefreshHeroGraphic = [&] { ++HeroRefreshes; };
   const Bytes B = Int(1, 2) + Blk(2, U16({3, 1})) + Int(11, 2) + Blk(12, U16({4, 300})) + Blk(13, {5, 99}) +
                   Blk(14, {1, 0}) + Int(21, 1234) + Int(23, 100) + Bool(24, true) + Bool(25, true) +
                   Bool(26, true) + Int(27, 200) + Bool(28, true) + Bool(29, true) + Bool(30, true) +

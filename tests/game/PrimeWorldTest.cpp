@@ -196,14 +196,14 @@ TEST(PrimeMapEvents, AnEventsMapIdStaysAtTheCharactersClearValue) {
     TWorld W;
     TLcfgScripter S;
     TFakeHost Host;
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
     W.AddEvent(2, 2, 0);
     W.Enter(8, 8);
     // Character value 0 (map id) of event 1, and of the hero, into variables 1 and 2.
     S.PushFrame(0, Script({{CmdChangeVariables, 0, {0, 1, 1, 0, 6, 1, 0}},
                            {CmdChangeVariables, 0, {0, 2, 2, 0, 6, 10001, 0}}}));
     for (int I = 0; I < 10 && S.IsRunning(); ++I) S.UpdateMain();
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     EXPECT_EQ(W.System->GetVariable(1), Ed == TEdition::Prime ? 0 : 1);
     EXPECT_EQ(W.System->GetVariable(2), 1);
   }

@@ -6,6 +6,7 @@
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameSaveFile.h"
 #include "tests/scenes/MenuRig.h"
+#include "tests/testkit/TestHost.h"
 
 using namespace menutest;
 using windowtest::TRecording;
@@ -174,7 +175,7 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 1) << "the first of the highest";
   Item(HealScroll).ActorFlags.Values = {1, 0, 1};
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 2);
-  LcfStatus->FindOrCreate(2)->Setting5 = 1;  // cannot act
+  LcfStatus->FindOrCreate(2)->Restriction = 1;  // cannot act
   A(3).SetStateCount(2, 1);
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 0);
   A(1).SetStateCount(2, 1);
@@ -309,9 +310,9 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
     Point.MapId = 7, Point.X = 3, Point.Y = 4;
     System->EscapeAllowed = true;
     System->SceneRequest = 1;
-    const TTeleportActions Saved = TeleportActions;
+    testkit::TInstalledHost Host;
     int32_t Placed[3] = {};
-    TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+    Host.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
       Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
     };
     TFieldStub Field;
@@ -323,7 +324,6 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
     EXPECT_EQ(Step(S, vk::Return), 25 + 50);
     EXPECT_EQ(System->SceneRequest, 0);
     EXPECT_EQ(A(1).Sp, 36);
-    TeleportActions = Saved;
     EXPECT_EQ(Placed[0], 7);
     EXPECT_EQ(Placed[1], 3);
     EXPECT_EQ(Placed[2], 4);
@@ -402,9 +402,9 @@ TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   System->TeleportAllowed = true;
   Party({1});
   LcfgPartyInfo->AddItem(Wing, 1);
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t Placed[3] = {};
-  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+  Host.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
     Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
   };
   TScene S;
@@ -414,7 +414,6 @@ TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
   EXPECT_EQ(S.TeleportWindow().ItemCount, 1) << "the escape point is not listed";
   EXPECT_EQ(Step(S, vk::Return), 25) << "the slow exit, no map scene to fade in";
-  TeleportActions = Saved;
   EXPECT_EQ(Placed[0], 9);
   EXPECT_EQ(Placed[1], 5);
   EXPECT_EQ(Placed[2], 6);

@@ -14,6 +14,7 @@
 #include "tests/data/EditionGuard.h"
 #include "tests/scenes/MenuRig.h"
 #include "tests/scenes/SoundLog.h"
+#include "tests/testkit/TestHost.h"
 
 using namespace menutest;
 using windowtest::TRecording;
@@ -222,9 +223,9 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
   TLcfgTeleportItem& Point = *LcfgTeleport->EscapeTarget();
   Point.MapId = 7, Point.X = 3, Point.Y = 4;
   System->EscapeAllowed = true;
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t PlacedMap = 0;
-  TeleportActions.PlaceHero = [&PlacedMap](int32_t Map, int32_t, int32_t) { PlacedMap = Map; };
+  Host.PlaceHero = [&PlacedMap](int32_t Map, int32_t, int32_t) { PlacedMap = Map; };
   {
     TFieldStub Field;
     TScene S;
@@ -237,7 +238,6 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
     EXPECT_EQ(PlacedMap, 7);
     EXPECT_EQ(A(1).Sp, 35);
   }
-  TeleportActions = Saved;
   {
     System->SceneRequest = 1;
     TScene S;
@@ -317,9 +317,9 @@ TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
   A(1).LearnSkill(Gate);
   A(1).Equipment[4] = Charm;
   LcfgPartyInfo->AddItem(Wing, 1);
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t Placed = 0;
-  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t, int32_t) { Placed = Map; };
+  Host.PlaceHero = [&Placed](int32_t Map, int32_t, int32_t) { Placed = Map; };
   struct TCase {
     const char* What;
     int Row;
@@ -351,7 +351,6 @@ TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
     EXPECT_EQ(Placed, 9);
     EXPECT_EQ(System->SceneRequest, 0);
   }
-  TeleportActions = Saved;
   EXPECT_EQ(A(1).Sp, 40 - 3) << "5 SP halved, rounded up, paid once";
   EXPECT_EQ(LcfgPartyInfo->ItemCount(Wing), 0);
 }
@@ -361,7 +360,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   A(1).Equipment[3] = Cursed;  // a cursed helmet does not lock the older equipment
   LcfgPartyInfo->AddItem(Cap, 1);
   // The older edition reads the four flags from the database actor.
-  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Flags21;
+  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Traits;
   DbFlags[0] = true;  // two weapons
   TScene S;
   Step(S);
