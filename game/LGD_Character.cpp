@@ -11,6 +11,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
@@ -616,7 +617,7 @@ void TLcfgCharacter::Update() {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
     const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
-    if (ForcedRouteActive || (!Busy && (!LcfgHost().InterpreterBusy() || EventsMove)) || StopCounter == 0)
+    if (ForcedRouteActive || (!Busy && (!MapInterpreterRunning() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
   Animate();
