@@ -334,19 +334,24 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {
-  FIds.reserve(FItems.size());
-  for (const auto& Item : FItems) FIds.push_back(Item->Id());
-}
+TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {}
 
 std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
-  size_t At = static_cast<size_t>(Id) - 1;
-  if (Id < 1 || At >= FIds.size() || FIds[At] != Id) {
-    const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
-    if (K == FIds.end() || *K != Id) return nullptr;
-    At = static_cast<size_t>(K - FIds.begin());
+  // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
+  const size_t Dense = static_cast<size_t>(Id) - 1;
+  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id)
+    return std::move(FItems[Dense]);
+  if (FIds.size() != FItems.size()) {
+    FIds.clear();
+    FIds.reserve(FItems.size());
+    // Until now items were only taken where they stood dense, at their id - 1.
+    for (size_t I = 0; I < FItems.size(); ++I)
+      FIds.push_back(FItems[I] ? FItems[I]->Id() : static_cast<int32_t>(I + 1));
   }
-  return std::move(FItems[At]);
+  // Taken items keep their ids here, so the ids stay ascending.
+  const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
+  if (K == FIds.end() || *K != Id) return nullptr;
+  return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
 }
 
 TCatalogSpares TCatalog::TakeItems() {

@@ -10,14 +10,33 @@ void TLcfEventScriptLine::ResizeArgs(int32_t N) {
   FCount = N;
 }
 
-TLcfEventScriptLine& TLcfEventScriptList::Add() { return FLines.emplace_back(); }
+TLcfEventScriptList::TLcfEventScriptList(const TLcfEventScriptList& Other)
+    : FLines(Other.FLines.begin(), Other.FLines.begin() + static_cast<ptrdiff_t>(Other.FCount)),
+      FCount(Other.FCount) {}
+
+TLcfEventScriptList& TLcfEventScriptList::operator=(const TLcfEventScriptList& Other) {
+  if (&Other == this) return *this;
+  FLines.assign(Other.FLines.begin(), Other.FLines.begin() + static_cast<ptrdiff_t>(Other.FCount));
+  FCount = Other.FCount;
+  return *this;
+}
+
+TLcfEventScriptLine& TLcfEventScriptList::Add() {
+  if (FCount < FLines.size())
+    FLines[FCount] = TLcfEventScriptLine();
+  else
+    FLines.emplace_back();
+  return FLines[FCount++];
+}
 
 void TLcfEventScriptList::Decode(TByteReader& Stream) {
   Clear();
   TByteReader R = Stream.Sub(Stream.Remaining());
   try {
     while (!R.AtEnd()) {
-      TLcfEventScriptLine& Line = FLines.emplace_back();
+      // A kept line is written over whole: code, indent, text and every argument.
+      if (FCount == FLines.size()) FLines.emplace_back();
+      TLcfEventScriptLine& Line = FLines[FCount++];
       Line.Code = static_cast<int32_t>(ReadVarInt(R));
       Line.Indent = static_cast<int32_t>(ReadVarInt(R));
       const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
@@ -37,7 +56,8 @@ void TLcfEventScriptList::Decode(TByteReader& Stream) {
 }
 
 void TLcfEventScriptList::Encode(TByteWriter& Stream) const {
-  for (const TLcfEventScriptLine& Line : FLines) {
+  for (size_t K = 0; K < FCount; ++K) {
+    const TLcfEventScriptLine& Line = FLines[K];
     WriteVarInt(Stream, static_cast<uint32_t>(Line.Code));
     WriteVarInt(Stream, static_cast<uint32_t>(Line.Indent));
     WriteVarString(Stream, Line.Text);

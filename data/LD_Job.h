@@ -27,7 +27,7 @@ class TLcfJobItem : public TCatalogRecord<TLcfJobItem> {
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Text;
-  std::array<uint8_t, 4> Flags21;  // chunks 21..24
+  std::array<uint8_t, 4> Traits;  // two weapons, fixed equipment, acts by itself, strong defence
   TLcfParamCurves Params;
   int32_t ExpBase, ExpInflation, ExpCorrection;
   int32_t BattlerAnimation;

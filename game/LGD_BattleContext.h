@@ -42,8 +42,7 @@ struct TLcfgBattleContext {
 // The running battle's context; null outside battle.
 extern TLcfgBattleContext* LcfgBattleContext;
 
-// The running battle's condition: the context's, else the battle-condition hook's (0 outside
-// battle).
+// The running battle's condition: the context's, else the host's (0 outside battle).
 int32_t LcfgBattleCondition();
 
 // One frame of a battle animation playing on one side: Counter is the frame count after this

@@ -11,6 +11,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
@@ -185,7 +186,7 @@ int32_t TLcfgCharacter::TerrainId() const {
 int32_t TLcfgCharacter::BushDepth() const {
   if (Jumping || InTheAir || Layer != 1 || !LcfGround) return 0;
   const TLcfGroundItem* Ground = LcfGround->Find(TerrainId());
-  return Ground ? Ground->Setting11 : 0;
+  return Ground ? Ground->BushDepth : 0;
 }
 
 bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {
@@ -616,7 +617,7 @@ void TLcfgCharacter::Update() {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
     const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
-    if (ForcedRouteActive || (!Busy && (!LcfgHost().InterpreterBusy() || EventsMove)) || StopCounter == 0)
+    if (ForcedRouteActive || (!Busy && (!MapInterpreterRunning() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
   Animate();

@@ -7,6 +7,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 
 const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
@@ -148,7 +149,7 @@ void TLcfgEventItem::Start() {
 }
 
 void TLcfgEventItem::CheckTouchHere() {
-  if (LcfgHost().InterpreterBusy() || !LcfgParty) return;
+  if (MapInterpreterRunning() || !LcfgParty) return;
   if (LcfgParty->X == X && LcfgParty->Y == Y && Layer != 1 && Trigger() == ByEventTouch &&
       !LcfgParty->ForcedRouteActive) {
     StopCounter = 0;
@@ -158,7 +159,7 @@ void TLcfgEventItem::CheckTouchHere() {
 }
 
 void TLcfgEventItem::CheckTouchAhead() {
-  if (LcfgHost().InterpreterBusy() || !LcfgParty || !LcfgMap) return;
+  if (MapInterpreterRunning() || !LcfgParty || !LcfgMap) return;
   int32_t AX = X, AY = Y;
   Neighbour(Facing, AX, AY);
   if (LcfgParty->X == LcfgMap->WrapX(AX) && LcfgParty->Y == LcfgMap->WrapY(AY) && Layer == 1 &&
@@ -188,7 +189,7 @@ void TLcfgEventItem::DecideMove() {
   CheckTouchHere();
   const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
   if (Started || ForcedRouteActive || FMoveType == 0 || StopCounter < FMoveInterval ||
-      (LcfgHost().InterpreterBusy() && !EventsMove))
+      (MapInterpreterRunning() && !EventsMove))
     return;
   AutoStep();
 }

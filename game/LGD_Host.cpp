@@ -2,11 +2,9 @@
 
 #include "data/Direction.h"
 #include "data/Random.h"
-#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
-#include "game/LGD_Scripter.h"
 #include "game/LGD_Teleport.h"
 #include "media/MultiInput.h"
 
@@ -28,10 +26,6 @@ void TLcfgHost::UpdateInput() {
 void TLcfgHost::UpdateInputTwice() {
   if (MultiInput) MultiInput->UpdateTwice();
 }
-
-bool TLcfgHost::InterpreterBusy() { return LcfgScripter && LcfgScripter->IsRunning(); }
-
-bool TLcfgHost::CommonEventReady() { return LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart(); }
 
 bool TLcfgHost::Airborne() { return LcfgParty && LcfgParty->InTheAir; }
 

@@ -4,8 +4,8 @@
 // window up, no key held, no scene to hand over to, events allowed to run).
 //
 // A few answers come from the game's own objects (the hero, the map, the teleport list, the
-// screen, the interpreter): their defaults ask those objects, and give the idle answer while an
-// object is missing. They stay answers of the host so that a test can stand in for them.
+// screen): their defaults ask those objects, and give the idle answer while an object is
+// missing. They stay answers of the host so that a test can stand in for them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -150,10 +150,6 @@ class TLcfgHost {
   virtual void UpdateInputTwice();
 
   // ---- the game's own objects (defaults ask them; the idle answer while one is missing)
-  // The map interpreter runs an event (false).
-  virtual bool InterpreterBusy();
-  // A common event is ready to start by itself (false).
-  virtual bool CommonEventReady();
   // The hero is in the air, aboard the airship (false).
   virtual bool Airborne();
   // The hero takes the walking graphic of the party's new leader (nothing).

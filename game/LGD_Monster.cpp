@@ -131,7 +131,7 @@ void TLcfgMonsterItem::LoadGraphic() {
     S->SetAutoSize(true);
     S->LoadFromFile(Path, true);
     S->SetTransparent(true);
-    if (Db.Setting3 != 0) S->RotateHue(Db.Setting3);
+    if (Db.Hue != 0) S->RotateHue(Db.Hue);
   }
   if (!Prime) FMirroredSheet.FlipHorizontal();
 }
@@ -322,10 +322,10 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
       }
     }
   } else if (Action.Kind == TActionKind::Transform) {
-    Action.SecondId = Act.Setting4;
+    Action.SecondId = Act.TransformId;
   }
-  if (Act.Flag9) Action.SwitchOnId = Act.Setting10;
-  if (Act.Flag11) Action.SwitchOffId = Act.Setting12;
+  if (Act.SwitchesOn) Action.SwitchOnId = Act.SwitchOnId;
+  if (Act.SwitchesOff) Action.SwitchOffId = Act.SwitchOffId;
 }
 
 // ---- display

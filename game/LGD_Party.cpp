@@ -12,12 +12,14 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
+#include "game/LGD_CommonEvent.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
@@ -268,7 +270,7 @@ void TLcfgParty::ScrollWithJump(int32_t Units) {
 void TLcfgParty::DecideMove() {
   if (UpdateAirshipAltitude()) return;
   RunMoveRoute(ForcedRoute, ForcedRoutePosition, true);
-  if (LcfgHost().InterpreterBusy()) {
+  if (MapInterpreterRunning()) {
     MenuRequest = false;
     return;
   }
@@ -288,7 +290,7 @@ void TLcfgParty::DecideMove() {
     return;
   }
   CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
-  if (LcfgHost().CommonEventReady()) return;
+  if (LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart()) return;
   if (LcfgMap)
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
       if (LcfgMap->Events.Items(I)->StartRequested) return;
@@ -331,7 +333,7 @@ void TLcfgParty::Update() {
   if (InVehicle && Vehicle()) Vehicle()->FollowParty(*this);
   MovePan();
   if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
-      !LcfgHost().MessageVisible() && !LcfgHost().InterpreterBusy())
+      !LcfgHost().MessageVisible() && !MapInterpreterRunning())
     MenuRequest = true;
 }
 

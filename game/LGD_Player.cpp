@@ -97,7 +97,7 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
     case 95: {
       // A flag equal to the database actor's is left out, and a load starts from it.
       const size_t K = static_cast<size_t>(Id - 92);
-      D.SetBoolean(&Flags[K], DbActor().Flags21[K]);
+      D.SetBoolean(&Flags[K], DbActor().Traits[K]);
       return;
     }
     default:
@@ -122,7 +122,7 @@ void TLcfgPlayerItem::Clear() {
   Exp = ExpForLevel(Level);
   Hp = CurveAt(0, Level);
   Sp = CurveAt(1, Level);
-  Flags = Db.Flags21;
+  Flags = Db.Traits;
   Modifiers = {};
   Skills.clear();
   FOwnItems.clear();
@@ -405,8 +405,8 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
-    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
+    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
       Damage(HpAmount, false);
       LcfgHost().Flash(31, 10, 10, 20, 6);
@@ -427,12 +427,12 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
-    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
+    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
-      if (S->Setting45 == 1) {
+      if (S->HpChangeKind == 1) {
         Heal(HpAmount);
-      } else if (S->Setting45 == 0) {
+      } else if (S->HpChangeKind == 0) {
         Damage(HpAmount, false);
         LcfgHost().Flash(31, 10, 10, 20, 6);
       }
@@ -440,9 +440,9 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
     // Gated by its own every-N-steps setting, as the HP effect is: a condition without one
     // does nothing, instead of draining or flashing on every step.
     if (SpSteps > 0 && Steps % SpSteps == 0) {
-      if (S->Setting46 == 1) {
+      if (S->SpChangeKind == 1) {
         GainSp(SpAmount);
-      } else if (S->Setting46 == 0) {
+      } else if (S->SpChangeKind == 0) {
         LoseSp(SpAmount);
         LcfgHost().Flash(31, 10, 10, 20, 6);
       }
@@ -450,7 +450,7 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
   }
 }
 
-bool TLcfgPlayerItem::ActorFlag(size_t K) const { return PrimeRules() ? DbActor().Flags21[K] : Flags[K]; }
+bool TLcfgPlayerItem::ActorFlag(size_t K) const { return PrimeRules() ? DbActor().Traits[K] : Flags[K]; }
 
 bool TLcfgPlayerItem::CanTakeCommands() const {
   return CanAct() && !IsAutoBattle() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
@@ -458,7 +458,7 @@ bool TLcfgPlayerItem::CanTakeCommands() const {
 
 std::string TLcfgPlayerItem::GetSkillCommandName() const {
   const TLcfPlayerItem& Db = DbActor();
-  return Db.Flag66 ? Db.Text67 : Term(SkillCommandTerm);
+  return Db.HasSkillCommandName ? Db.SkillCommandName : Term(SkillCommandTerm);
 }
 
 void TLcfgPlayerItem::RefreshBattlePose() {

@@ -189,7 +189,7 @@ int32_t TLcfgPlayerItem::SetPose() const {
       return 5;
     case PoseCondition: {
       const TLcfStatusItem* C = LcfgStatus(TopState());
-      return C ? C->Setting39 : 0;
+      return C ? C->BattlePose : 0;
     }
     case PoseDefend:
       return 7;

@@ -94,7 +94,7 @@ void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
       continue;
     }
     const TLcfStatusItem* S = LcfgStatus(C);
-    if (S && (S->Setting2 != 0 || LcfgInBattle())) AddState(C);
+    if (S && (S->Kind != 0 || LcfgInBattle())) AddState(C);
   }
 }
 
@@ -405,12 +405,12 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
   ClassChanged = Class != OldClass;
   const TLcfJobItem* Job = ClassRecord();
   if (Job) {
-    for (size_t K = 0; K < Flags.size(); ++K) Flags[K] = Job->Flags21[K] != 0;
+    for (size_t K = 0; K < Flags.size(); ++K) Flags[K] = Job->Traits[K] != 0;
     BattlerAnimationSet = Job->BattlerAnimation;
     BattleCommands = Job->BattleCommands;
   } else {
     const TLcfPlayerItem& Db = DbActor();
-    Flags = Db.Flags21;
+    Flags = Db.Traits;
     BattlerAnimationSet = Db.BattlerAnimation;
     BattleCommands = Db.BattleCommands;
   }

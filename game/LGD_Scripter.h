@@ -303,3 +303,5 @@ bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
 // The one main map interpreter, owned by the save data; null before it is made.
 extern TLcfgScripter* LcfgScripter;
+// The map interpreter runs an event; false before it is made.
+inline bool MapInterpreterRunning() { return LcfgScripter && LcfgScripter->IsRunning(); }

@@ -131,7 +131,9 @@ bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY
   if (!ChipSet || !LcfGround) return false;
   const TLcfGroundItem* Ground = LcfGround->Find(ChipSet->TerrainOf(LcfgMap->LowerTileAt(TX, TY)));
   if (!Ground) return false;
-  const bool Allowed = Kind == Boat ? Ground->Passage5 : Kind == Ship ? Ground->Passage6 : Ground->Passage7;
+  const bool Allowed = Kind == Boat   ? Ground->BoatPassage
+                       : Kind == Ship ? Ground->ShipPassage
+                                      : Ground->AirshipPassage;
   if (!Allowed) return false;
   if (Kind == Airship) return true;
   if ((ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & PassageAbove) == 0) return false;

@@ -24,8 +24,6 @@ constexpr int32_t NormalStateTerm = 126;
 
 int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
-uint8_t ConditionKind(const TLcfStatusItem& S) { return S.Setting2; }
-uint8_t Restriction(const TLcfStatusItem& S) { return S.Setting5; }
 constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 
 }  // namespace
@@ -225,9 +223,9 @@ int32_t TLcfgUnitItem::HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const {
   bool Halve = false, Double = false;
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
-    Halve |= S->Setting30 == 0;
-    Double |= S->Setting30 == 1;
+    if (!S || !S->AffectedParams[static_cast<size_t>(FlagIndex)]) continue;
+    Halve |= S->ParamEffect == 0;
+    Double |= S->ParamEffect == 1;
   }
   if (Halve && !Double) return std::max(Value / 2, 1);
   if (Double && !Halve) return Value * 2;
@@ -238,9 +236,9 @@ int32_t TLcfgUnitItem::HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const {
 int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
-    if (S->Setting30 == 0) return std::max(Value / 2, 1);
-    if (S->Setting30 == 1) return Value * 2;
+    if (!S || !S->AffectedParams[static_cast<size_t>(FlagIndex)]) continue;
+    if (S->ParamEffect == 0) return std::max(Value / 2, 1);
+    if (S->ParamEffect == 1) return Value * 2;
     return Value;
   }
   return Value;
@@ -251,7 +249,7 @@ int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
 int32_t TLcfgUnitItem::PrimeHalved(int32_t Value, int32_t FlagIndex) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && S->Flags31[static_cast<size_t>(FlagIndex)]) return Value / 2;
+    if (S && S->AffectedParams[static_cast<size_t>(FlagIndex)]) return Value / 2;
   }
   return Value;
 }
@@ -343,7 +341,7 @@ void TLcfgUnitItem::SettleActionAfterState() {
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
   const bool Prime = PrimeRules();
-  if (!Prime && S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
+  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Kind == 1 || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
   if (Id == 1) Hp = std::max(Hp, 1);
@@ -410,32 +408,35 @@ bool AnyState(const TLcfgUnitItem& U, int32_t Count, Test&& T) {
 }  // namespace
 
 bool TLcfgUnitItem::HasEvadeAllState() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[0]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[0]; });
 }
 bool TLcfgUnitItem::HasStateFlag141() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[1]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[1]; });
 }
 bool TLcfgUnitItem::HasEquipLockState() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[2]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[2]; });
 }
 bool TLcfgUnitItem::CanAct() const {
   return !AnyState(*this, int32_t(States().size()),
-                   [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct; });
+                   [](const TLcfStatusItem& S) { return S.Restriction == CannotAct; });
 }
 bool TLcfgUnitItem::AttacksOpponentsRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksOpponents; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksOpponents; });
 }
 bool TLcfgUnitItem::AttacksAlliesRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksAllies; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksAllies; });
 }
 bool TLcfgUnitItem::ActsFreely() const {
   return CanAct() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
 }
 bool TLcfgUnitItem::IsHelpless() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct && S.Setting22 == 0; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == CannotAct && S.ReleaseChance == 0; });
 }
 
 void TLcfgUnitItem::FullRecovery() {
@@ -452,7 +453,7 @@ void TLcfgUnitItem::EndBattle() {
   Buffs = {};
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && (ConditionKind(*S) == 0 || (ConditionKind(*S) == 1 && S->Setting22 > 0))) RemoveState(Id);
+    if (S && (S->Kind == 0 || (S->Kind == 1 && S->ReleaseChance > 0))) RemoveState(Id);
   }
   FShifts.clear();
   Charged = 0;
@@ -530,8 +531,8 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* C = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!C) continue;
-    if (C->Flag41) A = std::min(A, C->Setting42);
-    if (C->Flag43) S = std::min(S, C->Setting44);
+    if (C->SealsAttackSkills) A = std::min(A, C->AttackSealLevel);
+    if (C->SealsSpiritSkills) S = std::min(S, C->SpiritSealLevel);
   }
   if (Skill.AttackInfluence >= A || Skill.SpiritInfluence >= S) return false;
   if (IsActor() && !Skill.ChangesAttributeRanks) {
@@ -555,7 +556,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
-          if (Skill.ConditionFlag(C) && Info && ConditionKind(*Info) == 1) return true;
+          if (Skill.ConditionFlag(C) && Info && Info->Kind == 1) return true;
         }
         return false;
       }

@@ -186,7 +186,7 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
     const int32_t Counter = U.GetStateCount(Id);
     if (Counter < 1) continue;
     const TLcfStatusItem& S = Status(Id);
-    if (Counter > S.Setting21 && Roll(S.Setting22)) {
+    if (Counter > S.HoldTurns && Roll(S.ReleaseChance)) {
       U.RemoveState(Id);
       if (Id == Top) {
         AnnounceOnFreshWindow(U.GetName() + S.Messages[4]);
@@ -197,9 +197,11 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
     U.SetStateCount(Id, Counter + 1);
     // A negative toll gives back: a condition made to regenerate heals and restores SP.
     const int32_t HpLoss =
-        LcfgClamp(int64_t{U.GetMaxHp()} * S.Settings61[0] / 100 + S.Settings61[1], INT32_MIN, INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxHp()} * S.TurnAndStepChanges[0] / 100 + S.TurnAndStepChanges[1], INT32_MIN,
+                  INT32_MAX);
     const int32_t SpLoss =
-        LcfgClamp(int64_t{U.GetMaxSp()} * S.Settings61[4] / 100 + S.Settings61[5], INT32_MIN, INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxSp()} * S.TurnAndStepChanges[4] / 100 + S.TurnAndStepChanges[5], INT32_MIN,
+                  INT32_MAX);
     if (HpLoss != 0) U.Damage(HpLoss, false);
     if (SpLoss != 0) U.LoseSp(SpLoss);
   }
@@ -552,7 +554,7 @@ void TLcfBattleScene::DeathMessage(TLcfgUnitItem& B, int Line) {
 void TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& B, int Line) {
   const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
   for (int32_t Id = 1; Id <= Count; ++Id) {
-    if (!B.HasState(Id) || !Roll(Status(Id).Setting23)) continue;
+    if (!B.HasState(Id) || !Roll(Status(Id).DamageReleaseChance)) continue;
     B.RemoveState(Id);
     for (int L = std::max(Line, 0); L < TLcfBattleMessageWindow::LineCount; ++L)
       MessageWindow->SetLine(L, "");

@@ -207,12 +207,15 @@ void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
 void TLcfBattleScene::LoadBackdrop() {
   const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
   if (Ground && Ground->BackgroundKind == 1) {
-    Panorama1->Configure(Ground->Text21, true, 15, 20, Ground->Setting25, Ground->Setting24, false, false,
-                         false, false, Ground->Flag23, Ground->Flag22, Ground->Flag23, Ground->Flag22);
+    Panorama1->Configure(Ground->Background1, true, 15, 20, Ground->Background1SpeedV,
+                         Ground->Background1SpeedH, false, false, false, false, Ground->Background1ScrollV,
+                         Ground->Background1ScrollH, Ground->Background1ScrollV, Ground->Background1ScrollH);
     Panorama1->LoadImage();
-    if (Ground->Flag30) {
-      Panorama2->Configure(Ground->Text31, true, 15, 20, Ground->Setting35, Ground->Setting34, false, true,
-                           false, false, Ground->Flag33, Ground->Flag32, Ground->Flag33, Ground->Flag32);
+    if (Ground->Background2Shown) {
+      Panorama2->Configure(Ground->Background2, true, 15, 20, Ground->Background2SpeedV,
+                           Ground->Background2SpeedH, false, true, false, false, Ground->Background2ScrollV,
+                           Ground->Background2ScrollH, Ground->Background2ScrollV,
+                           Ground->Background2ScrollH);
       Panorama2->LoadImage();
     }
     return;

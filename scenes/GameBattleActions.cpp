@@ -150,23 +150,25 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& B) {
     const int32_t Count = B.GetStateCount(K);
     const TLcfStatusItem* S = LcfgStatus(K);
     if (Count == 0 || !S) continue;
-    if (Count > S->Setting21 && Random(100) < S->Setting22) {
+    if (Count > S->HoldTurns && Random(100) < S->ReleaseChance) {
       B.RemoveState(K);
       if (K == Top && B.IsActor()) static_cast<TLcfgPlayerItem&>(B).UpdateBattlePose();
       continue;
     }
     B.SetStateCount(K, Count + 1);
     const int32_t Hp =
-        LcfgClamp(int64_t{B.GetMaxHp()} * S->Settings61[0] / 100 + S->Settings61[1], INT32_MIN, INT32_MAX);
-    if (S->Setting45 == 0)
+        LcfgClamp(int64_t{B.GetMaxHp()} * S->TurnAndStepChanges[0] / 100 + S->TurnAndStepChanges[1],
+                  INT32_MIN, INT32_MAX);
+    if (S->HpChangeKind == 0)
       B.DamageNonLethal(Hp);
-    else if (S->Setting45 == 1)
+    else if (S->HpChangeKind == 1)
       B.Heal(Hp);
     const int32_t Sp =
-        LcfgClamp(int64_t{B.GetMaxSp()} * S->Settings61[4] / 100 + S->Settings61[5], INT32_MIN, INT32_MAX);
-    if (S->Setting46 == 0)
+        LcfgClamp(int64_t{B.GetMaxSp()} * S->TurnAndStepChanges[4] / 100 + S->TurnAndStepChanges[5],
+                  INT32_MIN, INT32_MAX);
+    if (S->SpChangeKind == 0)
       B.LoseSp(Sp);
-    else if (S->Setting46 == 1)
+    else if (S->SpChangeKind == 1)
       B.GainSp(Sp);
   }
 }

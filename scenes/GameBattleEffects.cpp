@@ -443,7 +443,7 @@ bool TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& T) {
   bool Released = false;
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
     const TLcfStatusItem* S = T.HasState(K) ? LcfgStatus(K) : nullptr;
-    if (S && Random(100) < S->Setting23) {
+    if (S && Random(100) < S->DamageReleaseChance) {
       T.RemoveState(K);
       Released = true;
     }

@@ -110,7 +110,10 @@ std::vector<uint8_t> Saved(TLcfDataBase& Db) {
 std::string WriteScrambled(const testkit::TempDir& Dir) {
   const std::string Path = (Dir.Path() / "scrambled.ldb").string();
   TLcfDataBase Db;
-  for (TCatalog* T : ListTables()) ScrambleList(*T, 1);
+  for (TCatalog* T : ListTables()) {
+    ScrambleList(*T, 1);
+    ScrambleRecord(*T->FindOrCreate(7), 9);  // a gap before it
+  }
   ScrambleRecord(*LcfSystem, 2);
   ScrambleRecord(*LcfVocabulary, 3);
   ScrambleRecord(*LcfBattle, 4);
@@ -154,6 +157,7 @@ const TLaterFile LaterFiles[] = {
            T->Clear();
            T->FindOrCreate(2);
            T->FindOrCreate(5);
+           T->FindOrCreate(7);
          }
        });
      }},

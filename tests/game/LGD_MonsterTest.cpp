@@ -235,12 +235,12 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   TLcfMonsterItem& Db = Enemy(3, "Slime", 200, 0);
   Db.Actions.Clear();
   TLcfMonsterActItem& Attack = Act(3, 12);
-  Attack.Flag9 = true;
-  Attack.Setting10 = 7;
+  Attack.SwitchesOn = true;
+  Attack.SwitchOnId = 7;
   TLcfMonsterActItem& Heal = Act(3, 20, 1);
   Heal.SkillId = 1;
-  Heal.Flag11 = true;
-  Heal.Setting12 = 8;
+  Heal.SwitchesOff = true;
+  Heal.SwitchOffId = 8;
   Actor(3);
   PartyOf(3);
   Group(1, {{3, 100, 100}, {1, 200, 100}});
@@ -310,7 +310,7 @@ TEST_F(TroopTest, ChosenListActionKeepsItsKindAndItsOwnFields) {
     LcfMonster->Find(3)->Actions.Clear();
     TLcfMonsterActItem& L = Act(3, 20, C.Kind);
     L.Basic = C.Basic;
-    L.Setting4 = 4;
+    L.TransformId = 4;
     Setup(1, 0);
     TScriptedRandom Draws(C.Draws);
     E(0).ChooseAutoAction();

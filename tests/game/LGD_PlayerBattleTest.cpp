@@ -76,7 +76,7 @@ class TraitTest : public GameStateTest {
     Actor(1).CriticalHits = true;
     Actor(1).CriticalChance = 25;
     Actor(1).UnarmedAnimation = 9;
-    Actor(2).Flags21[0] = true;  // two weapons
+    Actor(2).Traits[0] = true;  // two weapons
     Actor(2).CriticalHits = true;
     Actor(2).CriticalChance = 0;  // 1 in 0: never
     Actor(2).UnarmedAnimation = 9;
@@ -541,7 +541,7 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
   Sword.Animation = 1;
   Sword.Traits[1] = true;  // hits twice
   Equipment(2, 1).Animation = 1;
-  Actor(2).Flags21[0] = true;  // two weapons
+  Actor(2).Traits[0] = true;  // two weapons
   Battle({{100, 0}}, 2);
   Moments Heard;
   Context.Listener = &Heard;

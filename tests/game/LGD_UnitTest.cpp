@@ -25,8 +25,8 @@ class BattlerTest : public GameStateTest {
     TLcfStatusItem& S = Condition(Id);
     S.Name = "Cond" + std::to_string(Id);
     S.Priority = Priority;
-    S.Setting5 = Restriction;
-    S.Setting2 = Kind;
+    S.Restriction = Restriction;
+    S.Kind = Kind;
     return S;
   }
   std::vector<int32_t> Held(const TLcfgUnitItem& U) {
@@ -148,13 +148,13 @@ TEST_F(BattlerTest, TopFiveConditions) {
 }
 
 TEST_F(BattlerTest, ConditionRestrictionsAndFlags) {
-  Cond(2, 50, 1).Setting22 = 1;  // cannot act, but not helpless
-  Cond(3, 50, 1);                // cannot act, helpless
+  Cond(2, 50, 1).ReleaseChance = 1;  // cannot act, but not helpless
+  Cond(3, 50, 1);                    // cannot act, helpless
   Cond(4, 50, 2);
   Cond(5, 50, 3);
   Cond(6, 50).HitRate = 60;
   Cond(7, 50).HitRate = 150;
-  Cond(8, 50).Flags36 = {true, true, true};
+  Cond(8, 50).SpecialEffects = {true, true, true};
   MakeState();
   TLcfgPlayerItem& R = A(1);
   struct TCase {
@@ -194,7 +194,7 @@ TEST_F(BattlerTest, ConditionRestrictionsAndFlags) {
 TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   Cond(2, 50, 1);
   Cond(3, 50, 2);
-  Cond(4, 50).Flag41 = true;  // seals skills of attack influence 0 and more
+  Cond(4, 50).SealsAttackSkills = true;  // seals skills of attack influence 0 and more
   Skill(1).Scope = 0;
   MakeState();
   TLcfgPlayerItem& R = A(1);
@@ -230,9 +230,9 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
 }
 
 TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
-  Cond(2, 50, 0, 0);                // ends with the battle
-  Cond(3, 50, 0, 1);                // lasts
-  Cond(4, 50, 0, 1).Setting22 = 1;  // lasts, but chunk 22 ends it anyway
+  Cond(2, 50, 0, 0);                    // ends with the battle
+  Cond(3, 50, 0, 1);                    // lasts
+  Cond(4, 50, 0, 1).ReleaseChance = 1;  // lasts, but chunk 22 ends it anyway
   MakeState();
   TLcfgPlayerItem& R = A(1);
   for (int32_t Id : {2, 3, 4}) R.SetStateCount(Id, 1);
@@ -256,8 +256,8 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
 TEST_F(BattlerTest, HalvingAndDoublingConditions) {
   // 2 halves, 3 doubles, 4 has another effect; each touches all four parameters.
   for (int32_t Id = 2; Id <= 4; ++Id) {
-    Cond(Id, 50).Flags31 = {true, true, true, true};
-    Condition(Id).Setting30 = Id - 2;
+    Cond(Id, 50).AffectedParams = {true, true, true, true};
+    Condition(Id).ParamEffect = Id - 2;
   }
   MakeState();
   TLcfgPlayerItem& R = A(1);  // every parameter 10
@@ -446,10 +446,10 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
   Skill(13).ConditionFlags.Values = {0, 1};  // cures a lasting condition
   Attribute(1).Kind = 0;
   Cond(2, 50, 0, 1);
-  Cond(3, 50).Flag41 = true;  // seals attack influence 5 and more
-  Condition(3).Setting42 = 5;
-  Cond(4, 50).Flag43 = true;  // seals spirit influence 4 and more
-  Condition(4).Setting44 = 4;
+  Cond(3, 50).SealsAttackSkills = true;  // seals attack influence 5 and more
+  Condition(3).AttackSealLevel = 5;
+  Cond(4, 50).SealsSpiritSkills = true;  // seals spirit influence 4 and more
+  Condition(4).SpiritSealLevel = 4;
   MakeState();
   TLcfgPlayerItem& R = A(1);  // SP 50
   Host.TeleportTargetCount = [] { return 2; };
@@ -646,17 +646,17 @@ TEST_F(BattlerTest, ArmourKeepsItsConditionsOnTheWearer) {
 TEST_F(BattlerTest, StepEffectsFollowTheirEveryNStepsSettings) {
   // 2: lose 5 HP every 2 steps; 3: gain 4 SP every 3 steps; 4: lose 7 SP with no step setting;
   // 5: heal 1 HP every step.
-  Cond(2, 50).Setting45 = 0;
-  Condition(2).Settings61[2] = 2;
-  Condition(2).Settings61[3] = 5;
-  Condition(2).Setting46 = 9;
-  Cond(3, 50).Setting45 = 9;
-  Condition(3).Setting46 = 1;
-  Condition(3).Settings61[6] = 3;
-  Condition(3).Settings61[7] = 4;
-  Cond(4, 50).Setting45 = 9;
-  Condition(4).Setting46 = 0;
-  Condition(4).Settings61[7] = 7;
+  Cond(2, 50).HpChangeKind = 0;
+  Condition(2).TurnAndStepChanges[2] = 2;
+  Condition(2).TurnAndStepChanges[3] = 5;
+  Condition(2).SpChangeKind = 9;
+  Cond(3, 50).HpChangeKind = 9;
+  Condition(3).SpChangeKind = 1;
+  Condition(3).TurnAndStepChanges[6] = 3;
+  Condition(3).TurnAndStepChanges[7] = 4;
+  Cond(4, 50).HpChangeKind = 9;
+  Condition(4).SpChangeKind = 0;
+  Condition(4).TurnAndStepChanges[7] = 7;
   MakeState();
   TLcfgPlayerItem& R = A(1);
   int Flashes = 0;
@@ -711,7 +711,7 @@ TEST_F(BattlerTest, BattleCommandEditing) {
 TEST_F(BattlerTest, ClassChangeModes) {
   Actor(1).ExpBase = 10;
   Actor(1).ExpInflation = 0;
-  Actor(1).Flags21 = {false, true, false, false};
+  Actor(1).Traits = {false, true, false, false};
   auto* Learn = Actor(1).Learning.Add();
   Learn->Level = 2;
   Learn->SkillId = 1;
@@ -720,7 +720,7 @@ TEST_F(BattlerTest, ClassChangeModes) {
   Job.ExpInflation = 0;
   FlatCurves(Job.Params, 200, 20, 30);
   for (int L = 0; L < 99; ++L) Job.Params[size_t(2 * 99 + L)] = uint16_t(30 + L);  // attack rises by level
-  Job.Flags21 = {1, 0, 0, 1};
+  Job.Traits = {1, 0, 0, 1};
   Job.BattleCommands = {4, 5, -1, -1, -1, -1, 0};
   for (auto [Level, Id] : {std::pair{1, 2}, {3, 3}, {9, 4}}) {
     auto* L = Job.Learning.Add();

@@ -127,10 +127,10 @@ TEST_F(PrimeBattlerTest, HalvingHasNoLowerBoundAndNothingDoubles) {
   PrimeActor(1, 1);  // every parameter 1
   PrimeActor(2, 9);
   TLcfStatusItem& Halves = Condition(1);
-  Halves.Flags31 = {true, true, true, true};
+  Halves.AffectedParams = {true, true, true, true};
   TLcfStatusItem& WouldDouble = Condition(2);
-  WouldDouble.Flags31 = {true, true, true, true};
-  WouldDouble.Setting30 = 1;  // the newer edition's doubling; the older reads no such field
+  WouldDouble.AffectedParams = {true, true, true, true};
+  WouldDouble.ParamEffect = 1;  // the newer edition's doubling; the older reads no such field
   MakeState();
   for (int32_t Id : {1, 2}) {
     SCOPED_TRACE(Id);
@@ -245,7 +245,7 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
 
 TEST_F(PrimeBattlerTest, BothWeaponsCount) {
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;  // two weapons
+  Twin.Traits[0] = true;  // two weapons
   Twin.CriticalHits = true;
   Twin.CriticalChance = 20;
   TLcfPlayerItem& Never = PrimeActor(2);
@@ -293,7 +293,7 @@ TEST_F(PrimeBattlerTest, BothWeaponsCount) {
 
 TEST_F(PrimeBattlerTest, WeaponTraitsByHandAndBySlot) {
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;  // two weapons
+  Twin.Traits[0] = true;  // two weapons
   TLcfItemItem& Twice = Equipment(1, 1);
   Twice.HitRate = 70;
   Twice.Traits[1] = true;  // hits twice
@@ -330,7 +330,7 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   Great.WeaponSetting = 1;  // two-handed
   Great.Traits[8] = true;   // the newer edition's lock, unknown to the older
   Equipment(2, 2);
-  Condition(1).Setting2 = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
+  Condition(1).Kind = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
   TLcfItemItem& Keeper = Equipment(3, 3);
   Keeper.ConditionFlags.Values = {1};
   Keeper.ConditionMode = 1;
@@ -385,9 +385,9 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
 
 TEST_F(PrimeBattlerTest, ConditionsInBattle) {
   PrimeActor(1);
-  Condition(1).Setting5 = 1;  // cannot act
-  Condition(2).Setting5 = 2;  // attacks opponents at random
-  Condition(3).Flags31 = {true, false, false, false};
+  Condition(1).Restriction = 1;  // cannot act
+  Condition(2).Restriction = 2;  // attacks opponents at random
+  Condition(3).AffectedParams = {true, false, false, false};
   MakeState();
   Party->AddMember(1);
   SetScene(TSceneId::Battle);
@@ -415,10 +415,10 @@ TEST_F(PrimeBattlerTest, ConditionsInBattle) {
 
 TEST_F(PrimeBattlerTest, CanTakeCommands) {
   TLcfPlayerItem& Auto = PrimeActor(2);
-  Auto.Flags21[2] = true;  // acts by itself
+  Auto.Traits[2] = true;  // acts by itself
   PrimeActor(1);
   for (int32_t Restriction = 1; Restriction <= 3; ++Restriction)
-    Condition(Restriction).Setting5 = uint8_t(Restriction);
+    Condition(Restriction).Restriction = uint8_t(Restriction);
   Condition(4);
   MakeState();
   Party->AddMember(1);
@@ -435,20 +435,20 @@ TEST_F(PrimeBattlerTest, CanTakeCommands) {
     R.SetStateCount(Id, 0);
   }
   // The flags come from the database every time.
-  Auto.Flags21[2] = false;
+  Auto.Traits[2] = false;
   EXPECT_TRUE(A(2).CanTakeCommands());
 }
 
 TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
   PrimeActor(1);
   TLcfStatusItem& Poison = Condition(1);
-  Poison.Settings61[2] = 2;  // every 2 steps
-  Poison.Settings61[3] = 7;  // 7 HP
-  Poison.Settings61[6] = 0;  // SP: never (no modulo by 0)
-  Poison.Settings61[7] = 9;
+  Poison.TurnAndStepChanges[2] = 2;  // every 2 steps
+  Poison.TurnAndStepChanges[3] = 7;  // 7 HP
+  Poison.TurnAndStepChanges[6] = 0;  // SP: never (no modulo by 0)
+  Poison.TurnAndStepChanges[7] = 9;
   TLcfStatusItem& Drain = Condition(2);
-  Drain.Settings61[6] = 3;
-  Drain.Settings61[7] = 4;
+  Drain.TurnAndStepChanges[6] = 3;
+  Drain.TurnAndStepChanges[7] = 4;
   MakeState();
   int32_t Flashes = 0;
   Host.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {
@@ -477,11 +477,11 @@ TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
 TEST_F(PrimeBattlerTest, WeaponAnimationsAndSkillCommandName) {
   LcfVocabulary->SetTerm(107, "Skill");
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;
+  Twin.Traits[0] = true;
   Twin.UnarmedAnimation = 9;
   TLcfPlayerItem& Mage = PrimeActor(2);
-  Mage.Flag66 = true;
-  Mage.Text67 = "Magic";
+  Mage.HasSkillCommandName = true;
+  Mage.SkillCommandName = "Magic";
   Equipment(1, 1).Animation = 11;
   Equipment(2, 1).Animation = 12;
   MakeState();

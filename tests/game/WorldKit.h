@@ -59,8 +59,7 @@ struct TWorld {
   std::unique_ptr<TLcfgParty> Hero;
   std::unique_ptr<TLcfgShip> Boat, Ship, Airship;
   std::deque<int> Draws;  // scripted random numbers; empty: 0
-  // The world's answers: the scripted random numbers, no interpreter running, no common event
-  // waiting to start.
+  // The world's answer: the scripted random numbers.
   testkit::TInstalledHost Host;
 
   TWorld(int32_t Width = 20, int32_t Height = 15, uint8_t Looping = 0) {
@@ -80,7 +79,7 @@ struct TWorld {
     C.Terrain[size_t(LowerChipBlock(Healing))] = 4;
     Grounds.FindOrCreate(1);
     TLcfGroundItem& Sea = *Grounds.FindOrCreate(2);
-    Sea.Passage5 = Sea.Passage6 = true;
+    Sea.BoatPassage = Sea.ShipPassage = true;
     Sea.AirshipLanding = false;
     Grounds.FindOrCreate(3)->Damage = 7;
     Grounds.FindOrCreate(4)->Damage = -50;
@@ -153,8 +152,6 @@ struct TWorld {
   }
   // Gives Other the world's answers, for a test that installs a host of its own.
   void Answer(testkit::TTestHost& Other) {
-    Other.InterpreterRunning = [] { return false; };
-    Other.CommonEventWaiting = [] { return false; };
     Other.Random = [this](int N) {
       if (Draws.empty()) return 0;
       const int V = Draws.front();

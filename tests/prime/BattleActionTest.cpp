@@ -22,7 +22,7 @@ class BattleActions : public BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(Slow);
-    S.Name = "Slow", S.Flags31 = {false, false, false, true};
+    S.Name = "Slow", S.AffectedParams = {false, false, false, true};
     LcfAttrib->FindOrCreate(1)->Name = "Fire";
     Troop({Slime, Bat});
     Party({Alex, Bea});
@@ -299,7 +299,7 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    LcfPlayer->FindOrCreate(Bea)->Flags21[3] = C.Strong;
+    LcfPlayer->FindOrCreate(Bea)->Traits[3] = C.Strong;
     TLcfgUnitItem& T = C.Actor ? static_cast<TLcfgUnitItem&>(A(Bea)) : E(1);
     T.Hp = T.GetMaxHp();
     T.Action.Kind = C.Defends ? Scene_::KindBasic : Scene_::KindNone;
@@ -638,13 +638,13 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
       {"regenerates up to the maximums", 1, {}, 2, 40, 10, "Slime Poison-54", true, 38, 9},
   };
   TLcfStatusItem& P = *LcfStatus->FindOrCreate(Poison);
-  P.Setting21 = 2, P.Setting22 = 50;
-  const auto Toll = P.Settings61;
+  P.HoldTurns = 2, P.ReleaseChance = 50;
+  const auto Toll = P.TurnAndStepChanges;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    P.Settings61 = Toll;
+    P.TurnAndStepChanges = Toll;
     if (C.Regenerates)
-      for (int32_t& V : P.Settings61) V = -V;
+      for (int32_t& V : P.TurnAndStepChanges) V = -V;
     E(0).Hp = C.HpBefore, E(0).Sp = C.SpBefore;
     E(0).SetStateCount(Poison, C.Counter);
     Scene->MessageWindow->SetUp();
@@ -655,7 +655,7 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
     EXPECT_EQ(E(0).Sp, C.Sp);
     EXPECT_EQ(Line(0), C.Text);
   }
-  P.Settings61 = Toll;
+  P.TurnAndStepChanges = Toll;
 }
 
 TEST_F(BattleActions, AConditionSticksByTheTargetsRankAndItsArmoursResistance) {

@@ -230,18 +230,18 @@ TEST_F(BattleTest, APartyThatCannotTakeCommandsGoesStraightIntoTheRound) {
     SCOPED_TRACE(Asleep);
     Scene->Reset();
     Party({Alex, Bea});
-    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = true;
+    LcfPlayer->FindOrCreate(Alex)->Traits[2] = true;
     if (Asleep)
       A(Bea).AddState(Sleep);
     else
-      LcfPlayer->FindOrCreate(Bea)->Flags21[2] = true;
+      LcfPlayer->FindOrCreate(Bea)->Traits[2] = true;
     bool CommandShown = false;
     OnFrame = [&] { CommandShown = CommandShown || Scene->PartyCommandWindow->IsVisible(); };
     RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
     EXPECT_FALSE(CommandShown);
     EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
-    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = false;
-    LcfPlayer->FindOrCreate(Bea)->Flags21[2] = false;
+    LcfPlayer->FindOrCreate(Alex)->Traits[2] = false;
+    LcfPlayer->FindOrCreate(Bea)->Traits[2] = false;
     A(Bea).RemoveState(Sleep);
     OnFrame = nullptr;
   }

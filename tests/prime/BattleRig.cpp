@@ -23,14 +23,14 @@ void BattleTest::SetUp() {
   auto Condition = [](int32_t Id, const char* Name, uint8_t Restriction) -> TLcfStatusItem& {
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(Id);
     S.Name = Name;
-    S.Setting5 = Restriction;
+    S.Restriction = Restriction;
     S.Priority = Id * 10;
     S.Chances = {100, 100, 100, 100, 100};
     for (size_t K = 0; K < 5; ++K) S.Messages[K] = std::string(" ") + Name + "-" + std::to_string(51 + K);
     return S;
   };
-  Condition(Dead, "Dead", 1).Setting22 = 0;
-  Condition(Poison, "Poison", 0).Settings61 = {10, 2, 0, 0, 0, 3, 0, 0};
+  Condition(Dead, "Dead", 1).ReleaseChance = 0;
+  Condition(Poison, "Poison", 0).TurnAndStepChanges = {10, 2, 0, 0, 0, 3, 0, 0};
   Condition(Sleep, "Sleep", 1);
 
   for (int32_t Id : {Slime, Bat}) {
@@ -42,7 +42,7 @@ void BattleTest::SetUp() {
   }
   for (int32_t Id : {Alex, Bea}) {
     TLcfPlayerItem& P = *LcfPlayer->FindOrCreate(Id);
-    P.Text67 = "Magic";
+    P.SkillCommandName = "Magic";
   }
   TLcfItemItem& P = *LcfItem->FindOrCreate(Potion);
   P.Name = "Potion", P.ItemType = 6, P.Recovery = {0, 30, 0, 0};

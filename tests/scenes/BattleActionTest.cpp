@@ -57,10 +57,10 @@ class BattleActionTest : public windowtest::WindowTest {
     Slime.Name = "Slime";
     Slime.Params = {300, 40, 100, 20, 30, 10};
     while (LcfStatus->Count() < Poison) LcfStatus->Add();
-    Status(Stun).Setting5 = 1;  // cannot act
-    Status(Stun).Setting22 = 1;
-    Status(Blur).Flags36[0] = true;    // every attack misses
-    Status(Mirror).Flags36[1] = true;  // skills are thrown back
+    Status(Stun).Restriction = 1;  // cannot act
+    Status(Stun).ReleaseChance = 1;
+    Status(Blur).SpecialEffects[0] = true;    // every attack misses
+    Status(Mirror).SpecialEffects[1] = true;  // skills are thrown back
     for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
     LcfVocabulary->SetTerm(39, MissWord);
 
@@ -283,13 +283,13 @@ TEST_F(BattleActionTest, AnEnemyDefeatedCollapsesWithItsSounds) {
 
 TEST_F(BattleActionTest, ConditionsTakeTheirTollEachTurnAndWearOffAfterTheirHoldTurns) {
   TLcfStatusItem& P = Status(Poison);
-  P.Setting21 = 2;  // held at least 2 turns
-  P.Setting22 = 50;
-  P.Setting45 = 0;  // HP lost: 10 percent + 5
-  P.Settings61[0] = 10;
-  P.Settings61[1] = 5;
-  P.Setting46 = 1;  // SP gained: 7
-  P.Settings61[5] = 7;
+  P.HoldTurns = 2;  // held at least 2 turns
+  P.ReleaseChance = 50;
+  P.HpChangeKind = 0;  // HP lost: 10 percent + 5
+  P.TurnAndStepChanges[0] = 10;
+  P.TurnAndStepChanges[1] = 5;
+  P.SpChangeKind = 1;  // SP gained: 7
+  P.TurnAndStepChanges[5] = 7;
   TLcfgPlayerItem& A = Actor(0);
   A.AddState(Poison);
   A.Sp = 10;
@@ -832,8 +832,8 @@ TEST_F(BattleActionTest, AnActionIsCheckedForItsSkillItsItemAndItsTargetWhenItsT
 // A member still marked acting that has since fallen out of the fight holds the next actor back
 // once only: its mark is cleared, and the next try goes ahead.
 TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActorBackOnce) {
-  Status(Poison).Setting5 = 1;  // cannot act, and with no release chance: out of the fight
-  Status(Poison).Setting22 = 0;
+  Status(Poison).Restriction = 1;  // cannot act, and with no release chance: out of the fight
+  Status(Poison).ReleaseChance = 0;
   TLcfgPlayerItem& Fallen = Actor(1);
   Fallen.AddState(Poison);
   ASSERT_TRUE(Fallen.IsHelpless());

@@ -46,8 +46,8 @@ class BattleSceneTest : public windowtest::WindowTest {
     Slime.Name = "Slime";
     Slime.Params = {300, 40, 100, 20, 30, 10};
     while (LcfStatus->Count() < Stun) LcfStatus->Add();
-    LcfStatus->Find(Stun)->Setting5 = 1;  // cannot act
-    LcfStatus->Find(Stun)->Setting22 = 1;
+    LcfStatus->Find(Stun)->Restriction = 1;  // cannot act
+    LcfStatus->Find(Stun)->ReleaseChance = 1;
     LcfBattle->Layout = 1;
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
@@ -534,7 +534,7 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
 TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
   constexpr int32_t Down = 1;  // cannot act and never wears off in battle
   while (LcfStatus->Count() < Down) LcfStatus->Add();
-  LcfStatus->Find(Down)->Setting5 = 1;
+  LcfStatus->Find(Down)->Restriction = 1;
   struct Case {
     const char* Name;
     bool FirstDown, SecondDown;

@@ -133,7 +133,7 @@ class BattleWindowTest : public WindowTest {
       C->Name = Commands[I].first, C->Kind = Commands[I].second;
     }
     TLcfStatusItem* Poison = LcfStatus->FindOrCreate(1);
-    Poison->Name = "Dead", Poison->Color = 2, Poison->Setting5 = 1, Poison->Priority = 100;
+    Poison->Name = "Dead", Poison->Color = 2, Poison->Restriction = 1, Poison->Priority = 100;
     for (int32_t Id = 2; Id <= 3; ++Id) {
       TLcfStatusItem* S = LcfStatus->FindOrCreate(Id);
       S->Name = Id == 2 ? "Sleep" : "Blind", S->Color = 5 + Id,

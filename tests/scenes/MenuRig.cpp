@@ -82,7 +82,7 @@ void MenuTest::SetUp() {
   for (int32_t C = 1; C <= 3; ++C) {
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(C);
     S.Name = C == 1 ? "Dead" : C == 2 ? "Blind" : "Curse";
-    S.Setting2 = 1;
+    S.Kind = 1;
   }
   for (int32_t Id = 3; Id <= 4; ++Id) LcfPlayer->FindOrCreate(Id)->Name = Id == 3 ? "Cid" : "Dee";
   Remake();

@@ -175,7 +175,7 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 1) << "the first of the highest";
   Item(HealScroll).ActorFlags.Values = {1, 0, 1};
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 2);
-  LcfStatus->FindOrCreate(2)->Setting5 = 1;  // cannot act
+  LcfStatus->FindOrCreate(2)->Restriction = 1;  // cannot act
   A(3).SetStateCount(2, 1);
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 0);
   A(1).SetStateCount(2, 1);

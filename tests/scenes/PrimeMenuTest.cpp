@@ -360,7 +360,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   A(1).Equipment[3] = Cursed;  // a cursed helmet does not lock the older equipment
   LcfgPartyInfo->AddItem(Cap, 1);
   // The older edition reads the four flags from the database actor.
-  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Flags21;
+  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Traits;
   DbFlags[0] = true;  // two weapons
   TScene S;
   Step(S);

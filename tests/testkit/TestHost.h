@@ -22,8 +22,6 @@ class TTestHostOf : public TBase {
   std::function<bool()> TestPlay;
   std::function<int(int N)> Random;
   // ---- the game's own objects
-  std::function<bool()> InterpreterRunning;
-  std::function<bool()> CommonEventWaiting;
   std::function<bool()> HeroAirborne;
   std::function<void()> RefreshHeroGraphic;
   std::function<void()> LeaveVehicle;
@@ -46,12 +44,6 @@ class TTestHostOf : public TBase {
   }
   bool IsTestPlay() override { return TestPlay ? TestPlay() : TBase::IsTestPlay(); }
   int Rand(int N) override { return Random ? Random(N) : TBase::Rand(N); }
-  bool InterpreterBusy() override {
-    return InterpreterRunning ? InterpreterRunning() : TBase::InterpreterBusy();
-  }
-  bool CommonEventReady() override {
-    return CommonEventWaiting ? CommonEventWaiting() : TBase::CommonEventReady();
-  }
   bool Airborne() override { return HeroAirborne ? HeroAirborne() : TBase::Airborne(); }
   void RefreshHero() override { RefreshHeroGraphic ? RefreshHeroGraphic() : TBase::RefreshHero(); }
   void HeroLeavesVehicle() override { LeaveVehicle ? LeaveVehicle() : TBase::HeroLeavesVehicle(); }
