@@ -7,8 +7,9 @@
 
 TLcfgBattleContext* LcfgBattleContext = nullptr;
 
-int32_t LcfgBattleCondition() {
-  return LcfgBattleContext ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
+TBattleCondition LcfgBattleCondition() {
+  return TBattleCondition(LcfgBattleContext ? LcfgBattleContext->Condition
+                                            : LcfgHost().CurrentBattleCondition());
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,
