@@ -192,14 +192,14 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
   if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
-  switch (S->Scope) {
-    case 0:
-    case 1:
+  switch (TSkillScope(S->Scope)) {
+    case TSkillScope::Enemy:
+    case TSkillScope::Enemies:
       return true;
-    case 2:
+    case TSkillScope::Self:
       return CanBeTargetOf(Act.SkillId);
-    case 3:
-    case 4:
+    case TSkillScope::Ally:
+    case TSkillScope::Allies:
       if (LcfgMonster)
         for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
           if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
@@ -287,21 +287,21 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
-      switch (S->Scope) {
-        case 0:
+      switch (TSkillScope(S->Scope)) {
+        case TSkillScope::Enemy:
           if (!OneActor()) {
             Action.Reset();
             return;
           }
           break;
-        case 1:
+        case TSkillScope::Enemies:
           Action.TargetKind = TTargetKind::Actors;
           break;
-        case 2:
+        case TSkillScope::Self:
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = TroopIndex();
           break;
-        case 3: {
+        case TSkillScope::Ally: {
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
           const int32_t N = LcfgMonster ? LcfgMonster->Count() : 0;
@@ -314,7 +314,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           }
           break;
         }
-        case 4:
+        case TSkillScope::Allies:
           Action.TargetKind = TTargetKind::Enemies;
           break;
         default:

@@ -552,7 +552,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       case 3:
         return Skill.UsableOnMap;
       default: {
-        if (Skill.Scope < 2 || Skill.Scope > 4) return false;
+        if (!Skill.OnOwnSide()) return false;
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
@@ -642,7 +642,7 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   int64_t A = int64_t{Skill.Power} + int64_t{GetAttack()} * Skill.AttackInfluence / 20 +
               int64_t{GetSpirit()} * Skill.SpiritInfluence / 40;
-  if (Skill.Scope <= 1 && !Skill.EffectFlags[7])
+  if (Skill.OnOpponents() && !Skill.EffectFlags[7])
     A -= int64_t{Target.GetDefence()} * Skill.AttackInfluence / 40 +
          int64_t{Target.GetSpirit()} * Skill.SpiritInfluence / 80;
   std::vector<int32_t> Attributes;
@@ -669,7 +669,7 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   if (Skill.SkillType == 3) return true;
   if (Skill.SkillType == 1 || Skill.SkillType == 2) return false;
-  if (Skill.Scope <= 1) return IsAlive();
+  if (Skill.OnOpponents()) return IsAlive();
   if (!IsAlive()) return Skill.ConditionFlag(1);
   for (size_t K = 0; K < 6; ++K)
     if (Skill.EffectFlags[K]) return true;

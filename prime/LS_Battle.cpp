@@ -358,18 +358,18 @@ bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
     A.TargetKind = TTargetKind::None;
     return true;
   }
-  switch (Skill.Scope) {
-    case 0:
+  switch (TSkillScope(Skill.Scope)) {
+    case TSkillScope::Enemy:
       return ChooseEnemyTarget();
-    case 1:
+    case TSkillScope::Enemies:
       A.TargetKind = TTargetKind::Enemies;
       return true;
-    case 2:
+    case TSkillScope::Self:
       A.TargetKind = TTargetKind::Actor, A.TargetIndex = ActorIndex;
       return true;
-    case 3:
+    case TSkillScope::Ally:
       return ChooseAllyTarget();
-    case 4:
+    case TSkillScope::Allies:
       A.TargetKind = TTargetKind::Actors;
       return true;
     default:

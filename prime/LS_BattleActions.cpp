@@ -382,7 +382,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
 void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
   if (Skill.SkillType == 0) {
-    const bool Revives = Skill.Scope >= 2 && Skill.Scope <= 4 && Skill.ConditionFlag(1);
+    const bool Revives = Skill.OnOwnSide() && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
     const TTargetKind Kind = U.Action.TargetKind.Get();
     const int32_t Target = Kind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
@@ -407,7 +407,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   if (!T.Present) return;
   const int32_t P = U.SkillEffect(Skill.Id(), T);
   int32_t R = Skill.SuccessRate;
-  const bool EnemySide = Skill.Scope <= 1;
+  const bool EnemySide = Skill.OnOpponents();
   if (Skill.FailureKind == battleeffects::SkillFailureEvaded && EnemySide) {
     R = int32_t(int64_t{R} * U.StateHitRate() / 100);
     double S = 100 - R;

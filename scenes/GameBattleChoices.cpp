@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint8_t ItemMedicine = 6, ItemSkill = 9;
-constexpr uint8_t ScopeEnemy = 0, ScopeEnemies = 1, ScopeSelf = 2, ScopeAlly = 3, ScopeAllies = 4;
 
 void Play(TSystemSound Slot) {
   if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
@@ -174,18 +173,29 @@ bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t Skill) {
     if (A) A->Action.TargetKind = Kind, A->Action.TargetIndex = Index;
     Chosen = true;
   };
-  if (S && S->IsSpecialType())
+  if (S && S->IsSpecialType()) {
     Set(TTargetKind::None, 0);
-  else if (S && S->Scope == ScopeEnemy)
-    Chosen = ChooseEnemyTarget();
-  else if (S && S->Scope == ScopeEnemies)
-    Set(TTargetKind::Enemies, 0);
-  else if (S && S->Scope == ScopeSelf)
-    Set(TTargetKind::Actor, CurrentActorIndex());
-  else if (S && S->Scope == ScopeAlly)
-    Chosen = ChooseAllyTarget();
-  else if (S && S->Scope == ScopeAllies)
-    Set(TTargetKind::Actors, 0);
+  } else if (S) {
+    switch (TSkillScope(S->Scope)) {
+      case TSkillScope::Enemy:
+        Chosen = ChooseEnemyTarget();
+        break;
+      case TSkillScope::Enemies:
+        Set(TTargetKind::Enemies, 0);
+        break;
+      case TSkillScope::Self:
+        Set(TTargetKind::Actor, CurrentActorIndex());
+        break;
+      case TSkillScope::Ally:
+        Chosen = ChooseAllyTarget();
+        break;
+      case TSkillScope::Allies:
+        Set(TTargetKind::Actors, 0);
+        break;
+      default:
+        break;
+    }
+  }
   if (!Early) SkillWindow().Hide();
   return Chosen;
 }

@@ -28,8 +28,8 @@ constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 constexpr uint8_t PoseUseItem = 6;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
 
-bool AllyScope(const TLcfSkillItem& S) { return S.Scope >= 2 && S.Scope <= 4; }
-bool EnemyScope(const TLcfSkillItem& S) { return S.Scope <= 1; }
+bool AllyScope(const TLcfSkillItem& S) { return S.OnOwnSide(); }
+bool EnemyScope(const TLcfSkillItem& S) { return S.OnOpponents(); }
 bool CuresDeath(const TLcfSkillItem& S) { return S.ConditionFlag(1); }
 // Skills of the special types (teleport, escape, switch) have no effect on battlers.
 bool HasEffect(const TLcfSkillItem& S) { return !S.IsSpecialType(); }
