@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfBattleCMDItem : public TCatalogRecord<TLcfBattleCMDItem> {
  public:
@@ -57,4 +58,4 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   static const TFieldTable<TLcfBattle>& Fields();
 };
 
-extern TLcfBattle* LcfBattle;
+extern TObjectView<TLcfBattle> LcfBattle;

@@ -50,6 +50,8 @@ struct TLcfDataBase::TTables {
 
 namespace {
 
+int LiveDataBases = 0;
+
 void WriteChunk(TByteWriter& Stream, uint32_t Id, TByteWriter& Payload) {
   WriteVarInt(Stream, Id);
   WriteVarInt(Stream, static_cast<uint32_t>(Payload.Size()));
@@ -58,7 +60,10 @@ void WriteChunk(TByteWriter& Stream, uint32_t Id, TByteWriter& Payload) {
 
 }  // namespace
 
+bool DataBasePresent() { return LiveDataBases > 0; }
+
 TLcfDataBase::TLcfDataBase() : FTables(std::make_unique<TTables>()) {
+  ++LiveDataBases;
   TTables& T = *FTables;
   LcfPlayer = &T.Player;
   LcfJob = &T.Job;
@@ -82,6 +87,7 @@ TLcfDataBase::TLcfDataBase() : FTables(std::make_unique<TTables>()) {
 }
 
 TLcfDataBase::~TLcfDataBase() {
+  --LiveDataBases;
   LcfPlayer = nullptr;
   LcfJob = nullptr;
   LcfSkill = nullptr;

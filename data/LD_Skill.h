@@ -9,6 +9,7 @@
 #include "data/LD_CBAData.h"
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
@@ -54,4 +55,4 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
 
 using TLcfSkill = TLcfTable<TLcfSkillItem, &TTableMessages::Skill>;
 
-extern TLcfSkill* LcfSkill;
+extern TObjectView<TLcfSkill> LcfSkill;

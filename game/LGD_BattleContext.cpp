@@ -5,10 +5,12 @@
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
 
-TLcfgBattleContext* LcfgBattleContext = nullptr;
+TObjectView<TLcfgBattleContext> LcfgBattleContext;
+
+bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
 
 int32_t LcfgBattleCondition() {
-  return LcfgBattleContext ? LcfgBattleContext->Condition : LcfgHooks.Condition();
+  return LcfgBattleRunning() ? LcfgBattleContext->Condition : LcfgHooks.Condition();
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

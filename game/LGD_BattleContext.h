@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/ObjectView.h"
+
 class TLcfAnimationGraphic;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
@@ -39,8 +41,11 @@ struct TLcfgBattleContext {
   TLcfgBattleListener* Listener = nullptr;
 };
 
-// The running battle's context; null outside battle.
-extern TLcfgBattleContext* LcfgBattleContext;
+// The running battle's context; outside battle an empty context of a normal battle.
+extern TObjectView<TLcfgBattleContext> LcfgBattleContext;
+
+// Whether a battle runs: its scene has published its context and not yet taken it back.
+bool LcfgBattleRunning();
 
 // The running battle's condition: the context's, else the battle-condition hook's (0 outside
 // battle).

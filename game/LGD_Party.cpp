@@ -23,7 +23,7 @@
 #include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 
-TLcfgParty* LcfgParty = nullptr;
+TObjectView<TLcfgParty> LcfgParty;
 
 namespace {
 bool CtrlHeld() { return MultiInput && MultiInput->IsHeld(InputCtrl); }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/ObjectView.h"
 #include "game/LGD_Character.h"
 
 class TLcfgShip;
@@ -81,7 +82,7 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 };
 
 // The hero, owned by the save data; null before it is made.
-extern TLcfgParty* LcfgParty;
+extern TObjectView<TLcfgParty> LcfgParty;
 
 // Fills the teleport list's actions with the hero's and the map's: leaving a vehicle, arriving,
 // facing, and the event pages chosen afresh.

@@ -15,7 +15,7 @@
 #include "game/LGD_System.h"
 #include "media/MultiInput.h"
 
-TLcfgScripter* LcfgScripter = nullptr;
+TObjectView<TLcfgScripter> LcfgScripter;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "data/Catalog.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
+#include "data/ObjectView.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_ScripterHost.h"
 #include "game/LGD_Unit.h"
@@ -302,4 +303,4 @@ void DropEventLinksOfAllScripters();
 bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
 // The one main map interpreter, owned by the save data; null before it is made.
-extern TLcfgScripter* LcfgScripter;
+extern TObjectView<TLcfgScripter> LcfgScripter;

@@ -9,9 +9,9 @@
 #include "game/LGD_System.h"
 #include "game/LGD_WorldSeam.h"
 
-TLcfgShip* LcfgBoat = nullptr;
-TLcfgShip* LcfgShip = nullptr;
-TLcfgShip* LcfgAirship = nullptr;
+TObjectView<TLcfgShip> LcfgBoat([] { return new TLcfgShip(TLcfgShip::Boat); });
+TObjectView<TLcfgShip> LcfgShip([] { return new TLcfgShip(TLcfgShip::Ship); });
+TObjectView<TLcfgShip> LcfgAirship([] { return new TLcfgShip(TLcfgShip::Airship); });
 
 TLcfgShip* VehicleOfKind(int32_t Kind) {
   switch (Kind) {

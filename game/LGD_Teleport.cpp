@@ -4,7 +4,7 @@
 #include "game/LGD_System.h"
 
 TTeleportActions TeleportActions;
-TLcfgTeleport* LcfgTeleport = nullptr;
+TObjectView<TLcfgTeleport> LcfgTeleport;
 
 namespace {
 

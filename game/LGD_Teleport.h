@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 
 // What a teleport does to the hero and the map events. The hero and the map fill these in; an
 // action left empty does nothing.
@@ -60,4 +61,4 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
 };
 
 // The one teleport list, owned by the save data; null before it is made.
-extern TLcfgTeleport* LcfgTeleport;
+extern TObjectView<TLcfgTeleport> LcfgTeleport;
