@@ -47,7 +47,7 @@ void BM_BattleFrame(benchmark::State& State) {
     TLcfDataBase Db;
     Db.Load();
     AddTroopMembers();
-    LcfBattle->Setting7 = 2;
+    LcfBattle->Layout = 2;
     for (int32_t Id = 2; Id <= Members; ++Id) {
       const TLcfPlayerItem& First = *LcfPlayer->Find(1);
       TLcfPlayerItem& A = *LcfPlayer->FindOrCreate(Id);

@@ -72,7 +72,7 @@ void FillDatabase() {
   for (int32_t S = 1; S <= 20; ++S) {
     TLcfSkillItem& K = *LcfSkill->FindOrCreate(S);
     K.Scope = uint8_t(S % 5);
-    K.Setting24 = 10 + S;
+    K.Power = 10 + S;
     K.EffectFlags[0] = true;
     K.Cost = S % 3;
   }
@@ -157,7 +157,7 @@ void BM_EightEnemiesFourActors(benchmark::State& State) {
       for (int32_t K = 0; K < 4; ++K) {
         TLcfgPlayerItem& A = *Party.GetMember(K);
         if (A.BattlePose == 0) {
-          A.Action.Kind = TLcfgUnitActItem::KindSkill;
+          A.Action.Kind = TActionKind::Skill;
           A.BeginActionDisplay(TLcfgPlayerItem::MoveStep, true, 120, 100);
         }
       }

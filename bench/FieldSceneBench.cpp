@@ -27,6 +27,7 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMessageWindow.h"
+#include "tests/testkit/TestHost.h"
 #include "tools/DemoGame.h"
 #include "tools/Replay.h"
 
@@ -49,6 +50,8 @@ struct TDemoMap {
   TLcfMap Unit;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TLcfgSaveData> Save;
+  // The map scene's pending teleport, performed at once.
+  testkit::TInstalledHost Host;
   TLcfMessagePool Pool;
   TLcfMessageWindow Window;
   TLcfFieldScene Field;
@@ -73,7 +76,7 @@ struct TDemoMap {
     LcfMessagePool = &Pool;
     LcfMessageWindow = &Window;
     LcfFieldScene = &Field;
-    Save->StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
+    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
       Field.RequestTeleport(Map, X, Y, D);
       Field.ExecuteTeleport();
     };

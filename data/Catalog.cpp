@@ -334,29 +334,53 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-size_t TCatalog::IndexOfOrReuse(int32_t Id, std::vector<std::unique_ptr<TCatalogItem>>& Kept,
-                                const std::vector<int32_t>& KeptIds) {
-  const size_t I = LowerBound(Id);
-  if (I < FItems.size() && FItems[I]->Id() == Id) return I;
-  const auto K = std::lower_bound(KeptIds.begin(), KeptIds.end(), Id);
-  const auto At = static_cast<size_t>(K - KeptIds.begin());
-  std::unique_ptr<TCatalogItem> Item =
-      K != KeptIds.end() && *K == Id && Kept[At] ? std::move(Kept[At]) : FItemClass(Id);
+TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {}
+
+std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
+  // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
+  const size_t Dense = static_cast<size_t>(Id) - 1;
+  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id)
+    return std::move(FItems[Dense]);
+  if (FIds.size() != FItems.size()) {
+    FIds.clear();
+    FIds.reserve(FItems.size());
+    // Until now items were only taken where they stood dense, at their id - 1.
+    for (size_t I = 0; I < FItems.size(); ++I)
+      FIds.push_back(FItems[I] ? FItems[I]->Id() : static_cast<int32_t>(I + 1));
+  }
+  // Taken items keep their ids here, so the ids stay ascending.
+  const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
+  if (K == FIds.end() || *K != Id) return nullptr;
+  return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
+}
+
+TCatalogSpares TCatalog::TakeItems() {
+  TCatalogSpares Taken(std::move(FItems));
+  FItems.clear();
+  return Taken;
+}
+
+size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares* Spare) {
+  // Ids come in ascending order in every file we write: then the item goes last.
+  size_t I = FItems.size();
+  if (!FItems.empty() && FItems.back()->Id() >= Id) {
+    I = LowerBound(Id);
+    if (I < FItems.size() && FItems[I]->Id() == Id) return I;
+  }
+  std::unique_ptr<TCatalogItem> Item = Own.Take(Id);
+  if (!Item && Spare) Item = Spare->Take(Id);
+  if (!Item) Item = FItemClass(Id);
   FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), std::move(Item));
   return I;
 }
 
-void TCatalog::LoadKeepingItems(TByteReader& Stream) {
-  std::vector<std::unique_ptr<TCatalogItem>> Kept;
-  Kept.swap(FItems);
-  std::vector<int32_t> KeptIds;
-  KeptIds.reserve(Kept.size());
-  for (const auto& Item : Kept) KeptIds.push_back(Item->Id());
+void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
+  TCatalogSpares Own = TakeItems();
   try {
     const uint32_t N = ReadVarInt(Stream);
     for (uint32_t K = 0; K < N; ++K) {
       const auto Id = static_cast<int32_t>(ReadVarInt(Stream));
-      LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Kept, KeptIds)), Stream);
+      LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Own, Spare)), Stream);
     }
   } catch (...) {
     Clear();

@@ -210,6 +210,30 @@ std::unique_ptr<T> MakeRecord(A&&... Args) {
   return R;
 }
 
+// An item class whose Clear puts back every member it holds (its chunks, the state beside them,
+// nested lists and records) says so with `using TClearedWhole = TheClass;`, naming itself, so
+// that a class made from it must say so again. Its lists load in place: an item that a stream
+// names again is cleared by its own load instead of being freed and made afresh.
+template <class T>
+concept ClearedWhole = requires {
+  typename T::TClearedWhole;
+}
+&&std::is_same_v<typename T::TClearedWhole, T>;
+
+// Items taken out of a list, by id, so that a load can take them back instead of making new ones.
+class TCatalogSpares {
+ public:
+  TCatalogSpares() = default;
+  // Items in ascending id order, as a list holds them.
+  explicit TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items);
+  // The item with that id, or null when there is none or it was taken.
+  std::unique_ptr<TCatalogItem> Take(int32_t Id);
+
+ private:
+  std::vector<std::unique_ptr<TCatalogItem>> FItems;
+  std::vector<int32_t> FIds;  // the items' ids, noted at the first take off the dense place
+};
+
 // Numbered records kept in ascending id order, usually dense from 1.
 class TCatalog {
  public:
@@ -245,19 +269,20 @@ class TCatalog {
   void Clear();
   // Items 1 .. N, fresh.
   void SetCount(int32_t N);
+  // Every item, taken out of the list, which is left empty.
+  TCatalogSpares TakeItems();
 
- protected:
   // As LoadFromStream, but an item whose id the stream names is loaded in place (its load clears
-  // it first) instead of being made afresh, so its memory is not given back and taken again;
-  // items the stream does not name go. For lists whose items' Clear is a full reset.
-  void LoadKeepingItems(TByteReader& Stream);
+  // it first) instead of being made afresh, so its memory is not given back and taken again: one
+  // of the list's own, else one taken from Spare. The list's own items the stream does not name
+  // go. For lists whose items' Clear is a full reset (see ClearedWhole).
+  void LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare = nullptr);
 
  private:
   size_t LowerBound(int32_t Id) const;
   size_t IndexOfOrCreate(int32_t Id);
-  // IndexOfOrCreate, taking a missing item from Kept (ascending ids KeptIds) when it is there.
-  size_t IndexOfOrReuse(int32_t Id, std::vector<std::unique_ptr<TCatalogItem>>& Kept,
-                        const std::vector<int32_t>& KeptIds);
+  // IndexOfOrCreate, taking a missing item from Own, else from Spare, when it is there.
+  size_t IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares* Spare);
 
   TItemClass FItemClass;
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
@@ -267,7 +292,16 @@ class TCatalog {
 template <class T>
 class TCatalogOf : public TCatalog {
  public:
+  using TItem = T;
+
   TCatalogOf() : TCatalog(&CreateCatalogItem<T>) {}
+  // Items cleared whole load in place.
+  void LoadFromStream(TByteReader& Stream) override {
+    if constexpr (ClearedWhole<T>)
+      LoadKeepingItems(Stream);
+    else
+      TCatalog::LoadFromStream(Stream);
+  }
   T* Items(int32_t Index) const { return static_cast<T*>(TCatalog::Items(Index)); }
   T* Find(int32_t Id) const { return static_cast<T*>(TCatalog::Find(Id)); }
   T* FindOrCreate(int32_t Id) { return static_cast<T*>(TCatalog::FindOrCreate(Id)); }

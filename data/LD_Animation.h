@@ -11,6 +11,7 @@
 
 class TLcfAnimationTimingItem : public TCatalogRecord<TLcfAnimationTimingItem> {
  public:
+  using TClearedWhole = TLcfAnimationTimingItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Frame;
   TLcfSound Sound;
@@ -24,12 +25,13 @@ using TLcfAnimationTiming = TLcfPlainList<TLcfAnimationTimingItem>;
 
 class TLcfAnimationCellItem : public TCatalogRecord<TLcfAnimationCellItem> {
  public:
+  using TClearedWhole = TLcfAnimationCellItem;
   using TCatalogRecord::TCatalogRecord;
   bool Visible;
   int32_t Cell;                 // column Cell mod 5, row Cell div 5 of the sheet
   int32_t X, Y;                 // offset from the animation's position; X is subtracted when mirrored
   int32_t Zoom;                 // percent
-  std::array<int32_t, 4> Tone;  // chunks 6..9
+  std::array<int32_t, 4> Tone;  // red, green, blue, saturation
   int32_t Transparency;         // percent
   static const TFieldTable<TLcfAnimationCellItem>& Fields();
 };
@@ -38,6 +40,7 @@ using TLcfAnimationCell = TLcfPlainList<TLcfAnimationCellItem>;
 
 class TLcfAnimationPatternItem : public TCatalogRecord<TLcfAnimationPatternItem> {
  public:
+  using TClearedWhole = TLcfAnimationPatternItem;
   using TCatalogRecord::TCatalogRecord;
   TLcfAnimationCell Cells;
   static const TFieldTable<TLcfAnimationPatternItem>& Fields();
@@ -47,10 +50,11 @@ using TLcfAnimationPattern = TLcfPlainList<TLcfAnimationPatternItem>;
 
 class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
  public:
+  using TClearedWhole = TLcfAnimationItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "Battle"
-  bool Flag3;
+  bool LargeCells;        // 128 x 128 cells from the folder "Battle2" instead of 96 x 96
   TLcfAnimationTiming Timings;
   uint8_t Scope;
   uint8_t Position;

@@ -9,6 +9,7 @@
 
 class TLcfAttribItem : public TCatalogRecord<TLcfAttribItem> {
  public:
+  using TClearedWhole = TLcfAttribItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   uint8_t Kind;

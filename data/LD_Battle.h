@@ -23,16 +23,17 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   // Non-zero: a lost battle does not end the game. Chunks 4 and 15 both hold it; the one read
   // last wins.
   int32_t DefeatContinues;
-  int32_t Setting6;
-  int32_t Setting7;
-  bool Flag9;
+  int32_t Setting6;  // kept to be written back; the runtime does not use its meaning
+  int32_t Layout;    // battle layout 0, 1 or 2: how the battle windows are arranged
+  bool Flag9;        // kept to be written back; the runtime does not use its meaning
   TLcfBattleCMD Commands;
-  int32_t DefeatValue;  // handed to the interpreter after a lost battle that goes on
-  int32_t Setting20;
-  bool Flag24;
-  bool DefeatTeleport;  // after such a battle the party goes to the place below
+  int32_t DefeatValue;      // handed to the interpreter after a lost battle that goes on
+  int32_t WindowSize;       // 1: the small battle windows
+  bool TranslucentWindows;  // window backgrounds drawn translucent on the map and in battle
+  bool DefeatTeleport;      // after such a battle the party goes to the place below
   int32_t DefeatMap;
-  int32_t DefeatX, DefeatY, DefeatDirection;
+  int32_t DefeatX, DefeatY;
+  int32_t DefeatDirection;  // a TTeleportFacing value
 
   TLcfBattle() { Clear(); }
 

@@ -24,9 +24,11 @@ const char* const PoseNames[12] = {
 const TFieldTable<TLcfBattleMyCharacterItem>& TLcfBattleMyCharacterItem::Fields() {
   using R = TLcfBattleMyCharacterItem;
   static const TFieldTable<R> Table = {
-      StrField(1, &R::Name, TEmpty::Skip), StrField(2, &R::SheetName, TEmpty::Skip),
-      IntField(3, &R::Index, 0),           IntField(4, &R::Setting4, 0),
-      IntField(5, &R::Setting5, 1),
+      StrField(1, &R::Name, TEmpty::Skip),
+      StrField(2, &R::SheetName, TEmpty::Skip),
+      IntField(3, &R::Index, 0),
+      IntField(4, &R::ShowsAnimation, 0),
+      IntField(5, &R::BattleAnimationId, 1),
   };
   return Table;
 }

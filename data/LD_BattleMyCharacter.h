@@ -8,24 +8,23 @@
 
 class TLcfBattleMyCharacterItem : public TCatalogRecord<TLcfBattleMyCharacterItem> {
  public:
+  using TClearedWhole = TLcfBattleMyCharacterItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleCharSet"
   int32_t Index;
-  int32_t Setting4;
-  int32_t Setting5;
+  // 0 by default, where every pose is a cell of its sheet; non-zero shows a battle animation.
+  int32_t ShowsAnimation;
+  // The one pose field defaulting to 1, the id of the first battle animation (ids count from 1).
+  int32_t BattleAnimationId;
   static const TFieldTable<TLcfBattleMyCharacterItem>& Fields();
-
-  // 4: 0 by default, where every pose is a cell of its sheet; non-zero shows a battle animation.
-  bool IsBattleAnimation() const { return Setting4 != 0; }
-  // 5: the one pose field defaulting to 1, the id of the first battle animation (ids count from 1).
-  int32_t BattleAnimationId() const { return Setting5; }
 };
 
 using TLcfBattleMyCharacter = TLcfTable<TLcfBattleMyCharacterItem, &TTableMessages::BattleMyCharacter>;
 
 class TLcfCBAWeaponItem : public TCatalogRecord<TLcfCBAWeaponItem> {
  public:
+  using TClearedWhole = TLcfCBAWeaponItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string SheetName;  // folder "BattleWeapon"
@@ -37,6 +36,7 @@ using TLcfCBAWeapon = TLcfTable<TLcfCBAWeaponItem, &TTableMessages::CBAWeapon>;
 
 class TLcfAnimation2Item : public TCatalogRecord<TLcfAnimation2Item> {
  public:
+  using TClearedWhole = TLcfAnimation2Item;
   static constexpr int32_t PoseCount = 32;
   static constexpr int32_t WeaponCount = 32;
 

@@ -44,9 +44,15 @@ constexpr int32_t UpperChipBlock(int32_t Id) {
 
 constexpr int32_t UpperChipId(int32_t Block) { return ChipUpperBase + Block; }
 
+// The passability bits of a tile beyond the four that open its sides (SideBit of each TSide):
+// a tile drawn above the characters, a lower tile whose shape decides, and a counter that the
+// hero talks across.
+constexpr int32_t PassageSides = 0x0F, PassageAbove = 0x10, PassageShape = 0x20, PassageCounter = 0x40;
+
 // One tile set of the database.
 class TLcfChipSetItem : public TCatalogRecord<TLcfChipSetItem> {
  public:
+  using TClearedWhole = TLcfChipSetItem;
   using TCatalogRecord::TCatalogRecord;
 
   std::string Name;

@@ -9,6 +9,7 @@
 
 class TLcfCommonEventItem : public TCatalogRecord<TLcfCommonEventItem, TLcfBaseEventPageItem> {
  public:
+  using TClearedWhole = TLcfCommonEventItem;
   explicit TLcfCommonEventItem(int32_t Id = 0) : TCatalogRecord(Id, 21, 22) {}
 
   std::string Name;

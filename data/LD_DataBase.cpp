@@ -1,5 +1,6 @@
 #include "data/LD_DataBase.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -51,6 +52,18 @@ struct TLcfDataBase::TTables {
 namespace {
 
 int LiveDataBases = 0;
+
+// A load takes the list tables' items back over the reset (see LoadFromFile): only exact for
+// items whose Clear puts back every member.
+template <class... L>
+constexpr bool AllClearedWhole = (ClearedWhole<typename L::TItem> && ...);
+static_assert(AllClearedWhole<TLcfPlayer, TLcfJob, TLcfSkill, TLcfItem, TLcfMonster, TLcfMonGroup, TLcfGround,
+                              TLcfAttrib, TLcfStatus, TLcfAnimation, TLcfChipSet, TLcfSwitch, TLcfVariable,
+                              TLcfCommonEvent, TLcfAnimation2>,
+              "every list table's items are cleared whole");
+
+// Top-level chunk ids run up to this.
+constexpr uint32_t LastTableId = 32;
 
 void WriteChunk(TByteWriter& Stream, uint32_t Id, TByteWriter& Payload) {
   WriteVarInt(Stream, Id);
@@ -189,7 +202,9 @@ void TLcfDataBase::TableOf(uint32_t Id, TCatalog*& List, TCatalogBaseItem*& Reco
   }
 }
 
-void TLcfDataBase::ParseStream(TByteReader& Stream) {
+void TLcfDataBase::ParseStream(TByteReader& Stream) { ParseChunks(Stream, nullptr); }
+
+void TLcfDataBase::ParseChunks(TByteReader& Stream, TCatalogSpares* Spares) {
   std::string Header;
   ReadVarString(Stream, Header);
   if (Header != EditionInfo().DatabaseHeader) throw EReadError();
@@ -207,7 +222,10 @@ void TLcfDataBase::ParseStream(TByteReader& Stream) {
       throw EReadError();
     }
     TByteReader Payload = Stream.Sub(Length);
-    if (List) List->LoadFromStream(Payload);
+    if (List && Spares)
+      List->LoadKeepingItems(Payload, &Spares[Id]);
+    else if (List)
+      List->LoadFromStream(Payload);
     if (Record) {
       Payload.SetEndClosesRecord(true);
       Record->LoadFromStream(Payload);
@@ -220,13 +238,22 @@ void TLcfDataBase::LoadFromFile(const std::string& Path) {
   std::error_code Error;
   const auto Time = std::filesystem::last_write_time(platform::FileSystem::ResolveFile(Path), Error);
   // Skipping the reset for a file of unchanged size and date could keep tables the new file no
-  // longer holds, so every load starts from a reset.
+  // longer holds, so every load starts from a reset. The list tables' items are put aside over
+  // it and taken back, cleared, by the tables that load them again: freeing and remaking every
+  // record cost more than reading it.
+  std::array<TCatalogSpares, LastTableId + 1> Spares;
+  for (uint32_t Id = 0; Id <= LastTableId; ++Id) {
+    TCatalog* List;
+    TCatalogBaseItem* Record;
+    TableOf(Id, List, Record);
+    if (List) Spares[Id] = List->TakeItems();
+  }
   Reset();
   FFileSize = Bytes.size();
   FFileDate = Error ? 0 : static_cast<int64_t>(Time.time_since_epoch().count());
   ParseDataFile(Path, Bytes, EditionInfo().DatabaseHeader, &TEditionInfo::DatabaseHeader, [&] {
     TByteReader Reader(Bytes);
-    ParseStream(Reader);
+    ParseChunks(Reader, Spares.data());
   });
 }
 

@@ -13,6 +13,7 @@
 
 class TCatalog;
 class TCatalogBaseItem;
+class TCatalogSpares;
 
 // A data file that cannot be opened: the one error of every file read or written whole.
 using EFOpenError = EFileOpenError;
@@ -51,6 +52,9 @@ class TLcfDataBase {
   struct TTables;
   // The table that a top-level chunk id loads in this edition; both null for others.
   void TableOf(uint32_t Id, TCatalog*& List, TCatalogBaseItem*& Record) const;
+  // ParseStream; with Spares (by top-level chunk id, 0 to 32), a list table takes its items
+  // back from its spares instead of making them afresh.
+  void ParseChunks(TByteReader& Stream, TCatalogSpares* Spares);
 
   std::unique_ptr<TTables> FTables;
   uint64_t FFileSize = 0;

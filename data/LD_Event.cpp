@@ -26,7 +26,7 @@ const TFieldTable<TLcfEventPageItem>& TLcfEventPageItem::Fields() {
       RecordField(2, &R::Condition),
       StrField(21, &R::CharSetName, TEmpty::Skip),
       IntField(22, &R::CharSetIndex, 0),
-      FixedField(23, &R::Direction, uint8_t{2}),
+      FixedField(23, &R::Direction, TDirection::Down),
       IntField(24, &R::Pattern, 1),
       FixedField(25, &R::Transparent, uint8_t{0}),
       FixedField(31, &R::MoveType, uint8_t{0}),

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "data/Direction.h"
 #include "data/LD_EventScript.h"
 #include "data/LD_MoveRoute.h"
 #include "data/LD_Table.h"
@@ -37,7 +38,7 @@ class TLcfEventPageItem : public TCatalogRecord<TLcfEventPageItem, TLcfBaseEvent
   TLcfEventCondition Condition;
   std::string CharSetName;  // folder "CharSet"; empty for a tile graphic
   int32_t CharSetIndex;
-  uint8_t Direction;  // 0 up, 1 right, 2 down, 3 left
+  TDirection Direction;  // up, right, down or left
   int32_t Pattern;
   uint8_t Transparent;
   // 0 none, 1 random, 2 up and down, 3 left and right, 4 toward the hero, 5 away from the

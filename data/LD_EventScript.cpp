@@ -10,48 +10,54 @@ void TLcfEventScriptLine::ResizeArgs(int32_t N) {
   FCount = N;
 }
 
-TLcfEventScriptLine& TLcfEventScriptList::Add() { return FLines.emplace_back(); }
+TLcfEventScriptList::TLcfEventScriptList(const TLcfEventScriptList& Other)
+    : FLines(Other.FLines.begin(), Other.FLines.begin() + static_cast<ptrdiff_t>(Other.FCount)),
+      FCount(Other.FCount) {}
 
-namespace {
-
-// The number of lines of a block, checking every length on the way, so that decoding can size
-// the list once and a bad block is refused before anything is made.
-size_t CountLines(TByteReader R) {
-  size_t Lines = 0;
-  while (!R.AtEnd()) {
-    ReadVarInt(R);
-    ReadVarInt(R);
-    R.Skip(ReadVarInt(R));
-    const uint32_t N = ReadVarInt(R);
-    // Every argument takes at least one byte, so a count beyond the bytes left is false.
-    R.Need(N);
-    for (uint32_t I = 0; I < N; ++I) ReadVarInt(R);
-    ++Lines;
-  }
-  return Lines;
+TLcfEventScriptList& TLcfEventScriptList::operator=(const TLcfEventScriptList& Other) {
+  if (&Other == this) return *this;
+  FLines.assign(Other.FLines.begin(), Other.FLines.begin() + static_cast<ptrdiff_t>(Other.FCount));
+  FCount = Other.FCount;
+  return *this;
 }
 
-}  // namespace
+TLcfEventScriptLine& TLcfEventScriptList::Add() {
+  if (FCount < FLines.size())
+    FLines[FCount] = TLcfEventScriptLine();
+  else
+    FLines.emplace_back();
+  return FLines[FCount++];
+}
 
 void TLcfEventScriptList::Decode(TByteReader& Stream) {
   Clear();
   TByteReader R = Stream.Sub(Stream.Remaining());
-  FLines.reserve(CountLines(R));
-  while (!R.AtEnd()) {
-    TLcfEventScriptLine& Line = FLines.emplace_back();
-    Line.Code = static_cast<int32_t>(ReadVarInt(R));
-    Line.Indent = static_cast<int32_t>(ReadVarInt(R));
-    const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
-    Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
-    const uint32_t N = ReadVarInt(R);
-    Line.SetArgCount(static_cast<int32_t>(N));
-    for (uint32_t I = 0; I < N; ++I)
-      Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+  try {
+    while (!R.AtEnd()) {
+      // A kept line is written over whole: code, indent, text and every argument.
+      if (FCount == FLines.size()) FLines.emplace_back();
+      TLcfEventScriptLine& Line = FLines[FCount++];
+      Line.Code = static_cast<int32_t>(ReadVarInt(R));
+      Line.Indent = static_cast<int32_t>(ReadVarInt(R));
+      const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
+      Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+      const uint32_t N = ReadVarInt(R);
+      // Every argument takes at least one byte, so a count beyond the bytes left is false and
+      // is refused before room is made for it.
+      R.Need(N);
+      Line.SetArgCount(static_cast<int32_t>(N));
+      for (uint32_t I = 0; I < N; ++I)
+        Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+    }
+  } catch (...) {
+    Clear();
+    throw;
   }
 }
 
 void TLcfEventScriptList::Encode(TByteWriter& Stream) const {
-  for (const TLcfEventScriptLine& Line : FLines) {
+  for (size_t K = 0; K < FCount; ++K) {
+    const TLcfEventScriptLine& Line = FLines[K];
     WriteVarInt(Stream, static_cast<uint32_t>(Line.Code));
     WriteVarInt(Stream, static_cast<uint32_t>(Line.Indent));
     WriteVarString(Stream, Line.Text);

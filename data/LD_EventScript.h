@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Catalog.h"
@@ -55,12 +56,27 @@ class TLcfEventScriptLine {
 // indent, a length-prefixed text, a varint argument count and that many varint arguments.
 class TLcfEventScriptList {
  public:
-  int32_t Count() const { return static_cast<int32_t>(FLines.size()); }
+  TLcfEventScriptList() = default;
+  // Copies the lines alone, not the room kept behind them.
+  TLcfEventScriptList(const TLcfEventScriptList& Other);
+  TLcfEventScriptList& operator=(const TLcfEventScriptList& Other);
+  // The list moved from is left empty.
+  TLcfEventScriptList(TLcfEventScriptList&& Other) noexcept
+      : FLines(std::move(Other.FLines)), FCount(std::exchange(Other.FCount, 0)) {}
+  TLcfEventScriptList& operator=(TLcfEventScriptList&& Other) noexcept {
+    FLines = std::move(Other.FLines);
+    FCount = std::exchange(Other.FCount, 0);
+    return *this;
+  }
+  ~TLcfEventScriptList() = default;
+
+  int32_t Count() const { return static_cast<int32_t>(FCount); }
   // Index is 0-based and must be below Count().
   TLcfEventScriptLine& Lines(int32_t Index) { return FLines[static_cast<size_t>(Index)]; }
   const TLcfEventScriptLine& Lines(int32_t Index) const { return FLines[static_cast<size_t>(Index)]; }
+  // A fresh line at the end.
   TLcfEventScriptLine& Add();
-  void Clear() { FLines.clear(); }
+  void Clear() { FCount = 0; }
   // Reads lines to the end of Stream. A block ending inside a line is the read error, and the
   // list is left empty.
   void Decode(TByteReader& Stream);
@@ -68,7 +84,10 @@ class TLcfEventScriptList {
   void Assign(const TLcfEventScriptList& Other);
 
  private:
+  // The first FCount are the lines. The ones after are kept made, so that decoding a block again
+  // (every load of the database) writes over lines instead of freeing and making them.
   std::vector<TLcfEventScriptLine> FLines;
+  size_t FCount = 0;
 };
 
 // A record with a command block: map event pages, common events and battle event pages, each

@@ -13,6 +13,7 @@
 
 class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
  public:
+  using TClearedWhole = TLcfItemItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Description;
@@ -23,28 +24,38 @@ class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
   std::array<int32_t, 4> Bonuses;  // attack, defence, spirit, agility
   uint8_t WeaponSetting;           // 1: the special weapon kind
   int32_t AttackSpCost;
-  int32_t HitRate;  // percent
-  int32_t Setting18;
-  int32_t Animation;            // battle animation of a weapon
-  std::array<bool, 9> Flags21;  // chunks 21..29
-  uint8_t Setting31;
-  std::array<int32_t, 4> Settings32;  // chunks 32..35
-  bool Flag37, Flag38;
-  std::array<int32_t, 6> Settings41;  // chunks 41..46
-  uint8_t Setting51;
-  int32_t Setting53, Setting55;
-  bool Flag57, Flag58;
+  int32_t HitRate;        // percent
+  int32_t CriticalBonus;  // percent added to the critical rate of an attack with the weapon
+  int32_t Animation;      // battle animation of a weapon
+  // Weapons: first strike, hits twice, attacks all enemies, ignores evasion; armour: prevents
+  // criticals, raises evasion, halves skill point costs, no terrain damage; then cursed, which
+  // locks a two-handed weapon in its hand.
+  std::array<bool, 9> Traits;
+  uint8_t PartyWide;  // 1: medicine acts on the whole party
+  // What medicine restores: HP percent of the maximum, HP fixed, SP percent, SP fixed.
+  std::array<int32_t, 4> Recovery;
+  bool MenuOnly;  // medicine that cannot be used in battle
+  bool DeadOnly;  // medicine only for fallen members
+  // What a seed adds: max HP, max SP, attack, defence, spirit, agility.
+  std::array<int32_t, 6> ParamGains;
+  uint8_t UsesSkillMessages;  // a skill item shows its skill's own messages
+  int32_t SkillId;            // of a skill item, a skill book or an item that invokes a skill
+  int32_t SwitchId;           // set ON by a switch item
+  bool UsableOnMap;           // a switch item may be used on the map
+  bool UsableInBattle;        // a switch item may be used in battle
   // By actor and by class id: may use or equip the item; by condition and attribute id: the
   // item carries it. The condition and attribute flags are written trimmed to the tables.
   TLcfByteArray ActorFlags{1, false};
   TLcfByteArray ConditionFlags{0, true};
   TLcfByteArray AttributeFlags{0, true};
   int32_t ConditionChance;  // percent with which the conditions are inflicted or resisted
-  int32_t Setting68;
-  int32_t Setting69;
+  // 1: armour keeps the conditions it flags on its wearer; non-zero on a weapon: it cures them.
+  int32_t ConditionMode;
+  int32_t Setting69;  // kept to be written back; the runtime does not use its meaning
   TLcfCBAData BattleData;
-  bool Flag71;
+  bool InvokesSkill;  // using the item invokes its skill, also from the equipment
   TLcfByteArray ClassFlags{1, false};
+  // Kept to be written back; the runtime does not use their meaning.
   int32_t Setting75, Setting76;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;

@@ -13,6 +13,7 @@
 
 class TLcfJobLearningItem : public TCatalogRecord<TLcfJobLearningItem> {
  public:
+  using TClearedWhole = TLcfJobLearningItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Level;
   int32_t SkillId;
@@ -23,10 +24,11 @@ using TLcfJobLearning = TLcfPlainList<TLcfJobLearningItem>;
 
 class TLcfJobItem : public TCatalogRecord<TLcfJobItem> {
  public:
+  using TClearedWhole = TLcfJobItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Text;
-  std::array<uint8_t, 4> Flags21;  // chunks 21..24
+  std::array<uint8_t, 4> Traits;  // two weapons, fixed equipment, acts by itself, strong defence
   TLcfParamCurves Params;
   int32_t ExpBase, ExpInflation, ExpCorrection;
   int32_t BattlerAnimation;

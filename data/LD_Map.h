@@ -115,6 +115,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   int32_t PanoramaSpeedV;
   bool Generated;         // made anew each time the map is entered
   int32_t GeneratorMode;  // 0 passages, 1 rooms and passages, 2 maze, 3 open area
+  // Kept to be written back; the runtime does not use their meaning.
   bool Stored42;
   int32_t Stored43, Stored44, Stored45, Stored46, Stored47;
   int32_t Widening;  // greater than 0: passages two tiles wide
@@ -126,6 +127,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   bool FloorVariant2;
   bool Decoration2;
   bool Decoration3;
+  // Kept to be written back; the runtime does not use their meaning.
   std::array<int16_t, 18> Stored60;
   std::array<int16_t, 18> Stored61;
   std::array<int16_t, 18> GeneratorTiles;

@@ -35,6 +35,7 @@ class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
   int32_t ParentId;  // 0 for the root
   int32_t Depth;
   uint8_t Kind;
+  // Kept to be written back; the runtime does not use their meaning.
   int32_t Stored5;
   int32_t Stored6;
   bool Stored7;

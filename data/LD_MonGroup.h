@@ -11,6 +11,7 @@
 
 class TLcfMonGroupMonsterItem : public TCatalogRecord<TLcfMonGroupMonsterItem> {
  public:
+  using TClearedWhole = TLcfMonGroupMonsterItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t MonsterId;
   int32_t X, Y;  // on the battle screen
@@ -54,6 +55,7 @@ class TLcfBattleEventTrigger : public TCatalogRecord<TLcfBattleEventTrigger, TCa
 
 class TLcfBattleEventPageItem : public TCatalogRecord<TLcfBattleEventPageItem, TLcfBaseEventPageItem> {
  public:
+  using TClearedWhole = TLcfBattleEventPageItem;
   explicit TLcfBattleEventPageItem(int32_t Id = 0) : TCatalogRecord(Id, 11, 12) {}
   TLcfBattleEventTrigger Trigger;
   static const TFieldTable<TLcfBattleEventPageItem>& Fields();
@@ -63,6 +65,7 @@ using TLcfBattleEventPage = TCatalogOf<TLcfBattleEventPageItem>;
 
 class TLcfMonGroupItem : public TCatalogRecord<TLcfMonGroupItem> {
  public:
+  using TClearedWhole = TLcfMonGroupItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   TLcfMonGroupMonster Members;

@@ -11,20 +11,21 @@
 
 class TLcfMonsterActItem : public TCatalogRecord<TLcfMonsterActItem> {
  public:
+  using TClearedWhole = TLcfMonsterActItem;
   using TCatalogRecord::TCatalogRecord;
   uint8_t Kind;  // 1 uses a skill
   uint8_t Basic;
   int32_t SkillId;
-  int32_t Setting4;
+  int32_t TransformId;  // the enemy a transform action turns into
   // 0 always, 1 a switch is ON, 2 a turn condition, 3 the number of enemies, 4 hit points in
   // percent, 5 skill points in percent, 6 and 7 two party values.
   uint8_t Condition;
   int32_t ConditionLow, ConditionHigh;
   int32_t SwitchId;
-  bool Flag9;
-  int32_t Setting10;
-  bool Flag11;
-  int32_t Setting12;
+  bool SwitchesOn;  // after the action the switch below is set ON
+  int32_t SwitchOnId;
+  bool SwitchesOff;  // after the action the switch below is set OFF
+  int32_t SwitchOffId;
   int32_t Rating;  // weight with which the action is chosen
   static const TFieldTable<TLcfMonsterActItem>& Fields();
 };
@@ -33,10 +34,11 @@ using TLcfMonsterAct = TLcfPlainList<TLcfMonsterActItem>;
 
 class TLcfMonsterItem : public TCatalogRecord<TLcfMonsterItem> {
  public:
+  using TClearedWhole = TLcfMonsterItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string GraphicName;  // folder "Monster"
-  int32_t Setting3;
+  int32_t Hue;              // hue rotation of the graphic
   // Max hit points, max skill points, attack, defence, spirit, agility.
   std::array<int32_t, 6> Params;
   bool Transparent;

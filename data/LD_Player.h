@@ -12,6 +12,7 @@
 
 class TLcfPlayerLearningItem : public TCatalogRecord<TLcfPlayerLearningItem> {
  public:
+  using TClearedWhole = TLcfPlayerLearningItem;
   using TCatalogRecord::TCatalogRecord;
   int32_t Level;
   int32_t SkillId;
@@ -22,6 +23,7 @@ using TLcfPlayerLearning = TLcfPlainList<TLcfPlayerLearningItem>;
 
 class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
  public:
+  using TClearedWhole = TLcfPlayerItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Title;
@@ -34,20 +36,20 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   int32_t CriticalChance;  // 100 / value percent
   std::string FaceName;    // folder "FaceSet"
   int32_t FaceIndex;
-  std::array<bool, 4> Flags21;  // chunks 21..24
+  std::array<bool, 4> Traits;  // two weapons, fixed equipment, acts by itself, strong defence
   TLcfParamCurves Params;
   TLcfPrimeParamCurves PrimeParams;  // the older edition's curves, in place of Params
   int32_t ExpBase, ExpInflation, ExpCorrection;
   std::array<uint16_t, 5> InitialEquip;  // weapon, shield, armour, helmet, accessory
   int32_t UnarmedAnimation;
-  int32_t ClassId;  // 0 none
-  int32_t Setting58;
+  int32_t ClassId;    // 0 none
+  int32_t Setting58;  // kept to be written back; the runtime does not use its meaning
   int32_t BattleX, BattleY;
   int32_t BattlerAnimation;  // battler animation set id
   TLcfPlayerLearning Learning;
-  int32_t Setting64;
-  bool Flag66;
-  std::string Text67;
+  int32_t Setting64;         // kept to be written back; the runtime does not use its meaning
+  bool HasSkillCommandName;  // the older edition's battle names the skill command as below
+  std::string SkillCommandName;
   // Ranks 0..4 by condition and attribute id, 2 beyond the stored entries. The older edition
   // sizes each array to its count chunk, at most the number of conditions or attributes.
   TLcfByteArray ConditionRanks{2, true};

@@ -13,26 +13,38 @@
 
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
+  using TClearedWhole = TLcfSkillItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Description;
-  std::string Text3, Text4;
-  int32_t Setting7;
+  // Shown when the skill is used in the older edition's battle: after the user's name, then
+  // on the next line when not empty.
+  std::string UseMessage1, UseMessage2;
+  int32_t FailureKind;    // which failure message shows; kind 3 is dodged like an attack
   uint8_t SkillType;      // 0 normal, 1 teleport, 2 escape, 3 switch
   int32_t CostByPercent;  // non-zero: the cost is a share of the user's max skill points
   int32_t CostPercent;
   int32_t Cost;
   uint8_t Scope;
-  int32_t Setting13, Setting14;
+  int32_t SwitchId;   // set ON by a switch skill
+  int32_t Animation;  // battle animation
   TLcfSound Sound;
-  bool Flag18, Flag19;
-  int32_t Setting20, Setting21, Setting22, Setting23, Setting24, Setting25;
-  std::array<bool, 9> EffectFlags;  // chunks 31..39
+  bool UsableOnMap;           // a switch skill may be used on the map
+  bool UsableInBattle;        // a switch skill may be used in battle
+  int32_t InvertsConditions;  // non-zero: cures on enemies and inflicts on allies
+  int32_t AttackInfluence;
+  int32_t SpiritInfluence;
+  int32_t Variance;
+  int32_t Power;
+  int32_t SuccessRate;  // percent
+  // Changes HP, SP, attack, defence, spirit, agility; absorbs; ignores defence; the last is kept
+  // to be written back, the runtime does not use its meaning.
+  std::array<bool, 9> EffectFlags;
   // By condition and by attribute id: the skill changes it. Written trimmed to the tables.
   TLcfByteArray ConditionFlags{0, true};
   TLcfByteArray AttributeFlags{0, true};
-  bool Flag45;
-  int32_t Setting49;
+  bool ChangesAttributeRanks;  // raises or lowers the ranks of the attributes it flags
+  int32_t Setting49;           // kept to be written back; the runtime does not use its meaning
   TLcfCBAData BattleData;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;

@@ -10,28 +10,41 @@
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
+  using TClearedWhole = TLcfStatusItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
-  uint8_t Setting2;
+  uint8_t Kind;      // 0 ends with the battle, 1 lasts after it
   int32_t Color;     // colour of the name
   int32_t Priority;  // the shown condition has the highest; ties to the higher id
-  uint8_t Setting5;
+  // 0 none, 1 cannot act, 2 attacks opponents at random, 3 attacks allies at random.
+  uint8_t Restriction;
   std::array<int32_t, 5> Chances;  // percent for ranks 0..4
-  int32_t Setting21, Setting22, Setting23, Setting30;
-  std::array<bool, 4> Flags31;  // chunks 31..34
-  int32_t HitRate;              // physical hit rate in percent while the condition lasts
-  std::array<bool, 3> Flags36;  // chunks 36..38
-  int32_t Setting39;
-  bool Flag41;
-  int32_t Setting42;
-  bool Flag43;
-  int32_t Setting44, Setting45, Setting46;
-  std::array<std::string, 5> Messages;  // chunks 51..55
-  std::array<int32_t, 8> Settings61;    // chunks 61..68
+  int32_t HoldTurns;               // turns before the release chance is rolled
+  // Percent chance each turn to be released; above 0 a lasting condition also ends with the
+  // battle, and at 0 a condition that stops acting leaves its holder helpless.
+  int32_t ReleaseChance;
+  int32_t DamageReleaseChance;         // percent chance to be released by damage
+  int32_t ParamEffect;                 // 0 halves, 1 doubles the affected parameters
+  std::array<bool, 4> AffectedParams;  // attack, defence, spirit, agility
+  int32_t HitRate;                     // physical hit rate in percent while the condition lasts
+  // Every attack misses its holder; skills are thrown back; the equipment cannot change.
+  std::array<bool, 3> SpecialEffects;
+  int32_t BattlePose;      // the battler pose shown while it is the top condition
+  bool SealsAttackSkills;  // skills whose attack influence reaches the level cannot be used
+  int32_t AttackSealLevel;
+  bool SealsSpiritSkills;  // skills whose spirit influence reaches the level cannot be used
+  int32_t SpiritSealLevel;
+  int32_t HpChangeKind;  // 0 HP lost, 1 HP gained each turn
+  int32_t SpChangeKind;  // 0 SP lost, 1 SP gained each turn
+  // For actors, for enemies, already affected, each turn, released.
+  std::array<std::string, 5> Messages;
+  // HP each turn: percent of the maximum and fixed, then the steps between HP losses on the map
+  // and the amount; the same four for SP.
+  std::array<int32_t, 8> TurnAndStepChanges;
 
-  // Condition 1 has other defaults for chunks 2 to 5.
+  // Condition 1 has other defaults for its kind, colour, priority and restriction.
   void Clear() override;
-  // Condition 1 keeps no messages 53 and 54.
+  // Condition 1 keeps no already-affected and each-turn messages.
   void LoadFromStream(TByteReader& Stream) override;
   int32_t ChanceByRank(int32_t Rank) const {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;

@@ -7,6 +7,7 @@
 
 class TLcfSwitchItem : public TCatalogRecord<TLcfSwitchItem> {
  public:
+  using TClearedWhole = TLcfSwitchItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   static const TFieldTable<TLcfSwitchItem>& Fields();

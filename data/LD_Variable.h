@@ -7,6 +7,7 @@
 
 class TLcfVariableItem : public TCatalogRecord<TLcfVariableItem> {
  public:
+  using TClearedWhole = TLcfVariableItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   static const TFieldTable<TLcfVariableItem>& Fields();

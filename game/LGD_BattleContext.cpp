@@ -1,6 +1,6 @@
 #include "game/LGD_BattleContext.h"
 
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
@@ -10,7 +10,7 @@ TObjectView<TLcfgBattleContext> LcfgBattleContext;
 bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
 
 int32_t LcfgBattleCondition() {
-  return LcfgBattleRunning() ? LcfgBattleContext->Condition : LcfgHooks.Condition();
+  return LcfgBattleRunning() ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

@@ -47,8 +47,7 @@ extern TObjectView<TLcfgBattleContext> LcfgBattleContext;
 // Whether a battle runs: its scene has published its context and not yet taken it back.
 bool LcfgBattleRunning();
 
-// The running battle's condition: the context's, else the battle-condition hook's (0 outside
-// battle).
+// The running battle's condition: the context's, else the host's (0 outside battle).
 int32_t LcfgBattleCondition();
 
 // One frame of a battle animation playing on one side: Counter is the frame count after this

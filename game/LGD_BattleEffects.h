@@ -14,8 +14,7 @@ constexpr int32_t SkillFailureEvaded = 3;
 
 // A battler that defends takes half, and half again with strong defence.
 inline int32_t DefendHalved(const TLcfgUnitItem& T, int32_t Amount) {
-  if (T.Action.Kind != TLcfgUnitActItem::KindBasic || T.Action.SubKind != TLcfgUnitActItem::SubKindDefend)
-    return Amount;
+  if (T.Action.Kind != TActionKind::Basic || T.Action.SubKind != TBasicAction::Defend) return Amount;
   Amount /= 2;
   if (T.HasStrongDefence()) Amount /= 2;
   return Amount;

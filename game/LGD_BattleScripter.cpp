@@ -1,10 +1,10 @@
 #include "game/LGD_BattleScripter.h"
 
 #include "data/LD_MonGroup.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_System.h"
 
 TObjectView<TLcfgBattleScripter> LcfgBattleScripter;
@@ -42,7 +42,7 @@ void TLcfgBattleScripter::Clear() {
 
 void TLcfgBattleScripter::EndOfList() {
   TLcfgBaseScripter::EndOfList();
-  ScripterHost().UpdateInputTwice();
+  LcfgHost().UpdateInputTwice();
 }
 
 bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) const {
@@ -77,7 +77,7 @@ bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnit
   }
   if (T.Flags & ActorCommand) {
     const TLcfgPlayerItem* A = PartyActor(T.CommandActorId);
-    if (!A || Battler != A || ScripterHost().LastBattleCommand(T.CommandActorId) != T.CommandId) return false;
+    if (!A || Battler != A || LcfgHost().LastBattleCommand(T.CommandActorId) != T.CommandId) return false;
   }
   return true;
 }
@@ -107,7 +107,7 @@ void TLcfgBattleScripter::UpdateBattle() {
     UpdatePrimeBattle();
     return;
   }
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;
     if (CountWaitFrame()) return;

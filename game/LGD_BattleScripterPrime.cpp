@@ -50,7 +50,7 @@ bool TLcfgBattleScripter::FindPage(int32_t TroopId) {
 void TLcfgBattleScripter::UpdatePrimeBattle() {
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame && IsRunning(); ++Pass) {
     if (CountWaitFrame()) return;
-    if (WaitingForMessage && ScripterHost().MessageVisible()) return;
+    if (WaitingForMessage && LcfgHost().MessageVisible()) return;
     WaitingForMessage = 0;
     if (!Step()) return;
   }

@@ -7,11 +7,12 @@
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
 
@@ -52,8 +53,8 @@ const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
       IntClear(11, &C::MapId, INT_MAX, 0),
       IntClear(12, &C::X, INT_MAX, 0),
       IntClear(13, &C::Y, INT_MAX, 0),
-      FixedField(21, &C::Facing, uint8_t(2)),
-      FixedField(22, &C::SpriteDirection, uint8_t(2)),
+      FixedField(21, &C::Facing, TDirection::Down),
+      FixedField(22, &C::SpriteDirection, TDirection::Down),
       IntField(23, &C::Pattern, 1),
       IntField(24, &C::Transparency, 0),
       IntField(31, &C::MoveLeft, 0),
@@ -98,15 +99,16 @@ void TLcfgCharacter::LoadFromStream(TByteReader& Stream) {
 
 // ---- geometry
 
-void TLcfgCharacter::Neighbour(int32_t D, int32_t& NX, int32_t& NY) {
+void TLcfgCharacter::Neighbour(TDirection D, int32_t& NX, int32_t& NY) {
+  // Indexed by direction: up, right, down, left, up-right, down-right, down-left, up-left.
   static constexpr int8_t DX[8] = {0, 1, 0, -1, 1, 1, -1, -1};
   static constexpr int8_t DY[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-  if (D < 0 || D > 7) return;
-  NX += DX[D];
-  NY += DY[D];
+  if (!IsDirection(D)) return;
+  NX += DX[size_t(D)];
+  NY += DY[size_t(D)];
 }
 
-int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
+TSide TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
   int32_t DX = ToX - FromX, DY = ToY - FromY;
   if (LcfgMap) {
     if (DX < -1) DX += LcfgMap->Width();
@@ -114,12 +116,12 @@ int32_t TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, i
     if (DY < -1) DY += LcfgMap->Height();
     if (DY > 1) DY -= LcfgMap->Height();
   }
-  if (DX != 0 && DY != 0) return 4;
-  if (DY > 0) return 0;
-  if (DY < 0) return 3;
-  if (DX > 0) return 2;
-  if (DX < 0) return 1;
-  return 4;
+  if (DX != 0 && DY != 0) return TSide::None;
+  if (DY > 0) return TSide::Down;
+  if (DY < 0) return TSide::Up;
+  if (DX > 0) return TSide::Right;
+  if (DX < 0) return TSide::Left;
+  return TSide::None;
 }
 
 int32_t TLcfgCharacter::ScreenX() const {
@@ -184,7 +186,7 @@ int32_t TLcfgCharacter::TerrainId() const {
 int32_t TLcfgCharacter::BushDepth() const {
   if (Jumping || InTheAir || Layer != 1 || !LcfGround) return 0;
   const TLcfGroundItem* Ground = LcfGround->Find(TerrainId());
-  return Ground ? Ground->Setting11 : 0;
+  return Ground ? Ground->BushDepth : 0;
 }
 
 bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {
@@ -195,11 +197,11 @@ bool TLcfgCharacter::SameTileAs(const TLcfgCharacter& Other) const {
 
 void TLcfgCharacter::UpdateSpriteDirection() {
   if (FacingLocked) return;
-  if (Facing < 4) {
+  if (!IsDiagonal(Facing)) {
     SpriteDirection = Facing;
     return;
   }
-  const uint8_t S = SpriteDirection;
+  const TDirection S = SpriteDirection;
   switch (Facing) {
     case UpRight:
       if (S == Down) SpriteDirection = Up;
@@ -230,14 +232,14 @@ void TLcfgCharacter::TurnAround() {
   Facing = Facing == Right ? Left : Facing == Down ? Up : Facing == Left ? Right : Down;
 }
 void TLcfgCharacter::TurnRandom90() {
-  if (world::Rand(2) != 0)
+  if (LcfgHost().Rand(2) != 0)
     TurnRight();
   else
     TurnLeft();
 }
 void TLcfgCharacter::FaceRandom() {
-  static constexpr uint8_t Faces[4] = {Up, Right, Left, Down};
-  Facing = Faces[world::Rand(4) & 3];
+  static constexpr TDirection Faces[4] = {Up, Right, Left, Down};
+  Facing = Faces[LcfgHost().Rand(4) & 3];
 }
 
 void TLcfgCharacter::TurnToward(int32_t TX, int32_t TY) {
@@ -325,25 +327,26 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
   if (HasSource) {
     FX = LcfgMap->WrapX(FromX);
     FY = LcfgMap->WrapY(FromY);
-    const int32_t D = DirectionTo(FX, FY, TX, TY);
+    const TSide Leaving = DirectionTo(FX, FY, TX, TY);
     if (Layer == 0 && SpriteFile.empty() && LcfgMap->ChipSetRecord()) {
       const int32_t Own = LcfgMap->ChipSetRecord()->UpperPassability(SpriteIndex + ChipUpperBase);
-      if ((Own >> D & 1) == 0) Blocking = true;
+      // The bit numbered by the side: a diagonal step (none, 4) reads the above mark.
+      if ((Own >> int32_t(Leaving) & 1) == 0) Blocking = true;
     }
-    if (!LcfgMap->IsPassable(FX, FY, Id(), D)) return false;
+    if (!LcfgMap->IsPassable(FX, FY, Id(), Leaving)) return false;
   }
   if (OccupiedBy(TX, TY, Blocking)) return false;
-  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : 4);
+  return LcfgMap->IsPassable(TX, TY, Id(), HasSource ? DirectionTo(TX, TY, FX, FY) : TSide::None);
 }
 
-void TLcfgCharacter::StepInDirection(int32_t D) {
-  if (MoveLeft > 0 || D < 0 || D > 7 || !LcfgMap) return;
-  Facing = uint8_t(D);
+void TLcfgCharacter::StepInDirection(TDirection D) {
+  if (MoveLeft > 0 || !IsDirection(D) || !LcfgMap) return;
+  Facing = D;
   UpdateSpriteDirection();
   int32_t NX = X, NY = Y;
   Neighbour(D, NX, NY);
   bool Open;
-  if (D < 4) {
+  if (!IsDiagonal(D)) {
     Open = CanMoveTo(true, X, Y, NX, NY);
   } else {
     // One of the two orthogonal paths must be open, each leg on its own.
@@ -438,7 +441,8 @@ void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& Route, int32_t& Position,
 
 // The facing a move command (0-11) moves in; 11 keeps the facing.
 void TLcfgCharacter::FaceByMoveCode(int32_t Code) {
-  if (Code < 8) Facing = uint8_t(Code);
+  // Codes 0-7 step in the direction of the same number.
+  if (const auto D = DirectionOfCode(Code, true)) Facing = *D;
   if (Code == 8) FaceRandom();
   if (Code == 9) TurnTowardHero();
   if (Code == 10) TurnAwayFromHero();
@@ -468,15 +472,15 @@ void TLcfgCharacter::TurnByCode(int32_t Code) {
     case 22:
       TurnAwayFromHero();
       break;
-    default:
-      Facing = uint8_t(Code - 12);
+    default:  // 12-15 face up, right, down, left
+      if (const auto D = DirectionOfCode(Code - 12)) Facing = *D;
       break;
   }
 }
 
 bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Position) {
   const TLcfMoveRouteItem& Cmd = Route.Commands(Position);
-  const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
+  const TDirection OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Code = Cmd.Code;
   if (Code >= 0 && Code <= 11) {
     FaceByMoveCode(Code);
@@ -567,7 +571,7 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
 
 // Begin jump: the commands up to end jump give the target without moving the character.
 bool TLcfgCharacter::RunJumpCommands(const TLcfMoveRoute& Route, int32_t& Position) {
-  const uint8_t OldFacing = Facing, OldSprite = SpriteDirection;
+  const TDirection OldFacing = Facing, OldSprite = SpriteDirection;
   const int32_t Begin = Position;
   int32_t TX = X, TY = Y;
   int32_t P = Position + 1;
@@ -613,7 +617,7 @@ void TLcfgCharacter::Update() {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
     const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
-    if (ForcedRouteActive || (!Busy && (!world::InterpreterRunning() || EventsMove)) || StopCounter == 0)
+    if (ForcedRouteActive || (!Busy && (!MapInterpreterRunning() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
   Animate();
@@ -648,8 +652,9 @@ void TLcfgCharacter::Animate() {
       AnimationCounter = 0;
     }
   } else if (AnimationType == 5 && AnimationCounter >= chartable::SpinInterval(Speed)) {
-    static constexpr uint8_t Next[4] = {Right, Down, Left, Up};
-    SpriteDirection = Next[SpriteDirection & 3];
+    // Indexed by the sprite direction: up, right, down, left turn to the next clockwise.
+    static constexpr TDirection Next[4] = {Right, Down, Left, Up};
+    SpriteDirection = Next[size_t(SpriteDirection) & 3];
     AnimationCounter = 0;
   }
 }
@@ -696,5 +701,6 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   else
     Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
   Sheets.SetTransparencyLevel(Transparency);
-  Sheets.Draw(Board, SX, BushDepth(), Pattern, SpriteDirection, SpriteIndex, Index, SY);
+  // The sprite direction is the row of the sheet.
+  Sheets.Draw(Board, SX, BushDepth(), Pattern, int(SpriteDirection), SpriteIndex, Index, SY);
 }

@@ -4,12 +4,13 @@
 // and drawing. The hero, the map events and the vehicles derive from it.
 //
 // Units: a tile is 16 x 16 pixels, a step 256 movement units, the map scroll 1/16 pixel.
-// Directions 0 up, 1 right, 2 down, 3 left, 4 up-right, 5 down-right, 6 down-left, 7 up-left.
+// Facing and sprite direction are TDirection bytes, as saves store them.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/Direction.h"
 #include "data/LD_MoveRoute.h"
 #include "game/LGD_Screen.h"
 
@@ -29,21 +30,16 @@ int32_t JumpUnits(int32_t Speed);
 // A character is also what a battle animation on the map plays on.
 class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, public TLcfgScreenTarget {
  public:
-  enum : uint8_t {
-    Up = 0,
-    Right = 1,
-    Down = 2,
-    Left = 3,
-    UpRight = 4,
-    DownRight = 5,
-    DownLeft = 6,
-    UpLeft = 7
-  };
+  // The directions by their short names inside the characters.
+  static constexpr TDirection Up = TDirection::Up, Right = TDirection::Right, Down = TDirection::Down,
+                              Left = TDirection::Left, UpRight = TDirection::UpRight,
+                              DownRight = TDirection::DownRight, DownLeft = TDirection::DownLeft,
+                              UpLeft = TDirection::UpLeft;
   static constexpr int32_t StepUnits = 256;
 
   bool Active;
   int32_t MapId, X, Y;
-  uint8_t Facing, SpriteDirection;
+  TDirection Facing, SpriteDirection;  // the sprite direction is one of the first four
   int32_t Pattern, Transparency;
   int32_t MoveLeft, Frequency;
   uint8_t Layer;  // 0 below the hero, 1 with the hero, 2 above
@@ -78,7 +74,7 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   virtual bool CollidesWith(const TLcfgCharacter& Other, bool Blocking) const;
   // A jump passes no source tile (HasSource false).
   virtual bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
-  virtual void StepInDirection(int32_t D);
+  virtual void StepInDirection(TDirection D);
   virtual void AdvanceMove(int32_t Units);
   virtual void Animate();
   // What the character does by itself while it stands on a tile.
@@ -113,12 +109,13 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   int32_t TerrainId() const;
   int32_t BushDepth() const;
   bool SameTileAs(const TLcfgCharacter& Other) const;
-  // Passability side code 0 down, 1 left, 2 right, 3 up, 4 none of the move From -> To.
-  static int32_t DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
+  // The side of the From tile that the move From -> To crosses (one tile, wrapped on looping
+  // maps); none for a diagonal move or no move.
+  static TSide DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY);
   bool IsMoving() const { return MoveLeft > 0; }
 
   // The neighbour of (X, Y) in direction D (not wrapped).
-  static void Neighbour(int32_t D, int32_t& NX, int32_t& NY);
+  static void Neighbour(TDirection D, int32_t& NX, int32_t& NY);
 
  protected:
   // Draws the sprite (or tile) at the screen position plus (DX, DY), with the extra copies of

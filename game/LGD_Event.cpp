@@ -3,11 +3,12 @@
 #include "data/Edition.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 
 const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
   using E = TLcfgEventItem;
@@ -89,7 +90,7 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
 
 void TLcfgEventItem::DrawMoveInterval() {
   const int32_t Stop = chartable::StopFrames(Frequency);
-  FMoveInterval = FMoveType == 1 ? (world::Rand(4) + 3) * Stop / 5 : FMoveType == 6 ? Stop / 2 : Stop;
+  FMoveInterval = FMoveType == 1 ? (LcfgHost().Rand(4) + 3) * Stop / 5 : FMoveType == 6 ? Stop / 2 : Stop;
 }
 
 void TLcfgEventItem::UpdatePage() {
@@ -140,7 +141,7 @@ void TLcfgEventItem::Start() {
   StartRequested = 1;
   Started = true;
   if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5 && LcfgParty) {
-    const uint8_t Kept = Facing;
+    const TDirection Kept = Facing;
     TurnToward(LcfgParty->X, LcfgParty->Y);
     SpriteDirection = Facing;
     Facing = Kept;
@@ -148,7 +149,7 @@ void TLcfgEventItem::Start() {
 }
 
 void TLcfgEventItem::CheckTouchHere() {
-  if (world::InterpreterRunning() || !LcfgParty) return;
+  if (MapInterpreterRunning() || !LcfgParty) return;
   if (LcfgParty->X == X && LcfgParty->Y == Y && Layer != 1 && Trigger() == ByEventTouch &&
       !LcfgParty->ForcedRouteActive) {
     StopCounter = 0;
@@ -158,7 +159,7 @@ void TLcfgEventItem::CheckTouchHere() {
 }
 
 void TLcfgEventItem::CheckTouchAhead() {
-  if (world::InterpreterRunning() || !LcfgParty || !LcfgMap) return;
+  if (MapInterpreterRunning() || !LcfgParty || !LcfgMap) return;
   int32_t AX = X, AY = Y;
   Neighbour(Facing, AX, AY);
   if (LcfgParty->X == LcfgMap->WrapX(AX) && LcfgParty->Y == LcfgMap->WrapY(AY) && Layer == 1 &&
@@ -171,7 +172,7 @@ void TLcfgEventItem::CheckTouchAhead() {
 
 // ---- moving by itself
 
-void TLcfgEventItem::StepInDirection(int32_t D) {
+void TLcfgEventItem::StepInDirection(TDirection D) {
   const bool Standing = MoveLeft == 0;
   TLcfgCharacter::StepInDirection(D);
   if (Standing && MoveLeft == 0) CheckTouchAhead();
@@ -188,17 +189,17 @@ void TLcfgEventItem::DecideMove() {
   CheckTouchHere();
   const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
   if (Started || ForcedRouteActive || FMoveType == 0 || StopCounter < FMoveInterval ||
-      (world::InterpreterRunning() && !EventsMove))
+      (MapInterpreterRunning() && !EventsMove))
     return;
   AutoStep();
 }
 
 void TLcfgEventItem::AutoStep() {
-  const uint8_t Old = Facing;
+  const TDirection Old = Facing;
   const int32_t Stop = chartable::StopFrames(Frequency);
   switch (FMoveType) {
     case 1: {
-      const int R = world::Rand(10);
+      const int R = LcfgHost().Rand(10);
       if (R <= 1)
         TurnLeft();
       else if (R <= 3)
@@ -208,7 +209,7 @@ void TLcfgEventItem::AutoStep() {
       if (R <= 7)
         StepInDirection(Facing);
       else
-        StopCounter = world::Rand(FMoveInterval);
+        StopCounter = LcfgHost().Rand(FMoveInterval);
       break;
     }
     case 2:
@@ -228,7 +229,7 @@ void TLcfgEventItem::AutoStep() {
       if (!IsOnScreen()) {
         FaceRandom();
       } else {
-        const int R = world::Rand(10);
+        const int R = LcfgHost().Rand(10);
         if (R == 0)
           FaceRandom();
         else if (R >= 2)
@@ -249,7 +250,7 @@ void TLcfgEventItem::AutoStep() {
     StopCounter = 0;
   } else {
     Facing = Old;
-    if (!FacingLocked && Old < 4) SpriteDirection = Old;
+    if (!FacingLocked && !IsDiagonal(Old)) SpriteDirection = Old;
   }
 }
 

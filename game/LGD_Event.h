@@ -45,7 +45,7 @@ class TLcfgEventItem : public TCatalogRecord<TLcfgEventItem, TLcfgCharacter> {
   void CheckTouchAhead();
 
   void DecideMove() override;
-  void StepInDirection(int32_t D) override;
+  void StepInDirection(TDirection D) override;
   void UpdateSpriteDirection() override;
   void Update() override;
   void Draw(TAuroraBoard& Board) override;

@@ -10,13 +10,13 @@
 #include "data/LD_Dungeon.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
-#include "game/LGD_WorldSeam.h"
 
 TObjectView<TLcfgMap> LcfgMap;
 
@@ -334,24 +334,21 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int32_t I) const {
   return nullptr;
 }
 
-bool TLcfgMap::IsPassable(int32_t TX, int32_t TY, int32_t Id, int32_t D) const {
+bool TLcfgMap::IsPassable(int32_t TX, int32_t TY, int32_t Id, TSide S) const {
   if (!FChipSet) return false;
   const int32_t Lower = LowerTileAt(TX, TY);
   const int32_t L = FChipSet->LowerPassability(Lower);
   int32_t U = FChipSet->UpperPassability(UpperTileAt(TX, TY));
   if (const int32_t Tile = TileEventAt(TX, TY, Id)) {
     const int32_t EU = FChipSet->UpperPassability(Tile);
-    if ((EU & 0x10) == 0) U = EU;
+    if ((EU & PassageAbove) == 0) U = EU;
   }
-  const bool ShapeOpen = (L & 0x20) != 0 && LowerShapeOpen(Lower);
-  if (D >= 0 && D <= 3) {
-    if ((U >> D & 1) == 0) return false;
-    if ((U & 0x10) == 0) return true;
-    return (L >> D & 1) != 0 || ShapeOpen;
-  }
-  if ((U & 0x0F) == 0) return false;
-  if ((U & 0x10) == 0 || (L & 0x0F) != 0) return true;
-  return ShapeOpen;
+  const bool ShapeOpen = (L & PassageShape) != 0 && LowerShapeOpen(Lower);
+  // The sides asked about: the one crossed, or for none any side at all.
+  const int32_t Sides = S == TSide::None ? PassageSides : SideBit(S);
+  if ((U & Sides) == 0) return false;
+  if ((U & PassageAbove) == 0) return true;
+  return (L & Sides) != 0 || ShapeOpen;
 }
 
 // ---- setting a map up
@@ -363,7 +360,7 @@ void TLcfgMap::GenerateDungeon() {
   Site.StartPositions = LcfMapTree ? &LcfMapTree->StartPositions : nullptr;
   Site.MapId = LcfMap->Id();
   Site.Hero = {LcfgParty->X, LcfgParty->Y};
-  TLcfDungeonGenerator Generator(*LcfMap, [](int32_t N) { return world::Rand(N); });
+  TLcfDungeonGenerator Generator(*LcfMap, [](int32_t N) { return LcfgHost().Rand(N); });
   Generator.GenerateUpperLayer(Site);
   Generator.GenerateLowerLayer(Site, FChipSetGraphic.MatchingBlocks());
 }

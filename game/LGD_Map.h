@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/Direction.h"
 #include "data/ObjectView.h"
 #include "game/LGD_Event.h"
 #include "media/GR_CharSet.h"
@@ -106,8 +107,12 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
   int32_t CharacterCount() const;
   TLcfgCharacter* CharacterAt(int32_t I) const;
 
-  // D: side of the tile crossed, 0 down, 1 left, 2 right, 3 up, 4 none.
-  bool IsPassable(int32_t TX, int32_t TY, int32_t Id, int32_t D) const;
+  // Whether a character (Id) may cross side S of the tile; none asks whether the tile is open at
+  // all. Code is a side as its number, any value beyond the four sides none.
+  bool IsPassable(int32_t TX, int32_t TY, int32_t Id, TSide S) const;
+  bool IsPassable(int32_t TX, int32_t TY, int32_t Id, int32_t Code) const {
+    return IsPassable(TX, TY, Id, SideOfCode(Code));
+  }
   // Loads and prepares the hero's map; Reset first clears the state.
   void SetupMap(bool Reset);
   // The pages of every map event chosen afresh.

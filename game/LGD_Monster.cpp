@@ -65,6 +65,9 @@ int64_t PercentOf(int32_t Value, int32_t Maximum) {
 
 int32_t Condition() { return LcfgBattleContext ? LcfgBattleContext->Condition : 0; }
 
+// The enemy's action list numbers basic, skill and transform as the action record does.
+TActionKind KindOf(const TLcfMonsterActItem& Act) { return static_cast<TActionKind>(Act.Kind); }
+
 }  // namespace
 
 // ---- the enemy
@@ -128,7 +131,7 @@ void TLcfgMonsterItem::LoadGraphic() {
     S->SetAutoSize(true);
     S->LoadFromFile(Path, true);
     S->SetTransparent(true);
-    if (Db.Setting3 != 0) S->RotateHue(Db.Setting3);
+    if (Db.Hue != 0) S->RotateHue(Db.Hue);
   }
   if (!Prime) FMirroredSheet.FlipHorizontal();
 }
@@ -186,7 +189,7 @@ bool TLcfgMonsterItem::ConditionHolds(const TLcfMonsterActItem& Act) const {
 }
 
 bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
-  if (Act.Kind != TLcfgUnitActItem::KindSkill) return true;
+  if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
   switch (S->Scope) {
@@ -213,7 +216,7 @@ std::vector<int32_t> TLcfgMonsterItem::ActionWeights() const {
     const TLcfMonsterActItem& Act = *List.Items(K);
     int32_t Weight = ConditionHolds(Act) ? Act.Rating : 0;
     // A skill the enemy cannot use (or the database lacks) is never chosen.
-    if (Act.Kind == TLcfgUnitActItem::KindSkill && (!SkillRecord(Act.SkillId) || !CanUseSkill(Act.SkillId)))
+    if (KindOf(Act) == TActionKind::Skill && (!SkillRecord(Act.SkillId) || !CanUseSkill(Act.SkillId)))
       Weight = 0;
     W[size_t(K)] = Weight;
   }
@@ -233,16 +236,16 @@ void TLcfgMonsterItem::ChooseAutoAction() {
   if (AttacksOpponentsRandomly() || Charged) {
     const int32_t K = DrawLivingActor();
     if (K < 0) return;
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
-    Action.TargetKind = 1;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return;
   }
   if (AttacksAlliesRandomly()) {
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
-    Action.TargetKind = 3;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
+    Action.TargetKind = TTargetKind::Enemy;
     Action.TargetIndex = Random(LcfgMonster ? LcfgMonster->Count() : 0);
     return;
   }
@@ -267,18 +270,20 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
   const auto OneActor = [this] {
     const int32_t K = DrawLivingActor();
     if (K < 0) return false;
-    Action.TargetKind = 1;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return true;
   };
-  if (Act.Kind == TLcfgUnitActItem::KindBasic) {
+  if (Action.Kind == TActionKind::Basic) {
     Action.SubKind = Act.Basic;
-    if ((Act.Basic == 0 || Act.Basic == 1) && !OneActor()) {
+    const bool OnOneActor =
+        Action.SubKind == TBasicAction::Attack || Action.SubKind == TBasicAction::DoubleAttack;
+    if (OnOneActor && !OneActor()) {
       Action.Reset();
       return;
     }
-    if (Act.Basic == 5) Action.TargetKind = 2;
-  } else if (Act.Kind == TLcfgUnitActItem::KindSkill) {
+    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = TTargetKind::Actors;
+  } else if (Action.Kind == TActionKind::Skill) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
@@ -290,14 +295,14 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           }
           break;
         case 1:
-          Action.TargetKind = 2;
+          Action.TargetKind = TTargetKind::Actors;
           break;
         case 2:
-          Action.TargetKind = 3;
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = TroopIndex();
           break;
         case 3: {
-          Action.TargetKind = 3;
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
           const int32_t N = LcfgMonster ? LcfgMonster->Count() : 0;
           for (int32_t Try = 0; Try < 100 && N > 0; ++Try) {
@@ -310,17 +315,17 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           break;
         }
         case 4:
-          Action.TargetKind = 4;
+          Action.TargetKind = TTargetKind::Enemies;
           break;
         default:
           break;
       }
     }
-  } else if (Act.Kind == TLcfgUnitActItem::KindItem) {
-    Action.SecondId = Act.Setting4;
+  } else if (Action.Kind == TActionKind::Transform) {
+    Action.SecondId = Act.TransformId;
   }
-  if (Act.Flag9) Action.SwitchOnId = Act.Setting10;
-  if (Act.Flag11) Action.SwitchOffId = Act.Setting12;
+  if (Act.SwitchesOn) Action.SwitchOnId = Act.SwitchOnId;
+  if (Act.SwitchesOff) Action.SwitchOffId = Act.SwitchOffId;
 }
 
 // ---- display

@@ -12,15 +12,17 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
+#include "game/LGD_CommonEvent.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 
 TObjectView<TLcfgParty> LcfgParty;
@@ -170,7 +172,7 @@ bool TLcfgParty::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t
   return TLcfgCharacter::CanMoveTo(HasSource, FromX, FromY, ToX, ToY);
 }
 
-void TLcfgParty::StepInDirection(int32_t D) {
+void TLcfgParty::StepInDirection(TDirection D) {
   if (MoveLeft > 0) return;
   TLcfgCharacter::StepInDirection(D);
   if (MoveLeft > 0 && !(InVehicle && VehicleKind == TLcfgShip::Airship)) TerrainStep();
@@ -230,7 +232,7 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
         LcfgMap->SetScrollY(int32_t(std::nearbyint(LcfgMap->ScrollY() / 256.0)) * 256);
       }
     } else {
-      const uint8_t F = Facing;
+      const TDirection F = Facing;
       if ((F == Right || F == UpRight || F == DownRight) && DX > 0) LcfgMap->ScrollRight(Units);
       if ((F == Left || F == UpLeft || F == DownLeft) && DX < 0) LcfgMap->ScrollLeft(Units);
       if ((F == Down || F == DownRight || F == DownLeft) && DY > 0) LcfgMap->ScrollDown(Units);
@@ -268,11 +270,11 @@ void TLcfgParty::ScrollWithJump(int32_t Units) {
 void TLcfgParty::DecideMove() {
   if (UpdateAirshipAltitude()) return;
   RunMoveRoute(ForcedRoute, ForcedRoutePosition, true);
-  if (world::InterpreterRunning()) {
+  if (MapInterpreterRunning()) {
     MenuRequest = false;
     return;
   }
-  if (Busy || ForcedRouteActive || world::MessageShown()) return;
+  if (Busy || ForcedRouteActive || LcfgHost().MessageVisible()) return;
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
@@ -288,29 +290,14 @@ void TLcfgParty::DecideMove() {
     return;
   }
   CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
-  if (world::CommonEventWaiting()) return;
+  if (LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart()) return;
   if (LcfgMap)
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
       if (LcfgMap->Events.Items(I)->StartRequested) return;
-  WalkThrough = RouteWalkThrough || (world::TestPlay() && CtrlHeld());
-  int32_t Step = -1;
-  switch (MultiInput ? MultiInput->Direction() : 0) {
-    case 2:
-      Step = Down;
-      break;
-    case 4:
-      Step = Left;
-      break;
-    case 6:
-      Step = Right;
-      break;
-    case 8:
-      Step = Up;
-      break;
-    default:
-      break;
-  }
-  if (Step >= 0) StepInDirection(Step);
+  WalkThrough = RouteWalkThrough || (LcfgHost().IsTestPlay() && CtrlHeld());
+  const std::optional<TDirection> Step =
+      DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
+  if (Step) StepInDirection(*Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {
     if (LcfgPartyInfo) {
@@ -321,7 +308,7 @@ void TLcfgParty::DecideMove() {
     UpdateEncounter();
     return;
   }
-  if (Step >= 0) {
+  if (Step) {
     CheckEventsAhead(TLcfgEventItem::ByHeroTouch, false);
     CheckEventsAhead(TLcfgEventItem::ByEventTouch, false);
   }
@@ -346,7 +333,7 @@ void TLcfgParty::Update() {
   if (InVehicle && Vehicle()) Vehicle()->FollowParty(*this);
   MovePan();
   if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
-      !world::MessageShown() && !world::InterpreterRunning())
+      !LcfgHost().MessageVisible() && !MapInterpreterRunning())
     MenuRequest = true;
 }
 
@@ -407,17 +394,18 @@ bool TLcfgParty::CheckEventsAhead(uint8_t Trigger, bool ByDecision) {
     if (StartEventsAt(TX, TY, Trigger, ByDecision, true)) return true;
     if (Trigger != TLcfgEventItem::ByDecision) return false;
     const TLcfChipSetItem* ChipSet = LcfgMap->ChipSetRecord();
-    if (!ChipSet || (ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & 0x40) == 0) return false;
+    if (!ChipSet || (ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & PassageCounter) == 0)
+      return false;
   }
   return false;
 }
 
 // ---- vehicles
 
-void TLcfgParty::LeaveVehicle(uint8_t NewSprite) {
+void TLcfgParty::LeaveVehicle(std::optional<TDirection> NewSprite) {
   TLcfgShip* V = Vehicle();
   InVehicle = false;
-  if (NewSprite < 4) SpriteDirection = NewSprite;
+  if (NewSprite) SpriteDirection = *NewSprite;
   VehicleKind = 0;
   Speed = WalkingSpeed;
   InTheAir = false;
@@ -430,7 +418,9 @@ void TLcfgParty::LeaveVehicle(uint8_t NewSprite) {
 
 bool TLcfgParty::TryBoardOrLeaveVehicle() {
   if (!LcfgMap) return false;
-  const uint8_t F = Facing >= 4 ? SpriteDirection : Facing;
+  const TDirection F = IsDiagonal(Facing) ? SpriteDirection : Facing;
+  // A stray sprite direction from a save names no side to board or leave by.
+  const bool Ahead = !IsDiagonal(F);
   int32_t AX = X, AY = Y;
   Neighbour(F, AX, AY);
   const bool AheadOnMap = LcfgMap->IsOnMap(AX, AY);
@@ -444,8 +434,9 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     return true;
   }
   if (InVehicle) {
-    static constexpr int32_t EnterSide[4] = {0, 1, 3, 2};
-    if (!AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), EnterSide[F])) return false;
+    // The tile ahead must let the hero in by its side facing the hero.
+    if (!Ahead || !AheadOnMap || !LcfgMap->IsPassable(AX, AY, Id(), OppositeSide(SideToward(F))))
+      return false;
     for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
       const TLcfgEventItem* E = LcfgMap->Events.Items(I);
       if (E->Active && E->Page() && E->X == AX && E->Y == AY && E->Layer == 1) return false;
@@ -474,8 +465,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     }
     return true;
   }
-  static constexpr int32_t LeaveSide[4] = {3, 2, 0, 1};
-  if (!LcfgMap->IsPassable(X, Y, Id(), LeaveSide[F])) return false;
+  if (!Ahead || !LcfgMap->IsPassable(X, Y, Id(), SideToward(F))) return false;
   TLcfgShip* Target = nullptr;
   for (int32_t Kind : {TLcfgShip::Ship, TLcfgShip::Boat}) {
     TLcfgShip* V = VehicleOfKind(Kind);
@@ -499,7 +489,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
 void TLcfgParty::ForceLeaveVehicle() {
   if (!InVehicle) return;
   if (LcfgAirship) LcfgAirship->DescentCounter = 0;
-  LeaveVehicle(255);
+  LeaveVehicle(std::nullopt);
 }
 
 bool TLcfgParty::UpdateAirshipAltitude() {
@@ -534,8 +524,8 @@ bool TLcfgParty::CanLandAirship() const {
     if (V && V->MapId == MapId && V->X == X && V->Y == Y) return false;
   }
   const TLcfChipSetItem& C = *LcfgMap->ChipSetRecord();
-  return (C.UpperPassability(LcfgMap->UpperTileAt(X, Y)) & 0x0F) != 0 &&
-         (C.LowerPassability(LcfgMap->LowerTileAt(X, Y)) & 0x0F) != 0;
+  return (C.UpperPassability(LcfgMap->UpperTileAt(X, Y)) & PassageSides) != 0 &&
+         (C.LowerPassability(LcfgMap->LowerTileAt(X, Y)) & PassageSides) != 0;
 }
 
 // ---- encounters
@@ -561,7 +551,7 @@ double TLcfgParty::PrimeEncounterChance(int32_t Counter, int32_t Rate) {
 }
 
 void TLcfgParty::UpdateEncounter() {
-  if ((world::TestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
+  if ((LcfgHost().IsTestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
   const int32_t Rate = LcfgMap->EncounterRate();
   if (Rate <= 0) return;
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
@@ -570,7 +560,7 @@ void TLcfgParty::UpdateEncounter() {
   if (PrimeRules()) {
     const double X = PrimeEncounterChance(EncounterCounter, Rate);
     const double P = Factor * X / 100;
-    if (P * 1000 > world::Rand(1000)) {
+    if (P * 1000 > LcfgHost().Rand(1000)) {
       EncounterCounter = 0;
       EncounterPending = true;
     }
@@ -578,7 +568,7 @@ void TLcfgParty::UpdateEncounter() {
   }
   const double T = (1.0 / Rate) * EncounterMultiplier(EncounterCounter, Rate);
   const double P = Factor * T / 100;
-  if (P * 65536 > world::Rand(65536)) {
+  if (P * 65536 > LcfgHost().Rand(65536)) {
     EncounterCounter = 0;
     EncounterPending = true;
   }
@@ -606,7 +596,7 @@ void TLcfgParty::StartEncounter() {
   }
   if (Troops.empty()) return;
   TLcfgEncounterBattle Battle;
-  Battle.TroopId = Troops[size_t(world::Rand(int(Troops.size())))];
+  Battle.TroopId = Troops[size_t(LcfgHost().Rand(int(Troops.size())))];
   if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
     Battle.Backdrop = LcfgSystem->BattleBackground;
     Battle.TerrainId = LcfgSystem->BattleTerrainId;
@@ -615,8 +605,8 @@ void TLcfgParty::StartEncounter() {
     Battle.Backdrop = Ground ? Ground->Backdrop : std::string();
     Battle.TerrainId = Terrain;
   }
-  Battle.FirstStrike = world::Rand(32) == 0;
-  if (WorldHooks().StartBattle) WorldHooks().StartBattle(Battle);
+  Battle.FirstStrike = LcfgHost().Rand(32) == 0;
+  LcfgHost().StartEncounter(Battle);
 }
 
 // ---- panning
@@ -628,24 +618,12 @@ int32_t PanSpeedOf(int32_t Index) {
 }
 }  // namespace
 
-void TLcfgParty::StartPan(int32_t Direction, int32_t Tiles, int32_t SpeedIndex) {
+void TLcfgParty::StartPan(std::optional<TDirection> Direction, int32_t Tiles, int32_t SpeedIndex) {
   const int32_t N = Tiles * 256;
-  switch (Direction) {
-    case Up:
-      PanTargetY += N;
-      break;
-    case Right:
-      PanTargetX -= N;
-      break;
-    case Down:
-      PanTargetY -= N;
-      break;
-    case Left:
-      PanTargetX += N;
-      break;
-    default:
-      break;
-  }
+  if (Direction == Up) PanTargetY += N;
+  if (Direction == Right) PanTargetX -= N;
+  if (Direction == Down) PanTargetY -= N;
+  if (Direction == Left) PanTargetX += N;
   PanSpeed = PanSpeedOf(SpeedIndex);
 }
 
@@ -659,19 +637,4 @@ int32_t TLcfgParty::PanFramesLeft() const {
   if (PanSpeed <= 0) return 0;
   const auto Ceil = [this](int32_t D) { return (std::abs(D) + PanSpeed - 1) / PanSpeed; };
   return std::max(Ceil(PanTargetX - PanXValue), Ceil(PanTargetY - PanYValue));
-}
-
-void InstallTeleportActions() {
-  TeleportActions.LeaveVehicle = [] {
-    if (LcfgParty) LcfgParty->ForceLeaveVehicle();
-  };
-  TeleportActions.PlaceHero = [](int32_t MapId, int32_t X, int32_t Y) {
-    if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
-  };
-  TeleportActions.FaceHero = [](int32_t Direction) {
-    if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = uint8_t(Direction);
-  };
-  TeleportActions.RefreshEventPages = [] {
-    if (LcfgMap) LcfgMap->RefreshPages();
-  };
 }

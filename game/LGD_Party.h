@@ -4,6 +4,7 @@
 // settings when it arrives on another map.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "data/ObjectView.h"
 #include "game/LGD_Character.h"
@@ -47,7 +48,8 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
   bool CheckEventsAhead(uint8_t Trigger, bool ByDecision);
   void UpdateEncounter();
   void StartEncounter();
-  void StartPan(int32_t Direction, int32_t Tiles, int32_t SpeedIndex);
+  // No direction (a stray command value) moves nothing but sets the speed.
+  void StartPan(std::optional<TDirection> Direction, int32_t Tiles, int32_t SpeedIndex);
   void ResetPan(int32_t SpeedIndex);
   int32_t PanFramesLeft() const;
   void SetPanX(int32_t V) { PanXValue = PanTargetX = V; }
@@ -56,7 +58,7 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 
   bool CollidesWith(const TLcfgCharacter& Other, bool Blocking) const override;
   bool CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) override;
-  void StepInDirection(int32_t D) override;
+  void StepInDirection(TDirection D) override;
   void AdvanceMove(int32_t Units) override;
   void DecideMove() override;
   void SetSprite(const std::string& File, int32_t Index) override;
@@ -77,13 +79,10 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
   void TerrainStep();
   // The older edition's scroll in each frame of a jump.
   void ScrollWithJump(int32_t Units);
-  void LeaveVehicle(uint8_t NewSprite);
+  // Without a sprite direction the hero keeps its own.
+  void LeaveVehicle(std::optional<TDirection> NewSprite);
   bool StartEventsAt(int32_t TX, int32_t TY, uint8_t Trigger, bool ByDecision, bool HeroLayer);
 };
 
 // The hero, owned by the save data; null before it is made.
 extern TObjectView<TLcfgParty> LcfgParty;
-
-// Fills the teleport list's actions with the hero's and the map's: leaving a vehicle, arriving,
-// facing, and the event pages chosen afresh.
-void InstallTeleportActions();

@@ -9,7 +9,7 @@
 #include "data/LD_Resource.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
@@ -102,7 +102,7 @@ void TLcfgPartyInfo::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   SettleCounts();
   for (int32_t Slot = 0; Slot < MaxMembers; ++Slot) LoadFace(Slot);
-  LcfgHooks.RefreshHero();
+  LcfgHost().RefreshHero();
 }
 
 void TLcfgPartyInfo::SettleCounts() {
@@ -243,7 +243,7 @@ void TLcfgPartyInfo::RemoveItem(int32_t ItemId, int32_t N) {
 void TLcfgPartyInfo::UseItem(int32_t ItemId) {
   const TLcfItemItem* Item = LcfItem ? LcfItem->Find(ItemId) : nullptr;
   const int32_t Position = PositionOf(ItemId);
-  if (!Item || Item->Uses == 0 || Item->Flag71 || Position < 0) return;
+  if (!Item || Item->Uses == 0 || Item->InvokesSkill || Position < 0) return;
   uint8_t& Uses = FItemUses[static_cast<size_t>(Position)];
   if (Uses < UINT8_MAX) ++Uses;
   if (Uses >= Item->Uses) RemoveItem(ItemId, 1);
@@ -252,23 +252,23 @@ void TLcfgPartyInfo::UseItem(int32_t ItemId) {
 bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   const TLcfItemItem* Item = ItemId != 0 && LcfItem ? LcfItem->Find(ItemId) : nullptr;
   if (!Item || !LcfgSystem) return false;
-  const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->Setting53) : nullptr;
+  const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->SkillId) : nullptr;
   // The older edition: no item invokes its skill, no class rule, and a skill type above 3 is
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
   const bool Older = PrimeRules();
-  const bool Invokes = !Older && Item->Flag71;
+  const bool Invokes = !Older && Item->InvokesSkill;
   if (Older && Item->ItemType == SkillItem && Skill && Skill->SkillType > 3) return false;
   const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
       if (Invokes && Skill && Skill->Scope >= 2 && Skill->Scope <= 4) return true;
       if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
-      if (Item->ItemType == SwitchItem) return Item->Flag57;
+      if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
       if (Item->ItemType != SkillItem || !Skill) return false;
-      const bool Airborne = LcfgHooks.Airborne();
-      if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHooks.TeleportCount() > 1 && !Airborne;
-      if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
-      if (SkillType == 3) return Skill->Flag18;
+      const bool Airborne = LcfgHost().Airborne();
+      if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
+      if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
+      if (SkillType == 3) return Skill->UsableOnMap;
       if (Skill->Scope <= 1) return false;
       const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
@@ -286,9 +286,10 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
     }
     case TSceneId::Battle:
       if (Invokes) return true;
-      if (Item->ItemType == Medicine) return !Item->Flag37;
-      if (Item->ItemType == SwitchItem) return Item->Flag58;
-      if (Item->ItemType == SkillItem && Skill) return SkillType == 0 || (SkillType == 3 && Skill->Flag19);
+      if (Item->ItemType == Medicine) return !Item->MenuOnly;
+      if (Item->ItemType == SwitchItem) return Item->UsableInBattle;
+      if (Item->ItemType == SkillItem && Skill)
+        return SkillType == 0 || (SkillType == 3 && Skill->UsableInBattle);
       return false;
     default:
       return false;
@@ -324,7 +325,7 @@ void TLcfgPartyInfo::UpdateTimers() {
     int32_t& Frames = TimerFrames[Slot(Timer)];
     if (!TimerRunning[Slot(Timer)] || Frames <= 0) continue;
     --Frames;
-    if (Frames % 60 == 59) LcfgHooks.RefreshEvents();
+    if (Frames % 60 == 59) LcfgHost().RefreshEvents();
     if (Frames / 60 == 0) StopTimer(Timer);
   }
 }

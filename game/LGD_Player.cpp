@@ -12,7 +12,7 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 
 using namespace lcffield;
@@ -97,7 +97,7 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
     case 95: {
       // A flag equal to the database actor's is left out, and a load starts from it.
       const size_t K = static_cast<size_t>(Id - 92);
-      D.SetBoolean(&Flags[K], DbActor().Flags21[K]);
+      D.SetBoolean(&Flags[K], DbActor().Traits[K]);
       return;
     }
     default:
@@ -122,7 +122,7 @@ void TLcfgPlayerItem::Clear() {
   Exp = ExpForLevel(Level);
   Hp = CurveAt(0, Level);
   Sp = CurveAt(1, Level);
-  Flags = Db.Flags21;
+  Flags = Db.Traits;
   Modifiers = {};
   Skills.clear();
   FOwnItems.clear();
@@ -280,11 +280,11 @@ void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
     if (Messages) {
       // Built whole, so a long name or term is never cut inside a character.
       const char* Separator = PrimeRules() ? "  " : ": ";
-      LcfgHooks.PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
-                         Term(LevelUpTerm));
+      LcfgHost().PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
+                          Term(LevelUpTerm));
     }
     LearnUpTo(Old, Level, Messages);
-    if (Messages) LcfgHooks.PoolLine("");
+    if (Messages) LcfgHost().PoolLine("");
   }
   LowerToMaxima();
 }
@@ -296,7 +296,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
     const bool Passed = LearnLevel > From && LearnLevel <= To;
     if (!Passed && !(ClassChanged && ClassId > 0 && LearnLevel == 1)) return;
     LearnSkill(Skill);
-    if (Messages && LcfSkill) LcfgHooks.PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
+    if (Messages && LcfSkill) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
   };
   if (const TLcfJobItem* Class = ClassRecord()) {
     for (int32_t K = 0; K < Class->Learning.Count(); ++K)
@@ -405,15 +405,15 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
-    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
+    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
       Damage(HpAmount, false);
-      LcfgHooks.Flash(31, 10, 10, 20, 6);
+      LcfgHost().Flash(31, 10, 10, 20, 6);
     }
     if (SpSteps > 0 && Steps % SpSteps == 0) {
       LoseSp(SpAmount);
-      LcfgHooks.Flash(31, 10, 10, 20, 6);
+      LcfgHost().Flash(31, 10, 10, 20, 6);
     }
   }
 }
@@ -427,30 +427,30 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->Settings61[2], HpAmount = S->Settings61[3];
-    const int32_t SpSteps = S->Settings61[6], SpAmount = S->Settings61[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
+    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
-      if (S->Setting45 == 1) {
+      if (S->HpChangeKind == 1) {
         Heal(HpAmount);
-      } else if (S->Setting45 == 0) {
+      } else if (S->HpChangeKind == 0) {
         Damage(HpAmount, false);
-        LcfgHooks.Flash(31, 10, 10, 20, 6);
+        LcfgHost().Flash(31, 10, 10, 20, 6);
       }
     }
     // Gated by its own every-N-steps setting, as the HP effect is: a condition without one
     // does nothing, instead of draining or flashing on every step.
     if (SpSteps > 0 && Steps % SpSteps == 0) {
-      if (S->Setting46 == 1) {
+      if (S->SpChangeKind == 1) {
         GainSp(SpAmount);
-      } else if (S->Setting46 == 0) {
+      } else if (S->SpChangeKind == 0) {
         LoseSp(SpAmount);
-        LcfgHooks.Flash(31, 10, 10, 20, 6);
+        LcfgHost().Flash(31, 10, 10, 20, 6);
       }
     }
   }
 }
 
-bool TLcfgPlayerItem::ActorFlag(size_t K) const { return PrimeRules() ? DbActor().Flags21[K] : Flags[K]; }
+bool TLcfgPlayerItem::ActorFlag(size_t K) const { return PrimeRules() ? DbActor().Traits[K] : Flags[K]; }
 
 bool TLcfgPlayerItem::CanTakeCommands() const {
   return CanAct() && !IsAutoBattle() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
@@ -458,7 +458,7 @@ bool TLcfgPlayerItem::CanTakeCommands() const {
 
 std::string TLcfgPlayerItem::GetSkillCommandName() const {
   const TLcfPlayerItem& Db = DbActor();
-  return Db.Flag66 ? Db.Text67 : Term(SkillCommandTerm);
+  return Db.HasSkillCommandName ? Db.SkillCommandName : Term(SkillCommandTerm);
 }
 
 void TLcfgPlayerItem::RefreshBattlePose() {

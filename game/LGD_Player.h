@@ -303,7 +303,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   const TLcfItemItem* HandWeapon() const;
   template <class Test>
   bool AnyEquipped(bool Weapons, Test&& T) const;
-  // A weapon (item type 1) in any of the five slots with flag K of item chunks 21 to 29.
+  // A weapon (item type 1) in any of the five slots with trait K.
   bool AnyWeaponInAnySlot(size_t K) const;
 
   void StepAction();

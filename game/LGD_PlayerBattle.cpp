@@ -82,7 +82,7 @@ double TLcfgPlayerItem::RateSkillOn(int32_t SkillId, const TLcfgUnitItem& Target
   const double Q = MaxSp > 0 ? double(Cost) / MaxSp : 0.0;
   const bool ChangesHp = Skill->EffectFlags[0];
   if (Skill->Scope >= 2 && Skill->Scope <= 4) {
-    if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Setting24 / 1000.0 + 1 : 0;
+    if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Power / 1000.0 + 1 : 0;
     const int32_t MaxHp = Target.GetMaxHp();
     if (!ChangesHp || MaxHp <= 0) return 0;
     const int32_t D = std::min(SkillEffect(SkillId, Target), MaxHp - Target.Hp);
@@ -130,9 +130,9 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   if (!CanAct()) return;
   if (AttacksOpponentsRandomly() || AttacksAlliesRandomly()) {
     const bool Enemies = AttacksOpponentsRandomly();
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
-    Action.TargetKind = Enemies ? 3 : 1;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
+    Action.TargetKind = Enemies ? TTargetKind::Enemy : TTargetKind::Actor;
     Action.TargetIndex = Random(Enemies ? TroopSize() : PartySize());
     return;
   }
@@ -147,42 +147,42 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   }
   const double A = RateAttack();
   if (A >= B) {
-    Action.Kind = TLcfgUnitActItem::KindBasic;
-    Action.SubKind = 0;
+    Action.Kind = TActionKind::Basic;
+    Action.SubKind = TBasicAction::Attack;
     if (AttacksAllEnemies()) {
-      Action.TargetKind = 4;
+      Action.TargetKind = TTargetKind::Enemies;
       return;
     }
-    Action.TargetKind = 3;
+    Action.TargetKind = TTargetKind::Enemy;
     Action.TargetIndex = BestIndex(TroopSize(), [this](int32_t K) { return RateAttackOn(*TroopMember(K)); });
     return;
   }
-  Action.Kind = TLcfgUnitActItem::KindSkill;
+  Action.Kind = TActionKind::Skill;
   Action.SkillId = Chosen;
   const TLcfSkillItem& Skill = *SkillRecord(Chosen);
   switch (Skill.Scope) {
     case 0:
-      Action.TargetKind = 3;
+      Action.TargetKind = TTargetKind::Enemy;
       Action.TargetIndex =
           BestIndex(TroopSize(), [&](int32_t K) { return RateSkillOn(Chosen, *TroopMember(K)); });
       break;
     case 1:
-      Action.TargetKind = 4;
+      Action.TargetKind = TTargetKind::Enemies;
       break;
     case 2:
-      Action.TargetKind = 1;
+      Action.TargetKind = TTargetKind::Actor;
       for (int32_t K = 0; K < PartySize(); ++K)
         if (PartyMember(K) == this) Action.TargetIndex = K;
       break;
     case 3:
-      Action.TargetKind = 1;
+      Action.TargetKind = TTargetKind::Actor;
       Action.TargetIndex = BestIndex(PartySize(), [&](int32_t K) {
         const TLcfgPlayerItem* M = PartyMember(K);
         return M ? RateSkillOn(Chosen, *M) : 0.0;
       });
       break;
     default:
-      Action.TargetKind = 2;
+      Action.TargetKind = TTargetKind::Actors;
       break;
   }
 }

@@ -22,9 +22,6 @@ constexpr uint8_t PoseIdle = 0, PoseFirstHand = 1, PoseSecondHand = 2, PoseStepB
                   PoseWaitA = 6, PoseWaitB = 8, PoseDefend = 10, PoseForward = 12, PoseReturn = 13,
                   PoseBackToIdle = 15, PoseIdleAgain = 17;
 
-// The battle scene's mark of the action in progress that is a skill.
-constexpr uint8_t SkillInProgress = 1;
-
 constexpr int32_t MoveTime = 25;    // pose-timer units of a move out; the way back ends at twice this
 constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is shown at least
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
@@ -125,7 +122,7 @@ TAuroraSheet& TLcfgPlayerItem::WeaponSheet(int32_t H, bool Mirror) {
 
 void TLcfgPlayerItem::LoadWeaponSheets(int32_t H, const TLcfCBADataItem* Data) {
   const TLcfAnimation2Item* Set = AnimationSet();
-  const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry()) : nullptr;
+  const TLcfCBAWeaponItem* Entry = Set && Data ? Set->Weapons.Find(Data->WeaponEntry) : nullptr;
   static const std::string NoSheet;
   const std::string& Name = Entry ? Entry->SheetName : NoSheet;
   const int32_t Row = Entry ? Entry->Index : -1;
@@ -146,8 +143,8 @@ void TLcfgPlayerItem::LoadPoseAnimations() {
     std::unique_ptr<TPoseAnimation>& P = FPoseAnimations[size_t(Pose)];
     P.reset();
     const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
-    const TLcfAnimationItem* Record = Entry && Entry->IsBattleAnimation() && LcfAnimation
-                                          ? LcfAnimation->Find(Entry->BattleAnimationId())
+    const TLcfAnimationItem* Record = Entry && Entry->ShowsAnimation && LcfAnimation
+                                          ? LcfAnimation->Find(Entry->BattleAnimationId)
                                           : nullptr;
     if (!Record) continue;
     P = std::make_unique<TPoseAnimation>();
@@ -192,7 +189,7 @@ int32_t TLcfgPlayerItem::SetPose() const {
       return 5;
     case PoseCondition: {
       const TLcfStatusItem* C = LcfgStatus(TopState());
-      return C ? C->Setting39 : 0;
+      return C ? C->BattlePose : 0;
     }
     case PoseDefend:
       return 7;
@@ -234,9 +231,9 @@ void TLcfgPlayerItem::UpdateBattler() {
   switch (BattlePose) {
     case PoseBackToIdle:
     case PoseIdleAgain:
-      BattlePose = TopState() != 0                                                     ? PoseCondition
-                   : Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 2 ? PoseDefend
-                                                                                       : PoseIdle;
+      BattlePose = TopState() != 0 ? PoseCondition
+                   : Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Defend ? PoseDefend
+                                                                                                 : PoseIdle;
       break;
     case PoseWaitA:
     case PoseWaitB:
@@ -294,7 +291,7 @@ void TLcfgPlayerItem::StepAction() {
       PoseTimer = 0;
       Display.AttacksDone = 0;
       // A skill, also one an item carries (the scene marks the action in progress as a skill).
-      if (Action.Kind == TLcfgUnitActItem::KindSkill || ActionState == SkillInProgress) {
+      if (Action.Kind == TActionKind::Skill || ActionState == TActionMarker::Skill) {
         BattlePose = PoseSkill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;
@@ -358,8 +355,8 @@ void TLcfgPlayerItem::StepAction() {
 namespace {
 
 bool ThrowsInTurn(const TLcfgUnitActItem& Action, const TLcfCBADataItem* Data) {
-  return Action.TargetKind == 4 && Data && Data->IsMissile() &&
-         Data->MissileTarget() == TLcfCBADataItem::MissileInTurn;
+  return Action.TargetKind == TTargetKind::Enemies && Data && Data->IsMissile &&
+         Data->MissileTarget == TLcfCBADataItem::MissileInTurn;
 }
 
 int32_t LivingEnemies() {
@@ -408,7 +405,7 @@ void TLcfgPlayerItem::StartHit() {
   const TLcfCBADataItem* Data = HandBattleData();
   LoadWeaponSheets(Hand, Data);
   Display.Missile = TBattleDisplay::TMissile();
-  if (Data && Data->IsMissile()) {
+  if (Data && Data->IsMissile) {
     Launch(*Data);
     return;
   }
@@ -418,9 +415,9 @@ void TLcfgPlayerItem::StartHit() {
 void TLcfgPlayerItem::Launch(const TLcfCBADataItem& Data) {
   TBattleDisplay::TMissile& M = Display.Missile;
   M.Flying = true;
-  M.Arcs = Data.MissileArcs();
-  M.Mode = Data.MissileTarget();
-  M.Duration = MissileTime * (Data.MissileSpeed() + 1);
+  M.Arcs = Data.MissileArcs != 0;
+  M.Mode = Data.MissileTarget;
+  M.Duration = MissileTime * (Data.ClampedMissileSpeed() + 1);
   M.FromX = ScreenX;
   M.FromY = ScreenY;
   if (ThrowsInTurn(Action, &Data)) M.Enemy = Display.LastEnemy = NextLivingEnemy(Display.LastEnemy);
@@ -431,9 +428,9 @@ void TLcfgPlayerItem::ShowHit() {
   // alone attacks with the actor's weapon animation, which then is that weapon's.
   const int32_t Second = Hand == 1 ? GetSecondWeaponAnimation() : 0;
   const int32_t Animation = Second > 0 ? Second : GetWeaponAnimation();
-  const int32_t Target = Display.Missile.Enemy >= 0 ? Display.Missile.Enemy
-                         : Action.TargetKind == 4   ? TLcfgMonster::TargetAll
-                                                    : Action.TargetIndex;
+  const int32_t Target = Display.Missile.Enemy >= 0                  ? Display.Missile.Enemy
+                         : Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                                                                     : Action.TargetIndex;
   if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
 }
@@ -514,7 +511,7 @@ void TLcfgPlayerItem::DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y) {
 // instead.
 void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
   const TLcfCBADataItem* Data = HandBattleData();
-  if (!FWeaponSheets || (Data && Data->IsMissile())) return;
+  if (!FWeaponSheets || (Data && Data->IsMissile)) return;
   TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
   if (S.Width() == 0) return;
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
@@ -538,7 +535,7 @@ void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t S
   };
   const int32_t N = LcfgMonster->MemberCount();
   const auto EnemyAt = [N](int32_t K) { return K >= 0 && K < N ? LcfgMonster->GetMember(K) : nullptr; };
-  if (M.Enemy >= 0 || Action.TargetKind != 4) {
+  if (M.Enemy >= 0 || Action.TargetKind != TTargetKind::Enemies) {
     if (const TLcfgMonsterItem* E = EnemyAt(M.Enemy >= 0 ? M.Enemy : Action.TargetIndex))
       DrawAt(E->ScreenX, E->ScreenY);
     return;

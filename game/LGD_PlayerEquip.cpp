@@ -11,7 +11,7 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 
@@ -25,7 +25,7 @@ const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem-
 bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType <= 5; }
 
 // Armour whose flagged conditions stay on the wearer.
-bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.Setting68 == 1; }
+bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.ConditionMode == 1; }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
       continue;
     }
     const TLcfStatusItem* S = LcfgStatus(C);
-    if (S && (S->Setting2 != 0 || LcfgInBattle())) AddState(C);
+    if (S && (S->Kind != 0 || LcfgInBattle())) AddState(C);
   }
 }
 
@@ -119,7 +119,7 @@ void TLcfgPlayerItem::TakeOff(int32_t Slot) {
 bool TLcfgPlayerItem::HandLocked(int32_t Slot) const {
   if (Slot > 1) return false;
   const TLcfItemItem* W = ItemRecord(Equipment[Slot == 0 ? 1 : 0]);
-  return W && W->IsSpecialWeapon() && W->Flags21[8];
+  return W && W->IsSpecialWeapon() && W->Traits[8];
 }
 
 bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
@@ -127,7 +127,7 @@ bool TLcfgPlayerItem::EquipLocked(int32_t Slot) const {
   // The older edition locks the equipment of an actor whose equipment is fixed, and nothing else.
   if (PrimeRules()) return IsFixedEquipment();
   const TLcfItemItem* Held = ItemRecord(GetEquipment(Slot));
-  return Flags[1] || (Held && Held->Flags21[8]) || HasEquipLockState() || HandLocked(Slot);
+  return Flags[1] || (Held && Held->Traits[8]) || HasEquipLockState() || HandLocked(Slot);
 }
 
 void TLcfgPlayerItem::PreviewEquipment(const std::array<uint16_t, SlotCount>& Saved, int32_t Slot,
@@ -201,7 +201,7 @@ void TLcfgPlayerItem::BuildOwnItemList() {
     for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
       Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->Flag71) Add(Id, 1);
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->InvokesSkill) Add(Id, 1);
 }
 
 int32_t TLcfgPlayerItem::GetOwnItemId(int32_t N) const {
@@ -273,7 +273,8 @@ int32_t TLcfgPlayerItem::ArmourStateResistance(int32_t Condition) const {
   // The older item record has no condition mode: every flagging armour piece resists.
   const bool Prime = PrimeRules();
   AnyEquipped(false, [&](const TLcfItemItem& I) {
-    if ((Prime || I.Setting68 == 0) && I.ConditionFlag(Condition)) Best = std::max(Best, I.ConditionChance);
+    if ((Prime || I.ConditionMode == 0) && I.ConditionFlag(Condition))
+      Best = std::max(Best, I.ConditionChance);
     return false;
   });
   return Best;
@@ -287,10 +288,10 @@ double TLcfgPlayerItem::GetCriticalRate() const {
     // Both hands count: the larger bonus of the two weapons.
     const auto [First, Second] = HandWeapons();
     if (First || Second)
-      Rate += std::max(First ? First->Setting18 : INT32_MIN, Second ? Second->Setting18 : INT32_MIN);
+      Rate += std::max(First ? First->CriticalBonus : INT32_MIN, Second ? Second->CriticalBonus : INT32_MIN);
     return Rate;
   }
-  if (const TLcfItemItem* W = HandWeapon()) Rate += W->Setting18;
+  if (const TLcfItemItem* W = HandWeapon()) Rate += W->CriticalBonus;
   return Rate;
 }
 
@@ -307,14 +308,13 @@ int32_t TLcfgPlayerItem::GetHitRate() const {
 }
 
 bool TLcfgPlayerItem::HasFirstStrike() const {
-  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[0]; });
+  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Traits[0]; });
 }
 // The older edition asks every slot for a weapon that hits twice or ignores evasion, not only
 // the two hands.
 bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id);
-        Item && Item->ItemType == TypeWeapon && Item->Flags21[Flag])
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->ItemType == TypeWeapon && Item->Traits[Flag])
       return true;
   return false;
 }
@@ -322,27 +322,27 @@ bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
 bool TLcfgPlayerItem::HitsTwice() const {
   if (PrimeRules()) return AnyWeaponInAnySlot(1);
   const TLcfItemItem* W = HandWeapon();
-  return W && W->Flags21[1];
+  return W && W->Traits[1];
 }
 bool TLcfgPlayerItem::AttacksAllEnemies() const {
-  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Flags21[2]; });
+  return AnyEquipped(true, [](const TLcfItemItem& I) { return I.Traits[2]; });
 }
 bool TLcfgPlayerItem::IgnoresEvasion() const {
   if (PrimeRules()) return AnyWeaponInAnySlot(3);
   const TLcfItemItem* W = HandWeapon();
-  return W && W->Flags21[3];
+  return W && W->Traits[3];
 }
 bool TLcfgPlayerItem::PreventsCriticals() const {
-  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[4]; });
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Traits[4]; });
 }
 bool TLcfgPlayerItem::RaisesEvasion() const {
-  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[5]; });
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Traits[5]; });
 }
 bool TLcfgPlayerItem::HalvesSpCost() const {
-  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[6]; });
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Traits[6]; });
 }
 bool TLcfgPlayerItem::NoTerrainDamage() const {
-  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Flags21[7]; });
+  return AnyEquipped(false, [](const TLcfItemItem& I) { return I.Traits[7]; });
 }
 int32_t TLcfgPlayerItem::WeaponSpCost() const {
   if (PrimeRules()) {
@@ -405,12 +405,12 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
   ClassChanged = Class != OldClass;
   const TLcfJobItem* Job = ClassRecord();
   if (Job) {
-    for (size_t K = 0; K < Flags.size(); ++K) Flags[K] = Job->Flags21[K] != 0;
+    for (size_t K = 0; K < Flags.size(); ++K) Flags[K] = Job->Traits[K] != 0;
     BattlerAnimationSet = Job->BattlerAnimation;
     BattleCommands = Job->BattleCommands;
   } else {
     const TLcfPlayerItem& Db = DbActor();
-    Flags = Db.Flags21;
+    Flags = Db.Traits;
     BattlerAnimationSet = Db.BattlerAnimation;
     BattleCommands = Db.BattleCommands;
   }
@@ -429,7 +429,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
       if (L.Level != 1) continue;
       LearnSkill(L.SkillId);
       if (Messages && LcfSkill && LcfVocabulary)
-        LcfgHooks.PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
+        LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
     }
   }
 

@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_Table.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_ScripterCommands.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
 #include "media/MultiInput.h"
@@ -172,7 +173,7 @@ TLcfgCharacter* TLcfgBaseScripter::ResolveCharacter(int32_t Reference, const TLc
 // ---- keys
 
 int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   const uint32_t Bits = Pressed ? Host.PressedButtons() : Host.HeldButtons();
   const auto Has = [Bits](int Button) { return (Bits >> Button & 1) != 0; };
   int32_t Code = 0;
@@ -182,8 +183,8 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
       const int Order[] = {InputDown, InputLeft, InputRight, InputUp};
       for (int K = 0; K < 4; ++K)
         if (Has(Order[K])) Code = K + 1;
-    } else if (const int D = Host.HeldDirection(); D != 0) {
-      Code = D / 2;
+    } else if (const int D = Host.HeldDirection(); D != int(TKeypad::None)) {
+      Code = D / 2;  // the keypad number halved: 1 down, 2 left, 3 right, 4 up
     }
   }
   if (KeyDecision && Has(InputDecision)) Code = 5;
@@ -207,7 +208,7 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
 // ---- the step
 
 bool TLcfgBaseScripter::WaitsDone() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (EndOnEscape) {
     EndOnEscape = 0;
     if (BranchResultOf(BattleFrameSerial, BattleIndent) == 1) {
@@ -238,7 +239,7 @@ bool TLcfgBaseScripter::WaitsDone() {
 
 bool TLcfgBaseScripter::WindowAllows(TLcfCommandWait Wait) {
   if (Wait == TLcfCommandWait::None || Wait == TLcfCommandWait::Marker) return true;
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (!Host.MessageVisible()) return true;
   return Wait == TLcfCommandWait::Message && Host.MessageClosingStep() > 0 && Host.MessageInSequence();
 }
@@ -293,7 +294,7 @@ bool TLcfgBaseScripter::CountWaitFrame() {
 }
 
 bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return false;
   // No face beside lines that come from the pool.
   if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
@@ -306,7 +307,7 @@ bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
 }
 
 void TLcfgBaseScripter::UpdateMain() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   // The older edition has no battle-scene gate: the main run goes on every map frame.
   if (!PrimeRules() && !Host.EventsMayRun()) return;
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
@@ -342,7 +343,7 @@ void TLcfgRegularScripter::EndOfList() {
 }
 
 void TLcfgRegularScripter::Update() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   for (int32_t Pass = 0; Pass < MaxCommandsPerFrame; ++Pass) {
     if (!IsRunning()) return;
     if (CountWaitFrame()) return;

@@ -17,8 +17,8 @@
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
 #include "data/ObjectView.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Unit.h"
 
 class TLcfgCharacter;
@@ -304,3 +304,5 @@ bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
 // The one main map interpreter, owned by the save data; null before it is made.
 extern TObjectView<TLcfgScripter> LcfgScripter;
+// The map interpreter runs an event.
+inline bool MapInterpreterRunning() { return LcfgScripter->IsRunning(); }

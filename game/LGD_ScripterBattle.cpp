@@ -75,7 +75,7 @@ void TLcfgBaseScripter::OnShowHiddenEnemy(TLcfgScriptData& /*Frame*/, const TLcf
 }
 
 void TLcfgBaseScripter::OnBattleBackground(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgInBattle()) ScripterHost().SetBattleBackdrop(Line.Text);
+  if (LcfgInBattle()) LcfgHost().SetBattleBackdrop(Line.Text);
 }
 
 void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -106,7 +106,7 @@ void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventSc
     Branch(Frame, Line, PrimeBattleBranchHolds(Frame, Line));
     return;
   }
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   bool Holds = false;
   switch (Line.Args(0)) {
     case 0:
@@ -157,14 +157,14 @@ bool TLcfgBaseScripter::PrimeBattleBranchHolds(const TLcfgScriptData& Frame,
 }
 
 void TLcfgBaseScripter::OnAbortBattle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (LcfgInBattle()) ScripterHost().AbortBattle();
+  if (LcfgInBattle()) LcfgHost().AbortBattle();
 }
 
 void TLcfgBaseScripter::OnForceEscape(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   // On the map the scene's flag that lets enemies act would hold every event still: only a
   // battle is fled.
   if (!LcfgInBattle()) return;
-  ScripterHost().ForceEscape(Line.Args(0), Line.Args(1), Line.ArgCount() >= 3 && Line.Args(2) != 0);
+  LcfgHost().ForceEscape(Line.Args(0), Line.Args(1), Line.ArgCount() >= 3 && Line.Args(2) != 0);
 }
 
 void TLcfgBaseScripter::OnBattleCommandRepeat(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {

@@ -5,8 +5,8 @@
 
 #include "data/Edition.h"
 #include "data/LD_EventCommand.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
@@ -157,7 +157,7 @@ void TLcfgBaseScripter::OnWait(TLcfgScriptData& /*Frame*/, const TLcfEventScript
   // The older edition has no decision-key wait: any p1 waits frames only.
   if (Line.Args(1) != 0 && !PrimeRules()) {
     WaitingForDecisionKey = 1;
-    ScripterHost().UpdateInput();
+    LcfgHost().UpdateInput();
     return;
   }
   WaitFrames = int32_t(std::clamp<int64_t>(int64_t(Line.Args(0)) * 6, 1, INT32_MAX));
@@ -205,7 +205,7 @@ void TLcfgBaseScripter::OnKeyInput(TLcfgScriptData& /*Frame*/, const TLcfEventSc
   if (MeasureKeyTime) KeyTimeCounter = 0;
   if (Line.Args(1) != 0) {
     WaitingForKeyInput = 1;
-    ScripterHost().UpdateInput();
+    LcfgHost().UpdateInput();
     return;
   }
   if (LcfgSystem) LcfgSystem->SetVariable(KeyVariable, ReadKey(false));

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_MoveRoute.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -48,9 +49,6 @@ bool InsideMap(int32_t X, int32_t Y) {
   return LcfgMap && X >= 0 && Y >= 0 && X < LcfgMap->Width() && Y < LcfgMap->Height();
 }
 
-// A facing of 1 up to 4 left as a direction; -1 for any other value, which keeps the facing.
-int32_t DirectionOfFacing(int32_t Facing) { return Facing >= 1 && Facing <= 4 ? Facing - 1 : -1; }
-
 // The map a character placed by an event command stands on: map events 0, as they always do; the
 // hero and the vehicles keep theirs, where map 0 would load a map that does not exist.
 int32_t PlacementMap(const TLcfgCharacter& C) {
@@ -58,9 +56,9 @@ int32_t PlacementMap(const TLcfgCharacter& C) {
   return Event ? 0 : C.MapId;
 }
 
+// Facing: a TTeleportFacing value; keep and any value beyond left keep the facing.
 void Face(TLcfgCharacter& C, int32_t Facing) {
-  const int32_t D = DirectionOfFacing(Facing);
-  if (D >= 0) C.Facing = uint8_t(D);
+  if (const auto D = DirectionOfTeleportFacing(Facing)) C.Facing = *D;
   C.UpdateSpriteDirection();
 }
 
@@ -107,7 +105,7 @@ TLcfMoveRoute RouteFromArgs(const TLcfEventScriptLine& Line, int32_t First) {
 }  // namespace
 
 void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   Host.RequestTeleport(MapId, X, Y, Facing);
   if (DefersTeleport()) {
     StopRun = true;
@@ -124,11 +122,11 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
 void TLcfgBaseScripter::OnTeleport(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   // The older edition's teleports take no facing.
   const bool Faces = Line.ArgCount() >= 4 && !PrimeRules();
-  Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Faces ? Line.Args(3) : 0);
+  Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Faces ? Line.Args(3) : int32_t(TTeleportFacing::Keep));
 }
 
 void TLcfgBaseScripter::OnTeleportByVariables(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  const int32_t Facing = PrimeRules() ? 0 : Line.Args(3);
+  const int32_t Facing = PrimeRules() ? int32_t(TTeleportFacing::Keep) : Line.Args(3);
   Teleport(Variable(Line.Args(0)), Variable(Line.Args(1)), Variable(Line.Args(2)), Facing);
 }
 
@@ -160,7 +158,7 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
     return;
   }
   C->SetPosition(Line.Args(2), Line.Args(3), Line.Args(4));
-  Face(*C, Line.ArgCount() >= 6 ? Line.Args(5) : 0);
+  Face(*C, Line.ArgCount() >= 6 ? Line.Args(5) : int32_t(TTeleportFacing::Keep));
 }
 
 void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Music.h"
 #include "data/LD_Resource.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
 
@@ -56,17 +57,17 @@ TLcfSound SoundRecord(const std::string& File, int32_t Volume, int32_t Tempo, in
 void TLcfgBaseScripter::WaitFor(int32_t Frames) { WaitFrames = std::max(1, Frames); }
 
 void TLcfgBaseScripter::OnEraseScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  ScripterHost().HideMessage();
+  LcfgHost().HideMessage();
   int32_t Type = Line.Args(0);
   if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportErase);
-  ScripterHost().EraseScreen(Type);
+  LcfgHost().EraseScreen(Type);
 }
 
 void TLcfgBaseScripter::OnShowScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  ScripterHost().HideMessage();
+  LcfgHost().HideMessage();
   int32_t Type = Line.Args(0);
   if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportShow);
-  ScripterHost().ShowScreen(Type);
+  LcfgHost().ShowScreen(Type);
 }
 
 void TLcfgBaseScripter::OnTintScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -106,7 +107,7 @@ void TLcfgBaseScripter::OnPanScreen(TLcfgScriptData& /*Frame*/, const TLcfEventS
       LcfgParty->ViewFollows = true;
       return;
     case 2:
-      LcfgParty->StartPan(Line.Args(1), Line.Args(2), Line.Args(3));
+      LcfgParty->StartPan(DirectionOfCode(Line.Args(1)), Line.Args(2), Line.Args(3));
       break;
     case 3:
       LcfgParty->ResetPan(Line.Args(3));
@@ -230,7 +231,7 @@ void TLcfgBaseScripter::OnScreenTransition(TLcfgScriptData& /*Frame*/, const TLc
 }
 
 void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   // Wave music shares the wave output with the movie: it stops for it.
   if (LcfgSystem && IsRiffFile(LcfgSystem->FindMusicFile(LcfgSystem->CurrentMusic.FileName)))
     LcfgSystem->FadeOutMusic(0);

@@ -1,8 +1,8 @@
 // Message commands: the message with its continuation lines, choices and number input merged into
 // its window where they fit, the message options and the face.
 #include "data/LD_EventCommand.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_System.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int32_t CancelHasItsOwnCase = 5;
 
 // A new page unless the window is up and not closing, with the face shown beside it.
 void EnsurePage() {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() == 0) return;
   if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
@@ -35,7 +35,7 @@ int ChoiceRows(const TLcfEventScriptList& Script, int32_t Index) {
 }  // namespace
 
 void TLcfgBaseScripter::OnShowMessage(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
   Host.AddMessageLine(Line.Text);
@@ -73,7 +73,7 @@ void TLcfgBaseScripter::OnFaceGraphic(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnShowChoices(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   EnsurePage();
   for (int32_t I = Frame.Position; I < Frame.Script.Count(); ++I) {
     const TLcfEventScriptLine& L = Frame.Script.Lines(I);
@@ -88,7 +88,7 @@ void TLcfgBaseScripter::OnShowChoices(TLcfgScriptData& Frame, const TLcfEventScr
 
 void TLcfgBaseScripter::OnInputNumber(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   EnsurePage();
-  ScripterHost().SetNumberInput(Line.Args(0), Line.Args(1));
+  LcfgHost().SetNumberInput(Line.Args(0), Line.Args(1));
   WaitingForMessage = 1;
 }
 
@@ -98,13 +98,13 @@ void TLcfgBaseScripter::OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine
   std::vector<int32_t> Goods;
   for (int32_t I = 4; I < Line.ArgCount(); ++I) Goods.push_back(Line.Args(I));
   Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
-  ScripterHost().OpenShop(Line.Args(0), Line.Args(1), std::move(Goods),
-                          TLcfgBranchResult(*this, Frame, Line.Indent));
+  LcfgHost().OpenShop(Line.Args(0), Line.Args(1), std::move(Goods),
+                      TLcfgBranchResult(*this, Frame, Line.Indent));
   LcfgSystem->SetScene(TSceneId::Shop);
 }
 
 void TLcfgBaseScripter::OnNameInput(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   if (!LcfgSystem) return;
-  ScripterHost().OpenNameInput(Line.Args(0), Line.Args(1), Line.Args(2) != 0);
+  LcfgHost().OpenNameInput(Line.Args(0), Line.Args(1), Line.Args(2) != 0);
   LcfgSystem->SetScene(TSceneId::Name);
 }

@@ -2,18 +2,19 @@
 // and the per-actor commands; with the branch tests and variable operands that read them.
 #include <algorithm>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/Random.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
@@ -31,7 +32,7 @@ TLcfgPlayerItem& NamedActor(int32_t Id) { return *LcfgPlayer->GetById(Id); }
 bool InActiveTimeBattle() { return !PrimeRules() && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
 
 void CheckGameOverOnMap() {
-  if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) ScripterHost().CheckGameOver();
+  if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) LcfgHost().CheckGameOver();
 }
 
 int32_t ActorValue(const TLcfgPlayerItem& A, int32_t Which) {
@@ -62,8 +63,6 @@ int32_t ActorValue(const TLcfgPlayerItem& A, int32_t Which) {
 }
 
 int32_t CharacterValue(const TLcfgCharacter& C, int32_t Which) {
-  // Shown direction as a keypad number: up 8, right 6, down 2, left 4.
-  constexpr int32_t Keypad[] = {8, 6, 2, 4};
   switch (Which) {
     case 0:
       return C.MapId;
@@ -72,7 +71,7 @@ int32_t CharacterValue(const TLcfgCharacter& C, int32_t Which) {
     case 2:
       return C.Y;
     case 3:
-      return C.SpriteDirection < 4 ? Keypad[C.SpriteDirection] : 0;
+      return int32_t(KeypadOf(C.SpriteDirection));  // the shown direction
     case 4:
       return C.ScreenX();
     case 5:
@@ -236,9 +235,8 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
     case 5:
       return ActorHolds(Line);
     case 6: {
-      const int32_t Direction = Line.Args(2);
-      return Direction >= 0 && Direction <= 3 &&
-             ResolveCharacter(Line.Args(1), Frame)->SpriteDirection == Direction;
+      const std::optional<TDirection> Direction = DirectionOfCode(Line.Args(2));
+      return Direction && ResolveCharacter(Line.Args(1), Frame)->SpriteDirection == *Direction;
     }
     case 7:
       return LcfgParty && LcfgParty->InVehicle && LcfgParty->VehicleKind == Line.Args(1) + 1;

@@ -7,10 +7,10 @@
 #include "data/Edition.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
 
@@ -84,13 +84,13 @@ void TLcfgBaseScripter::OnBattle(TLcfgScriptData& Frame, const TLcfEventScriptLi
   R.Result = TLcfgBranchResult(*this, Frame, Line.Indent);
   BattleFrameSerial = Frame.Serial();
   BattleIndent = Line.Indent;
-  ScripterHost().StartBattle(R);
+  LcfgHost().StartBattle(R);
   // The next step ends the event when the battle was escaped.
   EndOnEscape = uint8_t(Line.Args(3) == 1);
 }
 
 void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  TLcfgScripterHost& Host = ScripterHost();
+  TLcfgHost& Host = LcfgHost();
   Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
   const TLcfgBranchResult Result(*this, Frame, Line.Indent);
   InnPending = true;
@@ -118,11 +118,11 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
 
 bool TLcfgBaseScripter::InnDone() {
   if (!InnPending) return true;
-  if (ScripterHost().MessageVisible()) return false;
+  if (LcfgHost().MessageVisible()) return false;
   InnPending = false;
   if (BranchResultOf(InnFrameSerial, InnIndent) == 0) {
     if (LcfgPartyInfo) LcfgPartyInfo->LoseGold(InnPrice);
-    ScripterHost().InnRest();
+    LcfgHost().InnRest();
   }
   return true;
 }
@@ -134,7 +134,7 @@ int32_t TLcfgBaseScripter::BranchResultOf(uint64_t Serial, int32_t Indent) {
 }
 
 void TLcfgBaseScripter::OnCallSaveMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  ScripterHost().PrepareSaveFromMap();
+  LcfgHost().PrepareSaveFromMap();
   if (LcfgSystem) LcfgSystem->SetScene(TSceneId::SaveFile);
 }
 
@@ -145,7 +145,7 @@ void TLcfgBaseScripter::OnCallMainMenu(TLcfgScriptData& /*Frame*/, const TLcfEve
 void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
   if (!LcfgSystem) return;
   LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic(), false);
-  ScripterHost().FadeOutScene();
+  LcfgHost().FadeOutScene();
   LcfgSystem->SetScene(TSceneId::GameOver);
 }
 
@@ -155,5 +155,5 @@ void TLcfgBaseScripter::OnReturnToTitle(TLcfgScriptData& /*Frame*/, const TLcfEv
   else if (LcfgSystem)
     LcfgSystem->StopMusic();
   Chorale().StopSound();
-  ScripterHost().ReturnToTitle();
+  LcfgHost().ReturnToTitle();
 }

@@ -7,7 +7,6 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 
 TObjectView<TLcfgShip> LcfgBoat([] { return new TLcfgShip(TLcfgShip::Boat); });
 TObjectView<TLcfgShip> LcfgShip([] { return new TLcfgShip(TLcfgShip::Ship); });
@@ -132,12 +131,14 @@ bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY
   if (!ChipSet || !LcfGround) return false;
   const TLcfGroundItem* Ground = LcfGround->Find(ChipSet->TerrainOf(LcfgMap->LowerTileAt(TX, TY)));
   if (!Ground) return false;
-  const bool Allowed = Kind == Boat ? Ground->Passage5 : Kind == Ship ? Ground->Passage6 : Ground->Passage7;
+  const bool Allowed = Kind == Boat   ? Ground->BoatPassage
+                       : Kind == Ship ? Ground->ShipPassage
+                                      : Ground->AirshipPassage;
   if (!Allowed) return false;
   if (Kind == Airship) return true;
-  if ((ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & 0x10) == 0) return false;
+  if ((ChipSet->UpperPassability(LcfgMap->UpperTileAt(TX, TY)) & PassageAbove) == 0) return false;
   if (const int32_t Tile = LcfgMap->TileEventAt(TX, TY, 0))
-    if ((ChipSet->UpperPassability(Tile) & 0x10) == 0) return false;
+    if ((ChipSet->UpperPassability(Tile) & PassageAbove) == 0) return false;
   return true;
 }
 

@@ -1,16 +1,11 @@
 #include "game/LGD_Teleport.h"
 
+#include "data/Direction.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_System.h"
 
-TTeleportActions TeleportActions;
 TObjectView<TLcfgTeleport> LcfgTeleport;
-
-namespace {
-
-constexpr int32_t FacingDown = 2;
-
-}  // namespace
 
 const TFieldTable<TLcfgTeleportItem>& TLcfgTeleportItem::Fields() {
   using R = TLcfgTeleportItem;
@@ -23,16 +18,17 @@ const TFieldTable<TLcfgTeleportItem>& TLcfgTeleportItem::Fields() {
 }
 
 void TLcfgTeleportItem::Perform() const {
-  if (TeleportActions.LeaveVehicle) TeleportActions.LeaveVehicle();
+  TLcfgHost& Host = LcfgHost();
+  Host.HeroLeavesVehicle();
   int32_t Target = MapId;
   if (LcfMapTree) {
     const TLcfMapTreeItem* Entry = LcfMapTree->Find(MapId);
     if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
   }
-  if (TeleportActions.PlaceHero) TeleportActions.PlaceHero(Target, X, Y);
-  if (TeleportActions.FaceHero) TeleportActions.FaceHero(FacingDown);
+  Host.PlaceHeroAt(Target, X, Y);
+  Host.TurnHero(int32_t(TDirection::Down));
   if (SwitchOnArrival && LcfgSystem) LcfgSystem->SetSwitch(SwitchId, 1);
-  if (TeleportActions.RefreshEventPages) TeleportActions.RefreshEventPages();
+  Host.RefreshEvents();
 }
 
 void TLcfgTeleport::Reset() {

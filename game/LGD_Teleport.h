@@ -2,24 +2,9 @@
 // entry of id 0, which always exists. Saved as one list of the save file.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "data/Catalog.h"
 #include "data/ObjectView.h"
-
-// What a teleport does to the hero and the map events. The hero and the map fill these in; an
-// action left empty does nothing.
-struct TTeleportActions {
-  // The hero gets off any vehicle.
-  std::function<void()> LeaveVehicle;
-  // The hero is placed at (X, Y) of the map.
-  std::function<void(int32_t MapId, int32_t X, int32_t Y)> PlaceHero;
-  // Facing and sprite direction (2: down).
-  std::function<void(int32_t Direction)> FaceHero;
-  // The pages of all map events are chosen afresh.
-  std::function<void()> RefreshEventPages;
-};
-extern TTeleportActions TeleportActions;
 
 class TLcfgTeleportItem : public TCatalogRecord<TLcfgTeleportItem> {
  public:

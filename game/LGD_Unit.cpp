@@ -13,7 +13,7 @@
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
 #include "game/LGD_BattleContext.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 
@@ -24,8 +24,6 @@ constexpr int32_t NormalStateTerm = 126;
 
 int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
-uint8_t ConditionKind(const TLcfStatusItem& S) { return S.Setting2; }
-uint8_t Restriction(const TLcfStatusItem& S) { return S.Setting5; }
 constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 
 }  // namespace
@@ -58,7 +56,7 @@ void TLcfgUnitItem::Clear() {
   FStates.clear();
   Charged = 0;
   ShownRow = Row = PopupCounter = 0;
-  ActionState = 0;
+  ActionState = TActionMarker::Basic;
   Acted = 0;
   ClassId = -1;
   Initiative = 0;
@@ -225,9 +223,9 @@ int32_t TLcfgUnitItem::HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const {
   bool Halve = false, Double = false;
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
-    Halve |= S->Setting30 == 0;
-    Double |= S->Setting30 == 1;
+    if (!S || !S->AffectedParams[static_cast<size_t>(FlagIndex)]) continue;
+    Halve |= S->ParamEffect == 0;
+    Double |= S->ParamEffect == 1;
   }
   if (Halve && !Double) return std::max(Value / 2, 1);
   if (Double && !Halve) return Value * 2;
@@ -238,9 +236,9 @@ int32_t TLcfgUnitItem::HalvedOrDoubled(int32_t Value, int32_t FlagIndex) const {
 int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (!S || !S->Flags31[static_cast<size_t>(FlagIndex)]) continue;
-    if (S->Setting30 == 0) return std::max(Value / 2, 1);
-    if (S->Setting30 == 1) return Value * 2;
+    if (!S || !S->AffectedParams[static_cast<size_t>(FlagIndex)]) continue;
+    if (S->ParamEffect == 0) return std::max(Value / 2, 1);
+    if (S->ParamEffect == 1) return Value * 2;
     return Value;
   }
   return Value;
@@ -251,7 +249,7 @@ int32_t TLcfgUnitItem::LowestIdRule(int32_t Value, int32_t FlagIndex) const {
 int32_t TLcfgUnitItem::PrimeHalved(int32_t Value, int32_t FlagIndex) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && S->Flags31[static_cast<size_t>(FlagIndex)]) return Value / 2;
+    if (S && S->AffectedParams[static_cast<size_t>(FlagIndex)]) return Value / 2;
   }
   return Value;
 }
@@ -320,17 +318,17 @@ void TLcfgUnitItem::AddState(int32_t Id) {
 // chooses its action again, actors too (the newer one leaves an actor's to the battle scene).
 void TLcfgUnitItem::SettleActionAfterState() {
   const bool Prime = PrimeRules();
-  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TLcfgUnitActItem::KindAuto) {
+  if ((AttacksOpponentsRandomly() || AttacksAlliesRandomly()) && Action.Kind != TActionKind::Auto) {
     Charged = 0;
     if (Prime || IsEnemy()) ChooseAutoAction();
   }
   if (!CanAct()) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
-  if (Action.Kind == TLcfgUnitActItem::KindSkill && !CanUseSkill(Action.SkillId)) {
+  if (Action.Kind == TActionKind::Skill && !CanUseSkill(Action.SkillId)) {
     Charged = 0;
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   }
   if (Hp == 0) {
     if (!Prime) BattlePose = PoseDead, Gauge = 0;
@@ -343,13 +341,13 @@ void TLcfgUnitItem::SettleActionAfterState() {
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
   const bool Prime = PrimeRules();
-  if (!Prime && S && KeepsStateByEquipment(Id) && (ConditionKind(*S) == 1 || LcfgInBattle())) return;
+  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Kind == 1 || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
   if (Id == 1) Hp = std::max(Hp, 1);
   if (!LcfgInBattle()) return;
   if ((WasOpponents && !AttacksOpponentsRandomly()) || (WasAllies && !AttacksAlliesRandomly()))
-    Action.Kind = TLcfgUnitActItem::KindNone;
+    Action.Kind = TActionKind::None;
   if (!Prime) RefreshBattlePose();
 }
 
@@ -410,32 +408,35 @@ bool AnyState(const TLcfgUnitItem& U, int32_t Count, Test&& T) {
 }  // namespace
 
 bool TLcfgUnitItem::HasEvadeAllState() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[0]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[0]; });
 }
 bool TLcfgUnitItem::HasStateFlag141() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[1]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[1]; });
 }
 bool TLcfgUnitItem::HasEquipLockState() const {
-  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) { return S.Flags36[2]; });
+  return AnyState(*this, int32_t(States().size()),
+                  [](const TLcfStatusItem& S) { return S.SpecialEffects[2]; });
 }
 bool TLcfgUnitItem::CanAct() const {
   return !AnyState(*this, int32_t(States().size()),
-                   [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct; });
+                   [](const TLcfStatusItem& S) { return S.Restriction == CannotAct; });
 }
 bool TLcfgUnitItem::AttacksOpponentsRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksOpponents; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksOpponents; });
 }
 bool TLcfgUnitItem::AttacksAlliesRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == AttacksAllies; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksAllies; });
 }
 bool TLcfgUnitItem::ActsFreely() const {
   return CanAct() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
 }
 bool TLcfgUnitItem::IsHelpless() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return Restriction(S) == CannotAct && S.Setting22 == 0; });
+                  [](const TLcfStatusItem& S) { return S.Restriction == CannotAct && S.ReleaseChance == 0; });
 }
 
 void TLcfgUnitItem::FullRecovery() {
@@ -452,7 +453,7 @@ void TLcfgUnitItem::EndBattle() {
   Buffs = {};
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && (ConditionKind(*S) == 0 || (ConditionKind(*S) == 1 && S->Setting22 > 0))) RemoveState(Id);
+    if (S && (S->Kind == 0 || (S->Kind == 1 && S->ReleaseChance > 0))) RemoveState(Id);
   }
   FShifts.clear();
   Charged = 0;
@@ -530,11 +531,11 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* C = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!C) continue;
-    if (C->Flag41) A = std::min(A, C->Setting42);
-    if (C->Flag43) S = std::min(S, C->Setting44);
+    if (C->SealsAttackSkills) A = std::min(A, C->AttackSealLevel);
+    if (C->SealsSpiritSkills) S = std::min(S, C->SpiritSealLevel);
   }
-  if (Skill.Setting21 >= A || Skill.Setting22 >= S) return false;
-  if (IsActor() && !Skill.Flag45) {
+  if (Skill.AttackInfluence >= A || Skill.SpiritInfluence >= S) return false;
+  if (IsActor() && !Skill.ChangesAttributeRanks) {
     for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) {
       const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
       if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
@@ -542,26 +543,26 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   }
   const uint8_t Type = Skill.SkillType > 3 ? 0 : Skill.SkillType;
   if (LcfgInMenu()) {
-    const bool Airborne = LcfgHooks.Airborne();
+    const bool Airborne = LcfgHost().Airborne();
     switch (Type) {
       case 1:
-        return LcfgSystem->TeleportAllowed && LcfgHooks.TeleportCount() > 1 && !Airborne;
+        return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
       case 2:
-        return LcfgSystem->EscapeAllowed && LcfgHooks.EscapeMap() > 0 && !Airborne;
+        return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       case 3:
-        return Skill.Flag18;
+        return Skill.UsableOnMap;
       default: {
         if (Skill.Scope < 2 || Skill.Scope > 4) return false;
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
-          if (Skill.ConditionFlag(C) && Info && ConditionKind(*Info) == 1) return true;
+          if (Skill.ConditionFlag(C) && Info && Info->Kind == 1) return true;
         }
         return false;
       }
     }
   }
-  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.Flag19);
+  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.UsableInBattle);
   return false;
 }
 
@@ -638,26 +639,26 @@ int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_
 
 int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
-  int64_t A = int64_t{Skill.Setting24} + int64_t{GetAttack()} * Skill.Setting21 / 20 +
-              int64_t{GetSpirit()} * Skill.Setting22 / 40;
+  int64_t A = int64_t{Skill.Power} + int64_t{GetAttack()} * Skill.AttackInfluence / 20 +
+              int64_t{GetSpirit()} * Skill.SpiritInfluence / 40;
   if (Skill.Scope <= 1 && !Skill.EffectFlags[7])
-    A -= int64_t{Target.GetDefence()} * Skill.Setting21 / 40 +
-         int64_t{Target.GetSpirit()} * Skill.Setting22 / 80;
+    A -= int64_t{Target.GetDefence()} * Skill.AttackInfluence / 40 +
+         int64_t{Target.GetSpirit()} * Skill.SpiritInfluence / 80;
   std::vector<int32_t> Attributes;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
     if (Skill.AttributeFlag(Attr)) Attributes.push_back(Attr);
   if (PrimeRules()) {
     int32_t R = PrimeAttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
     // The variance applies to a result of 0 too, which can become 1.
-    if (Skill.Setting23 >= 1) {
-      const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+    if (Skill.Variance >= 1) {
+      const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Variance / 10));
       R = Narrow(int64_t{Random(H == INT32_MAX ? H : H + 1)} + R - H / 2);
     }
     return R;
   }
   int32_t R = AttributeScaled(Narrow(std::max<int64_t>(A, 0)), Target, Attributes);
-  if (R > 0 && Skill.Setting23 > 0) {
-    const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Setting23 / 10));
+  if (R > 0 && Skill.Variance > 0) {
+    const int32_t H = std::max<int32_t>(1, Narrow(int64_t{R} * Skill.Variance / 10));
     R = Narrow(int64_t{R} + Random(H == INT32_MAX ? H : H + 1) - H / 2);
   }
   return R;
@@ -675,12 +676,12 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id)
     if (HasState(Id) && Skill.ConditionFlag(Id)) return true;
   for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) AnyAttribute |= Skill.AttributeFlag(Attr);
-  return Skill.Flag45 && AnyAttribute;
+  return Skill.ChangesAttributeRanks && AnyAttribute;
 }
 
 void TLcfgUnitItem::RollInitiative() {
   const int32_t Agility = GetAgility();
   Initiative = Narrow(int64_t{Agility} + Random(Agility / 4 + 3));
-  if (HasFirstStrike() && Action.Kind == TLcfgUnitActItem::KindBasic && Action.SubKind == 0)
+  if (HasFirstStrike() && Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Attack)
     Initiative = Narrow(int64_t{Initiative} + 9999);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "game/LGD_ActionKind.h"
 #include "media/AuroraSheet.h"
 
 class TAuroraBoard;
@@ -24,21 +25,20 @@ class TLcfStatusItem;
 // The action a battler has chosen.
 class TLcfgUnitActItem {
  public:
-  // 0 basic action, 1 skill, 2 transform (enemies) or item (actors), 4 none, 5 automatic.
-  static constexpr uint8_t KindBasic = 0, KindSkill = 1, KindItem = 2, KindNone = 4, KindAuto = 5;
+  // The kinds as stored numbers, for code that compares the byte with numbers.
+  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
+                           KindTransform = uint8_t(TActionKind::Transform),
+                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
+                           KindAuto = uint8_t(TActionKind::Auto);
 
-  uint8_t Kind = KindNone;
-  // Basic actions: 0 attack, 1 double attack, 2 defend, 3 observe, 4 charge, 5 self-destruct,
-  // 6 escape.
-  static constexpr uint8_t SubKindDefend = 2;
-  uint8_t SubKind = 0;
+  TActionKindByte Kind = TActionKind::None;
+  TBasicActionByte SubKind = TBasicAction::Attack;  // basic actions only
   int32_t SkillId = 0;
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
   int32_t Value1 = 0, Value2 = 0;           // the battle scene's; Value2 the skill list's top row
   int32_t SwitchOnId = 0, SwitchOffId = 0;  // set ON / OFF after the action; 0 none
-  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies.
-  uint8_t TargetKind = 0;
-  int32_t TargetIndex = 0;  // party index (target kind 1) or troop index (3)
+  TTargetKindByte TargetKind = TTargetKind::None;
+  int32_t TargetIndex = 0;  // party index (one actor) or troop index (one enemy)
 
   void Reset() { *this = TLcfgUnitActItem(); }
 };
@@ -200,7 +200,7 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t FlashFrames = 0;
   int32_t ShakeStrength = 0, ShakeSpeed = 0, ShakeOffset = 0, ShakeOffset2 = 0, ShakeFrames = 0;
   int32_t TurnCount = 0;
-  uint8_t ActionState = 0;
+  TActionMarkerByte ActionState = TActionMarker::Basic;
   int32_t Acted = 0;
   int32_t ClassId = -1;    // -1: the database actor's class (actors only)
   int32_t Initiative = 0;  // the older edition's turn order, rolled every round

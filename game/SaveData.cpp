@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
@@ -15,7 +16,7 @@
 #include "data/LD_System.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
@@ -28,7 +29,6 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -185,27 +185,6 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
   });
-  // What the map world asks of the interpreter.
-  WorldHooks().InterpreterRunning = [] { return LcfgScripter && LcfgScripter->IsRunning(); };
-  WorldHooks().CommonEventWaiting = [] { return LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart(); };
-  InstallTeleportActions();
-  // What the party and the actors ask of the hero and the map.
-  LcfgHooks.HeroAirborne = [] { return LcfgParty && LcfgParty->InTheAir; };
-  LcfgHooks.RefreshHeroGraphic = [] {
-    if (LcfgParty) LcfgParty->RefreshGraphic();
-  };
-  LcfgHooks.RefreshMapEvents = [] {
-    if (LcfgMap) LcfgMap->RefreshPages();
-  };
-  // ... of the teleport list and the screen.
-  LcfgHooks.TeleportTargetCount = [] { return LcfgTeleport ? LcfgTeleport->Count() : 1; };
-  LcfgHooks.EscapeTargetMap = [] {
-    const TLcfgTeleportItem* Escape = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
-    return Escape ? Escape->MapId : 0;
-  };
-  LcfgHooks.FlashScreen = [](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
-    if (LcfgScreen) LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
-  };
   LcfgSaveData = this;
   ResetAll();
 }
@@ -394,5 +373,5 @@ void TLcfgSaveData::NewGame() {
     Y = Start.PartyY;
   }
   if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
-  if (StartTeleport) StartTeleport(MapId, X, Y, 0);
+  LcfgHost().Teleport(MapId, X, Y, int32_t(TTeleportFacing::Keep));
 }

@@ -114,10 +114,8 @@ class TLcfgSaveData {
   void WriteStream(TByteWriter& Stream);
   bool HeaderOnly = false;
 
-  // Seams to the parts of the game built elsewhere. StartTeleport: the map scene's pending
-  // teleport, performed at once (map, x, y, direction). Now: the local date and time, in days
-  // since 30 December 1899. HeaderMembers: the party as the header shows it.
-  std::function<void(int32_t MapId, int32_t X, int32_t Y, int32_t Direction)> StartTeleport;
+  // What the header is filled from. Now: the local date and time, in days since 30 December
+  // 1899. HeaderMembers: the party as the header shows it.
   std::function<double()> Now;
   std::function<std::vector<TSaveHeaderMember>()> HeaderMembers;
 

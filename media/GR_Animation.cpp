@@ -188,7 +188,7 @@ int TLcfAnimationGraphic::GetLastTimingFrame() const {
 }
 
 const std::string& TLcfAnimationRecordSource::SheetFile() const { return FRecord.SheetName; }
-bool TLcfAnimationRecordSource::LargeCells() const { return FRecord.Flag3; }
+bool TLcfAnimationRecordSource::LargeCells() const { return FRecord.LargeCells; }
 int32_t TLcfAnimationRecordSource::FrameCount() const { return FRecord.Patterns.Count(); }
 int32_t TLcfAnimationRecordSource::TimingCount() const { return FRecord.Timings.Count(); }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
@@ -113,7 +114,7 @@ void TMultiInput::Poll() {
     FState.store(0, std::memory_order_relaxed);
     FNewlyPressed.store(0, std::memory_order_relaxed);
     FRepeat.store(0, std::memory_order_relaxed);
-    FDirection.store(0, std::memory_order_relaxed);
+    FDirection.store(int(TKeypad::None), std::memory_order_relaxed);
     return;
   }
   const uint32_t Old = FLiveBits.load(std::memory_order_relaxed);
@@ -202,14 +203,14 @@ void TMultiInput::UpdateDirection(uint32_t State) {
   } else if (Dy != 0) {
     FLastSingleAxis = 0;
   }
-  int Direction = 0;
+  TKeypad Direction = TKeypad::None;
   if (Dy > 0)
-    Direction = 2;
+    Direction = TKeypad::Down;
   else if (Dx < 0)
-    Direction = 4;
+    Direction = TKeypad::Left;
   else if (Dx > 0)
-    Direction = 6;
+    Direction = TKeypad::Right;
   else if (Dy < 0)
-    Direction = 8;
-  FDirection.store(Direction, std::memory_order_relaxed);
+    Direction = TKeypad::Up;
+  FDirection.store(int(Direction), std::memory_order_relaxed);
 }

@@ -72,8 +72,8 @@ class TMultiInput {
   // Timer thread, every 10 ms.
   void Poll();
 
-  // The snapshot of the last `Update` (button sets; direction 0 none, 2 down, 4 left, 6 right,
-  // 8 up). All 0 while the application is inactive.
+  // The snapshot of the last `Update` (button sets; the direction a TKeypad number). All 0
+  // while the application is inactive.
   uint32_t State() const { return FState.load(std::memory_order_relaxed); }
   uint32_t NewlyPressed() const { return FNewlyPressed.load(std::memory_order_relaxed); }
   uint32_t Repeat() const { return FRepeat.load(std::memory_order_relaxed); }

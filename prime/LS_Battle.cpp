@@ -131,21 +131,21 @@ void TLcfBattleScene::Step() {
         bool Chosen = true;
         switch (ActorCommandWindow->CursorIndex) {
           case 0:
-            A.Kind = KindBasic, A.SubKind = BasicAttack;
+            A.Kind = TActionKind::Basic, A.SubKind = TBasicAction::Attack;
             if (CurrentActor->AttacksAllEnemies())
-              A.TargetKind = TargetTroop;
+              A.TargetKind = TTargetKind::Enemies;
             else
               Chosen = ChooseEnemyTarget();
             break;
           case 1:
-            A.Kind = KindSkill;
+            A.Kind = TActionKind::Skill;
             Chosen = ChooseSkill();
             break;
           case 2:
-            A.Kind = KindBasic, A.SubKind = BasicDefend;
+            A.Kind = TActionKind::Basic, A.SubKind = TBasicAction::Defend;
             break;
           default:
-            A.Kind = KindItem;
+            A.Kind = TActionKind::Item;
             Chosen = ChooseItem();
             break;
         }
@@ -254,7 +254,7 @@ void TLcfBattleScene::NextActor() {
       OpenActorCommand();
       return;
     }
-    M.Action.Kind = M.IsAutoBattle() ? KindAuto : KindNone;
+    M.Action.Kind = M.IsAutoBattle() ? TActionKind::Auto : TActionKind::None;
   }
 }
 
@@ -327,7 +327,7 @@ bool TLcfBattleScene::ChooseEnemyTarget() {
   const bool Chosen = AwaitDecision();
   if (Chosen) {
     Sound(TSystemSound::Decision);
-    CurrentActor->Action.TargetKind = TargetEnemy;
+    CurrentActor->Action.TargetKind = TTargetKind::Enemy;
     CurrentActor->Action.TargetIndex = EnemyTargetWindow->TroopIndexAt(EnemyTargetWindow->CursorIndex);
     UpdateTwice();
   }
@@ -343,7 +343,7 @@ bool TLcfBattleScene::ChooseAllyTarget() {
   const bool Chosen = AwaitDecision();
   if (Chosen) {
     Sound(TSystemSound::Decision);
-    CurrentActor->Action.TargetKind = TargetActor;
+    CurrentActor->Action.TargetKind = TTargetKind::Actor;
     CurrentActor->Action.TargetIndex = AllyTargetWindow->CursorIndex;
     UpdateTwice();
   }
@@ -355,22 +355,22 @@ bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   TLcfgUnitActItem& A = CurrentActor->Action;
   if (Skill.SkillType != 0) {
-    A.TargetKind = TargetNone;
+    A.TargetKind = TTargetKind::None;
     return true;
   }
   switch (Skill.Scope) {
     case 0:
       return ChooseEnemyTarget();
     case 1:
-      A.TargetKind = TargetTroop;
+      A.TargetKind = TTargetKind::Enemies;
       return true;
     case 2:
-      A.TargetKind = TargetActor, A.TargetIndex = ActorIndex;
+      A.TargetKind = TTargetKind::Actor, A.TargetIndex = ActorIndex;
       return true;
     case 3:
       return ChooseAllyTarget();
     case 4:
-      A.TargetKind = TargetParty;
+      A.TargetKind = TTargetKind::Actors;
       return true;
     default:
       return false;
@@ -445,11 +445,11 @@ bool TLcfBattleScene::ChooseItem() {
 bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
   if (Item.ItemType == 6) {
-    if (Item.Setting31 == 0) return ChooseAllyTarget();
-    CurrentActor->Action.TargetKind = TargetParty;
+    if (Item.PartyWide == 0) return ChooseAllyTarget();
+    CurrentActor->Action.TargetKind = TTargetKind::Actors;
     return true;
   }
-  if (Item.ItemType == 9) return TargetBySkillScope(Item.Setting53);
+  if (Item.ItemType == 9) return TargetBySkillScope(Item.SkillId);
   return true;
 }
 
@@ -458,7 +458,7 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
 void TLcfBattleScene::StartRound() {
   if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
   if (FirstStrike) {
-    for (int32_t I = 0; I < TroopSize(); ++I) Enemy(I)->Action.Kind = KindNone;
+    for (int32_t I = 0; I < TroopSize(); ++I) Enemy(I)->Action.Kind = TActionKind::None;
   } else if (LcfgMonster) {
     LcfgMonster->ChooseActions();
   }
@@ -472,7 +472,7 @@ void TLcfBattleScene::StartRound() {
   for (int32_t I = 0; I < TroopSize(); ++I)
     if (Enemy(I)->Present) Order.push_back(Enemy(I));
   for (TLcfgUnitItem* U : Order)
-    if (U->Action.Kind == KindAuto) U->ChooseAutoAction();
+    if (U->Action.Kind == TActionKind::Auto) U->ChooseAutoAction();
   for (TLcfgUnitItem* U : Order) U->RollInitiative();
   // Equal values keep the list's order (party, then troop), the same in every run.
   std::stable_sort(Order.begin(), Order.end(), [](const TLcfgUnitItem* A, const TLcfgUnitItem* B) {
@@ -484,12 +484,12 @@ void TLcfBattleScene::StartRound() {
 }
 
 void TLcfBattleScene::AutoBattle() {
-  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = KindAuto;
+  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = TActionKind::Auto;
   StartRound();
 }
 
 void TLcfBattleScene::TryEscape() {
-  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = KindNone;
+  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = TActionKind::None;
   MessageWindow->SetUp();
   if (Random(100) < EscapeChance || FirstStrike) {
     MessageWindow->SetLine(0, Term(3));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_ActionKind.h"
 #include "game/LGD_ScriptData.h"
 #include "media/AuroraSheet.h"
 #include "scenes/GameBattleHandOver.h"
@@ -88,12 +89,23 @@ class TLcfBattleCommandWindow : public TLcfWindow {
 
 class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
  public:
-  // Action kinds, basic types and target kinds as this battle reads them.
-  static constexpr uint8_t KindBasic = 0, KindSkill = 1, KindTransform = 2, KindItem = 3, KindNone = 4,
-                           KindAuto = 5;
-  static constexpr uint8_t BasicAttack = 0, BasicDoubleAttack = 1, BasicDefend = 2, BasicObserve = 3,
-                           BasicCharge = 4, BasicSelfDestruct = 5, BasicEscape = 6;
-  static constexpr uint8_t TargetNone = 0, TargetActor = 1, TargetParty = 2, TargetEnemy = 3, TargetTroop = 4;
+  // Action kinds and basic types as stored numbers, for code that compares the bytes with numbers.
+  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
+                           KindTransform = uint8_t(TActionKind::Transform),
+                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
+                           KindAuto = uint8_t(TActionKind::Auto);
+  static constexpr uint8_t BasicAttack = uint8_t(TBasicAction::Attack),
+                           BasicDoubleAttack = uint8_t(TBasicAction::DoubleAttack),
+                           BasicDefend = uint8_t(TBasicAction::Defend),
+                           BasicObserve = uint8_t(TBasicAction::Observe),
+                           BasicCharge = uint8_t(TBasicAction::Charge),
+                           BasicSelfDestruct = uint8_t(TBasicAction::SelfDestruct),
+                           BasicEscape = uint8_t(TBasicAction::Escape);
+  // The target kinds as stored numbers, for code that compares the byte with numbers.
+  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
+                           TargetParty = uint8_t(TTargetKind::Actors),
+                           TargetEnemy = uint8_t(TTargetKind::Enemy),
+                           TargetTroop = uint8_t(TTargetKind::Enemies);
   static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
   static constexpr uint8_t PhasePartyCommand = 0, PhaseActorCommand = 1, PhaseRound = 2;
 

@@ -98,17 +98,17 @@ void TLcfBattleScene::WaitForAnimation() {
 
 std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) const {
   std::vector<TLcfgUnitItem*> Targets;
-  switch (U.Action.TargetKind) {
-    case TargetActor:
+  switch (U.Action.TargetKind.Get()) {
+    case TTargetKind::Actor:
       if (TLcfgPlayerItem* M = Member(U.Action.TargetIndex)) Targets.push_back(M);
       break;
-    case TargetParty:
+    case TTargetKind::Actors:
       for (int32_t I = 0; I < PartySize(); ++I) Targets.push_back(Member(I));
       break;
-    case TargetEnemy:
+    case TTargetKind::Enemy:
       if (TLcfgMonsterItem* E = Enemy(U.Action.TargetIndex)) Targets.push_back(E);
       break;
-    case TargetTroop:
+    case TTargetKind::Enemies:
       for (int32_t I = 0; I < TroopSize(); ++I) Targets.push_back(Enemy(I));
       break;
     default:
@@ -123,36 +123,38 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   if (FirstStrike && U.IsEnemy()) return;
   if (U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->IsMember(U.Id()))) return;
-  if (A.Kind == KindSkill && !U.CanUseSkill(A.SkillId)) return;
-  if (A.Kind == KindItem && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId))) return;
-  if (A.TargetKind == TargetActor && A.TargetIndex >= PartySize()) return;
-  if (U.IsEnemy() && A.Kind == KindSkill && A.TargetKind == TargetEnemy) {
+  if (A.Kind == TActionKind::Skill && !U.CanUseSkill(A.SkillId)) return;
+  if (A.Kind == TActionKind::Item && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId)))
+    return;
+  if (A.TargetKind == TTargetKind::Actor && A.TargetIndex >= PartySize()) return;
+  if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TTargetKind::Enemy) {
     const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
     if (!T || !T->CanBeTargetOf(A.SkillId)) return;
   }
 
-  if (A.Kind == KindAuto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly()) U.ChooseAutoAction();
+  if (A.Kind == TActionKind::Auto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
+    U.ChooseAutoAction();
   if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
   UpdateConditionsPerTurn(U);
 
-  if (A.Kind != KindNone) {
+  if (A.Kind != TActionKind::None) {
     MessageWindow->SetUp();
     MessageLine = 0;
     Wait(4, 4);
-    switch (A.Kind) {
-      case KindBasic:
+    switch (A.Kind.Get()) {
+      case TActionKind::Basic:
         DoBasicAction(U);
         break;
-      case KindSkill:
+      case TActionKind::Skill:
         UseSkill(U);
         break;
-      case KindTransform:
+      case TActionKind::Transform:
         if (U.IsEnemy())
           DoTransform(U);
         else
           UseItem(U);
         break;
-      case KindItem:
+      case TActionKind::Item:
         UseItem(U);
         break;
       default:
@@ -184,7 +186,7 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
     const int32_t Counter = U.GetStateCount(Id);
     if (Counter < 1) continue;
     const TLcfStatusItem& S = Status(Id);
-    if (Counter > S.Setting21 && Roll(S.Setting22)) {
+    if (Counter > S.HoldTurns && Roll(S.ReleaseChance)) {
       U.RemoveState(Id);
       if (Id == Top) {
         AnnounceOnFreshWindow(U.GetName() + S.Messages[4]);
@@ -195,9 +197,11 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
     U.SetStateCount(Id, Counter + 1);
     // A negative toll gives back: a condition made to regenerate heals and restores SP.
     const int32_t HpLoss =
-        LcfgClamp(int64_t{U.GetMaxHp()} * S.Settings61[0] / 100 + S.Settings61[1], INT32_MIN, INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxHp()} * S.TurnAndStepChanges[0] / 100 + S.TurnAndStepChanges[1], INT32_MIN,
+                  INT32_MAX);
     const int32_t SpLoss =
-        LcfgClamp(int64_t{U.GetMaxSp()} * S.Settings61[4] / 100 + S.Settings61[5], INT32_MIN, INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxSp()} * S.TurnAndStepChanges[4] / 100 + S.TurnAndStepChanges[5], INT32_MIN,
+                  INT32_MAX);
     if (HpLoss != 0) U.Damage(HpLoss, false);
     if (SpLoss != 0) U.LoseSp(SpLoss);
   }
@@ -214,25 +218,25 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
     MessageWindow->SetLine(0, U.GetName() + Term(TermId));
     Wait(20, 60);
   };
-  switch (U.Action.SubKind) {
-    case BasicAttack:
-    case BasicDoubleAttack:
+  switch (U.Action.SubKind.Get()) {
+    case TBasicAction::Attack:
+    case TBasicAction::DoubleAttack:
       NormalAttack(U);
       break;
-    case BasicDefend:
+    case TBasicAction::Defend:
       Say(14);
       break;
-    case BasicObserve:
+    case TBasicAction::Observe:
       Say(15);
       break;
-    case BasicCharge:
+    case TBasicAction::Charge:
       Say(16);
       U.Charged = 1;
       break;
-    case BasicSelfDestruct:
+    case TBasicAction::SelfDestruct:
       SelfDestruct(U);
       break;
-    case BasicEscape:
+    case TBasicAction::Escape:
       EnemyEscape(U);
       break;
     default:
@@ -244,8 +248,8 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
 
 bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
-  if (A.TargetKind != TargetActor && A.TargetKind != TargetEnemy) return true;
-  const bool Actors = A.TargetKind == TargetActor;
+  if (!AimsAtOne(A.TargetKind.Get())) return true;
+  const bool Actors = A.TargetKind == TTargetKind::Actor;
   const int32_t Count = Actors ? PartySize() : TroopSize();
   const auto At = [&](int32_t I) -> TLcfgUnitItem* {
     return Actors ? static_cast<TLcfgUnitItem*>(Member(I)) : static_cast<TLcfgUnitItem*>(Enemy(I));
@@ -266,9 +270,9 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
   int32_t Cost = U.WeaponSpCost();
   if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
   U.LoseSp(Cost);
-  const int32_t Target = U.Action.TargetKind == TargetEnemy   ? U.Action.TargetIndex
-                         : U.Action.TargetKind == TargetTroop ? TLcfgMonster::TargetAll
-                                                              : TLcfgMonster::TargetScreen;
+  const int32_t Target = U.Action.TargetKind == TTargetKind::Enemy     ? U.Action.TargetIndex
+                         : U.Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                                                                       : TLcfgMonster::TargetScreen;
   if (U.IsEnemy()) {
     if (LcfgMonster) LcfgMonster->AnimationRunning = false;
   } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
@@ -286,7 +290,8 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::StrikeTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.IsAlive()) AttackHit(U, T);
-  if ((U.HitsTwice() || U.Action.SubKind == BasicDoubleAttack) && T.IsAlive() && U.Action.Kind != KindNone)
+  if ((U.HitsTwice() || U.Action.SubKind == TBasicAction::DoubleAttack) && T.IsAlive() &&
+      U.Action.Kind != TActionKind::None)
     AttackHit(U, T);
 }
 
@@ -359,14 +364,14 @@ void TLcfBattleScene::EnemyEscape(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
-  MessageWindow->SetLine(0, U.GetName() + Skill.Text3);
+  MessageWindow->SetLine(0, U.GetName() + Skill.UseMessage1);
   MessageLine = 1;
-  if (!Skill.Text4.empty()) {
+  if (!Skill.UseMessage2.empty()) {
     Wait(20, 40);
-    MessageWindow->SetLine(1, Skill.Text4);
+    MessageWindow->SetLine(1, Skill.UseMessage2);
     MessageLine = 2;
   }
-  if (U.Action.Kind != KindItem) {
+  if (U.Action.Kind != TActionKind::Item) {
     int32_t Cost = Skill.Cost;
     if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
     U.LoseSp(Cost);
@@ -379,18 +384,18 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   if (Skill.SkillType == 0) {
     const bool Revives = Skill.Scope >= 2 && Skill.Scope <= 4 && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
-    const uint8_t Kind = U.Action.TargetKind;
-    const int32_t Target = Kind == TargetTroop   ? TLcfgMonster::TargetAll
-                           : Kind == TargetEnemy ? U.Action.TargetIndex
-                                                 : TLcfgMonster::TargetScreen;
-    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Setting14, Target);
+    const TTargetKind Kind = U.Action.TargetKind.Get();
+    const int32_t Target = Kind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                           : Kind == TTargetKind::Enemy ? U.Action.TargetIndex
+                                                        : TLcfgMonster::TargetScreen;
+    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Animation, Target);
     Wait(20, 40);
     WaitForAnimation();
     for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);
   } else if (Skill.SkillType == 3) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
     }
     Wait(20, 60);
   }
@@ -401,9 +406,9 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Skill, TLcfgUnitItem& T) {
   if (!T.Present) return;
   const int32_t P = U.SkillEffect(Skill.Id(), T);
-  int32_t R = Skill.Setting25;
+  int32_t R = Skill.SuccessRate;
   const bool EnemySide = Skill.Scope <= 1;
-  if (Skill.Setting7 == battleeffects::SkillFailureEvaded && EnemySide) {
+  if (Skill.FailureKind == battleeffects::SkillFailureEvaded && EnemySide) {
     R = int32_t(int64_t{R} * U.StateHitRate() / 100);
     double S = 100 - R;
     if (!U.IgnoresEvasion()) {
@@ -427,7 +432,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
       if (Flags[size_t(Type)]) Any |= RaiseParameter(T, Type, R, P);
     for (int32_t Id = 1; Id <= Conditions; ++Id)
       if (Skill.ConditionFlag(Id)) Any |= CureCondition(T, Id, R);
-    if (Skill.Flag45)
+    if (Skill.ChangesAttributeRanks)
       for (int32_t Id = 1; Id <= Attributes; ++Id)
         if (Skill.AttributeFlag(Id)) Any |= AttributeRankUp(T, Id, R);
     if (WasDead && T.Hp > 0) T.Heal(Flags[0] ? P - 1 : int32_t(int64_t{T.GetMaxHp()} * P / 100 - 1));
@@ -442,7 +447,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
     }
     if (!Died && Flags[1] && Absorb) Any |= AbsorbSp(U, T, R, P);
     if (!Died && Flags[0] && !Absorb) {
-      Any |= DamageHp(T, P, Skill.Setting21, R);
+      Any |= DamageHp(T, P, Skill.AttackInfluence, R);
       Died = T.Hp == 0;
     }
     if (!Died && Flags[1] && !Absorb) Any |= LowerParameter(T, 1, R, P);
@@ -451,7 +456,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
         if (Flags[size_t(Type)]) Any |= LowerParameter(T, Type, R, P);
       for (int32_t Id = 1; Id <= Conditions; ++Id)
         if (Skill.ConditionFlag(Id)) Any |= InflictCondition(T, Id, R);
-      if (T.Hp > 0 && Skill.Flag45)
+      if (T.Hp > 0 && Skill.ChangesAttributeRanks)
         for (int32_t Id = 1; Id <= Attributes; ++Id)
           if (Skill.AttributeFlag(Id)) Any |= AttributeRankDown(T, Id, R);
     }
@@ -460,7 +465,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   ClearMessageLines();
   Wait(4, 4);
   // The four failure lines; the last one is the evasion's.
-  const int32_t Failure = std::clamp(Skill.Setting7, 0, battleeffects::SkillFailureEvaded);
+  const int32_t Failure = std::clamp(Skill.FailureKind, 0, battleeffects::SkillFailureEvaded);
   MessageWindow->SetLine(MessageLine, T.GetName() + Term(24 + Failure));
   if (Failure == battleeffects::SkillFailureEvaded) Sound(TSystemSound::Evasion);
   Wait(20, 60);
@@ -473,40 +478,39 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   const TLcfItemItem& Item = *LcfItem->ItemById(A.SecondId);
   if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
   const bool SkillItem = Item.ItemType == 9;
-  if (!(SkillItem && Item.Setting51 != 0)) {
+  if (!(SkillItem && Item.UsesSkillMessages != 0)) {
     MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
     MessageLine = 1;
   }
   if (SkillItem) {
-    A.SkillId = Item.Setting53;
-    if (Item.Setting51 != 0)
+    A.SkillId = Item.SkillId;
+    if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkill(U);
   } else if (Item.ItemType == 6) {
     Sound(TSystemSound::ItemUse);
     Wait(20, 60);
-    if (A.TargetKind == TargetActor || A.TargetKind == TargetParty)
+    if (AimsAtActors(A.TargetKind.Get()))
       for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
   } else if (Item.ItemType == 10) {
     Sound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
     Wait(20, 60);
   }
 }
 
 void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) {
   ClearMessageLines();
-  if (Item.Flag38 && T.IsAlive()) return;
+  if (Item.DeadOnly && T.IsAlive()) return;
   if (!Item.ActorMayUse(T.Id())) return;
   const bool WasDead = T.Hp == 0;
-  const int64_t Hp = int64_t{T.GetMaxHp()} * Item.Settings32[0] / 100 + Item.Settings32[1];
-  if (Item.Settings32[0] > 0 || Item.Settings32[1] > 0)
-    RecoverHp(T, LcfgClamp(Hp, INT32_MIN, INT32_MAX), 100);
-  if (Item.Settings32[2] > 0 || Item.Settings32[3] > 0)
-    RaiseParameter(T, 1, 100,
-                   LcfgClamp(int64_t{T.GetMaxSp()} * Item.Settings32[2] / 100 + Item.Settings32[3], INT32_MIN,
-                             INT32_MAX));
+  const int64_t Hp = int64_t{T.GetMaxHp()} * Item.Recovery[0] / 100 + Item.Recovery[1];
+  if (Item.Recovery[0] > 0 || Item.Recovery[1] > 0) RecoverHp(T, LcfgClamp(Hp, INT32_MIN, INT32_MAX), 100);
+  if (Item.Recovery[2] > 0 || Item.Recovery[3] > 0)
+    RaiseParameter(
+        T, 1, 100,
+        LcfgClamp(int64_t{T.GetMaxSp()} * Item.Recovery[2] / 100 + Item.Recovery[3], INT32_MIN, INT32_MAX));
   const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
   for (int32_t Id = 1; Id <= Conditions; ++Id)
     if (Item.ConditionFlag(Id)) CureCondition(T, Id, 100);
@@ -550,7 +554,7 @@ void TLcfBattleScene::DeathMessage(TLcfgUnitItem& B, int Line) {
 void TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& B, int Line) {
   const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
   for (int32_t Id = 1; Id <= Count; ++Id) {
-    if (!B.HasState(Id) || !Roll(Status(Id).Setting23)) continue;
+    if (!B.HasState(Id) || !Roll(Status(Id).DamageReleaseChance)) continue;
     B.RemoveState(Id);
     for (int L = std::max(Line, 0); L < TLcfBattleMessageWindow::LineCount; ++L)
       MessageWindow->SetLine(L, "");

@@ -98,7 +98,7 @@ void TLcfBattleScene::Create() {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   InputQueue.fill(-1);
-  if (LcfBattle && LcfBattle->Setting7 == 0) LcfBattle->Flag24 = false;
+  if (LcfBattle && LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
   Started = false;
   FPhase = PhaseParty;
   BackdropSheet->Clear();
@@ -114,7 +114,7 @@ void TLcfBattleScene::Reset() {
   DefeatPending = VictoryPending = false;
   TargetChoice = false;
   AutoBattle = false;
-  LastTargetKind = 0;
+  LastTargetKind = TTargetKind::None;
   LastTargetIndex = -1;
   LastActorId = 0;
   EnemiesMayAct = true;
@@ -207,12 +207,15 @@ void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
 void TLcfBattleScene::LoadBackdrop() {
   const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
   if (Ground && Ground->BackgroundKind == 1) {
-    Panorama1->Configure(Ground->Text21, true, 15, 20, Ground->Setting25, Ground->Setting24, false, false,
-                         false, false, Ground->Flag23, Ground->Flag22, Ground->Flag23, Ground->Flag22);
+    Panorama1->Configure(Ground->Background1, true, 15, 20, Ground->Background1SpeedV,
+                         Ground->Background1SpeedH, false, false, false, false, Ground->Background1ScrollV,
+                         Ground->Background1ScrollH, Ground->Background1ScrollV, Ground->Background1ScrollH);
     Panorama1->LoadImage();
-    if (Ground->Flag30) {
-      Panorama2->Configure(Ground->Text31, true, 15, 20, Ground->Setting35, Ground->Setting34, false, true,
-                           false, false, Ground->Flag33, Ground->Flag32, Ground->Flag33, Ground->Flag32);
+    if (Ground->Background2Shown) {
+      Panorama2->Configure(Ground->Background2, true, 15, 20, Ground->Background2SpeedV,
+                           Ground->Background2SpeedH, false, true, false, false, Ground->Background2ScrollV,
+                           Ground->Background2ScrollH, Ground->Background2ScrollV,
+                           Ground->Background2ScrollH);
       Panorama2->LoadImage();
     }
     return;
@@ -331,7 +334,7 @@ void TLcfBattleScene::Step() {
         break;
       case PhaseEscape:
         for (int32_t I = 0; I < MemberCount(); ++I)
-          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
         Sound(TSystemSound::Escape);
         Wait(10, 30);
         EndBattle(ResultEscape);
@@ -664,10 +667,12 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
   if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
   A->IncTurnCount();
   const TLcfgUnitActItem& Act = A->Action;
-  const uint8_t S = Act.SubKind;
-  if (Act.TargetKind != 0 || S == 0 || S == 2 || S == 6 || S == 7 || S == 8 ||
-      Act.Kind == TLcfgUnitActItem::KindAuto) {
-    if (Act.Kind == TLcfgUnitActItem::KindAuto) A->ChooseAutoAction();
+  const TBasicAction S = Act.SubKind.Get();
+  const bool ReadyBySubKind = S == TBasicAction::Attack || S == TBasicAction::Defend ||
+                              S == TBasicAction::Escape || S == TBasicAction::None ||
+                              S == TBasicAction::RowChange;
+  if (Act.TargetKind != TTargetKind::None || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
+    if (Act.Kind == TActionKind::Auto) A->ChooseAutoAction();
     ReadyQueue.push_back(A);
     FActorCommandWindow->ShowCursor(false);
     for (size_t Q = 0; Q < 4; ++Q)
@@ -697,8 +702,8 @@ void TLcfBattleScene::ExecuteNextReady() {
   RunBattleEvents(H, TriggerTurnStart);
   if (!ExecuteAction(*H)) return;
   if (H->IsEnemy()) RunBattleEvents(H, TriggerAfterAction);
-  if (!(H->Action.Kind == TLcfgUnitActItem::KindBasic && H->Action.SubKind == 2))
-    H->Action.Kind = TLcfgUnitActItem::KindNone;
+  if (!(H->Action.Kind == TActionKind::Basic && H->Action.SubKind == TBasicAction::Defend))
+    H->Action.Kind = TActionKind::None;
   if (H->IsEnemy()) {
     H->Acted = 0;
     EventsPending = true;

@@ -1,5 +1,5 @@
-// What the battle's action files share: the numbering of the action record and of the battlers'
-// action states, and short ways to the party, the troop and the database records they read.
+// What the battle's action files share: the numbering of the battlers' action states, and short
+// ways to the party, the troop and the database records they read.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,15 +13,8 @@
 
 namespace battleactions {
 
-// Action kinds as the battle scene reads them: an item is kind 3, kind 2 an enemy's transform.
-constexpr uint8_t ActBasic = 0, ActSkill = 1, ActTransform = 2, ActItem = 3, ActNone = 4, ActAuto = 5;
-// Basic actions.
-constexpr uint8_t BasicAttack = 0, BasicDoubleAttack = 1, BasicDefend = 2, BasicObserve = 3, BasicCharge = 4,
-                  BasicSelfDestruct = 5, BasicEscape = 6, BasicNone = 7, BasicRowChange = 8;
 // A battler's acted flag: idle, queued, acting.
 constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
-// The action-in-progress marker (the action state byte): a basic action, a skill, an item.
-constexpr uint8_t MarkerBasic = 0, MarkerSkill = 1, MarkerItem = 2;
 // The popup counter damage starts from: not drawn for the first frame.
 constexpr int32_t PopupDamage = 128;
 // The vocabulary's word shown on a battler that was missed.

@@ -82,19 +82,19 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   }
 
   TLcfgUnitActItem& Act = U.Action;
-  const bool Valid = (Act.Kind != ActSkill || U.CanUseSkill(Act.SkillId)) &&
-                     (Act.Kind != ActItem || !U.IsActor() || PartyHolds(Act.SecondId)) &&
-                     (Act.TargetKind != 1 || Act.TargetIndex < PartyCount());
+  const bool Valid = (Act.Kind != TActionKind::Skill || U.CanUseSkill(Act.SkillId)) &&
+                     (Act.Kind != TActionKind::Item || !U.IsActor() || PartyHolds(Act.SecondId)) &&
+                     (Act.TargetKind != TTargetKind::Actor || Act.TargetIndex < PartyCount());
   if (!Valid) {
     U.Acted = ActedIdle;
     EventsPending = true;
     return FallBack;
   }
-  if (U.IsEnemy() && Act.Kind == ActSkill && Act.TargetKind == 3) {
+  if (U.IsEnemy() && Act.Kind == TActionKind::Skill && Act.TargetKind == TTargetKind::Enemy) {
     const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
     if (!T || !T->CanBeTargetOf(Act.SkillId)) return FallBack;
   }
-  if (Act.Kind == TLcfgUnitActItem::KindAuto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
+  if (Act.Kind == TActionKind::Auto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
     U.ChooseAutoAction();
   if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
 
@@ -106,26 +106,26 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   UpdateConditionsPerTurn(U);
 
   if (U.IsActor()) {
-    if (Act.Kind == TLcfgUnitActItem::KindNone && U.Acted == ActedIdle) return true;
+    if (Act.Kind == TActionKind::None && U.Acted == ActedIdle) return true;
     U.Acted = ActedActing;
-  } else if (Act.Kind == TLcfgUnitActItem::KindNone) {
+  } else if (Act.Kind == TActionKind::None) {
     U.SetFlash(U.FlashRed, U.FlashGreen, U.FlashBlue, 0, 0);
     return FallBack;
   }
 
   FDisplayStarted = false;
-  U.ActionState = MarkerBasic;
-  switch (Act.Kind) {
-    case TLcfgUnitActItem::KindBasic:
+  U.ActionState = TActionMarker::Basic;
+  switch (Act.Kind.Get()) {
+    case TActionKind::Basic:
       DoBasicAction(U);
       break;
-    case ActSkill:
+    case TActionKind::Skill:
       UseSkill(U);
       break;
-    case ActTransform:
+    case TActionKind::Transform:
       Transform(U);
       break;
-    case ActItem:
+    case TActionKind::Item:
       UseItem(U);
       break;
     default:
@@ -150,31 +150,33 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& B) {
     const int32_t Count = B.GetStateCount(K);
     const TLcfStatusItem* S = LcfgStatus(K);
     if (Count == 0 || !S) continue;
-    if (Count > S->Setting21 && Random(100) < S->Setting22) {
+    if (Count > S->HoldTurns && Random(100) < S->ReleaseChance) {
       B.RemoveState(K);
       if (K == Top && B.IsActor()) static_cast<TLcfgPlayerItem&>(B).UpdateBattlePose();
       continue;
     }
     B.SetStateCount(K, Count + 1);
     const int32_t Hp =
-        LcfgClamp(int64_t{B.GetMaxHp()} * S->Settings61[0] / 100 + S->Settings61[1], INT32_MIN, INT32_MAX);
-    if (S->Setting45 == 0)
+        LcfgClamp(int64_t{B.GetMaxHp()} * S->TurnAndStepChanges[0] / 100 + S->TurnAndStepChanges[1],
+                  INT32_MIN, INT32_MAX);
+    if (S->HpChangeKind == 0)
       B.DamageNonLethal(Hp);
-    else if (S->Setting45 == 1)
+    else if (S->HpChangeKind == 1)
       B.Heal(Hp);
     const int32_t Sp =
-        LcfgClamp(int64_t{B.GetMaxSp()} * S->Settings61[4] / 100 + S->Settings61[5], INT32_MIN, INT32_MAX);
-    if (S->Setting46 == 0)
+        LcfgClamp(int64_t{B.GetMaxSp()} * S->TurnAndStepChanges[4] / 100 + S->TurnAndStepChanges[5],
+                  INT32_MIN, INT32_MAX);
+    if (S->SpChangeKind == 0)
       B.LoseSp(Sp);
-    else if (S->Setting46 == 1)
+    else if (S->SpChangeKind == 1)
       B.GainSp(Sp);
   }
 }
 
 bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
-  if (Act.TargetKind != 1 && Act.TargetKind != 3) return true;
-  const bool Actors = Act.TargetKind == 1;
+  if (!AimsAtOne(Act.TargetKind.Get())) return true;
+  const bool Actors = Act.TargetKind == TTargetKind::Actor;
   const int32_t Count = Actors ? PartyCount() : TroopCount();
   const auto At = [Actors](int32_t K) -> TLcfgUnitItem* {
     return Actors ? static_cast<TLcfgUnitItem*>(Member(K)) : Enemy(K);
@@ -194,43 +196,43 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
 void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
   auto* Actor = U.IsActor() ? &static_cast<TLcfgPlayerItem&>(U) : nullptr;
-  switch (Act.SubKind) {
-    case BasicAttack:
+  switch (Act.SubKind.Get()) {
+    case TBasicAction::Attack:
       AttackAction(U);
       return;
-    case BasicDoubleAttack:
+    case TBasicAction::DoubleAttack:
       if (!Actor) ShowActionMessage(DoubleAttackText, 10, 40);
       AttackAction(U);
       return;
-    case BasicDefend:
+    case TBasicAction::Defend:
       if (Actor)
         Actor->BattlePose = PoseDefend;
       else
         ShowActionMessage(DefendText, 10, 40);
       return;
-    case BasicObserve:
+    case TBasicAction::Observe:
       if (!Actor) ShowActionMessage(ObserveText, 10, 40);
       return;
-    case BasicCharge:
+    case TBasicAction::Charge:
       if (!Actor) ShowActionMessage(ChargeText, 10, 40);
       U.Charged = 1;
       return;
-    case BasicSelfDestruct:
+    case TBasicAction::SelfDestruct:
       if (!Actor) ShowActionMessage(SelfDestructText, 10, 40);
       SelfDestruct(U);
       return;
-    case BasicEscape:
+    case TBasicAction::Escape:
       if (!Actor) ShowActionMessage(EscapeText, 10, 40);
       if (!Actor && Condition == TLcfgBattleContext::Surround) {
-        Act.SubKind = BasicNone;
+        Act.SubKind = TBasicAction::None;
         return;
       }
       DoEscapeAction(U);
       return;
-    case BasicNone:
+    case TBasicAction::None:
       if (Actor) Actor->BattlePose = PoseNone;
       return;
-    case BasicRowChange:
+    case TBasicAction::RowChange:
       if (Actor) {
         Actor->BattlePose = PoseRowChange;
         Actor->Row = (Actor->Row + 1) % 2;
@@ -252,8 +254,10 @@ void TLcfBattleScene::AttackAction(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::PlayEnemyAttackAnimation(TLcfgUnitItem& U) {
-  const uint8_t Kind = U.Action.TargetKind;
-  const int32_t Target = Kind == 1 ? U.Action.TargetIndex : Kind == 2 ? -1 : -2;
+  const TTargetKind Kind = U.Action.TargetKind.Get();
+  const int32_t Target = Kind == TTargetKind::Actor    ? U.Action.TargetIndex
+                         : Kind == TTargetKind::Actors ? -1
+                                                       : -2;
   if (LcfgPlayer) LcfgPlayer->PlayAnimation(EnemyAttackAnimation, U.GetMirror(true) != 0, Target);
 }
 
@@ -263,7 +267,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   bool Afterimages = false;
   const TLcfCBADataItem* Data = nullptr;
   bool ToTargetAllowed = true;
-  if (A.ActionState == MarkerSkill) {
+  if (A.ActionState == TActionMarker::Skill) {
     const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Act.SkillId) : nullptr;
     if (Skill) {
       Data = Skill->BattleData.Find(A.Id());
@@ -279,12 +283,12 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   // The battle data is one entry per actor (by the actor's id, whatever battler animation set
   // it shows).
   if (Data) {
-    Move = Data->Movement();
-    Afterimages = Data->Afterimages();
+    Move = Data->Movement;
+    Afterimages = Data->Afterimages != 0;
   }
-  if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
+  if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != TTargetKind::Enemy)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
-  if (Act.TargetKind == 3) {
+  if (Act.TargetKind == TTargetKind::Enemy) {
     if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {
       const int32_t C = E->ScreenX;
       const int32_t H = E->Sheet().Width() / 2;
@@ -304,7 +308,8 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
 
 void TLcfBattleScene::AttackTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.IsAlive()) BasicHit(U, T);
-  if ((U.HitsTwice() || U.Action.SubKind == BasicDoubleAttack) && T.IsAlive() && U.Action.Kind != ActNone) {
+  if ((U.HitsTwice() || U.Action.SubKind == TBasicAction::DoubleAttack) && T.IsAlive() &&
+      U.Action.Kind != TActionKind::None) {
     RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
     PlayEnemyAttackAnimation(U);
     BasicHit(U, T);
@@ -370,7 +375,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
     const int32_t Chance = ByHand ? Actor->HandWeaponStateChance(K) : Actor->WeaponStateChance(K);
     if (Chance < 1) continue;
-    if (Weapon.Setting68 != 0) {
+    if (Weapon.ConditionMode != 0) {
       if (T.HasState(K)) CureCondition(T, K, Weapon.ConditionChance);
     } else if (!T.HasState(K)) {
       InflictCondition(T, K, Chance);
@@ -400,7 +405,7 @@ void TLcfBattleScene::DoEscapeAction(TLcfgUnitItem& U) {
     return;
   }
   if (TryEscape()) return;
-  U.Action.SubKind = BasicNone;
+  U.Action.SubKind = TBasicAction::None;
   static_cast<TLcfgPlayerItem&>(U).BattlePose = PoseFleeing;
 }
 
@@ -429,17 +434,17 @@ void TLcfBattleScene::ActionDisplayEnded(TLcfgPlayerItem& Actor) { Actor.Acted =
 
 void TLcfBattleScene::ForEachTarget(TLcfgUnitItem& U, const std::function<void(TLcfgUnitItem&)>& Do) {
   const TLcfgUnitActItem& Act = U.Action;
-  switch (Act.TargetKind) {
-    case 1:
+  switch (Act.TargetKind.Get()) {
+    case TTargetKind::Actor:
       if (TLcfgPlayerItem* M = Member(Act.TargetIndex)) Do(*M);
       return;
-    case 2:
+    case TTargetKind::Actors:
       for (int32_t K = 0; K < PartyCount(); ++K) Do(*Member(K));
       return;
-    case 3:
+    case TTargetKind::Enemy:
       if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) Do(*E);
       return;
-    case 4:
+    case TTargetKind::Enemies:
       for (int32_t K = 0; K < TroopCount(); ++K) Do(*Enemy(K));
       return;
     default:

@@ -77,7 +77,7 @@ bool TLcfBattleWindowHost::ChooseEnemyTarget() {
   if (AwaitChoice()) {
     Play(TSystemSound::Decision);
     if (TLcfgPlayerItem* A = CurrentActor()) {
-      A->Action.TargetKind = TargetEnemy;
+      A->Action.TargetKind = TTargetKind::Enemy;
       A->Action.TargetIndex = W.SelectedEnemy();
     }
     Chosen = true;
@@ -106,7 +106,7 @@ bool TLcfBattleWindowHost::ChooseAllyTarget() {
   if (AwaitChoice()) {
     Play(TSystemSound::Decision);
     if (TLcfgPlayerItem* A = CurrentActor()) {
-      A->Action.TargetKind = TargetActor;
+      A->Action.TargetKind = TTargetKind::Actor;
       A->Action.TargetIndex = W.CursorIndex;
     }
     Chosen = true;
@@ -170,22 +170,22 @@ bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t Skill) {
   const bool Early = LcfBattleLayout() > 0;
   if (Early) SkillWindow().Hide();
   bool Chosen = false;
-  auto Set = [&](uint8_t Kind, int32_t Index) {
+  auto Set = [&](TTargetKind Kind, int32_t Index) {
     if (A) A->Action.TargetKind = Kind, A->Action.TargetIndex = Index;
     Chosen = true;
   };
   if (S && S->IsSpecialType())
-    Set(TargetNone, 0);
+    Set(TTargetKind::None, 0);
   else if (S && S->Scope == ScopeEnemy)
     Chosen = ChooseEnemyTarget();
   else if (S && S->Scope == ScopeEnemies)
-    Set(TargetEnemies, 0);
+    Set(TTargetKind::Enemies, 0);
   else if (S && S->Scope == ScopeSelf)
-    Set(TargetActor, CurrentActorIndex());
+    Set(TTargetKind::Actor, CurrentActorIndex());
   else if (S && S->Scope == ScopeAlly)
     Chosen = ChooseAllyTarget();
   else if (S && S->Scope == ScopeAllies)
-    Set(TargetActors, 0);
+    Set(TTargetKind::Actors, 0);
   if (!Early) SkillWindow().Hide();
   return Chosen;
 }
@@ -240,11 +240,12 @@ bool TLcfBattleWindowHost::ChooseItemTarget(int32_t Item) {
   const TLcfItemItem* I = LcfItem && Item > 0 ? LcfItem->Find(Item) : nullptr;
   if (!I) return true;
   if (I->ItemType == ItemMedicine) {
-    if (I->Setting31 == 0) return ChooseAllyTarget();
-    if (TLcfgPlayerItem* A = CurrentActor()) A->Action.TargetKind = TargetActors, A->Action.TargetIndex = 0;
+    if (I->PartyWide == 0) return ChooseAllyTarget();
+    if (TLcfgPlayerItem* A = CurrentActor())
+      A->Action.TargetKind = TTargetKind::Actors, A->Action.TargetIndex = 0;
     return true;
   }
   if ((I->ItemType >= 1 && I->ItemType <= 5) || I->ItemType == ItemSkill)
-    return ChooseSkillTarget(I->Setting53);
+    return ChooseSkillTarget(I->SkillId);
   return true;
 }

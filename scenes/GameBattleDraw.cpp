@@ -100,7 +100,7 @@ void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
   if (Target < -1) return;
   const int32_t Frame = P->AnimationFrame / 2;
   if (Record->Scope == 1) {
-    P->AnimationGraphic().DrawFrame(Board, 160, Record->Flag3, Frame, 80);
+    P->AnimationGraphic().DrawFrame(Board, 160, Record->LargeCells, Frame, 80);
     return;
   }
   for (int32_t I = 0; I < MemberCount(); ++I)

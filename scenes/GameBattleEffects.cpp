@@ -47,16 +47,16 @@ bool Roll(int32_t Percent) { return Random(100) < Percent; }
 // ---- skills
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
-  U.ActionState = MarkerSkill;
+  U.ActionState = TActionMarker::Skill;
   const TLcfSkillItem& Skill = SkillOf(U);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
-    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose();
+    if (const TLcfCBADataItem* Data = Skill.BattleData.Find(A.Id())) A.Display.SkillPose = Data->SkillPose;
     SetAttackPose(A);
   }
   ShowActionMessage(Skill.Name, 20, 30);
   // The cost is paid as the skill starts; a skill an item carries costs nothing.
-  if (U.Action.Kind != ActItem) U.LoseSp(U.SkillCost(Skill));
+  if (U.Action.Kind != TActionKind::Item) U.LoseSp(U.SkillCost(Skill));
   if (U.IsEnemy()) PlaySkillAnimation(U);
 }
 
@@ -64,17 +64,17 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
   const TLcfgUnitActItem& Act = U.Action;
-  const bool OnActors = Act.TargetKind == 1 || Act.TargetKind == 2 || (Act.TargetKind == 0 && U.IsActor());
-  const int32_t Target = Act.TargetKind == 1 || Act.TargetKind == 3   ? Act.TargetIndex
-                         : Act.TargetKind == 2 || Act.TargetKind == 4 ? -1
-                                                                      : -2;
+  const TTargetKind Kind = Act.TargetKind.Get();
+  const bool OnActors = AimsAtActors(Kind) || (Kind == TTargetKind::None && U.IsActor());
+  const bool All = Kind == TTargetKind::Actors || Kind == TTargetKind::Enemies;
+  const int32_t Target = AimsAtOne(Kind) ? Act.TargetIndex : All ? -1 : -2;
   // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
   // 20 frames, which hold the next action back as any animation does.
-  if (Skill.Setting14 < 0) return Target;
+  if (Skill.Animation < 0) return Target;
   if (OnActors) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, Target);
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, Target);
   } else if (LcfgMonster) {
-    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror, Target);
+    LcfgMonster->PlayAnimation(Skill.Animation, Mirror, Target);
   }
   return Target;
 }
@@ -92,10 +92,9 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
     RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
     const TLcfgUnitActItem& Act = U.Action;
     const TLcfgPlayerItem* Targeted = Member(Act.TargetIndex);
-    if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2) && Targeted &&
-        Targeted->HasStateFlag141()) {
+    if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get()) && Targeted && Targeted->HasStateFlag141()) {
       ReflectionSource = &U;
-      ReflectionKind = Act.TargetKind == 1 ? 3 : 4;
+      ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
       PlayReflectedAnimation(U);
       RunFramesWhile([] { return LcfgMonster && LcfgMonster->AnimationRunning; });
       ApplyReflected(U);
@@ -106,7 +105,7 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
   if (Skill.SkillType == 3) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.Setting13, 1);
+      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
     }
   }
 }
@@ -123,17 +122,16 @@ bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
   if (!ReflectionPending || !HasEffect(SkillOf(U))) return false;
   const TLcfgUnitActItem& Act = U.Action;
   bool Reflected = false;
-  if (U.IsActor() && (Act.TargetKind == 3 || Act.TargetKind == 4)) {
+  if (U.IsActor() && AimsAtEnemies(Act.TargetKind.Get())) {
     const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
-  } else if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2)) {
+  } else if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get())) {
     const TLcfgPlayerItem* T = Member(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
   }
   if (!Reflected) return false;
-  static constexpr uint8_t Mirrored[] = {0, 3, 4, 1, 2};
   ReflectionSource = &U;
-  ReflectionKind = Mirrored[Act.TargetKind];
+  ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
   PlayReflectedAnimation(U);
   ReflectionPending = false;
   return true;
@@ -142,26 +140,26 @@ bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
 void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
-  const bool One = ReflectionKind == 1 || ReflectionKind == 3;
-  if (Skill.Setting14 < 0) return;
-  if (ReflectionKind <= 2) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Setting14, Mirror, One ? MemberIndex(U) : -1);
+  const bool One = AimsAtOne(ReflectionKind.Get());
+  if (Skill.Animation < 0) return;
+  if (!AimsAtEnemies(ReflectionKind.Get())) {
+    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
   } else if (LcfgMonster) {
-    LcfgMonster->PlayAnimation(Skill.Setting14, Mirror,
+    LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
                                One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex() : -1);
   }
 }
 
 void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {
-  switch (ReflectionKind) {
-    case 1:
-    case 3:
+  switch (ReflectionKind.Get()) {
+    case TTargetKind::Actor:
+    case TTargetKind::Enemy:
       ApplySkillEffect(U, U);
       return;
-    case 2:
+    case TTargetKind::Actors:
       for (int32_t K = 0; K < PartyCount(); ++K) ApplySkillEffect(U, *Member(K));
       return;
-    case 4:
+    case TTargetKind::Enemies:
       for (int32_t K = 0; K < TroopCount(); ++K) ApplySkillEffect(U, *Enemy(K));
       return;
     default:
@@ -179,19 +177,19 @@ void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
   }
   ReflectionSource = nullptr;
   ReflectionPending = false;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.Setting13, 1);
+  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
 }
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (!T.Present) return;
   const TLcfSkillItem& Skill = SkillOf(U);
   const int32_t A = U.SkillEffect(U.Action.SkillId, T);
-  int32_t H = Skill.Setting25;
+  int32_t H = Skill.SuccessRate;
   const bool WasDead = T.Hp == 0;
   const auto& Effects = Skill.EffectFlags;
   const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Effects[6];
 
-  if (Skill.Setting7 == SkillFailureEvaded && EnemyScope(Skill)) {
+  if (Skill.FailureKind == SkillFailureEvaded && EnemyScope(Skill)) {
     const int64_t HitPercent = int64_t{H} * U.StateHitRate() / 100;
     double X = static_cast<double>(100 - HitPercent);
     if (!U.IgnoresEvasion()) {
@@ -210,7 +208,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
     if (ChangesSp) Happened |= RaiseStat(T, 1, H, A);
     for (int32_t Kind = 2; Kind <= 5; ++Kind)
       if (Effects[static_cast<size_t>(Kind)]) Happened |= RaiseStat(T, Kind, H, A);
-    if (Skill.Flag45)
+    if (Skill.ChangesAttributeRanks)
       for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
         if (Skill.AttributeFlag(Attr)) Happened |= RaiseAttributeRank(T, Attr, H);
   } else {
@@ -222,7 +220,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
     }
     if (ChangesSp && Absorbs) Happened |= DrainSp(U, T, H, A);
     if (ChangesHp && !Absorbs) {
-      Happened |= ApplyDamage(T, A, PopupDamage, Skill.Setting21, H);
+      Happened |= ApplyDamage(T, A, PopupDamage, Skill.AttackInfluence, H);
       if (!T.IsAlive()) return;
     }
     if (ChangesSp && !Absorbs) Happened |= LowerStat(T, 1, H, A);
@@ -230,14 +228,14 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
       for (int32_t Kind = 2; Kind <= 5; ++Kind)
         if (Effects[static_cast<size_t>(Kind)]) Happened |= LowerStat(T, Kind, H, A);
       if (!T.IsAlive()) return;
-      if (Skill.Flag45)
+      if (Skill.ChangesAttributeRanks)
         for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr)
           if (Skill.AttributeFlag(Attr)) Happened |= LowerAttributeRank(T, Attr, H);
     }
   }
 
-  const bool Inflicts =
-      (EnemyScope(Skill) && Skill.Setting20 == 0) || (AllyScope(Skill) && Skill.Setting20 != 0);
+  const bool Inflicts = (EnemyScope(Skill) && Skill.InvertsConditions == 0) ||
+                        (AllyScope(Skill) && Skill.InvertsConditions != 0);
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
     if (Skill.ConditionFlag(K)) Happened |= Inflicts ? InflictCondition(T, K, H) : CureCondition(T, K, H);
   if (!Inflicts && WasDead && T.Hp > 0) T.Heal(ChangesHp ? A - 1 : Percent(T.GetMaxHp(), A, 0) - 1);
@@ -245,7 +243,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (!Happened) {
     BlankLines();
     T.ShowText(Vocabulary(MissTerm));
-    if (Skill.Setting7 == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
+    if (Skill.FailureKind == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
   }
 }
 
@@ -257,7 +255,7 @@ void TLcfBattleScene::Transform(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
-  U.ActionState = MarkerItem;
+  U.ActionState = TActionMarker::Item;
   const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
@@ -266,35 +264,35 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
     A.Display.Cell = 0;
   }
   if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
-  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.Setting51 != 0;
+  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.UsesSkillMessages != 0;
   if (!CarriesSkill) ShowActionMessage(Item.Name, 10, 40);
   if ((Item.ItemType >= 1 && Item.ItemType <= 5) || Item.ItemType == ItemSkill) {
-    U.Action.SkillId = Item.Setting53;
-    if (Item.Setting51 != 0)
+    U.Action.SkillId = Item.SkillId;
+    if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkillAnimation(U);
   } else if (Item.ItemType == ItemMedicine) {
     PlaySound(TSystemSound::ItemUse);
-    if (U.Action.TargetKind == 1) {
+    if (U.Action.TargetKind == TTargetKind::Actor) {
       if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
-    } else if (U.Action.TargetKind == 2) {
+    } else if (U.Action.TargetKind == TTargetKind::Actors) {
       for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
     }
   } else if (Item.ItemType == ItemSwitch) {
     PlaySound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.Setting55, 1);
+    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
   }
 }
 
 void TLcfBattleScene::ApplyMedicine(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   BlankLines();
   const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
-  if (Item.Flag38 && T.Hp > 0) return;
+  if (Item.DeadOnly && T.Hp > 0) return;
   if (T.IsActor() && !static_cast<TLcfgPlayerItem&>(T).MayUse(Item)) return;
   const bool WasDead = T.Hp == 0;
-  const int32_t HpPercent = Item.Settings32[0], HpFixed = Item.Settings32[1];
-  const int32_t SpPercent = Item.Settings32[2], SpFixed = Item.Settings32[3];
+  const int32_t HpPercent = Item.Recovery[0], HpFixed = Item.Recovery[1];
+  const int32_t SpPercent = Item.Recovery[2], SpFixed = Item.Recovery[3];
   const int32_t HpGain = Percent(T.GetMaxHp(), HpPercent, HpFixed);
   if (HpPercent > 0 || HpFixed > 0) Heal(T, HpGain, 100);
   if (SpPercent > 0 || SpFixed > 0) RaiseStat(T, 1, 100, Percent(T.GetMaxSp(), SpPercent, SpFixed));
@@ -445,7 +443,7 @@ bool TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& T) {
   bool Released = false;
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
     const TLcfStatusItem* S = T.HasState(K) ? LcfgStatus(K) : nullptr;
-    if (S && Random(100) < S->Setting23) {
+    if (S && Random(100) < S->DamageReleaseChance) {
       T.RemoveState(K);
       Released = true;
     }

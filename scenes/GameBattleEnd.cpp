@@ -122,7 +122,7 @@ void TLcfBattleScene::Defeat() {
 bool TLcfBattleScene::TryEscape() {
   if (Random(100) < EscapeChance || FirstStrike) {
     for (int32_t I = 0; I < MemberCount(); ++I)
-      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TLcfgUnitActItem::KindNone;
+      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
     BeginEscape();
     return true;
   }
@@ -234,10 +234,10 @@ void TLcfBattleScene::RemoveArmourConditions() {
     if (!M) continue;
     for (int32_t Slot = 1; Slot < TLcfgPlayerItem::SlotCount; ++Slot) {
       const TLcfItemItem* Item = LcfItem ? LcfItem->Find(M->GetEquipment(Slot)) : nullptr;
-      if (!Item || !Item->IsArmor() || Item->Setting68 != 1) continue;
+      if (!Item || !Item->IsArmor() || Item->ConditionMode != 1) continue;
       for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
         const TLcfStatusItem* S = LcfgStatus(K);
-        if (S && S->Setting2 == 0 && Item->ConditionFlag(K)) M->RemoveState(K);
+        if (S && S->Kind == 0 && Item->ConditionFlag(K)) M->RemoveState(K);
       }
     }
   }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_WorldSeam.h"
 #include "scenes/GameScenes.h"
 
 class TLcfBattleHandOver {

@@ -21,8 +21,6 @@ constexpr int32_t RowCommandTerm = 119;
 constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, CommandDefend = 3,
                   CommandItem = 4, CommandEscape = 5;
 constexpr int MaxCommands = 6;
-constexpr uint8_t ActionItem = 3;
-constexpr uint8_t SubAttack = 0, SubDefend = 2, SubEscape = 6, SubSkill = 7, SubRow = 8;
 constexpr uint8_t PoseFleeing = 15;
 
 const std::string& Term(int32_t Id) {
@@ -51,9 +49,9 @@ bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
 
 }  // namespace
 
-int LcfBattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
+int LcfBattleLayout() { return LcfBattle ? LcfBattle->Layout : 0; }
 
-bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->Setting20 == 1; }
+bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->WindowSize == 1; }
 
 // ---- actor command window
 
@@ -102,7 +100,7 @@ void TLcfCommandWindow2::Update() {
   int32_t Chosen = -1;
   if (A && (A->Display.ActsByItself || A->AttacksOpponentsRandomly() || A->AttacksAlliesRandomly())) {
     if (LcfBattleLayout() != 1) Hide();
-    A->Action.Kind = TLcfgUnitActItem::KindAuto;
+    A->Action.Kind = TActionKind::Auto;
     Confirmed = true;
   } else if (A && Pressed(InputDecision)) {
     bool Decided = false;
@@ -139,7 +137,7 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
       return false;
     }
     PlaySystemSound(TSystemSound::Decision);
-    Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubRow;
+    Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::RowChange;
     ShowCursor(false);
     return true;
   }
@@ -152,20 +150,20 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
   switch (C->Kind) {
     case CommandAttack:
       Withdraw();
-      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubAttack;
+      Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Attack;
       return FHost.ChooseEnemyTarget();
     case CommandDefend:
       Withdraw();
-      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubDefend;
+      Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Defend;
       ShowCursor(false);
       return true;
     case CommandItem: {
       // The item list covers the place layout 1 keeps the window in, so it goes in every layout.
       Withdraw();
       Hide();
-      Act.Kind = ActionItem;
+      Act.Kind = TActionKind::Item;
       const bool Chosen = FHost.ChooseItem();
-      Act.SubKind = 0;
+      Act.SubKind = TBasicAction::Attack;
       return Chosen;
     }
     case CommandEscape:
@@ -175,7 +173,7 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
         return false;
       }
       Withdraw();
-      Act.Kind = TLcfgUnitActItem::KindBasic, Act.SubKind = SubEscape;
+      Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Escape;
       A.BattlePose = PoseFleeing;
       ShowCursor(false);
       return true;
@@ -183,7 +181,7 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
     case CommandSkillSubset:
       PlaySystemSound(TSystemSound::Decision);
       Hide();
-      Act.Kind = TLcfgUnitActItem::KindSkill, Act.SubKind = SubSkill;
+      Act.Kind = TActionKind::Skill, Act.SubKind = TBasicAction::None;
       return FHost.ChooseSkill(Id);
     default:
       Decided = false;

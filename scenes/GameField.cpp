@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/Direction.h"
 #include "data/Edition.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int TilesAcross = 22, TilesDown = 17;
 constexpr int TileSize = 16;
-// Passability bit of a tile drawn over the characters.
-constexpr int32_t AboveFlag = 0x10;
 constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
 
 int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
@@ -78,7 +77,8 @@ TLcfFieldScene::TLcfFieldScene()
 void TLcfFieldScene::Reset() {
   Started = false;
   TeleportPending = false;
-  PendingMapId = PendingX = PendingY = PendingDirection = 0;
+  PendingMapId = PendingX = PendingY = 0;
+  PendingDirection = int32_t(TTeleportFacing::Keep);
   TLcfScene::Reset();
 }
 
@@ -162,8 +162,8 @@ void TLcfFieldScene::DrawTiles(bool Above) {
       const int32_t MX = LcfgMap->WrapX(FOriginX + TX), MY = LcfgMap->WrapY(FOriginY + TY);
       const int SX = TX * TileSize - FOffsetX, SY = TY * TileSize - FOffsetY;
       const int32_t Lower = LcfgMap->LowerTileAt(MX, MY), Upper = LcfgMap->UpperTileAt(MX, MY);
-      const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & AboveFlag) != 0;
-      const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & AboveFlag) != 0;
+      const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & PassageAbove) != 0;
+      const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & PassageAbove) != 0;
       if (!Above && LcfgPanorama && !Tiles.IsTileOpaque(Lower))
         LcfgPanorama->DrawCell(Board, SX, SY, ShakeX, ShakeY);
       if (Lower >= 0 && LowerAbove == Above) Tiles.DrawTile(Board, SX, Counter, Lower, TileSize, SY);
@@ -300,7 +300,8 @@ void TLcfFieldScene::CheckGameOver() {
 
 void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
   // An older request has no facing: the hero keeps the one it has.
-  PendingMapId = MapId, PendingX = X, PendingY = Y, PendingDirection = PrimeRules() ? 0 : Direction;
+  PendingMapId = MapId, PendingX = X, PendingY = Y,
+  PendingDirection = PrimeRules() ? int32_t(TTeleportFacing::Keep) : Direction;
   TeleportPending = true;
 }
 
@@ -328,7 +329,7 @@ void TLcfFieldScene::ExecuteTeleport() {
       if (LcfgPicture) LcfgPicture->EraseAll();
     }
     if (Board.Brightness() == 0) ResetHeroPose();
-    if (PendingDirection >= 1 && PendingDirection <= 4) LcfgParty->Facing = uint8_t(PendingDirection - 1);
+    if (const auto D = DirectionOfTeleportFacing(PendingDirection)) LcfgParty->Facing = *D;
     LcfgParty->UpdateSpriteDirection();
     RefreshEvents();
     platform::Current().GetApp().ProcessMessages();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Direction.h"
 #include "scenes/GameScenes.h"
 
 class TLcfgCharacter;
@@ -29,7 +30,7 @@ class TLcfFieldScene : public TLcfScene {
   void StartBattle();
   void InnRest();
   void CheckGameOver();
-  // Direction: 0 keeps the hero's facing, 1 up, 2 right, 3 down, 4 left.
+  // Direction: a TTeleportFacing value (keep, up, right, down, left), applied at the teleport.
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction);
   void ExecuteTeleport();
   void RefreshEvents();
@@ -45,7 +46,7 @@ class TLcfFieldScene : public TLcfScene {
   int32_t PendingMapId = 0, PendingX = 0, PendingY = 0;
   // Makes the frame loop draw the map even while lagging; each drawing clears it.
   bool ForceDraw = false;
-  int32_t PendingDirection = 0;
+  int32_t PendingDirection = int32_t(TTeleportFacing::Keep);
 
   // The parts of a map frame that run events: every common event's per-frame update and the map
   // interpreter's step (the common events' and the map interpreter's own by default).

@@ -14,10 +14,10 @@ namespace {
 constexpr int32_t SkillSubsetCommand = 2;
 constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 
-int BattleLayout() { return LcfBattle ? LcfBattle->Setting7 : 0; }
+int BattleLayout() { return LcfBattle ? LcfBattle->Layout : 0; }
 
 bool SmallLayout(TSceneId Scene) {
-  return !PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
+  return !PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->WindowSize == 1;
 }
 
 const std::string& Term(int32_t Id) {

@@ -18,11 +18,10 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/ChoraleProcs.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -32,10 +31,10 @@
 #include "scenes/GameBattle.h"
 #include "scenes/GameBattleHandOver.h"
 #include "scenes/GameDebugScene.h"
+#include "scenes/GameHost.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
-#include "scenes/GameScripterHost.h"
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 
@@ -45,7 +44,7 @@ std::function<std::unique_ptr<TLcfScene>()> EditionBattleScene;
 TLcfBattleHandOver* LcfBattleHandOver = nullptr;
 
 namespace {
-TScenesScripterHost ScenesHost;
+TScenesHost ScenesHost;
 }  // namespace
 bool LogoPending = false;
 bool TitleShown = false;
@@ -150,15 +149,11 @@ void TFormLcfGameMain::FormShow() {
   LcfMessagePool = FMessagePool.get();
   FMessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessageWindow = FMessageWindow.get();
-  LcfgHooks.PoolMessage = [Pool = FMessagePool.get()](const std::string& Line) { Pool->Add(Line); };
   HeroScreenPosition = [](int& X, int& Y) {
     if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
   };
-  // The hero walks through walls with Ctrl in a test play, and waits while a message shows.
-  WorldHooks().TestPlay = [] { return TestPlayMode; };
-  WorldHooks().MessageShown = [Window = FMessageWindow.get()] { return Window->IsVisible(); };
-  // The interpreter reaches the message window, the pool and the test-play keys through it.
-  SetScripterHost(&ScenesHost);
+  // The game state reaches the message window, the pool, the scenes and the test play through it.
+  SetLcfgHost(&ScenesHost);
   std::unique_ptr<TLcfScene> Battle = EditionBattleScene
                                           ? EditionBattleScene()
                                           : std::unique_ptr<TLcfScene>(std::make_unique<TLcfBattleScene>());
@@ -172,32 +167,6 @@ void TFormLcfGameMain::FormShow() {
              std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
   PublishScenes();
-  TLcfgWorldHooks& World = WorldHooks();
-  World.MessageShown = [] { return LcfMessageWindow && LcfMessageWindow->IsVisible(); };
-  World.TestPlay = [] { return TestPlayMode; };
-  World.StartBattle = [](const TLcfgEncounterBattle& Encounter) {
-    if (!LcfFieldScene) return;
-    if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
-    if (TLcfBattleScene* Battle = LcfBattleScene) {
-      Battle->TroopId = Encounter.TroopId;
-      Battle->Layout = Encounter.Layout;
-      Battle->Condition = Encounter.Condition;
-      Battle->Backdrop = Encounter.Backdrop;
-      Battle->TerrainId = Encounter.TerrainId;
-      Battle->EscapeAllowed = Encounter.EscapeAllowed;
-      Battle->DefeatAllowed = !Encounter.DefeatEndsGame;
-      Battle->EventBattle = Encounter.StartedByEvent;
-      Battle->FirstStrike = Encounter.FirstStrike;
-      Battle->ScreenKept = false;
-      Battle->Result = TLcfgBranchResult();
-    }
-    LcfFieldScene->StartBattle();
-  };
-  FSaveData->StartTeleport = [](int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
-    if (!LcfFieldScene) return;
-    LcfFieldScene->RequestTeleport(MapId, X, Y, Direction);
-    LcfFieldScene->ExecuteTeleport();
-  };
   if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
 }
 
@@ -214,18 +183,11 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   Chorale().Release();
-  TLcfgWorldHooks& World = WorldHooks();
-  World.MessageShown = nullptr;
-  World.TestPlay = nullptr;
-  World.StartBattle = nullptr;
   for (auto& S : FScenes) S.reset();
   PublishScenes();
   FSaveData.reset();
-  LcfgHooks.PoolMessage = nullptr;
   HeroScreenPosition = nullptr;
-  WorldHooks().TestPlay = nullptr;
-  WorldHooks().MessageShown = nullptr;
-  SetScripterHost(nullptr);
+  SetLcfgHost(nullptr);
   if (LcfMessagePool == FMessagePool.get()) LcfMessagePool = nullptr;
   FMessagePool.reset();
   if (LcfMessageWindow == FMessageWindow.get()) LcfMessageWindow = nullptr;

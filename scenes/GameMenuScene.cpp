@@ -6,7 +6,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -292,10 +292,10 @@ void TLcfMenuScene::OpenItemTarget() {
   FItemWindow.Hide();
   FTargetWindow.SetUp();
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
-  if (Item && Item->ItemType == KindMedicine && Item->Setting31 == 1)
+  if (Item && Item->ItemType == KindMedicine && Item->PartyWide == 1)
     FTargetWindow.CursorOnWholeParty();
-  else if (Item && (Item->ItemType == KindSkillItem || Item->Flag71))
-    SetTargetCursor(Item->Setting53);
+  else if (Item && (Item->ItemType == KindSkillItem || Item->InvokesSkill))
+    SetTargetCursor(Item->SkillId);
   DrawItemTargetHeader();
   FadeIn(FadeStep);
 }
@@ -405,7 +405,7 @@ void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
   if (auto* Map = dynamic_cast<TLcfFieldScene*>(FieldScene))
     Map->RefreshEvents();
   else
-    LcfgHooks.RefreshEvents();
+    LcfgHost().RefreshEvents();
   if (FieldScene) FieldScene->FadeIn(2);
 }
 
@@ -425,8 +425,8 @@ void TLcfMenuScene::UpdateItemList() {
     return PlaySystemSound(TSystemSound::Buzzer);
   FChosenItem = Id;
   PlaySystemSound(TSystemSound::Decision);
-  if (Item->ItemType == KindSkillItem || Item->Flag71) {
-    FChosenSkill = Item->Setting53;
+  if (Item->ItemType == KindSkillItem || Item->InvokesSkill) {
+    FChosenSkill = Item->SkillId;
     const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
     if (Skill && !Skill->IsSpecialType())
       OpenItemTarget();
@@ -436,8 +436,8 @@ void TLcfMenuScene::UpdateItemList() {
     OpenItemTarget();
   } else if (Item->ItemType == KindSwitch) {
     LcfgPartyInfo->UseItem(Id);
-    LcfgSystem->SetSwitch(Item->Setting55, 1);
-    LcfgHooks.RefreshEvents();
+    LcfgSystem->SetSwitch(Item->SwitchId, 1);
+    LcfgHost().RefreshEvents();
     Leave(FadeStep);
   }
 }
@@ -491,8 +491,8 @@ void TLcfMenuScene::UseSkillByType() {
     case 3:
       PlayPrimeSkillSound(*Skill);
       PayCost();
-      LcfgSystem->SetSwitch(Skill->Setting13, 1);
-      LcfgHooks.RefreshEvents();
+      LcfgSystem->SetSwitch(Skill->SwitchId, 1);
+      LcfgHost().RefreshEvents();
       return Leave(FadeStep);
     default:
       return OpenSkillTarget();

@@ -58,14 +58,14 @@ bool TLcfMenuScene::MayUse(const TLcfItemItem& Item, const TLcfgPlayerItem& Memb
 
 bool TLcfMenuScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
   if (!MayUse(Item, Member)) return false;
-  if (Item.Flag38 && Member.Hp > 0) return false;
+  if (Item.DeadOnly && Member.Hp > 0) return false;
   const bool WasDead = Member.Hp == 0;
-  const int64_t HpAmount = int64_t{Member.GetMaxHp()} * Item.Settings32[0] / 100 + Item.Settings32[1];
+  const int64_t HpAmount = int64_t{Member.GetMaxHp()} * Item.Recovery[0] / 100 + Item.Recovery[1];
   bool Success = false;
-  if (Item.Settings32[0] > 0 || Item.Settings32[1] > 0) Success = Healed(Member, HpAmount) || Success;
-  if (Item.Settings32[2] > 0 || Item.Settings32[3] > 0)
-    Success = GainedSp(Member, int64_t{Member.GetMaxSp()} * Item.Settings32[2] / 100 + Item.Settings32[3]) ||
-              Success;
+  if (Item.Recovery[0] > 0 || Item.Recovery[1] > 0) Success = Healed(Member, HpAmount) || Success;
+  if (Item.Recovery[2] > 0 || Item.Recovery[3] > 0)
+    Success =
+        GainedSp(Member, int64_t{Member.GetMaxSp()} * Item.Recovery[2] / 100 + Item.Recovery[3]) || Success;
   for (int32_t C = 1; C <= LcfgStatusCount(); ++C)
     if (Item.ConditionFlag(C)) Success = Cure(Member, C) || Success;
   if (WasDead && Member.Hp > 0) Member.Heal(LcfgClamp(std::max<int64_t>(0, HpAmount - 1), 0, INT32_MAX));
@@ -82,10 +82,10 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
   if (Skill->EffectFlags[1]) Success = GainedSp(Target, A) || Success;
   for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
     if (!Skill->ConditionFlag(C)) continue;
-    if (Skill->Setting20 == 0) {
+    if (Skill->InvertsConditions == 0) {
       if (!Target.HasState(C)) continue;
       Success = Cure(Target, C) || Success;
-    } else if (Skill->Setting20 == 1 && !Target.HasState(C) && !PrimeRules()) {
+    } else if (Skill->InvertsConditions == 1 && !Target.HasState(C) && !PrimeRules()) {
       // The older menu never inflicts a condition.
       Target.AddState(C);
       Success = true;
@@ -173,12 +173,12 @@ bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Memb
     case KindMedicine:
       return ApplyMedicine(Item, Member);
     case KindBook:
-      if (!MayUse(Item, Member) || Member.Hp <= 0 || Member.HasSkill(Item.Setting53)) return false;
-      Member.LearnSkill(Item.Setting53);
+      if (!MayUse(Item, Member) || Member.Hp <= 0 || Member.HasSkill(Item.SkillId)) return false;
+      Member.LearnSkill(Item.SkillId);
       return true;
     case KindSeed:
       if (!MayUse(Item, Member) || Member.Hp <= 0) return false;
-      for (int32_t K = 0; K < 6; ++K) Member.ChangeParameter(K, Item.Settings41[size_t(K)]);
+      for (int32_t K = 0; K < 6; ++K) Member.ChangeParameter(K, Item.ParamGains[size_t(K)]);
       return true;
     default:
       return false;
@@ -189,9 +189,9 @@ void TLcfMenuScene::UseItem() {
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
   if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem))
     return PlaySystemSound(TSystemSound::Buzzer);
-  if (Item->ItemType == KindSkillItem || Item->Flag71) return UseSkill();
+  if (Item->ItemType == KindSkillItem || Item->InvokesSkill) return UseSkill();
   bool Success = false;
-  if (Item->ItemType == KindMedicine && Item->Setting31 == 1) {
+  if (Item->ItemType == KindMedicine && Item->PartyWide == 1) {
     Success = OnEveryMember([Item](TLcfgPlayerItem& M) { return ApplyMedicine(*Item, M); });
   } else if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex)) {
     Success = ItemOnMember(*Item, *Target);
@@ -204,7 +204,7 @@ void TLcfMenuScene::UseItem() {
 
 void TLcfMenuScene::PlaySkillSound(int32_t SkillId) {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
-  const TLcfAnimationItem* Animation = Skill && LcfAnimation ? LcfAnimation->Find(Skill->Setting14) : nullptr;
+  const TLcfAnimationItem* Animation = Skill && LcfAnimation ? LcfAnimation->Find(Skill->Animation) : nullptr;
   if (!Animation || !LcfgSystem) return;
   for (int32_t K = 0; K < Animation->Timings.Count(); ++K) {
     const TLcfSound& Sound = Animation->Timings.Items(K)->Sound;

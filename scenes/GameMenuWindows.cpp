@@ -7,7 +7,7 @@
 
 #include "data/LD_MapTree.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Teleport.h"
@@ -268,7 +268,7 @@ void TLcfSortWindow::Confirm() {
     PlaySystemSound(TSystemSound::Decision);
     while (PartySize() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(PartySize() - 1));
     for (int K = 0; K < FChosenCount; ++K) LcfgPartyInfo->AddMember(FChosen[size_t(K)]);
-    LcfgHooks.RefreshHero();
+    LcfgHost().RefreshHero();
     FFinished = true;
     return;
   }

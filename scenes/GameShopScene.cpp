@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/Direction.h"
 #include "data/LD_Item.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Map.h"
@@ -36,7 +37,6 @@ enum : int {
   SellThanks
 };
 constexpr int TypeWeapon = 1, TypeShield = 2, TypeAccessory = 5;
-constexpr int DirectionDown = 2;
 
 const std::string& Term(int32_t Id) {
   static const std::string None;
@@ -506,7 +506,7 @@ void TLcfShopScene::DrawParty(int32_t Item) {
     Sprites.SetGrey(!May);
     const int Sheet = Sprites.IndexOf(Member->GetCharsetFile());
     if (Sheet >= 0)
-      Sprites.Draw(Screen(), 200 + 32 * I, 0, May ? Frames / 12 % 4 : 1, DirectionDown,
+      Sprites.Draw(Screen(), 200 + 32 * I, 0, May ? Frames / 12 % 4 : 1, int(TDirection::Down),
                    Member->GetCharsetIndex(), Sheet, 68);
     const TMark Mark = May && Item != 0 ? EquipMark(*Member, Item) : NoMark;
     if (Mark != NoMark) Graphic.DrawSmallIcon(208 + 32 * I, 60, Frames / 8 % 4, Mark);

@@ -64,9 +64,9 @@ void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   const TSceneId Scene = SceneId();
   // The older windows know neither the small battle layout nor translucency.
   const bool Newer = !PrimeRules();
-  const bool Small = Newer && Scene == TSceneId::Battle && LcfBattle && LcfBattle->Setting20 == 1;
-  FTranslucent =
-      Newer && LcfBattle && LcfBattle->Flag24 && (Scene == TSceneId::Map || Scene == TSceneId::Battle);
+  const bool Small = Newer && Scene == TSceneId::Battle && LcfBattle && LcfBattle->WindowSize == 1;
+  FTranslucent = Newer && LcfBattle && LcfBattle->TranslucentWindows &&
+                 (Scene == TSceneId::Map || Scene == TSceneId::Battle);
   FX = X, FY = Y, FWidth = std::max(Width, 0), FHeight = std::max(Height, 0);
   Columns = std::max(Columns, 1);
   ColumnWidth = FWidth / Columns;

@@ -285,8 +285,8 @@ void WriteSkillsAndItems() {
   Heal->Description = "Heilt einen Verbuendeten.";
   Heal->Cost = 5;
   Heal->Scope = 3;              // one ally
-  Heal->Setting14 = 1;          // the battle animation
-  Heal->Setting24 = 30;         // power
+  Heal->Animation = 1;          // the battle animation
+  Heal->Power = 30;             // power
   Heal->EffectFlags[0] = true;  // restores hit points
   SetSound(Heal->Sound, "ItemUse");
 
@@ -296,7 +296,7 @@ void WriteSkillsAndItems() {
   Potion->Description = "Heilt 50 LP.";
   Potion->ItemType = 6;
   Potion->Price = 20;
-  Potion->Settings32[1] = 50;  // hit points healed
+  Potion->Recovery[1] = 50;  // hit points healed
   TLcfItemItem* Sword = LcfItem->Add();
   Sword->Name = "Schwert";
   Sword->Description = "Eine einfache Klinge.";

@@ -121,7 +121,7 @@ void AddTouchTeleport(TLcfMap& Map, int32_t X, int32_t Y, int32_t ToMap, int32_t
 TLcfEventPageItem& ObjectPage(TLcfEventPageItem& Page, TObjectCharacter Index, int32_t Stage) {
   Page.CharSetName = ObjectSheetName;
   Page.CharSetIndex = Index;
-  Page.Direction = uint8_t(Stage);
+  Page.Direction = TDirection(Stage);  // the sheet row the stage is drawn in
   Page.AnimationType = Fixed;
   Page.Layer = WithHero;
   return Page;

@@ -40,7 +40,7 @@ void AddPrimeBattleData() {
   TLcfMonsterItem* Sprite = LcfMonster->Add();
   Sprite->Name = "Wicht";
   Sprite->GraphicName = MonsterName;
-  Sprite->Setting3 = 120;  // another hue
+  Sprite->Hue = 120;  // another hue
   Sprite->Params = {6, 0, 4, 1, 1, 3};
   Sprite->Exp = SpriteExp;
   Sprite->Gold = SpriteGold;
@@ -52,7 +52,7 @@ void AddPrimeBattleData() {
   TLcfMonsterItem* Giant = LcfMonster->Add();
   Giant->Name = "Riese";
   Giant->GraphicName = MonsterName;
-  Giant->Setting3 = 240;
+  Giant->Hue = 240;
   Giant->Params = {999, 0, 999, 999, 50, 400};
   AddTroop(GiantTroop, "Ein Riese", Giant->Id());
 }

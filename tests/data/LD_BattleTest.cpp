@@ -49,7 +49,7 @@ TEST(LcfAnimation, LoadsHandWrittenAnimation) {
   auto A = Loaded<TLcfAnimationItem>(B);
   EXPECT_EQ(A->Name, "Cut");
   EXPECT_EQ(A->SheetName, "Sword");
-  EXPECT_TRUE(A->Flag3);
+  EXPECT_TRUE(A->LargeCells);
   EXPECT_EQ(A->Scope, 1);
   EXPECT_EQ(A->Position, 0);
   ASSERT_EQ(A->Timings.Count(), 1);
@@ -112,14 +112,14 @@ TEST(LcfBattle, ClearedRecordAndHandWrittenSettings) {
   EXPECT_EQ(S->ExtraConditions, 1);
   EXPECT_EQ(S->DefeatContinues, 1);  // chunk 15, read after chunk 4
   EXPECT_EQ(S->Setting6, 6);
-  EXPECT_EQ(S->Setting7, 7);
+  EXPECT_EQ(S->Layout, 7);
   EXPECT_FALSE(S->Flag9);
   ASSERT_EQ(S->Commands.Count(), 2);
   EXPECT_EQ(S->Commands.ItemById(2)->Name, "Run");
   EXPECT_EQ(S->Commands.ItemAt(1)->Kind, 3);
   EXPECT_EQ(S->DefeatValue, 16);
-  EXPECT_EQ(S->Setting20, 20);
-  EXPECT_TRUE(S->Flag24);
+  EXPECT_EQ(S->WindowSize, 20);
+  EXPECT_TRUE(S->TranslucentWindows);
   EXPECT_TRUE(S->DefeatTeleport);
   EXPECT_EQ(S->DefeatMap, 26);
   EXPECT_EQ(S->DefeatX, 27);
@@ -212,8 +212,8 @@ TEST(LcfAnimation2, LoadsHandWrittenSet) {
   EXPECT_EQ(P->Name, "Stand");
   EXPECT_EQ(P->SheetName, "Knight");
   EXPECT_EQ(P->Index, 2);
-  EXPECT_EQ(P->Setting4, 1);
-  EXPECT_EQ(P->Setting5, 0);
+  EXPECT_EQ(P->ShowsAnimation, 1);
+  EXPECT_EQ(P->BattleAnimationId, 0);
   ASSERT_EQ(A->Weapons.Count(), 2);
   const TLcfCBAWeaponItem* W = A->Weapons.ItemAt(1);
   EXPECT_EQ(W->Name, "Blade");
@@ -225,9 +225,9 @@ TEST(LcfAnimation2, LoadsHandWrittenSet) {
 // chunk 5.
 TEST(LcfAnimation2, APoseIsACellUnlessMarkedAsABattleAnimation) {
   const auto Default = Loaded<TLcfBattleMyCharacterItem>(End);
-  EXPECT_FALSE(Default->IsBattleAnimation());
-  EXPECT_EQ(Default->BattleAnimationId(), 1);
+  EXPECT_FALSE(Default->ShowsAnimation != 0);
+  EXPECT_EQ(Default->BattleAnimationId, 1);
   const auto Marked = Loaded<TLcfBattleMyCharacterItem>(Int(4, 1) + Int(5, 7) + End);
-  EXPECT_TRUE(Marked->IsBattleAnimation());
-  EXPECT_EQ(Marked->BattleAnimationId(), 7);
+  EXPECT_TRUE(Marked->ShowsAnimation != 0);
+  EXPECT_EQ(Marked->BattleAnimationId, 7);
 }

@@ -81,8 +81,8 @@ TEST(LcfPlayer, LoadsHandWrittenActor) {
   EXPECT_EQ(A->CriticalChance, 12);
   EXPECT_EQ(A->FaceName, "Face1");
   EXPECT_EQ(A->FaceIndex, 5);
-  EXPECT_FALSE(A->Flags21[0]);
-  EXPECT_TRUE(A->Flags21[1]);
+  EXPECT_FALSE(A->Traits[0]);
+  EXPECT_TRUE(A->Traits[1]);
   EXPECT_EQ(A->ParamAtLevel(0, 10), 300);
   EXPECT_EQ(A->ParamAtLevel(5, 99), 77);
   EXPECT_EQ(A->ExpBase, 25);
@@ -103,8 +103,8 @@ TEST(LcfPlayer, LoadsHandWrittenActor) {
   EXPECT_EQ(A->Learning.ItemAt(1)->SkillId, 1);
   EXPECT_EQ(A->Learning.ItemAt(2), nullptr);
   EXPECT_EQ(A->Setting64, 6);
-  EXPECT_TRUE(A->Flag66);
-  EXPECT_EQ(A->Text67, "Text");
+  EXPECT_TRUE(A->HasSkillCommandName);
+  EXPECT_EQ(A->SkillCommandName, "Text");
   // Count chunk 71 says 9; the block holds three.
   EXPECT_EQ(A->ConditionRanks.Count(), 3);
   EXPECT_EQ(A->ConditionRank(2), 4);
@@ -127,8 +127,8 @@ TEST(LcfJob, LoadsHandWrittenClass) {
   auto J = Loaded<TLcfJobItem>(B);
   EXPECT_EQ(J->Name, "Knight");
   EXPECT_EQ(J->Text, "Sword");
-  EXPECT_EQ(J->Flags21[0], 1);
-  EXPECT_EQ(J->Flags21[3], 2);
+  EXPECT_EQ(J->Traits[0], 1);
+  EXPECT_EQ(J->Traits[3], 2);
   EXPECT_EQ(J->ExpBase, 10);
   EXPECT_EQ(J->ExpInflation, 20);
   EXPECT_EQ(J->ExpCorrection, 30);
@@ -210,7 +210,7 @@ TEST(LcfMonster, LoadsHandWrittenEnemy) {
   auto E = Loaded<TLcfMonsterItem>(B);
   EXPECT_EQ(E->Name, "Slime");
   EXPECT_EQ(E->GraphicName, "Slime1");
-  EXPECT_EQ(E->Setting3, 1);
+  EXPECT_EQ(E->Hue, 1);
   EXPECT_EQ(E->Params, (std::array<int32_t, 6>{500, 40, 11, 12, 13, 14}));
   EXPECT_TRUE(E->Transparent);
   EXPECT_EQ(E->Exp, 30);
@@ -230,15 +230,15 @@ TEST(LcfMonster, LoadsHandWrittenEnemy) {
   EXPECT_EQ(A->Kind, 1);
   EXPECT_EQ(A->Basic, 3);
   EXPECT_EQ(A->SkillId, 12);
-  EXPECT_EQ(A->Setting4, 2);
+  EXPECT_EQ(A->TransformId, 2);
   EXPECT_EQ(A->Condition, 4);
   EXPECT_EQ(A->ConditionLow, 10);
   EXPECT_EQ(A->ConditionHigh, 50);
   EXPECT_EQ(A->SwitchId, 6);
-  EXPECT_TRUE(A->Flag9);
-  EXPECT_EQ(A->Setting10, 3);
-  EXPECT_TRUE(A->Flag11);
-  EXPECT_EQ(A->Setting12, 4);
+  EXPECT_TRUE(A->SwitchesOn);
+  EXPECT_EQ(A->SwitchOnId, 3);
+  EXPECT_TRUE(A->SwitchesOff);
+  EXPECT_EQ(A->SwitchOffId, 4);
   EXPECT_EQ(A->Rating, 80);
   EXPECT_EQ(E->Actions.ItemAt(2), nullptr);
 }

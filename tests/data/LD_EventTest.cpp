@@ -91,6 +91,52 @@ TEST(LcfEventScriptList, AssignCopiesTheLines) {
   EXPECT_EQ(Copy.Lines(1).Args(1), -1);
 }
 
+// A list keeps the room of lines it held: what it holds next must not show any of them.
+TEST(LcfEventScriptList, LinesHeldBeforeLeaveNothingBehind) {
+  // Ten arguments, two beyond the ones kept in the line, and a text.
+  const Bytes Long = {0x0A, 0x02, 0x03, 'a', 'b', 'c', 0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const Bytes Short = {0x0B, 0x00, 0x00, 0x01, 0x05};
+  TLcfEventScriptList L = Decoded(Long + Long + Long);
+
+  TByteReader R(Short);
+  L.Decode(R);
+  ASSERT_EQ(L.Count(), 1);
+  EXPECT_EQ(L.Lines(0).Code, 11);
+  EXPECT_EQ(L.Lines(0).Indent, 0);
+  EXPECT_EQ(L.Lines(0).Text, "");
+  EXPECT_EQ(L.Lines(0).ArgCount(), 1);
+  EXPECT_EQ(L.Lines(0).Args(0), 5);
+  EXPECT_EQ(L.Lines(0).Args(1), 0);
+  TByteWriter W;
+  L.Encode(W);
+  EXPECT_EQ(W.Bytes(), Short);
+
+  // Added lines are fresh, and grow their arguments from 0.
+  TLcfEventScriptLine& Added = L.Add();
+  EXPECT_EQ(L.Count(), 2);
+  EXPECT_EQ(Added.Code, 0);
+  EXPECT_EQ(Added.Text, "");
+  EXPECT_EQ(Added.ArgCount(), 0);
+  Added.SetArgCount(10);
+  for (int32_t I = 0; I < 10; ++I) EXPECT_EQ(Added.Args(I), 0);
+
+  // Copies hold the lines alone; a list moved from is empty.
+  TLcfEventScriptList Copy(L);
+  EXPECT_EQ(Copy.Count(), 2);
+  Copy = Decoded(Long);
+  EXPECT_EQ(Copy.Count(), 1);
+  EXPECT_EQ(Copy.Lines(0).Args(9), 10);
+  TLcfEventScriptList Moved(std::move(Copy));
+  EXPECT_EQ(Moved.Count(), 1);
+  EXPECT_EQ(Copy.Count(), 0);  // NOLINT(bugprone-use-after-move): the state a move leaves is the point
+
+  L.Clear();
+  EXPECT_EQ(L.Count(), 0);
+  W.Clear();
+  L.Encode(W);
+  EXPECT_TRUE(W.Bytes().empty());
+}
+
 TEST(LcfMoveRoute, DecodesCommandsWithAndWithoutArguments) {
   const Bytes Block = Bytes{12} + Bytes{32, 0x81, 0x00} + Bytes{34, 3, 'H', 'e', 'r', 5} +
                       Bytes{35, 4, 'D', 'o', 'o', 'r', 90, 0x81, 0x00, 50} + Bytes{33, 7};
@@ -166,7 +212,7 @@ TEST(LcfEventPage, LoadsHandWrittenPage) {
   EXPECT_EQ(P->Condition.Compare, 4);
   EXPECT_EQ(P->CharSetName, "People");
   EXPECT_EQ(P->CharSetIndex, 3);
-  EXPECT_EQ(P->Direction, 1);
+  EXPECT_EQ(int(P->Direction), 1);
   EXPECT_EQ(P->Pattern, 0);
   EXPECT_EQ(P->Transparent, 1);
   EXPECT_EQ(P->MoveType, 6);

@@ -49,15 +49,15 @@ TEST(LcfStatus, DefaultsDifferForConditionOne) {
         {43, false}}},
       2);
   auto One = Loaded<TLcfStatusItem>(Str(1, "Dead") + End, 1);
-  EXPECT_EQ(One->Setting2, 1);
+  EXPECT_EQ(One->Kind, 1);
   EXPECT_EQ(One->Color, 5);
   EXPECT_EQ(One->Priority, 100);
-  EXPECT_EQ(One->Setting5, 1);
+  EXPECT_EQ(One->Restriction, 1);
   auto Two = Loaded<TLcfStatusItem>(End, 2);
-  EXPECT_EQ(Two->Setting2, 0);
+  EXPECT_EQ(Two->Kind, 0);
   EXPECT_EQ(Two->Color, 6);
   EXPECT_EQ(Two->Priority, 50);
-  EXPECT_EQ(Two->Setting5, 0);
+  EXPECT_EQ(Two->Restriction, 0);
 }
 
 TEST(LcfStatus, LoadsHandWrittenCondition) {
@@ -70,29 +70,29 @@ TEST(LcfStatus, LoadsHandWrittenCondition) {
   B = B + End;
   auto S = Loaded<TLcfStatusItem>(B, 3);
   EXPECT_EQ(S->Name, "Poison");
-  EXPECT_EQ(S->Setting2, 2);
+  EXPECT_EQ(S->Kind, 2);
   EXPECT_EQ(S->Color, 4);
   EXPECT_EQ(S->Priority, 70);
-  EXPECT_EQ(S->Setting5, 3);
+  EXPECT_EQ(S->Restriction, 3);
   EXPECT_EQ(S->ChanceByRank(0), 90);
   EXPECT_EQ(S->ChanceByRank(1), 80);
   EXPECT_EQ(S->ChanceByRank(4), 10);
-  EXPECT_EQ(S->Setting21, 21);
-  EXPECT_EQ(S->Setting22, 22);
-  EXPECT_EQ(S->Setting23, 23);
-  EXPECT_EQ(S->Setting30, 30);
-  EXPECT_EQ(S->Flags31, (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_EQ(S->HoldTurns, 21);
+  EXPECT_EQ(S->ReleaseChance, 22);
+  EXPECT_EQ(S->DamageReleaseChance, 23);
+  EXPECT_EQ(S->ParamEffect, 30);
+  EXPECT_EQ(S->AffectedParams, (std::array<bool, 4>{false, true, false, false}));
   EXPECT_EQ(S->HitRate, 50);
-  EXPECT_EQ(S->Flags36, (std::array<bool, 3>{false, false, true}));
-  EXPECT_EQ(S->Setting39, 39);
-  EXPECT_TRUE(S->Flag41);
-  EXPECT_EQ(S->Setting42, 42);
-  EXPECT_TRUE(S->Flag43);
-  EXPECT_EQ(S->Setting44, 44);
-  EXPECT_EQ(S->Setting45, 45);
-  EXPECT_EQ(S->Setting46, 46);
+  EXPECT_EQ(S->SpecialEffects, (std::array<bool, 3>{false, false, true}));
+  EXPECT_EQ(S->BattlePose, 39);
+  EXPECT_TRUE(S->SealsAttackSkills);
+  EXPECT_EQ(S->AttackSealLevel, 42);
+  EXPECT_TRUE(S->SealsSpiritSkills);
+  EXPECT_EQ(S->SpiritSealLevel, 44);
+  EXPECT_EQ(S->HpChangeKind, 45);
+  EXPECT_EQ(S->SpChangeKind, 46);
   for (int I = 0; I < 5; ++I) EXPECT_EQ(S->Messages[I], "M" + std::to_string(51 + I));
-  for (int I = 0; I < 8; ++I) EXPECT_EQ(S->Settings61[I], 61 + I);
+  for (int I = 0; I < 8; ++I) EXPECT_EQ(S->TurnAndStepChanges[I], 61 + I);
   // Condition 1 keeps no messages 53 and 54.
   auto One = Loaded<TLcfStatusItem>(B, 1);
   EXPECT_EQ(One->Messages[1], "M52");
@@ -141,22 +141,23 @@ TEST(LcfGround, DefaultsAndHandWrittenTerrain) {
   EXPECT_EQ(G->Damage, -3);
   EXPECT_EQ(G->EncounterRate, 150);
   EXPECT_EQ(G->Backdrop, "Marsh");
-  EXPECT_TRUE(G->Passage5);
-  EXPECT_TRUE(G->Passage6);
-  EXPECT_FALSE(G->Passage7);
+  EXPECT_TRUE(G->BoatPassage);
+  EXPECT_TRUE(G->ShipPassage);
+  EXPECT_FALSE(G->AirshipPassage);
   EXPECT_FALSE(G->AirshipLanding);
-  EXPECT_EQ(G->Setting11, 2);
+  EXPECT_EQ(G->BushDepth, 2);
   EXPECT_EQ(G->StepSound.FileName, "Splash");
   EXPECT_EQ(G->StepSound.Volume, 40);
   EXPECT_TRUE(G->SoundOnDamageOnly);
   EXPECT_EQ(G->BackgroundKind, 1);
-  EXPECT_EQ(G->Text21, "T21");
-  EXPECT_TRUE(G->Flag22 && G->Flag23 && G->Flag30 && G->Flag32 && G->Flag33);
-  EXPECT_EQ(G->Setting24, 24);
-  EXPECT_EQ(G->Setting25, 25);
-  EXPECT_EQ(G->Text31, "T31");
-  EXPECT_EQ(G->Setting34, 34);
-  EXPECT_EQ(G->Setting35, 35);
+  EXPECT_EQ(G->Background1, "T21");
+  EXPECT_TRUE(G->Background1ScrollH && G->Background1ScrollV && G->Background2Shown &&
+              G->Background2ScrollH && G->Background2ScrollV);
+  EXPECT_EQ(G->Background1SpeedH, 24);
+  EXPECT_EQ(G->Background1SpeedV, 25);
+  EXPECT_EQ(G->Background2, "T31");
+  EXPECT_EQ(G->Background2SpeedH, 34);
+  EXPECT_EQ(G->Background2SpeedV, 35);
   EXPECT_EQ(G->ConditionBits, 15);
   EXPECT_EQ(G->ConditionChances, (std::array<int32_t, 4>{1, 2, 3, 4}));
   EXPECT_EQ(G->Setting45, 45);
@@ -204,39 +205,39 @@ TEST(LcfCBAData, DefaultsAndHandWrittenEntry) {
       {{{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {12, 0}, {13, 1}, {14, 3}}, {{8, false}}});
   auto D = Loaded<TLcfCBADataItem>(Int(2, 2) + Int(3, 3) + Int(4, 4) + Int(5, 5) + Int(6, 6) + Int(7, 7) +
                                    Bool(8, true) + Int(9, 9) + Int(12, 12) + Int(13, 13) + Int(14, 14) + End);
-  const int32_t Got[] = {D->Setting2, D->Setting3, D->Setting4,  D->Setting5,  D->Setting6,
-                         D->Setting7, D->Setting9, D->Setting12, D->Setting13, D->Setting14};
+  const int32_t Got[] = {D->Setting2,    D->Setting3,      D->Setting4,     D->Movement,    D->Afterimages,
+                         D->MissileArcs, D->MissileTarget, D->MissileSpeed, D->WeaponEntry, D->SkillPose};
   const int32_t Want[] = {2, 3, 4, 5, 6, 7, 9, 12, 13, 14};
   for (int I = 0; I < 10; ++I) EXPECT_EQ(Got[I], Want[I]);
-  EXPECT_TRUE(D->Flag8);
+  EXPECT_TRUE(D->IsMissile);
 }
 
 // At its defaults an entry shows a plain attack: no movement or trail, the set's skill pose, the
 // first weapon entry, nothing thrown. Each field then changes only its own meaning.
 TEST(LcfCBAData, EachFieldDrivesOneMeaningOfTheBattleDisplay) {
   const auto D = Loaded<TLcfCBADataItem>(End);
-  EXPECT_EQ(D->Movement(), 0);
-  EXPECT_FALSE(D->Afterimages());
-  EXPECT_EQ(D->SkillPose(), 3);
-  EXPECT_EQ(D->WeaponEntry(), 1);
-  EXPECT_FALSE(D->IsMissile());
-  EXPECT_EQ(D->MissileSpeed(), 0);
-  EXPECT_EQ(D->MissileTarget(), TLcfCBADataItem::MissileAtCentre);
-  EXPECT_FALSE(D->MissileArcs());
+  EXPECT_EQ(D->Movement, 0);
+  EXPECT_FALSE(D->Afterimages != 0);
+  EXPECT_EQ(D->SkillPose, 3);
+  EXPECT_EQ(D->WeaponEntry, 1);
+  EXPECT_FALSE(D->IsMissile);
+  EXPECT_EQ(D->ClampedMissileSpeed(), 0);
+  EXPECT_EQ(D->MissileTarget, TLcfCBADataItem::MissileAtCentre);
+  EXPECT_FALSE(D->MissileArcs != 0);
 
   const auto M = Loaded<TLcfCBADataItem>(Int(5, 2) + Int(6, 1) + Int(7, 1) + Bool(8, true) + Int(9, 2) +
                                          Int(12, 1) + Int(13, 4) + Int(14, 9) + End);
-  EXPECT_EQ(M->Movement(), 2);
-  EXPECT_TRUE(M->Afterimages());
-  EXPECT_TRUE(M->MissileArcs());
-  EXPECT_TRUE(M->IsMissile());
-  EXPECT_EQ(M->MissileTarget(), TLcfCBADataItem::MissileInTurn);
-  EXPECT_EQ(M->MissileSpeed(), 1);
-  EXPECT_EQ(M->WeaponEntry(), 4);
-  EXPECT_EQ(M->SkillPose(), 9);
+  EXPECT_EQ(M->Movement, 2);
+  EXPECT_TRUE(M->Afterimages != 0);
+  EXPECT_TRUE(M->MissileArcs != 0);
+  EXPECT_TRUE(M->IsMissile);
+  EXPECT_EQ(M->MissileTarget, TLcfCBADataItem::MissileInTurn);
+  EXPECT_EQ(M->ClampedMissileSpeed(), 1);
+  EXPECT_EQ(M->WeaponEntry, 4);
+  EXPECT_EQ(M->SkillPose, 9);
   // A speed out of range is the nearest one there is.
-  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, 7) + End)->MissileSpeed(), 2);
-  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, -3) + End)->MissileSpeed(), 0);
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, 7) + End)->ClampedMissileSpeed(), 2);
+  EXPECT_EQ(Loaded<TLcfCBADataItem>(Int(12, -3) + End)->ClampedMissileSpeed(), 0);
 }
 
 TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
@@ -268,22 +269,22 @@ TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   auto S = Loaded<TLcfSkillItem>(B);
   EXPECT_EQ(S->Name, "Heal");
   EXPECT_EQ(S->Description, "Cures");
-  EXPECT_EQ(S->Text3, "T3");
-  EXPECT_EQ(S->Text4, "T4");
-  EXPECT_EQ(S->Setting7, 7);
+  EXPECT_EQ(S->UseMessage1, "T3");
+  EXPECT_EQ(S->UseMessage2, "T4");
+  EXPECT_EQ(S->FailureKind, 7);
   EXPECT_EQ(S->SkillType, 2);
   EXPECT_TRUE(S->IsSpecialType());
   EXPECT_EQ(S->CostByPercent, 1);
   EXPECT_EQ(S->CostPercent, 25);
   EXPECT_EQ(S->Cost, 11);
   EXPECT_EQ(S->Scope, 3);
-  EXPECT_EQ(S->Setting13, 13);
-  EXPECT_EQ(S->Setting14, 14);
+  EXPECT_EQ(S->SwitchId, 13);
+  EXPECT_EQ(S->Animation, 14);
   EXPECT_EQ(S->Sound.FileName, "Chime");
-  EXPECT_FALSE(S->Flag18);
-  EXPECT_TRUE(S->Flag19);
-  const int32_t Settings[] = {S->Setting20, S->Setting21, S->Setting22,
-                              S->Setting23, S->Setting24, S->Setting25};
+  EXPECT_FALSE(S->UsableOnMap);
+  EXPECT_TRUE(S->UsableInBattle);
+  const int32_t Settings[] = {S->InvertsConditions, S->AttackInfluence, S->SpiritInfluence,
+                              S->Variance,          S->Power,           S->SuccessRate};
   for (int I = 0; I < 6; ++I) EXPECT_EQ(Settings[I], 20 + I);
   EXPECT_EQ(S->EffectFlags,
             (std::array<bool, 9>{true, false, false, false, false, false, false, false, true}));
@@ -293,10 +294,10 @@ TEST(LcfSkill, DefaultsAndHandWrittenSkill) {
   EXPECT_FALSE(S->ConditionFlag(0));
   EXPECT_TRUE(S->AttributeFlag(1));
   EXPECT_FALSE(S->AttributeFlag(2));
-  EXPECT_TRUE(S->Flag45);
+  EXPECT_TRUE(S->ChangesAttributeRanks);
   EXPECT_EQ(S->Setting49, 49);
   ASSERT_EQ(S->BattleData.Count(), 2);
-  EXPECT_EQ(S->BattleData.ItemById(2)->Setting13, 5);
+  EXPECT_EQ(S->BattleData.ItemById(2)->WeaponEntry, 5);
 }
 
 TEST(LcfSkill, SkillPointCosts) {
@@ -348,20 +349,20 @@ TEST(LcfItem, DefaultsAndHandWrittenItem) {
   EXPECT_TRUE(I->IsSpecialWeapon());
   EXPECT_EQ(I->AttackSpCost, 16);
   EXPECT_EQ(I->HitRate, 80);
-  EXPECT_EQ(I->Setting18, 18);
+  EXPECT_EQ(I->CriticalBonus, 18);
   EXPECT_EQ(I->Animation, 20);
-  EXPECT_TRUE(I->Flags21[0]);
-  EXPECT_FALSE(I->Flags21[1]);
-  EXPECT_TRUE(I->Flags21[8]);
-  EXPECT_EQ(I->Setting31, 31);
-  EXPECT_EQ(I->Settings32, (std::array<int32_t, 4>{32, 33, 34, 35}));
-  EXPECT_TRUE(I->Flag37 && I->Flag38);
-  EXPECT_EQ(I->Settings41, (std::array<int32_t, 6>{41, 42, 43, 44, 45, 46}));
-  EXPECT_EQ(I->Setting51, 51);
-  EXPECT_EQ(I->Setting53, 53);
-  EXPECT_EQ(I->Setting55, 55);
-  EXPECT_FALSE(I->Flag57);
-  EXPECT_TRUE(I->Flag58);
+  EXPECT_TRUE(I->Traits[0]);
+  EXPECT_FALSE(I->Traits[1]);
+  EXPECT_TRUE(I->Traits[8]);
+  EXPECT_EQ(I->PartyWide, 31);
+  EXPECT_EQ(I->Recovery, (std::array<int32_t, 4>{32, 33, 34, 35}));
+  EXPECT_TRUE(I->MenuOnly && I->DeadOnly);
+  EXPECT_EQ(I->ParamGains, (std::array<int32_t, 6>{41, 42, 43, 44, 45, 46}));
+  EXPECT_EQ(I->UsesSkillMessages, 51);
+  EXPECT_EQ(I->SkillId, 53);
+  EXPECT_EQ(I->SwitchId, 55);
+  EXPECT_FALSE(I->UsableOnMap);
+  EXPECT_TRUE(I->UsableInBattle);
   EXPECT_TRUE(I->ActorMayUse(1));
   EXPECT_FALSE(I->ActorMayUse(2));
   EXPECT_TRUE(I->ActorMayUse(3));  // beyond the stored two, though chunk 61 says five
@@ -370,10 +371,10 @@ TEST(LcfItem, DefaultsAndHandWrittenItem) {
   EXPECT_TRUE(I->ConditionFlag(2));
   EXPECT_TRUE(I->AttributeFlag(1));
   EXPECT_EQ(I->ConditionChance, 67);
-  EXPECT_EQ(I->Setting68, 68);
+  EXPECT_EQ(I->ConditionMode, 68);
   EXPECT_EQ(I->Setting69, 69);
   EXPECT_EQ(I->BattleData.ItemById(1)->Setting2, 8);
-  EXPECT_TRUE(I->Flag71);
+  EXPECT_TRUE(I->InvokesSkill);
   EXPECT_FALSE(I->ClassMayUse(1));
   EXPECT_TRUE(I->ClassMayUse(2));
   EXPECT_EQ(I->Setting75, 75);

@@ -23,6 +23,7 @@
 #include "platform/KeyState.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -50,8 +51,7 @@ class DemoWorld : public ::testing::Test {
     Input = std::make_unique<TMultiInput>();
     MultiInput = Input.get();
     Save = std::make_unique<TLcfgSaveData>();
-    // The map scene's pending teleport, performed at once.
-    Save->StartTeleport = [](int32_t Map, int32_t X, int32_t Y, int32_t) {
+    Host.StartTeleport = [](int32_t Map, int32_t X, int32_t Y, int32_t) {
       LcfgParty->SetPosition(Map, X, Y);
     };
     Save->NewGame();
@@ -114,6 +114,8 @@ class DemoWorld : public ::testing::Test {
   TLcfMap Unit;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TLcfgSaveData> Save;
+  // The map scene's pending teleport, performed at once.
+  testkit::TInstalledHost Host;
   std::vector<std::string> Started;
 };
 

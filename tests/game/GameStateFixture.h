@@ -1,6 +1,6 @@
 // A small game for the party, battler and actor tests: a fresh database whose records a test
 // fills through the record classes, and fresh game-state objects made from it, with every
-// global and hook put back when the test ends.
+// global and the host put back when the test ends.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
-#include "game/LGD_Hooks.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "platform/headless/Headless.h"
+#include "tests/testkit/TestHost.h"
 
 namespace gamestate {
 
@@ -43,7 +43,6 @@ class GameStateTest : public ::testing::Test {
     Actors.reset();
     System.reset();
     Db.reset();
-    LcfgHooks = TLcfgHooks();
   }
 
   // ---- the database, before MakeState
@@ -109,6 +108,8 @@ class GameStateTest : public ::testing::Test {
   std::unique_ptr<TLcfgSystem> System;
   std::unique_ptr<TLcfgPlayer> Actors;
   std::unique_ptr<TLcfgPartyInfo> Party;
+  // Answers of the program around the game, one at a time.
+  testkit::TInstalledHost Host;
 
  private:
   template <class L>

@@ -91,7 +91,7 @@ TEST(CharacterSave, FieldsWhoseDefaultDiffersFromTheirClearValueAreWrittenAndRea
   EXPECT_EQ(Other.MapId, 0);
   EXPECT_EQ(Other.X, 0);
   EXPECT_EQ(Other.Speed, 3);
-  EXPECT_EQ(Other.Facing, 2);
+  EXPECT_EQ(int(Other.Facing), 2);
   EXPECT_EQ(Other.Layer, 1);
   // An empty record: every field takes its clear value.
   const std::vector<uint8_t> Empty = {0};
@@ -103,7 +103,7 @@ TEST(CharacterSave, FieldsWhoseDefaultDiffersFromTheirClearValueAreWrittenAndRea
 }
 
 struct TScreenCase {
-  uint8_t Facing;
+  TDirection Facing;
   int32_t MoveLeft;
   int32_t SX, SY;
 };
@@ -158,7 +158,7 @@ TEST(CharacterScreen, OnALoopingMapTheSpriteComesBackIntoView) {
 
 struct TSeamCase {
   int32_t X, ScrollX;
-  uint8_t Facing;
+  TDirection Facing;
   int32_t MoveLeft;
   int32_t SX;
 };

@@ -235,12 +235,12 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   TLcfMonsterItem& Db = Enemy(3, "Slime", 200, 0);
   Db.Actions.Clear();
   TLcfMonsterActItem& Attack = Act(3, 12);
-  Attack.Flag9 = true;
-  Attack.Setting10 = 7;
+  Attack.SwitchesOn = true;
+  Attack.SwitchOnId = 7;
   TLcfMonsterActItem& Heal = Act(3, 20, 1);
   Heal.SkillId = 1;
-  Heal.Flag11 = true;
-  Heal.Setting12 = 8;
+  Heal.SwitchesOff = true;
+  Heal.SwitchOffId = 8;
   Actor(3);
   PartyOf(3);
   Group(1, {{3, 100, 100}, {1, 200, 100}});
@@ -280,6 +280,46 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
     TScriptedRandom Draws({});
     R.ChooseAutoAction();
     EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+  }
+}
+
+// The list's kinds 0 to 2 are basic, skill and transform; each leaves its own fields in the record.
+TEST_F(TroopTest, ChosenListActionKeepsItsKindAndItsOwnFields) {
+  Enemy(3, "Slime", 200, 0);
+  Enemy(4, "Bat", 100, 0);
+  Actor(3);
+  PartyOf(3);
+  Group(1, {{3, 100, 100}});
+  struct TCase {
+    const char* Name;
+    uint8_t Kind, Basic;
+    TActionKind WantKind;
+    TBasicAction WantBasic;
+    uint8_t WantTarget;
+    int32_t WantSecond;
+    std::vector<int> Draws;  // the pick, then a party member for one actor
+  };
+  const TCase Cases[] = {
+      {"double attack", 0, 1, TActionKind::Basic, TBasicAction::DoubleAttack, 1, 0, {0, 1}},
+      {"self-destruct", 0, 5, TActionKind::Basic, TBasicAction::SelfDestruct, 2, 0, {0}},
+      {"charge", 0, 4, TActionKind::Basic, TBasicAction::Charge, 0, 0, {0}},
+      {"transform", 2, 0, TActionKind::Transform, TBasicAction::Attack, 0, 4, {0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LcfMonster->Find(3)->Actions.Clear();
+    TLcfMonsterActItem& L = Act(3, 20, C.Kind);
+    L.Basic = C.Basic;
+    L.TransformId = 4;
+    Setup(1, 0);
+    TScriptedRandom Draws(C.Draws);
+    E(0).ChooseAutoAction();
+    const TLcfgUnitActItem& R = E(0).Action;
+    EXPECT_TRUE(R.Kind == C.WantKind);
+    EXPECT_TRUE(R.SubKind == C.WantBasic);
+    EXPECT_EQ(R.TargetKind, C.WantTarget);
+    EXPECT_EQ(R.SecondId, C.WantSecond);
+    EXPECT_EQ(Draws.Remaining(), 0u);
   }
 }
 

@@ -31,7 +31,7 @@ class PartyTest : public GameStateTest {
 TEST_F(PartyTest, ZeroSecondTimerStopsOnItsFirstFrame) {
   MakeState();
   int Refreshes = 0;
-  LcfgHooks.RefreshMapEvents = [&] { ++Refreshes; };
+  Host.RefreshMapEvents = [&] { ++Refreshes; };
   Party->SetTimer(0, 0);
   Party->StartTimer(0, true, true);
   EXPECT_EQ(Party->TimerFrames[0], 59);
@@ -49,7 +49,7 @@ TEST_F(PartyTest, ZeroSecondTimerStopsOnItsFirstFrame) {
 TEST_F(PartyTest, TenSecondTimerRefreshesEverySecondAndStopsAfter600Frames) {
   MakeState();
   std::vector<int32_t> RefreshedAt;
-  LcfgHooks.RefreshMapEvents = [&] { RefreshedAt.push_back(Party->TimerFrames[1]); };
+  Host.RefreshMapEvents = [&] { RefreshedAt.push_back(Party->TimerFrames[1]); };
   Party->SetTimer(1, 10);
   Party->StartTimer(1, false, false);
   ASSERT_EQ(Party->TimerFrames[1], 659);
@@ -117,7 +117,7 @@ TEST_F(PartyTest, UsesConsumeOneCopyAtTheItemsLimit) {
   Item(1).Uses = 3;
   Item(2).Uses = 0;  // unlimited
   Item(3).Uses = 1;
-  Item(3).Flag71 = true;  // invokes its skill: never consumed here
+  Item(3).InvokesSkill = true;  // invokes its skill: never consumed here
   MakeState();
   Party->AddItem(1, 2);
   Party->AddItem(2, 1);
@@ -169,7 +169,7 @@ TEST_F(PartyTest, CanUseItemByScene) {
   Skill(4).SkillType = 2;
   Skill(5).SkillType = 3;
   Skill(6).SkillType = 3;
-  Skill(6).Flag19 = true;
+  Skill(6).UsableInBattle = true;
   Skill(7).Scope = 3;
   Skill(8).SkillType = 9;
   Skill(8).Scope = 2;
@@ -178,25 +178,25 @@ TEST_F(PartyTest, CanUseItemByScene) {
   // on the map only, 6 switch usable in battle only, 7 weapon, 8..15 skill items of skills 1..8,
   // 16 a weapon that invokes skill 1, 17 a weapon that invokes skill 2.
   Equipment(1, 6);
-  Equipment(2, 6).Flag37 = true;
+  Equipment(2, 6).MenuOnly = true;
   Equipment(3, 7);
   Equipment(4, 8);
   Equipment(5, 10);
-  Equipment(6, 10).Flag57 = false;
-  Item(6).Flag58 = true;
+  Equipment(6, 10).UsableOnMap = false;
+  Item(6).UsableInBattle = true;
   Equipment(7, 1);
-  for (int32_t K = 1; K <= 8; ++K) Equipment(7 + K, 9).Setting53 = K;
-  Equipment(16, 1).Flag71 = true;
-  Item(16).Setting53 = 1;
-  Equipment(17, 1).Flag71 = true;
-  Item(17).Setting53 = 2;
+  for (int32_t K = 1; K <= 8; ++K) Equipment(7 + K, 9).SkillId = K;
+  Equipment(16, 1).InvokesSkill = true;
+  Item(16).SkillId = 1;
+  Equipment(17, 1).InvokesSkill = true;
+  Item(17).SkillId = 2;
   MakeState();
   Party->AddMember(1);
   int32_t Teleports = 2, EscapeMap = 3;
   bool Airborne = false;
-  LcfgHooks.TeleportTargetCount = [&] { return Teleports; };
-  LcfgHooks.EscapeTargetMap = [&] { return EscapeMap; };
-  LcfgHooks.HeroAirborne = [&] { return Airborne; };
+  Host.TeleportTargetCount = [&] { return Teleports; };
+  Host.EscapeTargetMap = [&] { return EscapeMap; };
+  Host.HeroAirborne = [&] { return Airborne; };
 
   // Menu, battle, map, for items 0..17.
   // clang-format off
@@ -344,7 +344,7 @@ TEST_F(PartyTest, LoadsHandWrittenChunksAndSavesThemBack) {
   Actor(3);
   MakeState();
   int HeroRefreshes = 0;
-  LcfgHooks.RefreshHeroGraphic = [&] { ++HeroRefreshes; };
+  Host.RefreshHeroGraphic = [&] { ++HeroRefreshes; };
   const Bytes B = Int(1, 2) + Blk(2, U16({3, 1})) + Int(11, 2) + Blk(12, U16({4, 300})) + Blk(13, {5, 99}) +
                   Blk(14, {1, 0}) + Int(21, 1234) + Int(23, 100) + Bool(24, true) + Bool(25, true) +
                   Bool(26, true) + Int(27, 200) + Bool(28, true) + Bool(29, true) + Bool(30, true) +

@@ -116,7 +116,7 @@ TEST(HeroEncounters, AStepMeetsTroopsWhenTheDrawFallsBelowTheChance) {
   W.Tree.Find(1)->Encounters.FindOrCreate(1)->TroopId = 4;
   W.Troops.FindOrCreate(4);
   std::vector<TLcfgEncounterBattle> Battles;
-  WorldHooks().StartBattle = [&](const TLcfgEncounterBattle& B) { Battles.push_back(B); };
+  W.Host.Encounter = [&](const TLcfgEncounterBattle& B) { Battles.push_back(B); };
   W.Enter(5, 5);
   // First step: 100 x (1/25 x 1/16) / 100 = 1/400 of 65536 is 163.84.
   W.Draws = {164};
@@ -167,11 +167,11 @@ TEST(HeroEncounters, TheMapAndTheAreasHoldingTheHerosTileOfferTheirTroops) {
     W.Hero->SetPosition(1, X, Y);
     std::vector<int32_t> Troops;
     int Count = 0, Pick = 0;
-    WorldHooks().Random = [&](int N) {
+    W.Host.Random = [&](int N) {
       if (Count == 0) Count = N;
       return Pick % N;
     };
-    WorldHooks().StartBattle = [&](const TLcfgEncounterBattle& B) { Troops.push_back(B.TroopId); };
+    W.Host.Encounter = [&](const TLcfgEncounterBattle& B) { Troops.push_back(B.TroopId); };
     do W.Hero->StartEncounter();
     while (++Pick < Count);
     return Troops;
@@ -247,6 +247,30 @@ TEST(HeroVehicles, BoardingABoatRidingAndGoingAshore) {
   EXPECT_EQ(W.Boat->Facing, C::Left);
 }
 
+TEST(HeroVehicles, ADiagonalSpriteDirectionUnderADiagonalFacingBoardsAndLeavesNothing) {
+  // While the facing is diagonal the sprite direction names the side to board or leave by; a
+  // save may hold a diagonal there too, which names no side: no diagonal boarding or landing.
+  TWorld W;
+  for (int32_t X = 6; X < 12; ++X) {
+    W.Lower(X, 5, wk::Water);
+    W.Lower(X, 6, wk::Water);
+  }
+  W.Enter(5, 5);
+  W.Boat->SetPosition(1, 6, 6);
+  W.Hero->Facing = W.Hero->SpriteDirection = C::DownRight;
+  EXPECT_FALSE(W.Hero->TryBoardOrLeaveVehicle());
+  EXPECT_FALSE(W.Hero->BoardingPending);
+  W.Boat->SetPosition(1, 6, 5);
+  W.Hero->SpriteDirection = C::Right;
+  EXPECT_TRUE(W.Hero->TryBoardOrLeaveVehicle()) << "the sprite direction stands in for the diagonal";
+  W.WalkOut();
+  ASSERT_TRUE(W.Hero->InVehicle);
+  W.Hero->Facing = W.Hero->SpriteDirection = C::UpLeft;
+  EXPECT_FALSE(W.Hero->TryBoardOrLeaveVehicle());
+  EXPECT_TRUE(W.Hero->InVehicle);
+  EXPECT_FALSE(W.Hero->LeavingPending);
+}
+
 TEST(HeroTerrain, DamageNeverTakesAMemberBelowOneHitPointAndHealingStopsAtTheMaximum) {
   TWorld W;
   W.Lower(6, 5, wk::Damaging);  // 7 points a step
@@ -310,13 +334,11 @@ TEST(HeroArrival, ATeleportTargetOnAnAreaLandsOnItsParentMapOffTheVehicleFacingD
   W.Airship->SetPosition(1, 5, 5);
   Tap(W, vk::Return);
   ASSERT_TRUE(W.Hero->InVehicle);
-  InstallTeleportActions();
   const auto Target = MakeRecord<TLcfgTeleportItem>(7);
   Target->MapId = 7;
   Target->X = 12;
   Target->Y = 3;
   Target->Perform();
-  TeleportActions = {};
   EXPECT_EQ(W.Hero->MapId, 1);
   EXPECT_EQ(W.Hero->X, 12);
   EXPECT_EQ(W.Hero->Y, 3);

@@ -39,10 +39,10 @@ class TraitTest : public GameStateTest {
     TLcfItemItem& Sword = Equipment(1, 1);
     Sword.Bonuses = {5, 0, 0, 2};
     Sword.HitRate = 80;
-    Sword.Setting18 = 3;  // critical bonus
+    Sword.CriticalBonus = 3;  // critical bonus
     Sword.AttackSpCost = 4;
     Sword.Animation = 11;
-    Sword.Flags21[0] = Sword.Flags21[1] = true;  // first strike, hits twice
+    Sword.Traits[0] = Sword.Traits[1] = true;  // first strike, hits twice
     Sword.ConditionFlags.Values = {0, 1};
     Sword.ConditionChance = 30;
     Sword.AttributeFlags.Values = {1, 0};
@@ -50,7 +50,7 @@ class TraitTest : public GameStateTest {
     Bow.Bonuses = {3, 0, 0, 1};
     Bow.HitRate = -1;
     Bow.Animation = 12;
-    Bow.Flags21[2] = Bow.Flags21[3] = true;  // all enemies, ignores evasion
+    Bow.Traits[2] = Bow.Traits[3] = true;  // all enemies, ignores evasion
     Bow.ConditionFlags.Values = {0, 1};
     Bow.ConditionChance = 50;
     Bow.AttributeFlags.Values = {0, 1};
@@ -62,21 +62,21 @@ class TraitTest : public GameStateTest {
     // One armour piece per flag; the shield resists condition 2, the armour keeps it on (which
     // is no resistance).
     TLcfItemItem& Shield = Equipment(4, 2);
-    Shield.Flags21[4] = true;
+    Shield.Traits[4] = true;
     Shield.Bonuses = {0, 0, 0, 3};
     Shield.ConditionFlags.Values = {0, 1};
     Shield.ConditionChance = 40;
     TLcfItemItem& Mail = Equipment(5, 3);
-    Mail.Flags21[5] = true;
+    Mail.Traits[5] = true;
     Mail.ConditionFlags.Values = {0, 1};
     Mail.ConditionChance = 90;
-    Mail.Setting68 = 1;
-    Equipment(6, 4).Flags21[6] = true;
-    Equipment(7, 5).Flags21[7] = true;
+    Mail.ConditionMode = 1;
+    Equipment(6, 4).Traits[6] = true;
+    Equipment(7, 5).Traits[7] = true;
     Actor(1).CriticalHits = true;
     Actor(1).CriticalChance = 25;
     Actor(1).UnarmedAnimation = 9;
-    Actor(2).Flags21[0] = true;  // two weapons
+    Actor(2).Traits[0] = true;  // two weapons
     Actor(2).CriticalHits = true;
     Actor(2).CriticalChance = 0;  // 1 in 0: never
     Actor(2).UnarmedAnimation = 9;
@@ -189,9 +189,9 @@ class BattleTest : public GameStateTest {
   TLcfSkillItem& Power(int32_t Id, uint8_t Scope, int32_t P) {
     TLcfSkillItem& K = Skill(Id);
     K.Scope = Scope;
-    K.Setting24 = P;
+    K.Power = P;
     K.EffectFlags[0] = true;
-    K.Setting23 = 0;  // no variance
+    K.Variance = 0;  // no variance
     return K;
   }
 
@@ -285,7 +285,7 @@ TEST_F(BattleTest, SetupBattleGaugesRowsAndManualPlaces) {
   Actor(2).BattleX = 310;  // too close to the edge in a back attack
   Actor(2).BattleY = 140;
   Actor(3).BattleX = 250;
-  Equipment(1, 1).Flags21[0] = true;  // first strike
+  Equipment(1, 1).Traits[0] = true;  // first strike
   Battle({{100, 0}}, 3);
   A(3).SetEquipmentRaw(0, 1);
   A(2).Row = 1;
@@ -539,9 +539,9 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
   Anim.Patterns.SetCount(25);  // 50 frames: longer than the 30 a hit shows at least
   TLcfItemItem& Sword = Equipment(1, 1);
   Sword.Animation = 1;
-  Sword.Flags21[1] = true;  // hits twice
+  Sword.Traits[1] = true;  // hits twice
   Equipment(2, 1).Animation = 1;
-  Actor(2).Flags21[0] = true;  // two weapons
+  Actor(2).Traits[0] = true;  // two weapons
   Battle({{100, 0}}, 2);
   Moments Heard;
   Context.Listener = &Heard;
@@ -690,7 +690,7 @@ TEST_F(WeaponDisplayTest, TheWeaponCellShowsOverTheBodyOnlyWhileTheAttackPoseLas
   Body({0, 1});
   for (const int32_t Entry : {2, 1}) {
     SCOPED_TRACE(Entry);
-    Bow->BattleData.FindOrCreate(1)->Setting13 = Entry;
+    Bow->BattleData.FindOrCreate(1)->WeaponEntry = Entry;
     Moments Heard;
     Context.Listener = &Heard;
     TLcfgPlayerItem& R = Fight({{100, 100}});
@@ -755,11 +755,11 @@ TEST_F(WeaponDisplayTest, AMissileFliesItsPathAndItsHitWaitsForItToLand) {
   for (const TMissileCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLcfCBADataItem& Data = *Bow->BattleData.FindOrCreate(1);
-    Data.Setting13 = 3;  // the arrow
-    Data.Flag8 = true;
-    Data.Setting12 = C.Speed;
-    Data.Setting7 = C.Arcs ? 1 : 0;
-    Data.Setting9 = C.Mode;
+    Data.WeaponEntry = 3;  // the arrow
+    Data.IsMissile = true;
+    Data.MissileSpeed = C.Speed;
+    Data.MissileArcs = C.Arcs ? 1 : 0;
+    Data.MissileTarget = C.Mode;
     Moments Heard;
     Context.Listener = &Heard;
     TLcfgPlayerItem& R = Fight({{100, 100}, {100, 160}});
@@ -803,8 +803,8 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
   Long.Patterns.SetCount(50);
   Body({0, 1, 3});
   for (const auto& [Pose, Animation] : {std::pair{0, 5}, std::pair{1, 6}, std::pair{3, 6}}) {
-    Set().Poses.Items(Pose)->Setting4 = 1;
-    Set().Poses.Items(Pose)->Setting5 = Animation;
+    Set().Poses.Items(Pose)->ShowsAnimation = 1;
+    Set().Poses.Items(Pose)->BattleAnimationId = Animation;
   }
   Moments Heard;
   Context.Listener = &Heard;

@@ -37,7 +37,7 @@ class ActorTest : public GameStateTest {
   }
   std::vector<std::string> Pooled;
   void CatchLines() {
-    LcfgHooks.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
+    Host.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
   }
 };
 
@@ -159,7 +159,7 @@ TEST_F(ActorTest, ResetTakesTheDatabaseActor) {
   Curve(30, 20, 0);
   Db.Params[2] = 999;  // max HP at level 3
   Db.Params[99 + 2] = 40;
-  Db.Flags21 = {true, false, true, false};
+  Db.Traits = {true, false, true, false};
   Learns(Db, 3, 2);
   Learns(Db, 4, 1);
   Equipment(1, 1).Bonuses = {5, 0, 0, 0};
@@ -288,7 +288,7 @@ class EquipTest : public ActorTest {
     Equipment(3, 2).Bonuses = {0, 4, 0, 0};  // shield
     Equipment(4, 3);                         // armour
     Equipment(5, 1).WeaponSetting = 1;       // two-handed, locking the other hand
-    Item(5).Flags21[8] = true;
+    Item(5).Traits[8] = true;
     Equipment(6, 6);  // medicine
   }
 };
@@ -330,7 +330,7 @@ TEST_F(EquipTest, LockingTwoHandedWeaponStillEmptiesTheOtherHand) {
 }
 
 TEST_F(EquipTest, WhatFitsWhere) {
-  Actor(2).Flags21[0] = true;          // two weapons
+  Actor(2).Traits[0] = true;           // two weapons
   Item(4).ActorFlags.Values = {1, 0};  // actor 2 may not wear the armour
   MakeState();
   // clang-format off
@@ -357,7 +357,7 @@ TEST_F(EquipTest, WhatFitsWhere) {
 }
 
 TEST_F(EquipTest, EquipmentListsFollowTheInventory) {
-  Actor(2).Flags21[0] = true;
+  Actor(2).Traits[0] = true;
   MakeState();
   for (int32_t Id = 1; Id <= 6; ++Id) Party->AddItem(Id, 1);
   EXPECT_EQ(A(1).EquippableCount(0), 4);
@@ -365,8 +365,8 @@ TEST_F(EquipTest, EquipmentListsFollowTheInventory) {
   EXPECT_EQ(A(1).EquippableItemAt(0, 3), 0);
   EXPECT_EQ(A(1).EquippableCount(1), 2);
   EXPECT_EQ(A(2).EquippableCount(1), 4) << "a second weapon for a two-weapons actor";
-  Item(6).Flag71 = true;
-  Equipment(7, 5).Flag71 = true;  // an accessory usable from the equipment
+  Item(6).InvokesSkill = true;
+  Equipment(7, 5).InvokesSkill = true;  // an accessory usable from the equipment
   Party->AddItem(7, 99);
   A(1).SetEquipmentRaw(4, 7);
   A(1).BuildOwnItemList();
@@ -379,7 +379,7 @@ TEST_F(EquipTest, EquipmentListsFollowTheInventory) {
 // ---- save chunks
 
 TEST_F(ActorTest, ActorChunksWrittenAndReadBack) {
-  Actor(1).Flags21 = {true, false, false, false};
+  Actor(1).Traits = {true, false, false, false};
   MakeState();
   TLcfgPlayerItem& R = A(1);
   EXPECT_EQ(Save(R), Str(1, "\001") + Str(2, "\001") + Int(31, 1) + Int(32, 0) + Int(33, 0) + Int(34, 0) +
@@ -526,9 +526,9 @@ TEST_F(ActorTest, TheSaveDataLinksActorsToTheTeleportListAndTheScreen) {
   Skill(1).SkillType = 1;  // teleport
   Skill(2).SkillType = 2;  // escape
   Condition(1);
-  Condition(2).Setting45 = 0;  // lose 3 HP on every step
-  Condition(2).Settings61[2] = 1;
-  Condition(2).Settings61[3] = 3;
+  Condition(2).HpChangeKind = 0;  // lose 3 HP on every step
+  Condition(2).TurnAndStepChanges[2] = 1;
+  Condition(2).TurnAndStepChanges[3] = 3;
   LcfgSystem = nullptr;
   System.reset();
   TLcfgSaveData Save;

@@ -30,10 +30,10 @@ class ScripterPartyTest : public gamestate::GameStateTest {
     MakeState();
     Party->AddMember(1);
     Party->AddMember(2);
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     GameStateTest::TearDown();
   }
   void RunAll(const TLcfEventScriptList& List) {

@@ -29,7 +29,7 @@ class ScripterSceneTest : public ScripterTest {
  protected:
   void SetUp() override {
     ScripterTest::SetUp();
-    SetScripterHost(&Scenes);
+    SetLcfgHost(&Scenes);
   }
   TSceneHost Scenes;
 };

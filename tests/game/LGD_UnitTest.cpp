@@ -25,8 +25,8 @@ class BattlerTest : public GameStateTest {
     TLcfStatusItem& S = Condition(Id);
     S.Name = "Cond" + std::to_string(Id);
     S.Priority = Priority;
-    S.Setting5 = Restriction;
-    S.Setting2 = Kind;
+    S.Restriction = Restriction;
+    S.Kind = Kind;
     return S;
   }
   std::vector<int32_t> Held(const TLcfgUnitItem& U) {
@@ -148,13 +148,13 @@ TEST_F(BattlerTest, TopFiveConditions) {
 }
 
 TEST_F(BattlerTest, ConditionRestrictionsAndFlags) {
-  Cond(2, 50, 1).Setting22 = 1;  // cannot act, but not helpless
-  Cond(3, 50, 1);                // cannot act, helpless
+  Cond(2, 50, 1).ReleaseChance = 1;  // cannot act, but not helpless
+  Cond(3, 50, 1);                    // cannot act, helpless
   Cond(4, 50, 2);
   Cond(5, 50, 3);
   Cond(6, 50).HitRate = 60;
   Cond(7, 50).HitRate = 150;
-  Cond(8, 50).Flags36 = {true, true, true};
+  Cond(8, 50).SpecialEffects = {true, true, true};
   MakeState();
   TLcfgPlayerItem& R = A(1);
   struct TCase {
@@ -194,7 +194,7 @@ TEST_F(BattlerTest, ConditionRestrictionsAndFlags) {
 TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   Cond(2, 50, 1);
   Cond(3, 50, 2);
-  Cond(4, 50).Flag41 = true;  // seals skills of attack influence 0 and more
+  Cond(4, 50).SealsAttackSkills = true;  // seals skills of attack influence 0 and more
   Skill(1).Scope = 0;
   MakeState();
   TLcfgPlayerItem& R = A(1);
@@ -230,9 +230,9 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
 }
 
 TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
-  Cond(2, 50, 0, 0);                // ends with the battle
-  Cond(3, 50, 0, 1);                // lasts
-  Cond(4, 50, 0, 1).Setting22 = 1;  // lasts, but chunk 22 ends it anyway
+  Cond(2, 50, 0, 0);                    // ends with the battle
+  Cond(3, 50, 0, 1);                    // lasts
+  Cond(4, 50, 0, 1).ReleaseChance = 1;  // lasts, but chunk 22 ends it anyway
   MakeState();
   TLcfgPlayerItem& R = A(1);
   for (int32_t Id : {2, 3, 4}) R.SetStateCount(Id, 1);
@@ -256,8 +256,8 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
 TEST_F(BattlerTest, HalvingAndDoublingConditions) {
   // 2 halves, 3 doubles, 4 has another effect; each touches all four parameters.
   for (int32_t Id = 2; Id <= 4; ++Id) {
-    Cond(Id, 50).Flags31 = {true, true, true, true};
-    Condition(Id).Setting30 = Id - 2;
+    Cond(Id, 50).AffectedParams = {true, true, true, true};
+    Condition(Id).ParamEffect = Id - 2;
   }
   MakeState();
   TLcfgPlayerItem& R = A(1);  // every parameter 10
@@ -379,7 +379,7 @@ TEST_F(AttributeTest, RowsAndBattleConditions) {
   MakeState();
   A(1).SetEquipmentRaw(0, 1);
   int32_t Condition = 0;
-  LcfgHooks.BattleCondition = [&] { return Condition; };
+  Host.BattleCondition = [&] { return Condition; };
   // clang-format off
   const struct { int32_t Condition, AttackerRow, TargetRow, Damage; } Cases[] = {
       {0, 0, 0, 122}, {0, 1, 0, 98}, {0, 0, 1, 91}, {0, 1, 1, 73},
@@ -411,7 +411,7 @@ TEST_F(BattlerTest, SkillCosts) {
   Skill(2).CostPercent = 5;
   Skill(3).CostByPercent = 1;
   Skill(3).CostPercent = 100;
-  Equipment(1, 5).Flags21[6] = true;  // an accessory that halves costs
+  Equipment(1, 5).Traits[6] = true;  // an accessory that halves costs
   MakeState();
   TLcfgPlayerItem& R = A(1);
   const auto Cost = [&](int32_t Id) { return R.SkillCost(*LcfSkill->ItemById(Id)); };
@@ -434,26 +434,26 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
   Skill(5).SkillType = 2;  // escape
   Skill(6).SkillType = 3;  // switch: map yes, battle no
   Skill(7).SkillType = 3;
-  Skill(7).Flag18 = false;
-  Skill(7).Flag19 = true;
+  Skill(7).UsableOnMap = false;
+  Skill(7).UsableInBattle = true;
   Skill(8).Cost = 60;                     // too dear
-  Skill(9).Setting21 = 5;                 // attack influence 5
-  Skill(10).Setting22 = 5;                // spirit influence 5
+  Skill(9).AttackInfluence = 5;           // attack influence 5
+  Skill(10).SpiritInfluence = 5;          // spirit influence 5
   Skill(11).AttributeFlags.Values = {1};  // needs a physical attribute on the weapon
   Skill(12).AttributeFlags.Values = {1};
-  Skill(12).Flag45 = true;  // changes ranks: no weapon needed
+  Skill(12).ChangesAttributeRanks = true;  // changes ranks: no weapon needed
   Skill(13).Scope = 4;
   Skill(13).ConditionFlags.Values = {0, 1};  // cures a lasting condition
   Attribute(1).Kind = 0;
   Cond(2, 50, 0, 1);
-  Cond(3, 50).Flag41 = true;  // seals attack influence 5 and more
-  Condition(3).Setting42 = 5;
-  Cond(4, 50).Flag43 = true;  // seals spirit influence 4 and more
-  Condition(4).Setting44 = 4;
+  Cond(3, 50).SealsAttackSkills = true;  // seals attack influence 5 and more
+  Condition(3).AttackSealLevel = 5;
+  Cond(4, 50).SealsSpiritSkills = true;  // seals spirit influence 4 and more
+  Condition(4).SpiritSealLevel = 4;
   MakeState();
   TLcfgPlayerItem& R = A(1);  // SP 50
-  LcfgHooks.TeleportTargetCount = [] { return 2; };
-  LcfgHooks.EscapeTargetMap = [] { return 1; };
+  Host.TeleportTargetCount = [] { return 2; };
+  Host.EscapeTargetMap = [] { return 1; };
   // clang-format off
   const struct { int32_t Skill; bool Menu, Battle, Map; } Cases[] = {
       {0, false, false, false},
@@ -488,15 +488,15 @@ TEST_F(BattlerTest, WhereSkillsCanBeUsed) {
 }
 
 TEST_F(BattlerTest, SkillEffectVarianceStaysWithinItsBoundsWithScriptedDraws) {
-  Skill(1).Setting24 = 100;  // power
-  Skill(1).Setting21 = 0;
-  Skill(1).Setting22 = 0;
-  Skill(1).Setting23 = 4;  // variance: h = 100 x 4 div 10 = 40
+  Skill(1).Power = 100;  // power
+  Skill(1).AttackInfluence = 0;
+  Skill(1).SpiritInfluence = 0;
+  Skill(1).Variance = 4;  // variance: h = 100 x 4 div 10 = 40
   Skill(1).Scope = 2;
-  Skill(2).Setting24 = 0;  // nothing to vary
-  Skill(2).Setting22 = 0;
+  Skill(2).Power = 0;  // nothing to vary
+  Skill(2).SpiritInfluence = 0;
   Skill(3).Assign(Skill(1));
-  Skill(3).Setting24 = 1;  // h = max(1, 0)
+  Skill(3).Power = 1;  // h = max(1, 0)
   MakeState();
   TLcfgPlayerItem& R = A(1);
   {
@@ -524,15 +524,15 @@ TEST_F(BattlerTest, SkillEffectFormula) {
   Actor(1).Params[4 * 99] = 60;  // spirit
   Actor(2).Params[3 * 99] = 40;  // target defence
   Actor(2).Params[4 * 99] = 30;  // target spirit
-  Skill(1).Setting24 = 7;
-  Skill(1).Setting21 = 3;
-  Skill(1).Setting22 = 5;
-  Skill(1).Setting23 = 0;
+  Skill(1).Power = 7;
+  Skill(1).AttackInfluence = 3;
+  Skill(1).SpiritInfluence = 5;
+  Skill(1).Variance = 0;
   Skill(1).Scope = 0;
   Skill(2).Assign(Skill(1));
   Skill(2).EffectFlags[7] = true;  // ignores defence
   Skill(3).Assign(Skill(1));
-  Skill(3).Setting24 = -500;
+  Skill(3).Power = -500;
   MakeState();
   // 7 + 80 x 3 div 20 + 60 x 5 div 40 = 7 + 12 + 7 = 26; less 40 x 3 div 40 + 30 x 5 div 80 = 3 + 1.
   EXPECT_EQ(A(1).SkillEffect(1, A(2)), 22);
@@ -549,7 +549,7 @@ TEST_F(BattlerTest, WhatASkillCanTarget) {
   Skill(4).Scope = 3;
   Skill(4).ConditionFlags.Values = {0, 1};
   Skill(5).Scope = 3;
-  Skill(5).Flag45 = true;
+  Skill(5).ChangesAttributeRanks = true;
   Skill(5).AttributeFlags.Values = {1};
   Skill(6).SkillType = 3;
   Skill(7).SkillType = 1;
@@ -624,7 +624,7 @@ TEST_F(BattlerTest, FlashFadesAndShakeSettles) {
 TEST_F(BattlerTest, ArmourKeepsItsConditionsOnTheWearer) {
   Cond(2, 50, 0, 1);  // lasting
   Cond(3, 50, 0, 0);  // ends with the battle
-  Equipment(1, 3).Setting68 = 1;
+  Equipment(1, 3).ConditionMode = 1;
   Item(1).ConditionFlags.Values = {0, 1, 1};
   MakeState();
   TLcfgPlayerItem& R = A(1);
@@ -646,21 +646,21 @@ TEST_F(BattlerTest, ArmourKeepsItsConditionsOnTheWearer) {
 TEST_F(BattlerTest, StepEffectsFollowTheirEveryNStepsSettings) {
   // 2: lose 5 HP every 2 steps; 3: gain 4 SP every 3 steps; 4: lose 7 SP with no step setting;
   // 5: heal 1 HP every step.
-  Cond(2, 50).Setting45 = 0;
-  Condition(2).Settings61[2] = 2;
-  Condition(2).Settings61[3] = 5;
-  Condition(2).Setting46 = 9;
-  Cond(3, 50).Setting45 = 9;
-  Condition(3).Setting46 = 1;
-  Condition(3).Settings61[6] = 3;
-  Condition(3).Settings61[7] = 4;
-  Cond(4, 50).Setting45 = 9;
-  Condition(4).Setting46 = 0;
-  Condition(4).Settings61[7] = 7;
+  Cond(2, 50).HpChangeKind = 0;
+  Condition(2).TurnAndStepChanges[2] = 2;
+  Condition(2).TurnAndStepChanges[3] = 5;
+  Condition(2).SpChangeKind = 9;
+  Cond(3, 50).HpChangeKind = 9;
+  Condition(3).SpChangeKind = 1;
+  Condition(3).TurnAndStepChanges[6] = 3;
+  Condition(3).TurnAndStepChanges[7] = 4;
+  Cond(4, 50).HpChangeKind = 9;
+  Condition(4).SpChangeKind = 0;
+  Condition(4).TurnAndStepChanges[7] = 7;
   MakeState();
   TLcfgPlayerItem& R = A(1);
   int Flashes = 0;
-  LcfgHooks.FlashScreen = [&](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
+  Host.FlashScreen = [&](int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
     EXPECT_EQ((std::vector<int32_t>{Red, Green, Blue, Strength, Frames}),
               (std::vector<int32_t>{31, 10, 10, 20, 6}));
     ++Flashes;
@@ -711,7 +711,7 @@ TEST_F(BattlerTest, BattleCommandEditing) {
 TEST_F(BattlerTest, ClassChangeModes) {
   Actor(1).ExpBase = 10;
   Actor(1).ExpInflation = 0;
-  Actor(1).Flags21 = {false, true, false, false};
+  Actor(1).Traits = {false, true, false, false};
   auto* Learn = Actor(1).Learning.Add();
   Learn->Level = 2;
   Learn->SkillId = 1;
@@ -720,7 +720,7 @@ TEST_F(BattlerTest, ClassChangeModes) {
   Job.ExpInflation = 0;
   FlatCurves(Job.Params, 200, 20, 30);
   for (int L = 0; L < 99; ++L) Job.Params[size_t(2 * 99 + L)] = uint16_t(30 + L);  // attack rises by level
-  Job.Flags21 = {1, 0, 0, 1};
+  Job.Traits = {1, 0, 0, 1};
   Job.BattleCommands = {4, 5, -1, -1, -1, -1, 0};
   for (auto [Level, Id] : {std::pair{1, 2}, {3, 3}, {9, 4}}) {
     auto* L = Job.Learning.Add();
@@ -782,7 +782,7 @@ TEST_F(BattlerTest, ClassChangeModes) {
   EXPECT_EQ(R.GetBattleCommand(0), 4);
   // Changing class with messages tells the level and every skill learned.
   std::vector<std::string> Lines;
-  LcfgHooks.PoolMessage = [&](const std::string& L) { Lines.push_back(L); };
+  Host.PoolMessage = [&](const std::string& L) { Lines.push_back(L); };
   R.ChangeClass(0, false, 1, 3, true);
   R.ChangeClass(1, true, 1, 3, true);
   EXPECT_EQ(Lines, (std::vector<std::string>{"Actor1: \0014\001", "S1", "", "S2"}));

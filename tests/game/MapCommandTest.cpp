@@ -100,7 +100,7 @@ TEST_F(MapCommandTest, VehiclePositionsFromConstantsAndVariables) {
     bool HeroOnShip;
     bool MovesHero;
     int32_t X, Y;
-    uint8_t Facing;  // the facing before is Down
+    TDirection Facing;  // the facing before is Down
   };
   using C = TLcfgCharacter;
   // clang-format off

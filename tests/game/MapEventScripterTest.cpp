@@ -18,7 +18,6 @@ class MapEventScripterTest : public worldkit::TScripterWorldTest<TFakeHost> {
   void SetUp() override {
     TScripterWorldTest::SetUp();
     LcfgCommonEvent = &Common;
-    WorldHooks().InterpreterRunning = [this] { return S.IsRunning(); };
   }
   void TearDown() override {
     LcfgCommonEvent = nullptr;

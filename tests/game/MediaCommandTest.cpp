@@ -58,7 +58,7 @@ class MediaCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LcfgScripter = &S;
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
     LcfgPicture = &Pictures;
     AudioLog().clear();
     Procs = BuiltInChorale();
@@ -84,7 +84,7 @@ class MediaCommandTest : public ::testing::Test {
   void TearDown() override {
     BindChorale(nullptr);
     LcfgPicture = nullptr;
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     LcfgScripter = nullptr;
   }
   // Frames the main interpreter takes to run List to its end.

@@ -36,8 +36,8 @@ class PrimeBattleScripterTest : public ScripterTest {
     TLcfMonGroupItem& Group = *LcfMonGroup->FindOrCreate(1);
     for (int32_t Enemy : {1, 2}) Group.Members.Add()->MonsterId = Enemy;
     LcfPlayer->FindOrCreate(2);
-    Condition(1).Setting5 = 1;  // cannot act
-    Condition(2).Setting5 = 2;  // attacks at random: can still act
+    Condition(1).Restriction = 1;  // cannot act
+    Condition(2).Restriction = 2;  // attacks at random: can still act
     Actors = std::make_unique<TLcfgPlayer>();
     LcfgPlayer = Actors.get();
     Party = std::make_unique<TLcfgPartyInfo>();

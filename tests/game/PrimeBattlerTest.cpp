@@ -44,7 +44,7 @@ class PrimeBattlerTest : public GameStateTest {
   }
   std::vector<std::string> Pooled;
   void CatchLines() {
-    LcfgHooks.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
+    Host.PoolMessage = [this](const std::string& Line) { Pooled.push_back(Line); };
   }
 };
 
@@ -127,10 +127,10 @@ TEST_F(PrimeBattlerTest, HalvingHasNoLowerBoundAndNothingDoubles) {
   PrimeActor(1, 1);  // every parameter 1
   PrimeActor(2, 9);
   TLcfStatusItem& Halves = Condition(1);
-  Halves.Flags31 = {true, true, true, true};
+  Halves.AffectedParams = {true, true, true, true};
   TLcfStatusItem& WouldDouble = Condition(2);
-  WouldDouble.Flags31 = {true, true, true, true};
-  WouldDouble.Setting30 = 1;  // the newer edition's doubling; the older reads no such field
+  WouldDouble.AffectedParams = {true, true, true, true};
+  WouldDouble.ParamEffect = 1;  // the newer edition's doubling; the older reads no such field
   MakeState();
   for (int32_t Id : {1, 2}) {
     SCOPED_TRACE(Id);
@@ -187,16 +187,16 @@ TEST_F(PrimeBattlerTest, AttackDamageAppliesOnlyRatesNotBelowZero) {
 
 TEST_F(PrimeBattlerTest, SkillEffectVarianceAlsoOnZero) {
   PrimeActor(1, 40);
-  for (int32_t Id = 1; Id <= 3; ++Id) Skill(Id).Setting22 = 0;  // no spirit influence
+  for (int32_t Id = 1; Id <= 3; ++Id) Skill(Id).SpiritInfluence = 0;  // no spirit influence
   TLcfSkillItem& Nothing = Skill(1);
-  Nothing.Setting23 = 1;  // variance 1, no power
+  Nothing.Variance = 1;  // variance 1, no power
   TLcfSkillItem& Bolt = Skill(2);
-  Bolt.Setting24 = 100;
-  Bolt.Setting23 = 2;  // h = 100 x 2 div 10 = 20
+  Bolt.Power = 100;
+  Bolt.Variance = 2;  // h = 100 x 2 div 10 = 20
   Bolt.Scope = 3;
   TLcfSkillItem& Steady = Skill(3);
-  Steady.Setting24 = 7;
-  Steady.Setting23 = 0;
+  Steady.Power = 7;
+  Steady.Variance = 0;
   Attribute(1).Kind = 0;
   Attribute(1).Rates = {0, 0, -50, 0, 0};
   Steady.AttributeFlags.Values = {1};
@@ -213,7 +213,7 @@ TEST_F(PrimeBattlerTest, SkillEffectVarianceAlsoOnZero) {
 
 TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
   PrimeActor(1, 10);
-  Equipment(1, 1).Flags21[0] = true;  // first strike
+  Equipment(1, 1).Traits[0] = true;  // first strike
   MakeState();
   TLcfgPlayerItem& R = A(1);
   R.Equipment[0] = 1;
@@ -235,7 +235,7 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
     EXPECT_EQ(Draws.Ranges(), (std::vector<int>{10 / 4 + 3}));
   }
   R.Equipment[0] = 0;
-  R.Action.Kind = R.Action.SubKind = 0;
+  R.Action.Kind = 0, R.Action.SubKind = 0;
   TScriptedRandom Draws({0});
   R.RollInitiative();
   EXPECT_EQ(R.Initiative, 10) << "without the weapon";
@@ -245,7 +245,7 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
 
 TEST_F(PrimeBattlerTest, BothWeaponsCount) {
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;  // two weapons
+  Twin.Traits[0] = true;  // two weapons
   Twin.CriticalHits = true;
   Twin.CriticalChance = 20;
   TLcfPlayerItem& Never = PrimeActor(2);
@@ -253,21 +253,21 @@ TEST_F(PrimeBattlerTest, BothWeaponsCount) {
   Never.CriticalChance = 0;  // 1 in 0: no rate from the actor
   TLcfItemItem& Sword = Equipment(1, 1);
   Sword.HitRate = 80;
-  Sword.Setting18 = 3;
+  Sword.CriticalBonus = 3;
   Sword.AttackSpCost = 4;
-  Sword.Flags21[1] = true;  // hits twice
+  Sword.Traits[1] = true;  // hits twice
   TLcfItemItem& Dagger = Equipment(2, 1);
   Dagger.HitRate = 95;
-  Dagger.Setting18 = 7;
+  Dagger.CriticalBonus = 7;
   Dagger.AttackSpCost = 5;
-  Dagger.Flags21[3] = true;  // ignores evasion
+  Dagger.Traits[3] = true;  // ignores evasion
   TLcfItemItem& Stick = Equipment(3, 1);
   Stick.HitRate = -1;
   Condition(1);
   TLcfItemItem& Shield = Equipment(4, 2);
   Shield.ConditionFlags.Values = {1};
   Shield.ConditionChance = 40;
-  Shield.Setting68 = 1;  // the older record has no condition mode: it resists all the same
+  Shield.ConditionMode = 1;  // the older record has no condition mode: it resists all the same
   MakeState();
   TLcfgPlayerItem& R = A(1);
   R.Equipment = {1, 2, 0, 0, 0};
@@ -293,16 +293,16 @@ TEST_F(PrimeBattlerTest, BothWeaponsCount) {
 
 TEST_F(PrimeBattlerTest, WeaponTraitsByHandAndBySlot) {
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;  // two weapons
+  Twin.Traits[0] = true;  // two weapons
   TLcfItemItem& Twice = Equipment(1, 1);
   Twice.HitRate = 70;
-  Twice.Flags21[1] = true;  // hits twice
+  Twice.Traits[1] = true;  // hits twice
   TLcfItemItem& Sure = Equipment(2, 1);
   Sure.HitRate = -1;
-  Sure.Flags21[3] = true;  // ignores evasion
+  Sure.Traits[3] = true;  // ignores evasion
   Equipment(3, 1).HitRate = -5;
   TLcfItemItem& Charm = Equipment(4, 5);  // an accessory with the same flags is no weapon
-  Charm.Flags21[1] = Charm.Flags21[3] = true;
+  Charm.Traits[1] = Charm.Traits[3] = true;
   MakeState();
   TLcfgPlayerItem& R = A(1);
   // Slots 2 to 4 hold a weapon only when something wrote one there without the checks.
@@ -328,12 +328,12 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   PrimeActor(1);
   TLcfItemItem& Great = Equipment(1, 1);
   Great.WeaponSetting = 1;  // two-handed
-  Great.Flags21[8] = true;  // the newer edition's lock, unknown to the older
+  Great.Traits[8] = true;   // the newer edition's lock, unknown to the older
   Equipment(2, 2);
-  Condition(1).Setting2 = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
+  Condition(1).Kind = 1;  // lasts after battle, so armour of the newer kind would add it anywhere
   TLcfItemItem& Keeper = Equipment(3, 3);
   Keeper.ConditionFlags.Values = {1};
-  Keeper.Setting68 = 1;
+  Keeper.ConditionMode = 1;
   MakeState();
   Party->AddItem(1, 1);
   Party->AddItem(2, 2);
@@ -367,7 +367,7 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
   // condition stays; a reset with it worn adds none.
   TLcfItemItem& Guard = Equipment(4, 2);
   Guard.ConditionFlags.Values = {1};
-  Guard.Setting68 = 1;
+  Guard.ConditionMode = 1;
   Party->AddItem(1, 1);
   Party->AddItem(4, 1);
   R.SetEquipment(1, 4);
@@ -385,9 +385,9 @@ TEST_F(PrimeBattlerTest, EquipmentWithoutAssertions) {
 
 TEST_F(PrimeBattlerTest, ConditionsInBattle) {
   PrimeActor(1);
-  Condition(1).Setting5 = 1;  // cannot act
-  Condition(2).Setting5 = 2;  // attacks opponents at random
-  Condition(3).Flags31 = {true, false, false, false};
+  Condition(1).Restriction = 1;  // cannot act
+  Condition(2).Restriction = 2;  // attacks opponents at random
+  Condition(3).AffectedParams = {true, false, false, false};
   MakeState();
   Party->AddMember(1);
   SetScene(TSceneId::Battle);
@@ -415,10 +415,10 @@ TEST_F(PrimeBattlerTest, ConditionsInBattle) {
 
 TEST_F(PrimeBattlerTest, CanTakeCommands) {
   TLcfPlayerItem& Auto = PrimeActor(2);
-  Auto.Flags21[2] = true;  // acts by itself
+  Auto.Traits[2] = true;  // acts by itself
   PrimeActor(1);
   for (int32_t Restriction = 1; Restriction <= 3; ++Restriction)
-    Condition(Restriction).Setting5 = uint8_t(Restriction);
+    Condition(Restriction).Restriction = uint8_t(Restriction);
   Condition(4);
   MakeState();
   Party->AddMember(1);
@@ -435,23 +435,23 @@ TEST_F(PrimeBattlerTest, CanTakeCommands) {
     R.SetStateCount(Id, 0);
   }
   // The flags come from the database every time.
-  Auto.Flags21[2] = false;
+  Auto.Traits[2] = false;
   EXPECT_TRUE(A(2).CanTakeCommands());
 }
 
 TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
   PrimeActor(1);
   TLcfStatusItem& Poison = Condition(1);
-  Poison.Settings61[2] = 2;  // every 2 steps
-  Poison.Settings61[3] = 7;  // 7 HP
-  Poison.Settings61[6] = 0;  // SP: never (no modulo by 0)
-  Poison.Settings61[7] = 9;
+  Poison.TurnAndStepChanges[2] = 2;  // every 2 steps
+  Poison.TurnAndStepChanges[3] = 7;  // 7 HP
+  Poison.TurnAndStepChanges[6] = 0;  // SP: never (no modulo by 0)
+  Poison.TurnAndStepChanges[7] = 9;
   TLcfStatusItem& Drain = Condition(2);
-  Drain.Settings61[6] = 3;
-  Drain.Settings61[7] = 4;
+  Drain.TurnAndStepChanges[6] = 3;
+  Drain.TurnAndStepChanges[7] = 4;
   MakeState();
   int32_t Flashes = 0;
-  LcfgHooks.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {
+  Host.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {
     EXPECT_EQ(std::vector<int32_t>({R, G, B, S, F}), std::vector<int32_t>({31, 10, 10, 20, 6}));
     ++Flashes;
   };
@@ -477,11 +477,11 @@ TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
 TEST_F(PrimeBattlerTest, WeaponAnimationsAndSkillCommandName) {
   LcfVocabulary->SetTerm(107, "Skill");
   TLcfPlayerItem& Twin = PrimeActor(1);
-  Twin.Flags21[0] = true;
+  Twin.Traits[0] = true;
   Twin.UnarmedAnimation = 9;
   TLcfPlayerItem& Mage = PrimeActor(2);
-  Mage.Flag66 = true;
-  Mage.Text67 = "Magic";
+  Mage.HasSkillCommandName = true;
+  Mage.SkillCommandName = "Magic";
   Equipment(1, 1).Animation = 11;
   Equipment(2, 1).Animation = 12;
   MakeState();

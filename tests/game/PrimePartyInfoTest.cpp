@@ -44,11 +44,11 @@ TEST_F(PrimePartyTest, ItemUseFollowsTheOlderRules) {
   Skill(2).Scope = 2;
   Skill(2).EffectFlags[1] = true;
   Skill(3).SkillType = 3;
-  Skill(3).Flag19 = true;
+  Skill(3).UsableInBattle = true;
   // Items: 1..3 skill items of skills 1..3, 4 a weapon that would invoke skill 1, 5 medicine.
-  for (int32_t K = 1; K <= 3; ++K) Equipment(K, 9).Setting53 = K;
-  Equipment(4, 1).Flag71 = true;
-  Item(4).Setting53 = 1;
+  for (int32_t K = 1; K <= 3; ++K) Equipment(K, 9).SkillId = K;
+  Equipment(4, 1).InvokesSkill = true;
+  Item(4).SkillId = 1;
   Equipment(5, 6);
   // The class rule is on and would refuse item 1; the older edition reads the actor list only.
   LcfSystem->EquipByClass = 1;

@@ -251,7 +251,7 @@ TEST(PrimeSceneCommands, TheBattleLayoutHasNoConditionLayoutOrTerrainAndTheTitle
   platform::headless::InstallHeadless();
   TLcfDataBase Db;
   TBattleHost Host;
-  SetScripterHost(&Host);
+  SetLcfgHost(&Host);
   TLcfgSystem System;
   LcfgSystem = &System;
   TChoraleProcs Procs = BuiltInChorale();
@@ -275,7 +275,7 @@ TEST(PrimeSceneCommands, TheBattleLayoutHasNoConditionLayoutOrTerrainAndTheTitle
   for (int I = 0; I < 5 && S.IsRunning(); ++I) S.UpdateMain();
   BindChorale(nullptr);
   LcfgSystem = nullptr;
-  SetScripterHost(nullptr);
+  SetLcfgHost(nullptr);
   ASSERT_EQ(Host.Battles.size(), 2u);
   const TLcfgBattleRequest& A = Host.Battles[0];
   EXPECT_EQ(A.TroopId, 6) << "by variable";
@@ -302,7 +302,7 @@ TEST(PrimeScripterRun, TheMainRunHasNoBattleSceneGate) {
     platform::headless::InstallHeadless();
     TLcfDataBase Db;
     TGatedHost Host;
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
     TLcfgSystem System;
     LcfgSystem = &System;
     TLcfgScripter S;
@@ -310,7 +310,7 @@ TEST(PrimeScripterRun, TheMainRunHasNoBattleSceneGate) {
     S.UpdateMain();
     EXPECT_EQ(System.GetVariable(1), E == TEdition::Prime ? 4 : 0);
     LcfgSystem = nullptr;
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
   }
 }
 

@@ -196,14 +196,14 @@ TEST(PrimeMapEvents, AnEventsMapIdStaysAtTheCharactersClearValue) {
     TWorld W;
     TLcfgScripter S;
     TFakeHost Host;
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
     W.AddEvent(2, 2, 0);
     W.Enter(8, 8);
     // Character value 0 (map id) of event 1, and of the hero, into variables 1 and 2.
     S.PushFrame(0, Script({{CmdChangeVariables, 0, {0, 1, 1, 0, 6, 1, 0}},
                            {CmdChangeVariables, 0, {0, 2, 2, 0, 6, 10001, 0}}}));
     for (int I = 0; I < 10 && S.IsRunning(); ++I) S.UpdateMain();
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     EXPECT_EQ(W.System->GetVariable(1), Ed == TEdition::Prime ? 0 : 1);
     EXPECT_EQ(W.System->GetVariable(2), 1);
   }
@@ -212,8 +212,8 @@ TEST(PrimeMapEvents, AnEventsMapIdStaysAtTheCharactersClearValue) {
 TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
   W.AddEvent(2, 2, 0);
   W.Enter(8, 8);
-  W.Hero->SpriteDirection = 2;
-  E(1).SpriteDirection = 2;
+  W.Hero->SpriteDirection = TDirection::Down;
+  E(1).SpriteDirection = TDirection::Down;
   W.System->SetVariable(5, 3);
   Run(Script({{CmdEventPosition, 0, {1, 0, 4, 6, 1}},
               {CmdVehiclePosition, 0, {0, 1, 5, 5, 5, 3}},
@@ -221,7 +221,7 @@ TEST_F(PrimeMapEventTest, MapCommandsTakeNoFacingAndHpLossIsPlainDamage) {
               {CmdChangeHp, 0, {0, 0, 1, 0, 150, 1}}}));
   EXPECT_EQ(E(1).X, 4);
   EXPECT_EQ(E(1).Y, 6);
-  EXPECT_EQ(E(1).SpriteDirection, 2) << "no facing argument";
+  EXPECT_EQ(int(E(1).SpriteDirection), 2) << "no facing argument";
   EXPECT_EQ(W.Boat->MapId, 3) << "map, x and y all from variables";
   EXPECT_EQ(W.Boat->X, 3);
   EXPECT_EQ(W.Boat->Y, 3);

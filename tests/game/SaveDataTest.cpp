@@ -44,6 +44,7 @@
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/data/RecordChecks.h"
+#include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace hand;
@@ -139,6 +140,8 @@ class SaveDataTest : public ::testing::Test {
   TLcfMapTree Tree;
   TLcfMap Unit{0};
   std::optional<TLcfgSaveData> Save;
+  // The map scene's teleport and the hero's arrival, answered per test.
+  testkit::TInstalledHost Host;
 };
 
 // The hero's record of a save whose hero stands on the game's map.
@@ -527,9 +530,7 @@ TEST_F(SaveDataTest, ANewGameStartsAtThePartysStartPositionOrRaisesWithoutOne) {
   TLcfMapTree Tree;
   LcfMapTree = &Tree;
   std::vector<std::vector<int32_t>> Teleports;
-  Save->StartTeleport = [&](int32_t M, int32_t X, int32_t Y, int32_t D) {
-    Teleports.push_back({M, X, Y, D});
-  };
+  Host.StartTeleport = [&](int32_t M, int32_t X, int32_t Y, int32_t D) { Teleports.push_back({M, X, Y, D}); };
   PlaySome();
   EXPECT_EQ(testkit::MessageOf([&] { Save->NewGame(); }), "Event ungültig.");
   EXPECT_EQ(LcfgSystem->SwitchCount(), 0);
@@ -577,12 +578,12 @@ TEST_F(SaveDataTest, ATeleportOntoAnAreaPlacesTheHeroOnItsParentMap) {
   Area->ParentId = 4;
   LcfMapTree = &Tree;
   std::vector<std::string> Steps;
-  TeleportActions.LeaveVehicle = [&] { Steps.push_back("leave"); };
-  TeleportActions.PlaceHero = [&](int32_t M, int32_t X, int32_t Y) {
+  Host.LeaveVehicle = [&] { Steps.push_back("leave"); };
+  Host.PlaceHero = [&](int32_t M, int32_t X, int32_t Y) {
     Steps.push_back("place " + std::to_string(M) + " " + std::to_string(X) + "," + std::to_string(Y));
   };
-  TeleportActions.FaceHero = [&](int32_t D) { Steps.push_back("face " + std::to_string(D)); };
-  TeleportActions.RefreshEventPages = [&] { Steps.push_back("refresh"); };
+  Host.FaceHero = [&](int32_t D) { Steps.push_back("face " + std::to_string(D)); };
+  Host.RefreshMapEvents = [&] { Steps.push_back("refresh"); };
 
   LcfgTeleport->SetTarget(5, 3, 4, true, 8)->Perform();
   LcfgTeleport->SetTarget(4, 6, 7, false, 9)->Perform();
@@ -590,7 +591,6 @@ TEST_F(SaveDataTest, ATeleportOntoAnAreaPlacesTheHeroOnItsParentMap) {
                                              "place 4 6,7", "face 2", "refresh"}));
   EXPECT_EQ(LcfgSystem->GetSwitch(8), 1);
   EXPECT_EQ(LcfgSystem->GetSwitch(9), 0);
-  TeleportActions = {};
   LcfMapTree = nullptr;
 }
 

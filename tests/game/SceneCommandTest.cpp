@@ -29,7 +29,7 @@ class SceneCommandTest : public ScripterTest {
  protected:
   void SetUp() override {
     ScripterTest::SetUp();
-    SetScripterHost(&Scenes);
+    SetLcfgHost(&Scenes);
     LcfGround->FindOrCreate(1)->Backdrop = "Plains";
     LcfGround->FindOrCreate(3)->Backdrop = "Forest";
     Party.Clear();

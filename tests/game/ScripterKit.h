@@ -17,10 +17,11 @@
 #include "data/LD_EventScript.h"
 #include "data/LD_MonGroup.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_System.h"
 #include "platform/headless/Headless.h"
+#include "tests/testkit/TestHost.h"
 
 namespace scriptkit {
 
@@ -74,7 +75,7 @@ inline TLcfBattleEventPageItem& TroopPage(int32_t Id, uint16_t Flags) {
 }
 
 // The message window, pool and input as the interpreter sees them, kept in plain fields.
-class TFakeHost : public TLcfgScripterHost {
+class TFakeHost : public testkit::TTestHost {
  public:
   bool Visible = false;
   int ClosingStep = 0;
@@ -164,10 +165,10 @@ class ScripterTest : public ::testing::Test {
     LcfgSystem = System.get();
     Common = std::make_unique<TLcfgCommonEvent>();
     LcfgCommonEvent = Common.get();
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     LcfgCommonEvent = nullptr;
     LcfgSystem = nullptr;
     Common.reset();

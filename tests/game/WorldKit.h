@@ -18,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Player.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -25,12 +26,11 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
-#include "game/LGD_ScripterHost.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/MultiInput.h"
 #include "platform/headless/Headless.h"
+#include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 
 namespace worldkit {
@@ -59,6 +59,8 @@ struct TWorld {
   std::unique_ptr<TLcfgParty> Hero;
   std::unique_ptr<TLcfgShip> Boat, Ship, Airship;
   std::deque<int> Draws;  // scripted random numbers; empty: 0
+  // The world's answer: the scripted random numbers.
+  testkit::TInstalledHost Host;
 
   TWorld(int32_t Width = 20, int32_t Height = 15, uint8_t Looping = 0) {
     SetGameFolder(Dir.Path().string() + "/");
@@ -77,7 +79,7 @@ struct TWorld {
     C.Terrain[size_t(LowerChipBlock(Healing))] = 4;
     Grounds.FindOrCreate(1);
     TLcfGroundItem& Sea = *Grounds.FindOrCreate(2);
-    Sea.Passage5 = Sea.Passage6 = true;
+    Sea.BoatPassage = Sea.ShipPassage = true;
     Sea.AirshipLanding = false;
     Grounds.FindOrCreate(3)->Damage = 7;
     Grounds.FindOrCreate(4)->Damage = -50;
@@ -97,13 +99,7 @@ struct TWorld {
       }
     Input = std::make_unique<TMultiInput>();
     MultiInput = Input.get();
-    WorldHooks() = {};
-    WorldHooks().Random = [this](int N) {
-      if (Draws.empty()) return 0;
-      const int V = Draws.front();
-      Draws.pop_front();
-      return N > 0 ? V % N : 0;
-    };
+    Answer(Host);
     System = std::make_unique<TLcfgSystem>();
     LcfgSystem = System.get();
     TLcfPlayerItem& Actor = *LcfPlayer->Find(1);
@@ -130,7 +126,6 @@ struct TWorld {
     LcfgAirship = Airship.get();
   }
   ~TWorld() {
-    WorldHooks() = {};
     LcfgBoat = LcfgShip = LcfgAirship = nullptr;
     LcfgParty = nullptr;
     LcfgPanorama = nullptr;
@@ -154,6 +149,15 @@ struct TWorld {
     System.reset();
     Db.reset();
     platform::Install(nullptr);
+  }
+  // Gives Other the world's answers, for a test that installs a host of its own.
+  void Answer(testkit::TTestHost& Other) {
+    Other.Random = [this](int N) {
+      if (Draws.empty()) return 0;
+      const int V = Draws.front();
+      Draws.pop_front();
+      return N > 0 ? V % N : 0;
+    };
   }
   TLcfChipSetItem& ChipSet() { return *ChipSets.Find(1); }
   void Lower(int32_t X, int32_t Y, int32_t Tile) { Source.LowerLayer.SetTile(X, Y, Tile); }
@@ -204,10 +208,11 @@ class TScripterWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LcfgScripter = &S;
-    SetScripterHost(&Host);
+    W.Answer(Host);
+    SetLcfgHost(&Host);
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     LcfgScripter = nullptr;
   }
   // Runs List on the main interpreter until it ends, at most 1000 frames.

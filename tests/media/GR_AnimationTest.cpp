@@ -362,7 +362,7 @@ TEST_F(AnimationGraphicTest, FramesFlashesAndOutOfRangeCells) {
 TEST(AnimationRecordSource, ReadsTheDatabaseRecord) {
   auto Record = MakeRecord<TLcfAnimationItem>(1);
   Record->SheetName = "Burst";
-  Record->Flag3 = true;
+  Record->LargeCells = true;
   Record->Timings.SetCount(1);
   TLcfAnimationTimingItem& T = *Record->Timings.ItemAt(0);
   T.Frame = 7;

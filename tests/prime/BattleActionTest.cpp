@@ -22,7 +22,7 @@ class BattleActions : public BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(Slow);
-    S.Name = "Slow", S.Flags31 = {false, false, false, true};
+    S.Name = "Slow", S.AffectedParams = {false, false, false, true};
     LcfAttrib->FindOrCreate(1)->Name = "Fire";
     Troop({Slime, Bat});
     Party({Alex, Bea});
@@ -161,9 +161,9 @@ TEST_F(BattleActions, AHitOnAnActorIsTripledByACriticalDoubledByAChargeAndArmour
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Mail.Flags21 = {};
-    Mail.Flags21[4] = C.NoCriticals;
-    Mail.Flags21[5] = C.Evasion;
+    Mail.Traits = {};
+    Mail.Traits[4] = C.NoCriticals;
+    Mail.Traits[5] = C.Evasion;
     A(Bea).Hp = A(Bea).GetMaxHp();
     E(0).Charged = C.Charged ? 1 : 0;
     Scene->MessageWindow->SetUp();
@@ -299,7 +299,7 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    LcfPlayer->FindOrCreate(Bea)->Flags21[3] = C.Strong;
+    LcfPlayer->FindOrCreate(Bea)->Traits[3] = C.Strong;
     TLcfgUnitItem& T = C.Actor ? static_cast<TLcfgUnitItem&>(A(Bea)) : E(1);
     T.Hp = T.GetMaxHp();
     T.Action.Kind = C.Defends ? Scene_::KindBasic : Scene_::KindNone;
@@ -321,8 +321,8 @@ TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItF
   // it on a bat twice as quick: 10 x ((2 - 1) / 2 + 1) = 15. The slowed slime, whose agility 1
   // halves to 0, casts it on a bat of agility 3, counted as (3 - 1) x 0.5 + 1: 20.
   TLcfSkillItem& Bolt_ = *LcfSkill->FindOrCreate(Bolt);
-  Bolt_.Setting25 = 90;
-  Bolt_.Setting21 = Bolt_.Setting22 = Bolt_.Setting23 = 0;  // neither influences nor variance
+  Bolt_.SuccessRate = 90;
+  Bolt_.AttackInfluence = Bolt_.SpiritInfluence = Bolt_.Variance = 0;  // neither influences nor variance
   DbEnemy(Slime).Params[5] = 1;
   struct TCase {
     const char* Name;
@@ -349,7 +349,7 @@ TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItF
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Bolt_.Setting7 = C.FailureKind;
+    Bolt_.FailureKind = C.FailureKind;
     DbEnemy(Bat).Params[5] = C.SlowSlime ? 3 : 2 * A(Alex).GetAgility();
     E(0).RemoveState(Slow);
     if (C.SlowSlime) E(0).AddState(Slow);
@@ -373,9 +373,9 @@ TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItF
 
 TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
   TLcfSkillItem& Cure_ = *LcfSkill->FindOrCreate(Cure);
-  Cure_.Text3 = " casts Cure";
+  Cure_.UseMessage1 = " casts Cure";
   TLcfItemItem& Scroll = *LcfItem->FindOrCreate(8);
-  Scroll.Name = "Scroll", Scroll.ItemType = 9, Scroll.Setting53 = Cure;
+  Scroll.Name = "Scroll", Scroll.ItemType = 9, Scroll.SkillId = Cure;
   struct TCase {
     const char* Name;
     int32_t Item;
@@ -391,7 +391,7 @@ TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Scroll.Setting51 = C.SkillSpeaks ? 1 : 0;
+    Scroll.UsesSkillMessages = C.SkillSpeaks ? 1 : 0;
     LcfgSystem->SetSwitch(5, 0);
     LcfgPartyInfo->AddItem(C.Item, 1);
     const int32_t Count = LcfgPartyInfo->ItemCount(C.Item);
@@ -418,7 +418,7 @@ TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
   TLcfItemItem& Sword = *LcfItem->FindOrCreate(10);
   Sword.Name = "Sword", Sword.ItemType = 1, Sword.AttackSpCost = 3;
   TLcfItemItem& Ring = *LcfItem->FindOrCreate(11);
-  Ring.Name = "Ring", Ring.ItemType = 5, Ring.Flags21[6] = true;
+  Ring.Name = "Ring", Ring.ItemType = 5, Ring.Traits[6] = true;
   struct TCase {
     const char* Name;
     uint8_t Kind;
@@ -638,13 +638,13 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
       {"regenerates up to the maximums", 1, {}, 2, 40, 10, "Slime Poison-54", true, 38, 9},
   };
   TLcfStatusItem& P = *LcfStatus->FindOrCreate(Poison);
-  P.Setting21 = 2, P.Setting22 = 50;
-  const auto Toll = P.Settings61;
+  P.HoldTurns = 2, P.ReleaseChance = 50;
+  const auto Toll = P.TurnAndStepChanges;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    P.Settings61 = Toll;
+    P.TurnAndStepChanges = Toll;
     if (C.Regenerates)
-      for (int32_t& V : P.Settings61) V = -V;
+      for (int32_t& V : P.TurnAndStepChanges) V = -V;
     E(0).Hp = C.HpBefore, E(0).Sp = C.SpBefore;
     E(0).SetStateCount(Poison, C.Counter);
     Scene->MessageWindow->SetUp();
@@ -655,7 +655,7 @@ TEST_F(BattleActions, ConditionsTakeTheirTollEachTurnUntilTheyWearOff) {
     EXPECT_EQ(E(0).Sp, C.Sp);
     EXPECT_EQ(Line(0), C.Text);
   }
-  P.Settings61 = Toll;
+  P.TurnAndStepChanges = Toll;
 }
 
 TEST_F(BattleActions, AConditionSticksByTheTargetsRankAndItsArmoursResistance) {
@@ -699,7 +699,7 @@ TEST_F(BattleActions, ARevivalBringsTheFallenBackToExactlyTheSkillsPower) {
   A(Bea).Hp = 0;
   A(Bea).AddState(Dead);
   TLcfSkillItem& R = *LcfSkill->FindOrCreate(Raise);
-  R.Setting23 = 0;
+  R.Variance = 0;
   const int32_t P = A(Alex).SkillEffect(Raise, A(Bea));
   ASSERT_GT(P, 1);
   ASSERT_LE(P, A(Bea).GetMaxHp());

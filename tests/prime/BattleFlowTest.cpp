@@ -7,7 +7,7 @@
 #include "data/Random.h"
 #include "game/LGD_Scripter.h"
 #include "platform/KeyState.h"
-#include "scenes/GameScripterHost.h"
+#include "scenes/GameHost.h"
 #include "tests/game/ScripterKit.h"
 #include "tests/prime/BattleRig.h"
 
@@ -230,18 +230,18 @@ TEST_F(BattleTest, APartyThatCannotTakeCommandsGoesStraightIntoTheRound) {
     SCOPED_TRACE(Asleep);
     Scene->Reset();
     Party({Alex, Bea});
-    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = true;
+    LcfPlayer->FindOrCreate(Alex)->Traits[2] = true;
     if (Asleep)
       A(Bea).AddState(Sleep);
     else
-      LcfPlayer->FindOrCreate(Bea)->Flags21[2] = true;
+      LcfPlayer->FindOrCreate(Bea)->Traits[2] = true;
     bool CommandShown = false;
     OnFrame = [&] { CommandShown = CommandShown || Scene->PartyCommandWindow->IsVisible(); };
     RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
     EXPECT_FALSE(CommandShown);
     EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
-    LcfPlayer->FindOrCreate(Alex)->Flags21[2] = false;
-    LcfPlayer->FindOrCreate(Bea)->Flags21[2] = false;
+    LcfPlayer->FindOrCreate(Alex)->Traits[2] = false;
+    LcfPlayer->FindOrCreate(Bea)->Traits[2] = false;
     A(Bea).RemoveState(Sleep);
     OnFrame = nullptr;
   }
@@ -440,8 +440,8 @@ TEST_F(BattleTest, TheTimerCountingInBattleAbortsItAtZeroSeconds) {
 }
 
 TEST_F(BattleTest, BattlePagesRunOnceARoundAndOneOfThemAbortsTheBattle) {
-  TScenesScripterHost Host;
-  SetScripterHost(&Host);
+  TScenesHost Host;
+  SetLcfgHost(&Host);
   LcfBattleHandOver = Scene.get();
   TLcfMonGroupItem& G = *LcfMonGroup->FindOrCreate(1);
   TLcfBattleEventPageItem& Count = *G.Pages.FindOrCreate(1);
@@ -471,7 +471,7 @@ TEST_F(BattleTest, BattlePagesRunOnceARoundAndOneOfThemAbortsTheBattle) {
   EXPECT_EQ(LcfgPartyInfo->Battles, Battles + 1);
   EXPECT_EQ(LcfgPartyInfo->Victories + LcfgPartyInfo->Escapes + LcfgPartyInfo->Defeats, 0);
   LcfBattleHandOver = nullptr;
-  SetScripterHost(nullptr);
+  SetLcfgHost(nullptr);
 }
 
 }  // namespace

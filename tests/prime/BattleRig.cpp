@@ -23,14 +23,14 @@ void BattleTest::SetUp() {
   auto Condition = [](int32_t Id, const char* Name, uint8_t Restriction) -> TLcfStatusItem& {
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(Id);
     S.Name = Name;
-    S.Setting5 = Restriction;
+    S.Restriction = Restriction;
     S.Priority = Id * 10;
     S.Chances = {100, 100, 100, 100, 100};
     for (size_t K = 0; K < 5; ++K) S.Messages[K] = std::string(" ") + Name + "-" + std::to_string(51 + K);
     return S;
   };
-  Condition(Dead, "Dead", 1).Setting22 = 0;
-  Condition(Poison, "Poison", 0).Settings61 = {10, 2, 0, 0, 0, 3, 0, 0};
+  Condition(Dead, "Dead", 1).ReleaseChance = 0;
+  Condition(Poison, "Poison", 0).TurnAndStepChanges = {10, 2, 0, 0, 0, 3, 0, 0};
   Condition(Sleep, "Sleep", 1);
 
   for (int32_t Id : {Slime, Bat}) {
@@ -42,21 +42,21 @@ void BattleTest::SetUp() {
   }
   for (int32_t Id : {Alex, Bea}) {
     TLcfPlayerItem& P = *LcfPlayer->FindOrCreate(Id);
-    P.Text67 = "Magic";
+    P.SkillCommandName = "Magic";
   }
   TLcfItemItem& P = *LcfItem->FindOrCreate(Potion);
-  P.Name = "Potion", P.ItemType = 6, P.Settings32 = {0, 30, 0, 0};
+  P.Name = "Potion", P.ItemType = 6, P.Recovery = {0, 30, 0, 0};
   TLcfItemItem& T = *LcfItem->FindOrCreate(Tonic);
-  T.Name = "Tonic", T.ItemType = 6, T.Setting31 = 1, T.Settings32 = {0, 10, 0, 0};
+  T.Name = "Tonic", T.ItemType = 6, T.PartyWide = 1, T.Recovery = {0, 10, 0, 0};
   TLcfItemItem& L = *LcfItem->FindOrCreate(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Setting55 = 5, L.Flag57 = true;
+  L.Name = "Lever", L.ItemType = 10, L.SwitchId = 5, L.UsableOnMap = true;
 
   TLcfSkillItem& C = *LcfSkill->FindOrCreate(Cure);
-  C.Name = "Cure", C.Scope = 3, C.Cost = 3, C.EffectFlags[0] = true, C.Setting24 = 20, C.Setting25 = 100;
+  C.Name = "Cure", C.Scope = 3, C.Cost = 3, C.EffectFlags[0] = true, C.Power = 20, C.SuccessRate = 100;
   TLcfSkillItem& B = *LcfSkill->FindOrCreate(Bolt);
-  B.Name = "Bolt", B.Scope = 0, B.Cost = 4, B.EffectFlags[0] = true, B.Setting24 = 15, B.Setting25 = 100;
+  B.Name = "Bolt", B.Scope = 0, B.Cost = 4, B.EffectFlags[0] = true, B.Power = 15, B.SuccessRate = 100;
   TLcfSkillItem& R = *LcfSkill->FindOrCreate(Raise);
-  R.Name = "Raise", R.Scope = 3, R.Cost = 5, R.EffectFlags[0] = true, R.Setting24 = 25, R.Setting25 = 100;
+  R.Name = "Raise", R.Scope = 3, R.Cost = 5, R.EffectFlags[0] = true, R.Power = 25, R.SuccessRate = 100;
   R.ConditionFlags.Values = {1};
 
   Pool = std::make_unique<TLcfMessagePool>();

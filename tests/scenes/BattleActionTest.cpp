@@ -57,10 +57,10 @@ class BattleActionTest : public windowtest::WindowTest {
     Slime.Name = "Slime";
     Slime.Params = {300, 40, 100, 20, 30, 10};
     while (LcfStatus->Count() < Poison) LcfStatus->Add();
-    Status(Stun).Setting5 = 1;  // cannot act
-    Status(Stun).Setting22 = 1;
-    Status(Blur).Flags36[0] = true;    // every attack misses
-    Status(Mirror).Flags36[1] = true;  // skills are thrown back
+    Status(Stun).Restriction = 1;  // cannot act
+    Status(Stun).ReleaseChance = 1;
+    Status(Blur).SpecialEffects[0] = true;    // every attack misses
+    Status(Mirror).SpecialEffects[1] = true;  // skills are thrown back
     for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
     LcfVocabulary->SetTerm(39, MissWord);
 
@@ -90,8 +90,8 @@ class BattleActionTest : public windowtest::WindowTest {
   static TLcfSkillItem& Skill(int32_t Id) {
     TLcfSkillItem& S = *LcfSkill->FindOrCreate(Id);
     S.Name = "Skill" + std::to_string(Id);
-    S.Setting14 = 0;  // no animation
-    S.Setting23 = 0;  // no variance
+    S.Animation = 0;  // no animation
+    S.Variance = 0;   // no variance
     return S;
   }
   TLcfgPlayerItem& Actor(int32_t Index) { return *LcfgPartyInfo->GetMember(Index); }
@@ -283,13 +283,13 @@ TEST_F(BattleActionTest, AnEnemyDefeatedCollapsesWithItsSounds) {
 
 TEST_F(BattleActionTest, ConditionsTakeTheirTollEachTurnAndWearOffAfterTheirHoldTurns) {
   TLcfStatusItem& P = Status(Poison);
-  P.Setting21 = 2;  // held at least 2 turns
-  P.Setting22 = 50;
-  P.Setting45 = 0;  // HP lost: 10 percent + 5
-  P.Settings61[0] = 10;
-  P.Settings61[1] = 5;
-  P.Setting46 = 1;  // SP gained: 7
-  P.Settings61[5] = 7;
+  P.HoldTurns = 2;  // held at least 2 turns
+  P.ReleaseChance = 50;
+  P.HpChangeKind = 0;  // HP lost: 10 percent + 5
+  P.TurnAndStepChanges[0] = 10;
+  P.TurnAndStepChanges[1] = 5;
+  P.SpChangeKind = 1;  // SP gained: 7
+  P.TurnAndStepChanges[5] = 7;
   TLcfgPlayerItem& A = Actor(0);
   A.AddState(Poison);
   A.Sp = 10;
@@ -464,8 +464,8 @@ TEST_F(BattleActionTest, EffectPrimitivesChangeWhatTheySayAndTellWhetherAnything
 
 TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
   TLcfSkillItem& Bolt = Skill(1);
-  Bolt.Setting24 = 50;  // power
-  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.Power = 50;  // power
+  Bolt.AttackInfluence = Bolt.SpiritInfluence = 0;
   Bolt.EffectFlags[0] = true;
   TLcfgMonsterItem& U = Enemy(0);
   U.Action.Kind = 1;
@@ -497,9 +497,9 @@ TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
 // slime: miss 20, times 1.5 when the slime's agility is twice the actor's, so hit 70.
 TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   TLcfSkillItem& Cut = Skill(1);
-  Cut.Setting24 = 50;
-  Cut.Setting21 = Cut.Setting22 = 0;
-  Cut.Setting25 = 80;
+  Cut.Power = 50;
+  Cut.AttackInfluence = Cut.SpiritInfluence = 0;
+  Cut.SuccessRate = 80;
   Cut.EffectFlags[0] = true;
   const struct {
     const char* Name;
@@ -515,7 +515,7 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Cut.Setting7 = C.Failure;
+    Cut.FailureKind = C.Failure;
     TLcfgMonsterItem& T = Enemy(0);
     T.Setup(1);
     T.ChangeBuff(5, 10);
@@ -535,9 +535,9 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
 // A harmful skill lowers parameters only after its HP or SP part took, or when it has none.
 TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItHasNone) {
   TLcfSkillItem& Sap = Skill(1);
-  Sap.Setting24 = 50;
-  Sap.Setting21 = Sap.Setting22 = 0;
-  Sap.Setting25 = 50;
+  Sap.Power = 50;
+  Sap.AttackInfluence = Sap.SpiritInfluence = 0;
+  Sap.SuccessRate = 50;
   Sap.EffectFlags[2] = true;  // lowers attack
   const struct {
     const char* Name;
@@ -568,8 +568,8 @@ TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItH
 TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   TLcfSkillItem& Life = Skill(1);
   Life.Scope = 3;
-  Life.Setting24 = 100;
-  Life.Setting21 = Life.Setting22 = 0;
+  Life.Power = 100;
+  Life.AttackInfluence = Life.SpiritInfluence = 0;
   Life.EffectFlags[0] = true;
   Life.ConditionFlags.Values = {1};  // death
   TLcfgPlayerItem& U = Actor(1);
@@ -628,7 +628,7 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
   Bow.ItemType = 1;
   Bow.Animation = 0;
   TLcfCBADataItem& Data = *Bow.BattleData.FindOrCreate(1);
-  Data.Flag8 = true;
+  Data.IsMissile = true;
   TLcfgPlayerItem& A = Actor(0);
   A.SetEquipmentRaw(0, 1);
   const struct {
@@ -641,7 +641,7 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Data.Setting9 = C.Mode;
+    Data.MissileTarget = C.Mode;
     for (int K : {0, 1}) Enemy(K).Hp = 300;
     A.Action.Kind = 0;
     A.Action.SubKind = 0;
@@ -697,7 +697,7 @@ TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheT
   Attack(1, {99, 1000, 9999, 6, 0, 9, 80});
   EXPECT_FALSE(Enemy(1).HasState(Poison));
 
-  Dagger.Setting68 = 1;  // the weapon cures what it carries instead
+  Dagger.ConditionMode = 1;  // the weapon cures what it carries instead
   // Poisoned: the release roll of the damage (never) comes first, then the cure at 100.
   Attack(0, {99, 1000, 9999, 6, 0, 9, 99, 99});
   EXPECT_FALSE(Enemy(0).HasState(Poison));
@@ -732,7 +732,7 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
   };
   for (const TPoseCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Sword.BattleData.FindOrCreate(1)->Setting5 = C.Movement;
+    Sword.BattleData.FindOrCreate(1)->Movement = C.Movement;
     A.ScreenX = A.HomeX = C.ActorX;
     A.ScreenY = A.HomeY = 100;
     A.Mirrored = C.Mirrored;
@@ -754,10 +754,10 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
 // animation set the actor shows.
 TEST_F(BattleActionTest, ASkillsBattleDataIsTheActorsOwnEntry) {
   TLcfSkillItem& Cut = Skill(1);
-  Cut.BattleData.FindOrCreate(1)->Setting5 = 1;  // a step
-  Cut.BattleData.FindOrCreate(1)->Setting14 = 7;
-  Cut.BattleData.FindOrCreate(2)->Setting5 = 0;
-  Cut.BattleData.FindOrCreate(2)->Setting14 = 3;
+  Cut.BattleData.FindOrCreate(1)->Movement = 1;  // a step
+  Cut.BattleData.FindOrCreate(1)->SkillPose = 7;
+  Cut.BattleData.FindOrCreate(2)->Movement = 0;
+  Cut.BattleData.FindOrCreate(2)->SkillPose = 3;
   TLcfgPlayerItem& A = Actor(0);
   ASSERT_EQ(A.Id(), 1);
   A.BattlerAnimationSet = 2;
@@ -832,8 +832,8 @@ TEST_F(BattleActionTest, AnActionIsCheckedForItsSkillItsItemAndItsTargetWhenItsT
 // A member still marked acting that has since fallen out of the fight holds the next actor back
 // once only: its mark is cleared, and the next try goes ahead.
 TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActorBackOnce) {
-  Status(Poison).Setting5 = 1;  // cannot act, and with no release chance: out of the fight
-  Status(Poison).Setting22 = 0;
+  Status(Poison).Restriction = 1;  // cannot act, and with no release chance: out of the fight
+  Status(Poison).ReleaseChance = 0;
   TLcfgPlayerItem& Fallen = Actor(1);
   Fallen.AddState(Poison);
   ASSERT_TRUE(Fallen.IsHelpless());
@@ -856,8 +856,8 @@ TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActo
 TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenThePoseHasShownIt) {
   TLcfSkillItem& Bolt = Skill(1);
   Bolt.Cost = 12;
-  Bolt.Setting24 = 40;
-  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.Power = 40;
+  Bolt.AttackInfluence = Bolt.SpiritInfluence = 0;
   Bolt.EffectFlags[0] = true;
   TLcfgPlayerItem& A = Actor(0);
   A.LearnSkill(1);
@@ -882,8 +882,8 @@ TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenTh
 TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
   TLcfSkillItem& Storm = Skill(1);
   Storm.Scope = 1;  // all enemies of the user
-  Storm.Setting24 = 50;
-  Storm.Setting21 = Storm.Setting22 = 0;
+  Storm.Power = 50;
+  Storm.AttackInfluence = Storm.SpiritInfluence = 0;
   Storm.EffectFlags[0] = true;
   // Two hits, each: the hit of the damage, its release roll.
   const std::vector<int> TwoHits = {0, 9, 0, 9};
@@ -930,8 +930,8 @@ TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
 
 TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   TLcfSkillItem& Bolt = Skill(1);
-  Bolt.Setting24 = 40;
-  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.Power = 40;
+  Bolt.AttackInfluence = Bolt.SpiritInfluence = 0;
   Bolt.EffectFlags[0] = true;
   Enemy(0).AddState(Mirror);
   TLcfgPlayerItem& A = Actor(0);
@@ -1231,9 +1231,9 @@ TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
   TLcfItemItem& Herb = *LcfItem->FindOrCreate(1);
   Herb.Name = "Herb";
   Herb.ItemType = 6;
-  Herb.Settings32 = {0, 100, 0, 0};  // 100 HP
-  Herb.Uses = 0;                     // never used up
-  Herb.ActorFlags.Values = {1, 0};   // the first actor may use it, the second not
+  Herb.Recovery = {0, 100, 0, 0};   // 100 HP
+  Herb.Uses = 0;                    // never used up
+  Herb.ActorFlags.Values = {1, 0};  // the first actor may use it, the second not
   LcfgPartyInfo->AddItem(1, 1);
   for (int32_t K : {0, 1}) Actor(K).Hp = 100;
   TLcfgPlayerItem& U = Actor(0);
@@ -1256,7 +1256,7 @@ TEST_F(BattleActionTest, MedicineAsksTheClassOrTheActorNeverBoth) {
   TLcfItemItem& Herb = *LcfItem->FindOrCreate(1);
   Herb.Name = "Herb";
   Herb.ItemType = 6;
-  Herb.Settings32 = {0, 100, 0, 0};
+  Herb.Recovery = {0, 100, 0, 0};
   Herb.Uses = 0;
   const struct {
     const char* Name;
@@ -1295,8 +1295,8 @@ TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
   TLcfSkillItem& Bolt = Skill(1);
   Bolt.Name = "Bolt";
   Bolt.Cost = 12;
-  Bolt.Setting24 = 40;
-  Bolt.Setting21 = Bolt.Setting22 = 0;
+  Bolt.Power = 40;
+  Bolt.AttackInfluence = Bolt.SpiritInfluence = 0;
   Bolt.EffectFlags[0] = true;
   struct TCase {
     const char* Name;
@@ -1346,9 +1346,9 @@ TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
     Token.Name = "Token";
     Token.ItemType = C.Kind;
     Token.Uses = 1;
-    Token.Setting51 = C.UsesSkill;
-    Token.Setting53 = 1;
-    Token.Setting55 = 5;
+    Token.UsesSkillMessages = C.UsesSkill;
+    Token.SkillId = 1;
+    Token.SwitchId = 5;
     System->SetSwitch(5, 0);
     while (LcfgMonster->AnimationRunning) LcfgMonster->UpdateBattle();
     Scene->MessageLine = 1;  // as an earlier hit leaves it: the effects keep line 0

@@ -95,8 +95,8 @@ TEST(BattlePlay, TheBattleTestIsFoughtToItsEndInEveryLayout) {
     demo::MakeDemoGame(R.Dir.Path());
     R.MaxFrames = 6000;
     R.OnShown = [&](TFormLcfGameMain&) {
-      LcfBattle->Setting7 = C.Layout;
-      LcfBattle->Setting20 = C.Size;
+      LcfBattle->Layout = C.Layout;
+      LcfBattle->WindowSize = C.Size;
     };
     bool SawPartyCommand = false, EnemiesFell = false;
     R.OnFrame = [&] {
@@ -182,15 +182,15 @@ TEST(BattlePlay, AHerosArrowFliesItsArcOnScreenAndTheBlobIsHitWhenItLands) {
   R.Dir.Write("BattleWeapon/Arrow.png", WritePng(Arrow));
   R.MaxFrames = 4000;
   R.OnShown = [&](TFormLcfGameMain&) {
-    LcfBattle->Setting7 = 1;
+    LcfBattle->Layout = 1;
     for (int32_t K = 0; K < LcfAnimation2->Count(); ++K)
       LcfAnimation2->Items(K)->Weapons.Items(1)->SheetName = "Arrow";
     TLcfItemItem& Sword = *LcfItem->Find(demo::SwordItem);
     for (int32_t Actor = 1; Actor <= LcfPlayer->Count(); ++Actor) {
       TLcfCBADataItem& Data = *Sword.BattleData.FindOrCreate(Actor);
-      Data.Setting13 = 2;  // the arrow
-      Data.Flag8 = true;   // thrown
-      Data.Setting7 = 1;   // arcing
+      Data.WeaponEntry = 2;   // the arrow
+      Data.IsMissile = true;  // thrown
+      Data.MissileArcs = 1;   // arcing
     }
   };
   int Halfway = 0, Misplaced = 0, HitElsewhere = 0, HitOnLanding = 0;
@@ -304,7 +304,7 @@ TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
     demo::MakeDemoGame(R.Dir.Path());
     R.MaxFrames = 3000;
     R.OnShown = [&](TFormLcfGameMain&) {
-      LcfBattle->Setting7 = 1;
+      LcfBattle->Layout = 1;
       // The end of the battle erases the screen at once: no transition frames in the count.
       LcfSystem->Transitions[size_t(TSystemTransition::BattleEndErase)] = 19;
     };

@@ -16,20 +16,21 @@
 #include "data/LD_Status.h"
 #include "data/Random.h"
 #include "game/LGD_BattleScripter.h"
+#include "game/LGD_Host.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_WorldSeam.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraPng.h"
 #include "media/GR_System.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameHost.h"
 #include "scenes/GameMessageWindow.h"
-#include "scenes/GameScripterHost.h"
 #include "tests/game/ScripterKit.h"
 #include "tests/scenes/BattleSceneKit.h"
 #include "tests/scenes/WindowRig.h"
+#include "tests/testkit/TestHost.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ class BattleSceneTest : public windowtest::WindowTest {
     Slime.Name = "Slime";
     Slime.Params = {300, 40, 100, 20, 30, 10};
     while (LcfStatus->Count() < Stun) LcfStatus->Add();
-    LcfStatus->Find(Stun)->Setting5 = 1;  // cannot act
-    LcfStatus->Find(Stun)->Setting22 = 1;
-    LcfBattle->Setting7 = 1;
+    LcfStatus->Find(Stun)->Restriction = 1;  // cannot act
+    LcfStatus->Find(Stun)->ReleaseChance = 1;
+    LcfBattle->Layout = 1;
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
     battletest::JoinBattle(*System, *Scene);
@@ -299,26 +300,23 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
 }
 
 TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGave) {
-  TLcfgWorldHooks& World = WorldHooks();
-  const auto Saved = World.StartBattle;
+  testkit::TTestHostOf<TScenesHost> Host;
   // The map's hand-over rolls a condition from the terrain when the event gave none.
-  World.StartBattle = [](const TLcfgEncounterBattle& E) {
+  Host.Encounter = [](const TLcfgEncounterBattle& E) {
     LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
   };
   for (int32_t Condition : {0, int32_t(TLcfgBattleContext::BackAttack)}) {
     SCOPED_TRACE(Condition);
     TLcfgBattleRequest Request;
     Request.Condition = Condition;
-    TScenesScripterHost().StartBattle(Request);
+    Host.StartBattle(Request);
     EXPECT_EQ(Scene->Condition, Condition);
   }
-  World.StartBattle = Saved;
 }
 
 TEST_F(BattleSceneTest, AnEventsBattleTakesALayoutValueOnlyWithABackgroundFile) {
-  TLcfgWorldHooks& World = WorldHooks();
-  const auto Saved = World.StartBattle;
-  World.StartBattle = [](const TLcfgEncounterBattle& E) { LcfBattleScene->Layout = E.Layout; };
+  testkit::TTestHostOf<TScenesHost> Host;
+  Host.Encounter = [](const TLcfgEncounterBattle& E) { LcfBattleScene->Layout = E.Layout; };
   struct TCase {
     bool TakesLayout;
     int32_t Expected;
@@ -329,10 +327,9 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesALayoutValueOnlyWithABackgroundFile) 
     TLcfgBattleRequest Request;
     Request.Layout = 1;
     Request.TakesLayout = C.TakesLayout;
-    TScenesScripterHost().StartBattle(Request);
+    Host.StartBattle(Request);
     EXPECT_EQ(Scene->Layout, C.Expected);
   }
-  World.StartBattle = Saved;
 }
 
 TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
@@ -394,10 +391,10 @@ class BattleCommandTest : public BattleSceneTest {
  protected:
   void SetUp() override {
     BattleSceneTest::SetUp();
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     BattleSceneTest::TearDown();
   }
   // The command, then setting variable 1 to 1 inside its branch (when it is one), run to the end.
@@ -408,7 +405,7 @@ class BattleCommandTest : public BattleSceneTest {
     B.PushFrame(0, scriptkit::Script({C, scriptkit::SetVar(1, 1, 1), {CmdBattleBranchEnd, 0}}));
     for (int I = 0; I < 10 && B.IsRunning(); ++I) B.Step();
   }
-  TScenesScripterHost Host;
+  TScenesHost Host;
 };
 
 TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideIt) {
@@ -537,7 +534,7 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
 TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
   constexpr int32_t Down = 1;  // cannot act and never wears off in battle
   while (LcfStatus->Count() < Down) LcfStatus->Add();
-  LcfStatus->Find(Down)->Setting5 = 1;
+  LcfStatus->Find(Down)->Restriction = 1;
   struct Case {
     const char* Name;
     bool FirstDown, SecondDown;

@@ -33,7 +33,7 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
     LcfBattle->Commands.FindOrCreate(2)->Kind = 3;  // defend
     TLcfMonsterItem& Slime = *LcfMonster->FindOrCreate(1);
     Slime.Params = {300, 40, 100, 20, 30, 10};
-    LcfBattle->Setting7 = 1;
+    LcfBattle->Layout = 1;
     Scene = std::make_unique<TLcfBattleScene>();
     LcfBattleScene = Scene.get();
     battletest::JoinBattle(*System, *Scene);
@@ -58,7 +58,7 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
 TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQueue) {
   for (int Layout : {1, 2, 0}) {
     SCOPED_TRACE("layout " + std::to_string(Layout));
-    LcfBattle->Setting7 = Layout;
+    LcfBattle->Layout = Layout;
     Scene->StatusWindow().SetUpAt(Layout == 0 ? 104 : 0);
     Scene->SetPhase(TLcfBattleScene::PhaseGauges);
     Scene->ReadyQueue.clear();

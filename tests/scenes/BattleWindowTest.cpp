@@ -133,7 +133,7 @@ class BattleWindowTest : public WindowTest {
       C->Name = Commands[I].first, C->Kind = Commands[I].second;
     }
     TLcfStatusItem* Poison = LcfStatus->FindOrCreate(1);
-    Poison->Name = "Dead", Poison->Color = 2, Poison->Setting5 = 1, Poison->Priority = 100;
+    Poison->Name = "Dead", Poison->Color = 2, Poison->Restriction = 1, Poison->Priority = 100;
     for (int32_t Id = 2; Id <= 3; ++Id) {
       TLcfStatusItem* S = LcfStatus->FindOrCreate(Id);
       S->Name = Id == 2 ? "Sleep" : "Blind", S->Color = 5 + Id,
@@ -185,8 +185,8 @@ class BattleWindowTest : public WindowTest {
 
   static TLcfgPlayerItem& Actor(int32_t Id) { return *LcfgPlayer->Find(Id); }
   static void Layout(int L, bool Small = false) {
-    LcfBattle->Setting7 = L;
-    LcfBattle->Setting20 = Small ? 1 : 0;
+    LcfBattle->Layout = L;
+    LcfBattle->WindowSize = Small ? 1 : 0;
   }
 
   // Texts at (X, Y) in their colours, as a window's contents of the given size hold them.
@@ -640,7 +640,7 @@ TEST_F(BattleWindowTest, AttackChoosesALivingEnemyByTroopIndex) {
 TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   for (int32_t Id = 1; Id <= 3; ++Id) {
     TLcfItemItem* I = LcfItem->FindOrCreate(Id);
-    I->Name = "Item" + std::to_string(Id), I->ItemType = 6, I->Setting31 = Id == 3;
+    I->Name = "Item" + std::to_string(Id), I->ItemType = 6, I->PartyWide = Id == 3;
     LcfgPartyInfo->AddItem(Id, 1);
   }
   OpenCommandFor(0);
@@ -671,7 +671,7 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
 // In layout 1 the attack keeps the command window, but the item list would be drawn under it.
 TEST_F(BattleWindowTest, TheItemListHidesTheCommandWindowInEveryLayout) {
   TLcfItemItem* I = LcfItem->FindOrCreate(1);
-  I->Name = "Tonic", I->ItemType = 6, I->Setting31 = 1;
+  I->Name = "Tonic", I->ItemType = 6, I->PartyWide = 1;
   LcfgPartyInfo->AddItem(1, 5);
   for (int L : {0, 1, 2}) {
     SCOPED_TRACE("layout " + std::to_string(L));

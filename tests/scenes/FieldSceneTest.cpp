@@ -40,15 +40,16 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameBattle.h"
 #include "scenes/GameBattleHandOver.h"
+#include "scenes/GameHost.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "scenes/GameNameScene.h"
 #include "scenes/GameSaveFile.h"
-#include "scenes/GameScripterHost.h"
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/scenes/SoundLog.h"
+#include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
@@ -86,7 +87,7 @@ class FieldScene : public ::testing::Test {
     LcfMessagePool = &Pool;
     LcfMessageWindow = &Window;
     LcfFieldScene = &Field;
-    Save->StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
+    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
       Field.RequestTeleport(Map, X, Y, D);
       Field.ExecuteTeleport();
     };
@@ -147,6 +148,8 @@ class FieldScene : public ::testing::Test {
   TLcfMap Unit;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TLcfgSaveData> Save;
+  // The map scene's pending teleport, performed at once.
+  testkit::TInstalledHost Host;
   TLcfMessagePool Pool;
   TLcfMessageWindow Window;
   TLcfFieldScene Field;
@@ -256,7 +259,7 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   struct TCase {
     const char* Name;
     int32_t Map, Direction;
-    uint8_t FacingBefore, Want;
+    TDirection FacingBefore, Want;
     bool PictureKept;
   };
   const TCase Cases[] = {
@@ -463,10 +466,10 @@ class DemoEvents : public FieldScene {
  protected:
   void SetUp() override {
     FieldScene::SetUp();
-    SetScripterHost(&Host);
+    SetLcfgHost(&Host);
   }
   void TearDown() override {
-    SetScripterHost(nullptr);
+    SetLcfgHost(nullptr);
     FieldScene::TearDown();
   }
   // A map frame as the frame loop runs it: input, then the map scene.
@@ -476,7 +479,7 @@ class DemoEvents : public FieldScene {
     Field.Update();
   }
   // The hero on (X, Y) of the village facing Facing, then a tap of the decision key.
-  void TalkFrom(int32_t X, int32_t Y, uint8_t Facing) {
+  void TalkFrom(int32_t X, int32_t Y, TDirection Facing) {
     LcfgParty->SetPosition(demo::StartMapId, X, Y);
     LcfgParty->Facing = LcfgParty->SpriteDirection = Facing;
     MapFrame();
@@ -503,7 +506,7 @@ class DemoEvents : public FieldScene {
   }
   int32_t Var(int32_t Id) const { return LcfgSystem->GetVariable(Id); }
 
-  TScenesScripterHost Host;
+  TScenesHost Host;
 };
 
 TEST_F(DemoEvents, TheChestSetsItsSwitchAndVariableGivesTheGoldAndSaysSo) {

@@ -79,8 +79,8 @@ TEST_F(ListWindowTest, BattleListsSitByLayoutAndWindowSize) {
   System->SetScene(TSceneId::Battle);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << "layout " << C.Layout << ", window size " << C.WindowSize);
-    LcfBattle->Setting7 = C.Layout;
-    LcfBattle->Setting20 = C.WindowSize;
+    LcfBattle->Layout = C.Layout;
+    LcfBattle->WindowSize = C.WindowSize;
     TLcfItemWindow Items;
     Items.SetUp(1);
     TLcfSkillWindow Skills;

@@ -41,31 +41,31 @@ void MenuTest::SetUp() {
   Gear(Cap, "Cap", 4, 0);
   Gear(Ring, "Ring", 5, 0);
   Gear(Cursed, "Mask", 4, 0);
-  Item(Cursed).Flags21[8] = true;
+  Item(Cursed).Traits[8] = true;
   Gear(CursedAxe, "Doom", 1, 40);
   Item(CursedAxe).WeaponSetting = 1;
-  Item(CursedAxe).Flags21[8] = true;
+  Item(CursedAxe).Traits[8] = true;
   Gear(Plate, "Plate", 3, 0);
-  Item(Plate).Setting68 = 1;
+  Item(Plate).ConditionMode = 1;
   Item(Plate).ConditionFlags.Values = {0, 0, 1};
 
   Gear(Potion, "Potion", 6, 0);
-  Item(Potion).Settings32 = {0, 30, 0, 0};
+  Item(Potion).Recovery = {0, 30, 0, 0};
   Gear(Elixir, "Elixir", 6, 0);
-  Item(Elixir).Settings32 = {20, 10, 0, 5};
+  Item(Elixir).Recovery = {20, 10, 0, 5};
   Item(Elixir).ConditionFlags.Values = {1, 1, 1};
   Gear(Book, "Book", 7, 0);
-  Item(Book).Setting53 = Guard;
+  Item(Book).SkillId = Guard;
   Gear(Seed, "Seed", 8, 0);
-  Item(Seed).Settings41 = {5, 0, 2, 0, 0, 1};
+  Item(Seed).ParamGains = {5, 0, 2, 0, 0, 1};
   Gear(HealScroll, "Scroll", 9, 0);
-  Item(HealScroll).Setting53 = Heal;
+  Item(HealScroll).SkillId = Heal;
 
   auto MakeSkill = [this](int32_t Id, const char* Name, uint8_t Scope, int32_t Cost, int32_t Effect) {
     TLcfSkillItem& S = Skill(Id);
     S.Name = Name, S.Description = std::string(Name) + " help", S.Scope = Scope, S.Cost = Cost;
-    S.Setting21 = S.Setting22 = S.Setting23 = 0;
-    S.Setting24 = Effect;
+    S.AttackInfluence = S.SpiritInfluence = S.Variance = 0;
+    S.Power = Effect;
     S.EffectFlags[0] = true;
   };
   MakeSkill(Heal, "Heal", 3, 5, 30);
@@ -75,14 +75,14 @@ void MenuTest::SetUp() {
   Skill(Revive).ConditionFlags.Values = {1, 1, 1};
   MakeSkill(Blind, "Blind", 3, 3, 0);
   Skill(Blind).EffectFlags[0] = false;
-  Skill(Blind).Setting20 = 1;
+  Skill(Blind).InvertsConditions = 1;
   Skill(Blind).ConditionFlags.Values = {0, 1};
   MakeSkill(Guard, "Guard", 2, 4, 10);
 
   for (int32_t C = 1; C <= 3; ++C) {
     TLcfStatusItem& S = *LcfStatus->FindOrCreate(C);
     S.Name = C == 1 ? "Dead" : C == 2 ? "Blind" : "Curse";
-    S.Setting2 = 1;
+    S.Kind = 1;
   }
   for (int32_t Id = 3; Id <= 4; ++Id) LcfPlayer->FindOrCreate(Id)->Name = Id == 3 ? "Cid" : "Dee";
   Remake();

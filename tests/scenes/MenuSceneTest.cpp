@@ -6,6 +6,7 @@
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameSaveFile.h"
 #include "tests/scenes/MenuRig.h"
+#include "tests/testkit/TestHost.h"
 
 using namespace menutest;
 using windowtest::TRecording;
@@ -132,7 +133,7 @@ TEST_F(MenuSceneTest, APotionFromTheMenuHealsTheMemberUnderTheCursor) {
 TEST_F(MenuSceneTest, TheSpCostHeaderRoundsAHalvedFlatCostDownThoughItIsPaidRoundedUp) {
   const int32_t Charm = 15;
   Item(Charm).ItemType = 5;
-  Item(Charm).Flags21[6] = true;  // halves SP costs
+  Item(Charm).Traits[6] = true;  // halves SP costs
   Party({1});
   // clang-format off
   const struct { int32_t Cost, Percent; bool Halves; const char* Text; int X; int32_t Paid; } Cases[] = {
@@ -174,7 +175,7 @@ TEST_F(MenuSceneTest, ASkillItemIsUsedByTheHighestLevelMemberWhoMayUseIt) {
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 1) << "the first of the highest";
   Item(HealScroll).ActorFlags.Values = {1, 0, 1};
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 2);
-  LcfStatus->FindOrCreate(2)->Setting5 = 1;  // cannot act
+  LcfStatus->FindOrCreate(2)->Restriction = 1;  // cannot act
   A(3).SetStateCount(2, 1);
   EXPECT_EQ(TLcfMenuScene::ItemSkillUser(Item(HealScroll)), 0);
   A(1).SetStateCount(2, 1);
@@ -309,9 +310,9 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
     Point.MapId = 7, Point.X = 3, Point.Y = 4;
     System->EscapeAllowed = true;
     System->SceneRequest = 1;
-    const TTeleportActions Saved = TeleportActions;
+    testkit::TInstalledHost Host;
     int32_t Placed[3] = {};
-    TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+    Host.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
       Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
     };
     TFieldStub Field;
@@ -323,7 +324,6 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
     EXPECT_EQ(Step(S, vk::Return), 25 + 50);
     EXPECT_EQ(System->SceneRequest, 0);
     EXPECT_EQ(A(1).Sp, 36);
-    TeleportActions = Saved;
     EXPECT_EQ(Placed[0], 7);
     EXPECT_EQ(Placed[1], 3);
     EXPECT_EQ(Placed[2], 4);
@@ -346,9 +346,9 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
 TEST_F(MenuSceneTest, SwitchItemsAndSkillsTurnTheirSwitchOnAndLeave) {
   const int32_t Lever = 17, Signal = 8;
   TLcfItemItem& L = Item(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Flag57 = true, L.Setting55 = 3, L.Uses = 1;
-  Skill(Signal).Name = "Signal", Skill(Signal).SkillType = 3, Skill(Signal).Flag18 = true;
-  Skill(Signal).Setting13 = 4, Skill(Signal).Cost = 6;
+  L.Name = "Lever", L.ItemType = 10, L.UsableOnMap = true, L.SwitchId = 3, L.Uses = 1;
+  Skill(Signal).Name = "Signal", Skill(Signal).SkillType = 3, Skill(Signal).UsableOnMap = true;
+  Skill(Signal).SwitchId = 4, Skill(Signal).Cost = 6;
   Party({1});
   A(1).LearnSkill(Signal);
   LcfgPartyInfo->AddItem(Lever, 2);
@@ -397,14 +397,14 @@ TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   const int32_t Gate = 7, Wing = 16;
   Skill(Gate).Name = "Gate", Skill(Gate).SkillType = 1;
   TLcfItemItem& W = Item(Wing);
-  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate, W.Uses = 2;
+  W.Name = "Wing", W.ItemType = 9, W.SkillId = Gate, W.Uses = 2;
   LcfgTeleport->SetTarget(9, 5, 6, false, 0);
   System->TeleportAllowed = true;
   Party({1});
   LcfgPartyInfo->AddItem(Wing, 1);
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t Placed[3] = {};
-  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
+  Host.PlaceHero = [&Placed](int32_t Map, int32_t X, int32_t Y) {
     Placed[0] = Map, Placed[1] = X, Placed[2] = Y;
   };
   TScene S;
@@ -414,7 +414,6 @@ TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {
   ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
   EXPECT_EQ(S.TeleportWindow().ItemCount, 1) << "the escape point is not listed";
   EXPECT_EQ(Step(S, vk::Return), 25) << "the slow exit, no map scene to fade in";
-  TeleportActions = Saved;
   EXPECT_EQ(Placed[0], 9);
   EXPECT_EQ(Placed[1], 5);
   EXPECT_EQ(Placed[2], 6);

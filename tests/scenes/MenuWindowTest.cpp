@@ -50,8 +50,8 @@ TEST_F(MenuTest, PartyStatusRowsShowEachMemberAndDashesAtTheMaximumLevel) {
 }
 
 TEST_F(MenuTest, EquipmentCandidatesFollowSlotActorAndFixedEquipment) {
-  LcfPlayer->Find(2)->Flags21[0] = true;  // two weapons
-  LcfPlayer->Find(3)->Flags21[1] = true;  // fixed equipment
+  LcfPlayer->Find(2)->Traits[0] = true;   // two weapons
+  LcfPlayer->Find(3)->Traits[1] = true;   // fixed equipment
   Item(Mail).ActorFlags.Values = {1, 0};  // actor 2 may not wear the mail
   Remake();
   Party({1, 2, 3});
@@ -131,8 +131,8 @@ TEST_F(MenuTest, EquipmentDecisionTakesTheOtherHandOffForATwoHandedWeapon) {
 }
 
 TEST_F(MenuTest, EquipmentSlotDecisionRefusesWhatEquipWouldRefuse) {
-  LcfPlayer->Find(2)->Flags21[1] = true;  // fixed equipment
-  LcfStatus->FindOrCreate(2)->Flags36[2] = true;
+  LcfPlayer->Find(2)->Traits[1] = true;  // fixed equipment
+  LcfStatus->FindOrCreate(2)->SpecialEffects[2] = true;
   Remake();
   Party({1, 2});
   struct TCase {

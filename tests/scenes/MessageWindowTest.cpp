@@ -11,8 +11,8 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "media/GR_System.h"
+#include "scenes/GameHost.h"
 #include "scenes/GameScenes.h"
-#include "scenes/GameScripterHost.h"
 #include "tests/scenes/WindowRig.h"
 #include "tests/testkit/AllocationCount.h"
 
@@ -352,8 +352,8 @@ TEST_F(MessageWindowTest, TheInnCommandAsksInInnModeWithTheFace) {
   LcfgPartyInfo->Gold = 10;
   TMessage W;
   LcfMessageWindow = &W;
-  TScenesScripterHost Host;
-  SetScripterHost(&Host);
+  TScenesHost Host;
+  SetLcfgHost(&Host);
   TLcfgScripter S;
   TLcfEventScriptList Inn;
   TLcfEventScriptLine& Line = Inn.Add();
@@ -368,7 +368,7 @@ TEST_F(MessageWindowTest, TheInnCommandAsksInInnModeWithTheFace) {
   Frame(W, vk::Return);
   EXPECT_EQ(W.Sounds, std::vector<int>{3});
   EXPECT_EQ(W.ClosingStep, 0) << "the stay is refused";
-  SetScripterHost(nullptr);
+  SetLcfgHost(nullptr);
   LcfMessageWindow = nullptr;
 }
 

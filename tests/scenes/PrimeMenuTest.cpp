@@ -14,6 +14,7 @@
 #include "tests/data/EditionGuard.h"
 #include "tests/scenes/MenuRig.h"
 #include "tests/scenes/SoundLog.h"
+#include "tests/testkit/TestHost.h"
 
 using namespace menutest;
 using windowtest::TRecording;
@@ -131,8 +132,8 @@ TEST_F(PrimeMenuTest, PartyWindowShowsSixDigitExperienceAndThreeDigitHpAndSp) {
 TEST_F(PrimeMenuTest, MedicineOnOneAndOnAllThroughTheMenu) {
   Party({1, 2});
   const int32_t Tonic = 16;
-  Item(Tonic).Name = "Tonic", Item(Tonic).ItemType = 6, Item(Tonic).Setting31 = 1;
-  Item(Tonic).Settings32 = {0, 30, 0, 0};
+  Item(Tonic).Name = "Tonic", Item(Tonic).ItemType = 6, Item(Tonic).PartyWide = 1;
+  Item(Tonic).Recovery = {0, 30, 0, 0};
   LcfgPartyInfo->AddItem(Potion, 2);
   LcfgPartyInfo->AddItem(Tonic, 1);
   A(1).Hp = 50, A(2).Hp = 40;
@@ -197,7 +198,7 @@ TEST_F(PrimeMenuTest, TheMenuNeverInflictsACondition) {
 TEST_F(PrimeMenuTest, AHalvingActorSeesAndPaysTheCostRoundedUp) {
   const int32_t Charm = 15;
   Item(Charm).ItemType = 5;
-  Item(Charm).Flags21[6] = true;
+  Item(Charm).Traits[6] = true;
   Party({1});
   A(1).Equipment[4] = Charm;
   A(1).LearnSkill(Heal);
@@ -216,15 +217,15 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
   Party({1});
   SoundingSkill(20, 2);
   TLcfSkillItem& Signal = SoundingSkill(21, 3);
-  Signal.Setting13 = 4;
+  Signal.SwitchId = 4;
   A(1).LearnSkill(20);
   A(1).LearnSkill(21);
   TLcfgTeleportItem& Point = *LcfgTeleport->EscapeTarget();
   Point.MapId = 7, Point.X = 3, Point.Y = 4;
   System->EscapeAllowed = true;
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t PlacedMap = 0;
-  TeleportActions.PlaceHero = [&PlacedMap](int32_t Map, int32_t, int32_t) { PlacedMap = Map; };
+  Host.PlaceHero = [&PlacedMap](int32_t Map, int32_t, int32_t) { PlacedMap = Map; };
   {
     TFieldStub Field;
     TScene S;
@@ -237,7 +238,6 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
     EXPECT_EQ(PlacedMap, 7);
     EXPECT_EQ(A(1).Sp, 35);
   }
-  TeleportActions = Saved;
   {
     System->SceneRequest = 1;
     TScene S;
@@ -258,7 +258,7 @@ TEST_F(PrimeMenuTest, EscapeAndSwitchSkillsSoundPayAndLeave) {
 TEST_F(PrimeMenuTest, BooksSeedsAndSwitchItemsThroughTheItemList) {
   const int32_t Lever = 17;
   TLcfItemItem& L = Item(Lever);
-  L.Name = "Lever", L.ItemType = 10, L.Setting55 = 3;
+  L.Name = "Lever", L.ItemType = 10, L.SwitchId = 3;
   struct TCase {
     const char* What;
     int32_t Id;
@@ -309,17 +309,17 @@ TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
   const int32_t Gate = 22, Wing = 16, Charm = 15;
   SoundingSkill(Gate, 1);
   TLcfItemItem& W = Item(Wing);
-  W.Name = "Wing", W.ItemType = 9, W.Setting53 = Gate;
-  Item(Charm).ItemType = 5, Item(Charm).Flags21[6] = true;
+  W.Name = "Wing", W.ItemType = 9, W.SkillId = Gate;
+  Item(Charm).ItemType = 5, Item(Charm).Traits[6] = true;
   LcfgTeleport->SetTarget(9, 5, 6, false, 0);
   System->TeleportAllowed = true;
   Party({1});
   A(1).LearnSkill(Gate);
   A(1).Equipment[4] = Charm;
   LcfgPartyInfo->AddItem(Wing, 1);
-  const TTeleportActions Saved = TeleportActions;
+  testkit::TInstalledHost Host;
   int32_t Placed = 0;
-  TeleportActions.PlaceHero = [&Placed](int32_t Map, int32_t, int32_t) { Placed = Map; };
+  Host.PlaceHero = [&Placed](int32_t Map, int32_t, int32_t) { Placed = Map; };
   struct TCase {
     const char* What;
     int Row;
@@ -351,7 +351,6 @@ TEST_F(PrimeMenuTest, TeleportsFromTheSkillListAndFromAnItem) {
     EXPECT_EQ(Placed, 9);
     EXPECT_EQ(System->SceneRequest, 0);
   }
-  TeleportActions = Saved;
   EXPECT_EQ(A(1).Sp, 40 - 3) << "5 SP halved, rounded up, paid once";
   EXPECT_EQ(LcfgPartyInfo->ItemCount(Wing), 0);
 }
@@ -361,7 +360,7 @@ TEST_F(PrimeMenuTest, EquipmentFieldsAndTheOneLock) {
   A(1).Equipment[3] = Cursed;  // a cursed helmet does not lock the older equipment
   LcfgPartyInfo->AddItem(Cap, 1);
   // The older edition reads the four flags from the database actor.
-  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Flags21;
+  auto& DbFlags = const_cast<TLcfPlayerItem&>(A(1).DbActor()).Traits;
   DbFlags[0] = true;  // two weapons
   TScene S;
   Step(S);

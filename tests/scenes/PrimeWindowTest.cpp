@@ -62,8 +62,8 @@ TEST_F(PrimeWindowTest, SetUpGeometryKnowsNoSmallLayoutNorTranslucency) {
       {7, 94, 32, false, 13, 1, -3, 8},
   };
   // Both would change a newer window in battle.
-  LcfBattle->Setting20 = 1;
-  LcfBattle->Flag24 = true;
+  LcfBattle->WindowSize = 1;
+  LcfBattle->TranslucentWindows = true;
   System->SetScene(TSceneId::Battle);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Width << " by " << C.Height << ", " << C.Columns << " columns");
@@ -210,7 +210,7 @@ TEST_F(PrimeWindowTest, ItemListShowsTheInventoryWithColonCountsInBothScenes) {
     TSceneId Scene;
     int Y, Height;
   };
-  LcfBattle->Setting7 = 2;  // a newer layout value the older battle does not read
+  LcfBattle->Layout = 2;  // a newer layout value the older battle does not read
   for (const TCase& C : {TCase{TSceneId::Menu, 32, 208}, TCase{TSceneId::Battle, 160, 80}}) {
     SCOPED_TRACE(int(C.Scene));
     System->SetScene(C.Scene);
@@ -231,7 +231,7 @@ TEST_F(PrimeWindowTest, SkillListHalvesFixedCostsAndSummarisesTheActorInThreeDig
   TLcfSkillItem* Fire = LcfSkill->FindOrCreate(1);
   Fire->Name = "Fire", Fire->Cost = 5;
   TLcfItemItem* Ring = LcfItem->FindOrCreate(5);
-  Ring->Name = "Ring", Ring->ItemType = 5, Ring->Flags21[6] = true;
+  Ring->Name = "Ring", Ring->ItemType = 5, Ring->Traits[6] = true;
   TLcfgPlayerItem* Actor = LcfgPlayer->Find(2);
   Actor->LearnSkill(1);
   Actor->Sp = 0;
@@ -256,7 +256,7 @@ TEST_F(PrimeWindowTest, SkillListHalvesFixedCostsAndSummarisesTheActorInThreeDig
   ExpectText(Summary, 222, 8, 0, MaxHp);
 
   System->SetScene(TSceneId::Battle);
-  LcfBattle->Setting7 = 0;
+  LcfBattle->Layout = 0;
   W.SetUp(2, 0);
   EXPECT_EQ(W.Y(), 160);
   EXPECT_EQ(W.Height(), 80);

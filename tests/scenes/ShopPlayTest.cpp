@@ -92,7 +92,7 @@ struct TPlay {
   // The hero on the village map at (X, Y), facing D (0 up, 1 right, 2 down, 3 left).
   static void Stand(int32_t X, int32_t Y, uint8_t D) {
     LcfgParty->SetPosition(demo::StartMapId, X, Y);
-    LcfgParty->Facing = LcfgParty->SpriteDirection = D;
+    LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(D);
   }
   // A message window with all its text typed and First as its first line.
   static bool Saying(const std::string& First) {

@@ -313,9 +313,9 @@ TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
   Shield.ActorFlags.Values = {1};
   Shield.ClassFlags.Values = {0};
   TLcfgPlayerItem& Member = *LcfgPlayer->Find(1);
-  LcfPlayer->Find(1)->Flags21[0] = false;
+  LcfPlayer->Find(1)->Traits[0] = false;
   EXPECT_TRUE(TLcfShopScene::MemberMayUse(Member, 6));
-  LcfPlayer->Find(1)->Flags21[0] = true;  // two weapons, read from the database actor
+  LcfPlayer->Find(1)->Traits[0] = true;  // two weapons, read from the database actor
   EXPECT_FALSE(TLcfShopScene::MemberMayUse(Member, 6));
 
   // The same flag has a weapon tried in the second hand too.
@@ -324,7 +324,7 @@ TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
   Member.Flags[0] = false;
   Member.Equipment = {3, 4, 0, 0, 0};
   EXPECT_EQ(TLcfShopScene::EquipMark(Member, 2), TLcfShopScene::Better);
-  LcfPlayer->Find(1)->Flags21[0] = false;
+  LcfPlayer->Find(1)->Traits[0] = false;
   EXPECT_EQ(TLcfShopScene::EquipMark(Member, 2), TLcfShopScene::Worse);
 }
 

@@ -1,14 +1,30 @@
-// What the event interpreter asks of the parts of the program above the game state: the message
-// window and its pool, the scenes, input and the test-play keys. The scenes install a host that
-// fills these in; without one the interpreter sees an idle program (no window up, no key held,
-// events allowed to run).
+// What the game state asks of the program around it: the message window and its pool, the
+// scenes (map, battle, shop, name entry, save), the screen effects, input and the test-play keys.
+// The scenes install the one host that answers; without one the game sees an idle program (no
+// window up, no key held, no scene to hand over to, events allowed to run).
+//
+// A few answers come from the game's own objects (the hero, the map, the teleport list, the
+// screen): their defaults ask those objects, and give the idle answer while an object is
+// missing. They stay answers of the host so that a test can stand in for them.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_WorldSeam.h"
+
+// A battle the hero's encounter hands to the battle scene.
+struct TLcfgEncounterBattle {
+  int32_t TroopId = 0;
+  int32_t Layout = 0;
+  int32_t Condition = 0;  // 0 normal
+  std::string Backdrop;
+  int32_t TerrainId = 0;
+  bool EscapeAllowed = true;
+  bool DefeatEndsGame = true;
+  bool StartedByEvent = false;
+  bool FirstStrike = false;
+};
 
 // What the battle command hands to the battle scene, with where its result goes.
 struct TLcfgBattleRequest : TLcfgEncounterBattle {
@@ -19,11 +35,11 @@ struct TLcfgBattleRequest : TLcfgEncounterBattle {
   bool TakesLayout = true;
 };
 
-class TLcfgScripterHost {
+class TLcfgHost {
  public:
-  virtual ~TLcfgScripterHost() = default;
+  virtual ~TLcfgHost() = default;
 
-  // ---- the message window
+  // ---- the message window (idle: hidden, no lines)
   virtual bool MessageVisible() { return false; }
   // 0 not closing, 1 to 7 the closing animation's steps.
   virtual int MessageClosingStep() { return 0; }
@@ -43,7 +59,10 @@ class TLcfgScripterHost {
   // Closes the window with its animation; hides it at once.
   virtual void CloseMessage() {}
   virtual void HideMessage() {}
-  // ---- the message pool
+
+  // ---- the message pool (idle: empty, lines dropped)
+  // One line for the pool; an empty line ends a group (level-up lines).
+  virtual void PoolLine(const std::string& /*Line*/) {}
   virtual bool PoolHasLines() { return false; }
   // Moves a page of pool lines into the window when it is hidden or at its first closing step;
   // a page without lines closes the window. False when the window was busy.
@@ -52,8 +71,10 @@ class TLcfgScripterHost {
   // the window closes when it stays empty.
   virtual void TakeBattleMessagePage() {}
 
-  // ---- scenes
-  // The map hands over to battle; without a battle scene nothing is fought.
+  // ---- scenes (idle: nothing to hand over to)
+  // The hero's encounter hands its battle to the battle scene; without one nothing is fought.
+  virtual void StartEncounter(const TLcfgEncounterBattle& /*Battle*/) {}
+  // The battle command hands over to the battle scene; without one nothing is fought.
   virtual void StartBattle(const TLcfgBattleRequest& /*Request*/) {}
   // The party rests at an inn: the screen fades, the inn music plays, every member recovers.
   virtual void InnRest() {}
@@ -73,9 +94,23 @@ class TLcfgScripterHost {
   // The map scene erases the screen with the transition type when it is shown; shows it.
   virtual void EraseScreen(int32_t /*Type*/) {}
   virtual void ShowScreen(int32_t /*Type*/) {}
-  // The map scene records a teleport (facing 0 keeps it, 1 up to 4 left); performs it at once.
+  // The map scene records a teleport (facing a TTeleportFacing value); performs it at once.
   virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Facing*/) {}
   virtual void ExecuteTeleport() {}
+  // Both at once: where a new game starts.
+  virtual void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+    RequestTeleport(MapId, X, Y, Facing);
+    ExecuteTeleport();
+  }
+  // On the map: the game-over check after the party changed.
+  virtual void CheckGameOver() {}
+  // The shop and the name entry given what the event asked for, the message window hidden; the
+  // interpreter then requests the scene.
+  virtual void OpenShop(int32_t /*Mode*/, int32_t /*MessageSet*/, std::vector<int32_t> /*Goods*/,
+                        const TLcfgBranchResult& /*Result*/) {}
+  virtual void OpenNameInput(int32_t /*ActorId*/, int32_t /*Page*/, bool /*ShowCurrentName*/) {}
+
+  // ---- the battle scene (idle: no battle running)
   // The battle scene's flag that lets events run; the main interpreter waits while it is clear.
   virtual bool EventsMayRun() { return true; }
   // The battle scene's flag that lets battle events run is cleared.
@@ -93,26 +128,49 @@ class TLcfgScripterHost {
   virtual int32_t CurrentBattleActorId() { return 0; }
   // The battle command the actor used last in this battle; 0 for none.
   virtual int32_t LastBattleCommand(int32_t /*ActorId*/) { return 0; }
-  // On the map: the game-over check after the party changed.
-  virtual void CheckGameOver() {}
+  // The condition of a battle that runs without a battle context: 0 normal, 1 initiative, 2 back
+  // attack, 3 surround, 4 pincer.
+  virtual int32_t CurrentBattleCondition() { return 0; }
+
+  // ---- the program (idle: no test play)
+  // The program runs a test play (the hero walks through walls with Ctrl).
+  virtual bool IsTestPlay() { return false; }
   // Test play with the key that drops event frames (F10) held.
   virtual bool SkipKeyHeld() { return false; }
-  // The shop and the name entry given what the event asked for, the message window hidden; the
-  // interpreter then requests the scene.
-  virtual void OpenShop(int32_t /*Mode*/, int32_t /*MessageSet*/, std::vector<int32_t> /*Goods*/,
-                        const TLcfgBranchResult& /*Result*/) {}
-  virtual void OpenNameInput(int32_t /*ActorId*/, int32_t /*Page*/, bool /*ShowCurrentName*/) {}
+  // Random numbers 0 .. N - 1 for the map world; the game's one generator.
+  virtual int Rand(int N);
 
-  // ---- input: the snapshot of the frame (defaults read the program's input object)
+  // ---- input: the snapshot of the frame (defaults read the program's input object; none held
+  // without one)
   virtual uint32_t PressedButtons();
   virtual uint32_t HeldButtons();
-  // 0 none, 2 down, 4 left, 6 right, 8 up.
+  // The input's direction, a TKeypad number.
   virtual int HeldDirection();
   virtual void UpdateInput();
   virtual void UpdateInputTwice();
+
+  // ---- the game's own objects (defaults ask them; the idle answer while one is missing)
+  // The hero is in the air, aboard the airship (false).
+  virtual bool Airborne();
+  // The hero takes the walking graphic of the party's new leader (nothing).
+  virtual void RefreshHero();
+  // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, a
+  // TDirection value, sprite included (each nothing).
+  virtual void HeroLeavesVehicle();
+  virtual void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y);
+  virtual void TurnHero(int32_t Direction);
+  // Every map event chooses its page again (nothing).
+  virtual void RefreshEvents();
+  // Entries of the teleport list, the escape target included (1).
+  virtual int32_t TeleportCount();
+  // Map id of the escape target, entry 0 of the teleport list (0).
+  virtual int32_t EscapeMap();
+  // A flash of the whole screen, colour channels 0..31 (nothing).
+  virtual void Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames);
 };
 
 // The installed host, or the idle one.
-TLcfgScripterHost& ScripterHost();
-// Null puts back the idle host. The host must outlive its installation.
-void SetScripterHost(TLcfgScripterHost* Host);
+TLcfgHost& LcfgHost();
+// Null puts back the idle host. The host must outlive its installation. Gives the host installed
+// before (null for the idle one), so a caller can put it back.
+TLcfgHost* SetLcfgHost(TLcfgHost* Host);

@@ -1,12 +1,13 @@
-// The event interpreter's view of the scenes: the one message window and pool, the test-play
-// key that drops event frames, and the program's input. The main form installs it.
+// The game state's view of the scenes: the one message window and pool, the map, battle, shop,
+// name-entry and save scenes, the test play and its key that drops event frames. The main form
+// installs it; the program's input and the game's own objects keep the defaults.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "game/LGD_ScripterHost.h"
+#include "game/LGD_Host.h"
 
-class TScenesScripterHost : public TLcfgScripterHost {
+class TScenesHost : public TLcfgHost {
  public:
   bool MessageVisible() override;
   int MessageClosingStep() override;
@@ -20,6 +21,7 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void SetInnQuestion(int32_t Price) override;
   void CloseMessage() override;
   void HideMessage() override;
+  void PoolLine(const std::string& Line) override;
   bool PoolHasLines() override;
   bool TakeMessagePage() override;
   void TakeBattleMessagePage() override;
@@ -27,6 +29,8 @@ class TScenesScripterHost : public TLcfgScripterHost {
   void ShowScreen(int32_t Type) override;
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override;
   void ExecuteTeleport() override;
+  // The map scene starts the battle the battle scene was given.
+  void StartEncounter(const TLcfgEncounterBattle& Battle) override;
   void StartBattle(const TLcfgBattleRequest& Request) override;
   void InnRest() override;
   void PrepareSaveFromMap() override;
@@ -45,6 +49,7 @@ class TScenesScripterHost : public TLcfgScripterHost {
   bool LastTargetIsEnemy(int32_t TroopIndex) override;
   int32_t CurrentBattleActorId() override;
   int32_t LastBattleCommand(int32_t ActorId) override;
+  bool IsTestPlay() override;
   // F10 in test play.
   bool SkipKeyHeld() override;
   void OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,

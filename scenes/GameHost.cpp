@@ -1,4 +1,4 @@
-#include "scenes/GameScripterHost.h"
+#include "scenes/GameHost.h"
 
 #include <algorithm>
 
@@ -17,64 +17,66 @@
 #include "scenes/GameScenes.h"
 #include "scenes/GameShopScene.h"
 
-bool TScenesScripterHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
+bool TScenesHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
 
-int TScenesScripterHost::MessageClosingStep() { return LcfMessageWindow ? LcfMessageWindow->ClosingStep : 0; }
+int TScenesHost::MessageClosingStep() { return LcfMessageWindow ? LcfMessageWindow->ClosingStep : 0; }
 
-bool TScenesScripterHost::MessageInSequence() {
-  return LcfMessageWindow && LcfMessageWindow->InMessageSequence;
-}
+bool TScenesHost::MessageInSequence() { return LcfMessageWindow && LcfMessageWindow->InMessageSequence; }
 
-int TScenesScripterHost::MessageLineCount() { return LcfMessageWindow ? LcfMessageWindow->LineCount() : 0; }
+int TScenesHost::MessageLineCount() { return LcfMessageWindow ? LcfMessageWindow->LineCount() : 0; }
 
-void TScenesScripterHost::StartMessagePage() {
+void TScenesHost::StartMessagePage() {
   if (!LcfMessageWindow) return;
   LcfMessageWindow->SetUp();
   LcfMessageWindow->InMessageSequence = true;
 }
 
-void TScenesScripterHost::AddMessageLine(const std::string& Line) {
+void TScenesHost::AddMessageLine(const std::string& Line) {
   if (LcfMessageWindow) LcfMessageWindow->AddLine(Line);
 }
 
-void TScenesScripterHost::AddChoiceLine(const std::string& Line) {
+void TScenesHost::AddChoiceLine(const std::string& Line) {
   if (LcfMessageWindow) LcfMessageWindow->AddChoiceLine(Line);
 }
 
-void TScenesScripterHost::SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) {
+void TScenesHost::SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) {
   if (!LcfMessageWindow) return;
   LcfMessageWindow->CancelValue = CancelValue;
   LcfMessageWindow->Result = Result;
 }
 
-void TScenesScripterHost::SetNumberInput(int32_t Digits, int32_t Variable) {
+void TScenesHost::SetNumberInput(int32_t Digits, int32_t Variable) {
   if (!LcfMessageWindow) return;
   // The window keeps the number in 32 bits: more digits than it holds are not asked for.
   LcfMessageWindow->NumberDigits = std::clamp(Digits, 0, int32_t(TLcfMessageWindow::MaxDigits));
   LcfMessageWindow->NumberVariable = Variable;
 }
 
-void TScenesScripterHost::SetInnQuestion(int32_t Price) {
+void TScenesHost::SetInnQuestion(int32_t Price) {
   if (!LcfMessageWindow) return;
   LcfMessageWindow->InnMode = true;
   LcfMessageWindow->InnPrice = Price;
 }
 
-void TScenesScripterHost::CloseMessage() {
+void TScenesHost::CloseMessage() {
   if (LcfMessageWindow) LcfMessageWindow->Close();
 }
 
-void TScenesScripterHost::HideMessage() {
+void TScenesHost::HideMessage() {
   if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
-bool TScenesScripterHost::PoolHasLines() { return LcfMessagePool && LcfMessagePool->Count() > 0; }
+void TScenesHost::PoolLine(const std::string& Line) {
+  if (LcfMessagePool) LcfMessagePool->Add(Line);
+}
 
-bool TScenesScripterHost::TakeMessagePage() {
+bool TScenesHost::PoolHasLines() { return LcfMessagePool && LcfMessagePool->Count() > 0; }
+
+bool TScenesHost::TakeMessagePage() {
   return LcfMessageWindow && LcfMessagePool && LcfMessageWindow->TakePageFrom(*LcfMessagePool);
 }
 
-void TScenesScripterHost::TakeBattleMessagePage() {
+void TScenesHost::TakeBattleMessagePage() {
   if (!LcfMessageWindow || !LcfMessagePool) return;
   LcfMessageWindow->SetUpOneLine();
   while (LcfMessagePool->Count() > 0 && LcfMessageWindow->LineCount() == 0) {
@@ -84,45 +86,66 @@ void TScenesScripterHost::TakeBattleMessagePage() {
   if (LcfMessageWindow->LineCount() == 0) LcfMessageWindow->Close();
 }
 
-bool TScenesScripterHost::SkipKeyHeld() {
+bool TScenesHost::IsTestPlay() { return TestPlayMode; }
+
+bool TScenesHost::SkipKeyHeld() {
   return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
 }
 
-void TScenesScripterHost::CheckGameOver() {
+void TScenesHost::CheckGameOver() {
   if (LcfFieldScene) LcfFieldScene->CheckGameOver();
 }
 
-void TScenesScripterHost::EraseScreen(int32_t Type) {
+void TScenesHost::EraseScreen(int32_t Type) {
   if (LcfFieldScene && AuroraDraw && AuroraDraw->Board() && AuroraDraw->Board()->Brightness() > 0)
     LcfFieldScene->EraseScreen(Type);
 }
 
-void TScenesScripterHost::ShowScreen(int32_t Type) {
+void TScenesHost::ShowScreen(int32_t Type) {
   if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
 }
 
-void TScenesScripterHost::OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
-                                   const TLcfgBranchResult& Result) {
+void TScenesHost::OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
+                           const TLcfgBranchResult& Result) {
   if (LcfShopScene) LcfShopScene->Prepare(std::move(Goods), MessageSet, Mode, Result);
   if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
-void TScenesScripterHost::OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentName) {
+void TScenesHost::OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentName) {
   if (LcfNameScene) LcfNameScene->Prepare(ActorId, Page, ShowCurrentName);
   if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
-void TScenesScripterHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+void TScenesHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
   if (LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X, Y, Facing);
 }
 
-void TScenesScripterHost::ExecuteTeleport() {
+void TScenesHost::ExecuteTeleport() {
   if (LcfFieldScene) LcfFieldScene->ExecuteTeleport();
 }
 
-void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
+void TScenesHost::StartEncounter(const TLcfgEncounterBattle& Encounter) {
+  if (!LcfFieldScene) return;
+  if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
+  if (TLcfBattleScene* Battle = LcfBattleScene) {
+    Battle->TroopId = Encounter.TroopId;
+    Battle->Layout = Encounter.Layout;
+    Battle->Condition = Encounter.Condition;
+    Battle->Backdrop = Encounter.Backdrop;
+    Battle->TerrainId = Encounter.TerrainId;
+    Battle->EscapeAllowed = Encounter.EscapeAllowed;
+    Battle->DefeatAllowed = !Encounter.DefeatEndsGame;
+    Battle->EventBattle = Encounter.StartedByEvent;
+    Battle->FirstStrike = Encounter.FirstStrike;
+    Battle->ScreenKept = false;
+    Battle->Result = TLcfgBranchResult();
+  }
+  LcfFieldScene->StartBattle();
+}
+
+void TScenesHost::StartBattle(const TLcfgBattleRequest& Request) {
   const int32_t LayoutBefore = LcfBattleScene ? LcfBattleScene->Layout : 0;
-  if (WorldHooks().StartBattle) WorldHooks().StartBattle(Request);
+  StartEncounter(Request);
   if (LcfBattleScene && !Request.TakesLayout) LcfBattleScene->Layout = LayoutBefore;
   if (LcfBattleHandOver) LcfBattleHandOver->SetResultTarget(Request.Result);
   if (!LcfBattleScene) return;
@@ -132,23 +155,23 @@ void TScenesScripterHost::StartBattle(const TLcfgBattleRequest& Request) {
   LcfBattleScene->Result = Request.Result;
 }
 
-void TScenesScripterHost::InnRest() {
+void TScenesHost::InnRest() {
   if (LcfFieldScene) LcfFieldScene->InnRest();
 }
 
-void TScenesScripterHost::PrepareSaveFromMap() {
+void TScenesHost::PrepareSaveFromMap() {
   if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, false);
 }
 
-void TScenesScripterHost::FadeOutScene() {
+void TScenesHost::FadeOutScene() {
   const bool InBattle = LcfgSystem && LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
   TLcfScene* Battle = LcfBattleScene ? LcfBattleScene : dynamic_cast<TLcfScene*>(LcfBattleHandOver);
   TLcfScene* Scene = InBattle ? Battle : LcfFieldScene;
   if (Scene) Scene->FadeOut(3);
 }
 
-bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
-                                    int32_t Height, std::string& Error) {
+bool TScenesHost::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                            std::string& Error) {
   if (!AuroraDraw) {
     Error = "no display";
     return false;
@@ -156,17 +179,17 @@ bool TScenesScripterHost::PlayMovie(const std::string& Path, int32_t X, int32_t 
   return AuroraDraw->PlayMovie(Path, X, Y, Width, Height, Error);
 }
 
-void TScenesScripterHost::ReturnToTitle() {
+void TScenesHost::ReturnToTitle() {
   if (AuroraDraw) AuroraDraw->RaiseReset();
 }
 
-bool TScenesScripterHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
+bool TScenesHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
 
-void TScenesScripterHost::StopBattleEvents() {
+void TScenesHost::StopBattleEvents() {
   if (LcfBattleScene) LcfBattleScene->StopBattleEvents();
 }
 
-void TScenesScripterHost::SetBattleBackdrop(const std::string& Name) {
+void TScenesHost::SetBattleBackdrop(const std::string& Name) {
   if (LcfBattleHandOver) LcfBattleHandOver->ChangeBackdrop(Name);
   if (!LcfBattleScene) return;
   LcfBattleScene->Backdrop = Name;
@@ -174,27 +197,28 @@ void TScenesScripterHost::SetBattleBackdrop(const std::string& Name) {
   LcfBattleScene->LoadBackdrop();
 }
 
-void TScenesScripterHost::AbortBattle() {
+void TScenesHost::AbortBattle() {
   if (LcfBattleHandOver) LcfBattleHandOver->AbortBattle();
   if (LcfBattleScene) LcfBattleScene->Abort();
 }
 
-void TScenesScripterHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) {
+void TScenesHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) {
   if (LcfBattleScene) LcfBattleScene->ForceEscape(Who, Enemy, RespectCondition);
 }
 
-bool TScenesScripterHost::LastTargetIsEnemy(int32_t TroopIndex) {
+bool TScenesHost::LastTargetIsEnemy(int32_t TroopIndex) {
   const TLcfBattleScene* B = LcfBattleScene;
   // Both enemy target kinds are compared by the index they were confirmed with.
-  return B && (B->LastTargetKind == 3 || B->LastTargetKind == 4) && B->LastTargetIndex == TroopIndex;
+  return B && (B->LastTargetKind == TTargetKind::Enemy || B->LastTargetKind == TTargetKind::Enemies) &&
+         B->LastTargetIndex == TroopIndex;
 }
 
-int32_t TScenesScripterHost::CurrentBattleActorId() {
+int32_t TScenesHost::CurrentBattleActorId() {
   const TLcfgPlayerItem* A = LcfBattleScene ? LcfBattleScene->CurrentActor() : nullptr;
   return A ? A->Id() : 0;
 }
 
-int32_t TScenesScripterHost::LastBattleCommand(int32_t ActorId) {
+int32_t TScenesHost::LastBattleCommand(int32_t ActorId) {
   const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(ActorId) : nullptr;
   return A ? A->Display.BattleCommand : 0;
 }

@@ -1,3 +1,0 @@
-#include "game/LGD_Hooks.h"
-
-TLcfgHooks LcfgHooks;

@@ -1,0 +1,69 @@
+#include "game/LGD_Host.h"
+
+#include "data/Direction.h"
+#include "data/Random.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Screen.h"
+#include "game/LGD_Teleport.h"
+#include "media/MultiInput.h"
+
+namespace {
+TLcfgHost IdleHost;
+TLcfgHost* Installed = nullptr;
+}  // namespace
+
+int TLcfgHost::Rand(int N) { return Random(N); }
+
+uint32_t TLcfgHost::PressedButtons() { return MultiInput ? MultiInput->NewlyPressed() : 0; }
+uint32_t TLcfgHost::HeldButtons() { return MultiInput ? MultiInput->State() : 0; }
+int TLcfgHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : int(TKeypad::None); }
+
+void TLcfgHost::UpdateInput() {
+  if (MultiInput) MultiInput->Update();
+}
+
+void TLcfgHost::UpdateInputTwice() {
+  if (MultiInput) MultiInput->UpdateTwice();
+}
+
+bool TLcfgHost::Airborne() { return LcfgParty && LcfgParty->InTheAir; }
+
+void TLcfgHost::RefreshHero() {
+  if (LcfgParty) LcfgParty->RefreshGraphic();
+}
+
+void TLcfgHost::HeroLeavesVehicle() {
+  if (LcfgParty) LcfgParty->ForceLeaveVehicle();
+}
+
+void TLcfgHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) {
+  if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
+}
+
+void TLcfgHost::TurnHero(int32_t Direction) {
+  if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
+}
+
+void TLcfgHost::RefreshEvents() {
+  if (LcfgMap) LcfgMap->RefreshPages();
+}
+
+int32_t TLcfgHost::TeleportCount() { return LcfgTeleport ? LcfgTeleport->Count() : 1; }
+
+int32_t TLcfgHost::EscapeMap() {
+  const TLcfgTeleportItem* Escape = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
+  return Escape ? Escape->MapId : 0;
+}
+
+void TLcfgHost::Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
+  if (LcfgScreen) LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
+}
+
+TLcfgHost& LcfgHost() { return Installed ? *Installed : IdleHost; }
+
+TLcfgHost* SetLcfgHost(TLcfgHost* Host) {
+  TLcfgHost* Previous = Installed;
+  Installed = Host;
+  return Previous;
+}

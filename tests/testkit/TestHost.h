@@ -1,0 +1,84 @@
+// A host whose single answers a test sets: each function member, while set, answers in place of
+// the base host's; left empty, the base answers (the idle host, or the scenes' own). A test that
+// needs a whole message window subclasses it instead.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/LGD_Host.h"
+
+namespace testkit {
+
+template <class TBase>
+class TTestHostOf : public TBase {
+ public:
+  // ---- the message pool, the scenes, the program
+  std::function<void(const std::string& Line)> PoolMessage;
+  // The hero's encounter handing its battle over.
+  std::function<void(const TLcfgEncounterBattle&)> Encounter;
+  std::function<void(int32_t MapId, int32_t X, int32_t Y, int32_t Direction)> StartTeleport;
+  std::function<int32_t()> BattleCondition;
+  std::function<bool()> TestPlay;
+  std::function<int(int N)> Random;
+  // ---- the game's own objects
+  std::function<bool()> HeroAirborne;
+  std::function<void()> RefreshHeroGraphic;
+  std::function<void()> LeaveVehicle;
+  std::function<void(int32_t MapId, int32_t X, int32_t Y)> PlaceHero;
+  std::function<void(int32_t Direction)> FaceHero;
+  std::function<void()> RefreshMapEvents;
+  std::function<int32_t()> TeleportTargetCount;
+  std::function<int32_t()> EscapeTargetMap;
+  std::function<void(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames)> FlashScreen;
+
+  void PoolLine(const std::string& Line) override { PoolMessage ? PoolMessage(Line) : TBase::PoolLine(Line); }
+  void StartEncounter(const TLcfgEncounterBattle& B) override {
+    Encounter ? Encounter(B) : TBase::StartEncounter(B);
+  }
+  void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override {
+    StartTeleport ? StartTeleport(MapId, X, Y, Facing) : TBase::Teleport(MapId, X, Y, Facing);
+  }
+  int32_t CurrentBattleCondition() override {
+    return BattleCondition ? BattleCondition() : TBase::CurrentBattleCondition();
+  }
+  bool IsTestPlay() override { return TestPlay ? TestPlay() : TBase::IsTestPlay(); }
+  int Rand(int N) override { return Random ? Random(N) : TBase::Rand(N); }
+  bool Airborne() override { return HeroAirborne ? HeroAirborne() : TBase::Airborne(); }
+  void RefreshHero() override { RefreshHeroGraphic ? RefreshHeroGraphic() : TBase::RefreshHero(); }
+  void HeroLeavesVehicle() override { LeaveVehicle ? LeaveVehicle() : TBase::HeroLeavesVehicle(); }
+  void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override {
+    PlaceHero ? PlaceHero(MapId, X, Y) : TBase::PlaceHeroAt(MapId, X, Y);
+  }
+  void TurnHero(int32_t Direction) override { FaceHero ? FaceHero(Direction) : TBase::TurnHero(Direction); }
+  void RefreshEvents() override { RefreshMapEvents ? RefreshMapEvents() : TBase::RefreshEvents(); }
+  int32_t TeleportCount() override {
+    return TeleportTargetCount ? TeleportTargetCount() : TBase::TeleportCount();
+  }
+  int32_t EscapeMap() override { return EscapeTargetMap ? EscapeTargetMap() : TBase::EscapeMap(); }
+  void Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) override {
+    if (FlashScreen)
+      FlashScreen(Red, Green, Blue, Strength, Frames);
+    else
+      TBase::Flash(Red, Green, Blue, Strength, Frames);
+  }
+};
+
+using TTestHost = TTestHostOf<TLcfgHost>;
+
+// A test host installed for its lifetime; the host installed before comes back when it goes.
+template <class TBase = TLcfgHost>
+class TInstalledHostOf : public TTestHostOf<TBase> {
+ public:
+  TInstalledHostOf() : FPrevious(SetLcfgHost(this)) {}
+  ~TInstalledHostOf() override { SetLcfgHost(FPrevious); }
+  TInstalledHostOf(const TInstalledHostOf&) = delete;
+  TInstalledHostOf& operator=(const TInstalledHostOf&) = delete;
+
+ private:
+  TLcfgHost* FPrevious;
+};
+
+using TInstalledHost = TInstalledHostOf<>;
+
+}  // namespace testkit
