@@ -9,8 +9,9 @@ TObjectView<TLcfgBattleContext> LcfgBattleContext;
 
 bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
 
-int32_t LcfgBattleCondition() {
-  return LcfgBattleRunning() ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
+TBattleCondition LcfgBattleCondition() {
+  return TBattleCondition(LcfgBattleRunning() ? LcfgBattleContext->Condition
+                                              : LcfgHost().CurrentBattleCondition());
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

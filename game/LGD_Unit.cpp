@@ -626,10 +626,11 @@ int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
 int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,
                                         const TLcfgUnitItem& Target) const {
   int32_t D = std::max(0, Attack / 2 - Target.GetDefence() / 4);
-  const int32_t Condition = LcfgBattleCondition();
+  const TBattleCondition Condition = LcfgBattleCondition();
   const auto Exposed = [Condition](int32_t R, int32_t Usual, int32_t Back) {
-    return ((Condition == 0 || Condition == 1) && R == Usual) || (Condition == 2 && R == Back) ||
-           Condition == 3;
+    using enum TBattleCondition;
+    return ((Condition == Normal || Condition == Initiative) && R == Usual) ||
+           (Condition == BackAttack && R == Back) || Condition == Surround;
   };
   if (IsActor() && Exposed(Row, 0, 1)) D = Narrow(int64_t{D} * 125 / 100);
   D = AttributeScaled(D, Target, Attributes);

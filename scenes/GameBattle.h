@@ -278,10 +278,10 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   int32_t EndState = EndRunning;
   int32_t EndCountdown = 0;  // frames
   bool DefeatPending = false, VictoryPending = false;
-  // Written by the caller: the battle layout (0..2), the condition (0 normal, 1 initiative,
-  // 2 back attack, 3 surround, 4 pincer) and the terrain.
+  // Written by the caller: the battle layout (0..2), the condition (a TBattleCondition) and the
+  // terrain.
   int32_t Layout = 0;
-  int32_t Condition = 0;
+  int32_t Condition = TLcfgBattleContext::Normal;
   int32_t TerrainId = 0;
   std::unique_ptr<TLcfgPanorama> Panorama1, Panorama2;
   // The party command Auto was chosen.

@@ -41,7 +41,9 @@ constexpr int32_t EnemyAttackAnimation = 1;
 // Whether a target is exposed by its row under the battle condition: the front row normally
 // and with the initiative, the back row in a back attack, every row when surrounded.
 bool RowExposed(int32_t Condition, int32_t Row) {
-  return ((Condition == 0 || Condition == 1) && Row == 1) || (Condition == 2 && Row == 0) || Condition == 3;
+  using enum TBattleCondition;
+  const auto C = TBattleCondition(Condition);
+  return ((C == Normal || C == Initiative) && Row == 1) || (C == BackAttack && Row == 0) || C == Surround;
 }
 
 // Damage of 1 or more varies by up to 40 percent, half of it either way; less stays as it is.
