@@ -6,7 +6,7 @@
 
 using namespace lcffield;
 
-TLcfBattle* LcfBattle = nullptr;
+TObjectView<TLcfBattle> LcfBattle;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 // How the party meets the troop: the battle condition, an integer the battle scene holds and
 // the encounter, the event command and the command line write.
@@ -62,4 +63,4 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   static const TFieldTable<TLcfBattle>& Fields();
 };
 
-extern TLcfBattle* LcfBattle;
+extern TObjectView<TLcfBattle> LcfBattle;

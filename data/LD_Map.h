@@ -9,6 +9,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_MapSeam.h"
+#include "data/ObjectView.h"
 
 class TLcfMap;
 class TLcfChipSet;
@@ -137,6 +138,9 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
 
   TLcfMapHooks Hooks;
 
+  // Whether a map unit has been read into this map: the id it was loaded by, 0 before.
+  bool Loaded() const { return Id() > 0; }
+
   static const TFieldTable<TLcfMap>& Fields();
   // Chunks the older edition does not know.
   static std::span<const TChunkIdRun> PrimeLacks();
@@ -162,5 +166,5 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   }
 };
 
-// The game's one current map unit, owned by the main form; null before it is made.
-extern TLcfMap* LcfMap;
+// The game's one current map unit, owned by the main form; an empty, unloaded map before it is made.
+extern TObjectView<TLcfMap> LcfMap;

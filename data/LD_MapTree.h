@@ -8,6 +8,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_MapSeam.h"
+#include "data/ObjectView.h"
 
 // A troop that can be met on a map.
 class TLcfEncountItem : public TCatalogRecord<TLcfEncountItem> {
@@ -102,4 +103,4 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
 };
 
 // The game's one map tree, owned by the main form; null before it is made.
-extern TLcfMapTree* LcfMapTree;
+extern TObjectView<TLcfMapTree> LcfMapTree;

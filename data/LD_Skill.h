@@ -9,6 +9,7 @@
 #include "data/LD_CBAData.h"
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 // Whom a skill reaches, seen from its user: one opponent, all opponents, the user itself, one
 // member of its own side, its whole side. (An enemy's skill on "one enemy" reaches an actor.)
@@ -75,4 +76,4 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
 
 using TLcfSkill = TLcfTable<TLcfSkillItem, &TTableMessages::Skill>;
 
-extern TLcfSkill* LcfSkill;
+extern TObjectView<TLcfSkill> LcfSkill;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
@@ -55,6 +56,6 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
 
 using TLcfStatus = TLcfTable<TLcfStatusItem, &TTableMessages::Status>;
 
-extern TLcfStatus* LcfStatus;
+extern TObjectView<TLcfStatus> LcfStatus;
 // Number of conditions of the database; unlimited while there is none.
 int32_t StatusCount();

@@ -10,6 +10,7 @@
 #include "data/Catalog.h"
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 // One actor of the battle-test party.
 class TLcfTestPlayerItem : public TCatalogRecord<TLcfTestPlayerItem> {
@@ -86,4 +87,4 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
 };
 
 // The database's system record; null before the database is created.
-extern TLcfSystem* LcfSystem;
+extern TObjectView<TLcfSystem> LcfSystem;

@@ -5,11 +5,13 @@
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
 
-TLcfgBattleContext* LcfgBattleContext = nullptr;
+TObjectView<TLcfgBattleContext> LcfgBattleContext;
+
+bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
 
 TBattleCondition LcfgBattleCondition() {
-  return TBattleCondition(LcfgBattleContext ? LcfgBattleContext->Condition
-                                            : LcfgHost().CurrentBattleCondition());
+  return TBattleCondition(LcfgBattleRunning() ? LcfgBattleContext->Condition
+                                              : LcfgHost().CurrentBattleCondition());
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

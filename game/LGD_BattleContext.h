@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/LD_Battle.h"
+#include "data/ObjectView.h"
 
 class TLcfAnimationGraphic;
 class TLcfgPlayerItem;
@@ -46,8 +47,11 @@ struct TLcfgBattleContext {
   TLcfgBattleListener* Listener = nullptr;
 };
 
-// The running battle's context; null outside battle.
-extern TLcfgBattleContext* LcfgBattleContext;
+// The running battle's context; outside battle an empty context of a normal battle.
+extern TObjectView<TLcfgBattleContext> LcfgBattleContext;
+
+// Whether a battle runs: its scene has published its context and not yet taken it back.
+bool LcfgBattleRunning();
 
 // The running battle's condition: the context's, else the host's (normal outside battle).
 TBattleCondition LcfgBattleCondition();

@@ -20,7 +20,7 @@
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 
-TLcfgMonster* LcfgMonster = nullptr;
+TObjectView<TLcfgMonster> LcfgMonster;
 
 namespace {
 
@@ -475,7 +475,7 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
     C = TLcfgBattleContext::Initiative;
   if (C == TLcfgBattleContext::Pincer && !(AutoPlacement && PresentCount >= 2))
     C = TLcfgBattleContext::BackAttack;
-  if (LcfgBattleContext) LcfgBattleContext->Condition = C;
+  if (LcfgBattleRunning()) LcfgBattleContext->Condition = C;
   const int32_t Layout = LcfgBattleContext ? LcfgBattleContext->Layout : 0;
   const int32_t Terrain = LcfgBattleContext ? LcfgBattleContext->Terrain : 0;
   const bool FirstStrike = LcfgBattleContext && LcfgBattleContext->FirstStrike;

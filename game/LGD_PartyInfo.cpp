@@ -16,7 +16,9 @@
 
 using namespace lcffield;
 
-TLcfgPartyInfo* LcfgPartyInfo = nullptr;
+TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
+
+bool LcfgPartyPresent() { return LcfgPartyInfo != nullptr; }
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
 
@@ -391,4 +392,4 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
 };
 
 // The one actor list, owned by the save data; null before it is made.
-extern TLcfgPlayer* LcfgPlayer;
+extern TObjectView<TLcfgPlayer> LcfgPlayer;

@@ -144,7 +144,7 @@ void TLcfFieldScene::BuildLists() {
   }
   if (LcfgParty) FLists[1].push_back(LcfgParty);
   const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
-  for (TLcfgShip* V : {LcfgBoat, LcfgShip, LcfgAirship})
+  for (TLcfgShip* V : {LcfgBoat.Get(), LcfgShip.Get(), LcfgAirship.Get()})
     if (V && V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V)))
       FLists[1].push_back(V);
   for (auto& L : FLists) SortCharacters(L);
