@@ -5,7 +5,7 @@
 
 using namespace lcffield;
 
-TLcfAnimation* LcfAnimation = nullptr;
+TObjectView<TLcfAnimation> LcfAnimation;
 
 const TFieldTable<TLcfAnimationTimingItem>& TLcfAnimationTimingItem::Fields() {
   using R = TLcfAnimationTimingItem;

@@ -7,6 +7,7 @@
 
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfAnimationTimingItem : public TCatalogRecord<TLcfAnimationTimingItem> {
  public:
@@ -73,4 +74,4 @@ class TLcfAnimation : public TLcfTable<TLcfAnimationItem, &TTableMessages::Anima
   void LoadFromStream(TByteReader& Stream) override;
 };
 
-extern TLcfAnimation* LcfAnimation;
+extern TObjectView<TLcfAnimation> LcfAnimation;

@@ -1,12 +1,13 @@
 #include "data/LD_Attrib.h"
 
 #include "data/LD_ByteArray.h"
+#include "data/LD_DataBase.h"
 
 using namespace lcffield;
 
-TLcfAttrib* LcfAttrib = nullptr;
+TObjectView<TLcfAttrib> LcfAttrib;
 
-int32_t AttribCount() { return LcfAttrib ? LcfAttrib->Count() : TLcfByteArray::Unlimited; }
+int32_t AttribCount() { return DataBasePresent() ? LcfAttrib->Count() : TLcfByteArray::Unlimited; }
 
 const TFieldTable<TLcfAttribItem>& TLcfAttribItem::Fields() {
   using R = TLcfAttribItem;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfAttribItem : public TCatalogRecord<TLcfAttribItem> {
  public:
@@ -21,6 +22,6 @@ class TLcfAttribItem : public TCatalogRecord<TLcfAttribItem> {
 
 using TLcfAttrib = TLcfTable<TLcfAttribItem, &TTableMessages::Attrib>;
 
-extern TLcfAttrib* LcfAttrib;
+extern TObjectView<TLcfAttrib> LcfAttrib;
 // Number of attributes of the database; unlimited while there is none.
 int32_t AttribCount();

@@ -6,7 +6,7 @@
 
 using namespace lcffield;
 
-TLcfBattle* LcfBattle = nullptr;
+TObjectView<TLcfBattle> LcfBattle;
 
 namespace {
 
@@ -117,21 +117,22 @@ int32_t TLcfBattle::SideS2(int32_t Index) { return InTable(Index) ? S2[Index] : 
 int32_t TLcfBattle::BattlerX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index,
                              int32_t Count, int32_t Terrain) const {
   const int32_t S = Spread(Layout, Index, Count, TerrainOf(Terrain));
-  if (Condition == 2) return S - HalfWidth + 48;
-  if (Condition == 3 && SideS2(Index) < 0) return S + 24 + HalfWidth;
-  if (Condition == 4) return 172 - HalfWidth;
+  const auto C = TBattleCondition(Condition);
+  if (C == TBattleCondition::BackAttack) return S - HalfWidth + 48;
+  if (C == TBattleCondition::Surround && SideS2(Index) < 0) return S + 24 + HalfWidth;
+  if (C == TBattleCondition::Pincer) return 172 - HalfWidth;
   return 296 - HalfWidth - S;
 }
 
 int32_t TLcfBattle::EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
                            int32_t Terrain) const {
   const int32_t S = Spread(Layout, Index, Count, TerrainOf(Terrain));
-  switch (Condition) {
-    case 2:
+  switch (TBattleCondition(Condition)) {
+    case TBattleCondition::BackAttack:
       return 320 - S - FormationD(Count, Index) - HalfWidth;
-    case 3:
+    case TBattleCondition::Surround:
       return SideS1(Index) * 16 + 160;
-    case 4:
+    case TBattleCondition::Pincer:
       return SideS2(Index) < 0 ? S + HalfWidth + 16 : 304 - S - HalfWidth;
     default:
       return S + FormationD(Count, Index) + HalfWidth;
@@ -140,19 +141,29 @@ int32_t TLcfBattle::EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth,
 
 int32_t TLcfBattle::BattlerY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count,
                              int32_t Terrain) const {
-  const double T = Condition == 3 ? FormationC(Count, Index) : FormationA(Count, Index);
+  const double T = TBattleCondition(Condition) == TBattleCondition::Surround ? FormationC(Count, Index)
+                                                                             : FormationA(Count, Index);
   return Row(Layout, TerrainOf(Terrain), T);
 }
 
 int32_t TLcfBattle::EnemyY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count,
                            int32_t Terrain) const {
   const TLcfGroundItem* Ground = TerrainOf(Terrain);
-  const double X = Ground && Condition == 4 ? FormationC(Count, Index) : FormationB(Count, Index);
+  const double X = Ground && TBattleCondition(Condition) == TBattleCondition::Pincer
+                       ? FormationC(Count, Index)
+                       : FormationB(Count, Index);
   return Row(Layout, Ground, X);
 }
 
 int32_t TLcfBattle::RowOf(int32_t Condition, int32_t Value) {
-  if (Condition >= 1 && Condition <= 3) return 1;
-  if (Condition == 4) return (Value + 1) % 2;
-  return 0;
+  switch (TBattleCondition(Condition)) {
+    case TBattleCondition::Initiative:
+    case TBattleCondition::BackAttack:
+    case TBattleCondition::Surround:
+      return 1;
+    case TBattleCondition::Pincer:
+      return (Value + 1) % 2;
+    default:
+      return 0;
+  }
 }

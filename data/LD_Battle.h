@@ -5,6 +5,11 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
+
+// How the party meets the troop: the battle condition, an integer the battle scene holds and
+// the encounter, the event command and the command line write.
+enum class TBattleCondition : int32_t { Normal, Initiative, BackAttack, Surround, Pincer };
 
 class TLcfBattleCMDItem : public TCatalogRecord<TLcfBattleCMDItem> {
  public:
@@ -18,7 +23,7 @@ using TLcfBattleCMD = TLcfTable<TLcfBattleCMDItem, &TTableMessages::BattleCMD>;
 
 class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
  public:
-  int32_t ExtraConditions;  // non-zero: battle conditions 3 and 4 may occur
+  int32_t ExtraConditions;  // non-zero: a surround and a pincer may occur
   // Non-zero: a lost battle does not end the game. Chunks 4 and 15 both hold it; the one read
   // last wins.
   int32_t DefeatContinues;
@@ -37,7 +42,7 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   TLcfBattle() { Clear(); }
 
   // Screen positions (pixels on the 320 x 240 battle screen). Condition is the battle
-  // condition 1..4, Layout the battle layout value, Index and Count the formation table
+  // condition (TBattleCondition), Layout the battle layout value, Index and Count the formation table
   // indexes, Terrain a terrain id or 0 or less for none.
   int32_t BattlerX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
                    int32_t Terrain) const;
@@ -58,4 +63,4 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
   static const TFieldTable<TLcfBattle>& Fields();
 };
 
-extern TLcfBattle* LcfBattle;
+extern TObjectView<TLcfBattle> LcfBattle;

@@ -2,7 +2,7 @@
 
 using namespace lcffield;
 
-TLcfAnimation2* LcfAnimation2 = nullptr;
+TObjectView<TLcfAnimation2> LcfAnimation2;
 
 namespace {
 const char* const PoseNames[12] = {

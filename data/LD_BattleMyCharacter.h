@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfBattleMyCharacterItem : public TCatalogRecord<TLcfBattleMyCharacterItem> {
  public:
@@ -52,4 +53,4 @@ class TLcfAnimation2Item : public TCatalogRecord<TLcfAnimation2Item> {
 
 using TLcfAnimation2 = TLcfTable<TLcfAnimation2Item, &TTableMessages::Animation2>;
 
-extern TLcfAnimation2* LcfAnimation2;
+extern TObjectView<TLcfAnimation2> LcfAnimation2;

@@ -5,7 +5,7 @@
 
 #include "data/Edition.h"
 
-TLcfChipSet* LcfChipSet = nullptr;
+TObjectView<TLcfChipSet> LcfChipSet;
 
 namespace {
 

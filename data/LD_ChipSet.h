@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 
 constexpr int32_t ChipLowerBlocks = 162;
 constexpr int32_t ChipUpperBlocks = 144;
@@ -84,4 +85,4 @@ class TLcfChipSet : public TCatalogOf<TLcfChipSetItem> {
 };
 
 // The database's tile set table; null while no database exists.
-extern TLcfChipSet* LcfChipSet;
+extern TObjectView<TLcfChipSet> LcfChipSet;

@@ -2,7 +2,7 @@
 
 using namespace lcffield;
 
-TLcfCommonEvent* LcfCommonEvent = nullptr;
+TObjectView<TLcfCommonEvent> LcfCommonEvent;
 
 const TFieldTable<TLcfCommonEventItem>& TLcfCommonEventItem::Fields() {
   using R = TLcfCommonEventItem;

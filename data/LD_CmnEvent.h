@@ -5,6 +5,7 @@
 
 #include "data/LD_EventScript.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfCommonEventItem : public TCatalogRecord<TLcfCommonEventItem, TLcfBaseEventPageItem> {
  public:
@@ -21,4 +22,4 @@ class TLcfCommonEventItem : public TCatalogRecord<TLcfCommonEventItem, TLcfBaseE
 
 using TLcfCommonEvent = TLcfTable<TLcfCommonEventItem, &TTableMessages::CommonEvent>;
 
-extern TLcfCommonEvent* LcfCommonEvent;
+extern TObjectView<TLcfCommonEvent> LcfCommonEvent;

@@ -51,6 +51,8 @@ struct TLcfDataBase::TTables {
 
 namespace {
 
+int LiveDataBases = 0;
+
 // A load takes the list tables' items back over the reset (see LoadFromFile): only exact for
 // items whose Clear puts back every member.
 template <class... L>
@@ -71,7 +73,10 @@ void WriteChunk(TByteWriter& Stream, uint32_t Id, TByteWriter& Payload) {
 
 }  // namespace
 
+bool DataBasePresent() { return LiveDataBases > 0; }
+
 TLcfDataBase::TLcfDataBase() : FTables(std::make_unique<TTables>()) {
+  ++LiveDataBases;
   TTables& T = *FTables;
   LcfPlayer = &T.Player;
   LcfJob = &T.Job;
@@ -95,6 +100,7 @@ TLcfDataBase::TLcfDataBase() : FTables(std::make_unique<TTables>()) {
 }
 
 TLcfDataBase::~TLcfDataBase() {
+  --LiveDataBases;
   LcfPlayer = nullptr;
   LcfJob = nullptr;
   LcfSkill = nullptr;

@@ -18,8 +18,8 @@ class TCatalogSpares;
 // A data file that cannot be opened: the one error of every file read or written whole.
 using EFOpenError = EFileOpenError;
 
-// One object at a time: creating it sets the table globals (LcfPlayer, LcfSkill, ...),
-// destroying it frees the tables and sets them back to null.
+// One object at a time: creating it publishes the table globals (LcfPlayer, LcfSkill, ...),
+// destroying it frees the tables and leaves the globals to their empty resting tables.
 class TLcfDataBase {
  public:
   TLcfDataBase();
@@ -60,3 +60,8 @@ class TLcfDataBase {
   uint64_t FFileSize = 0;
   int64_t FFileDate = 0;
 };
+
+// Whether a database object lives. A part of the program that runs without one (a tool, a test
+// of one piece) reads empty tables, requires no record, and limits no per-condition or
+// per-attribute array to a table's size.
+bool DataBasePresent();

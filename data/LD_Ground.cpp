@@ -4,7 +4,7 @@
 
 using namespace lcffield;
 
-TLcfGround* LcfGround = nullptr;
+TObjectView<TLcfGround> LcfGround;
 
 const TFieldTable<TLcfGroundItem>& TLcfGroundItem::Fields() {
   using R = TLcfGroundItem;

@@ -9,6 +9,7 @@
 
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfGroundItem : public TCatalogRecord<TLcfGroundItem> {
  public:
@@ -51,4 +52,4 @@ class TLcfGroundItem : public TCatalogRecord<TLcfGroundItem> {
 
 using TLcfGround = TLcfTable<TLcfGroundItem, &TTableMessages::Ground>;
 
-extern TLcfGround* LcfGround;
+extern TObjectView<TLcfGround> LcfGround;

@@ -5,7 +5,7 @@
 
 using namespace lcffield;
 
-TLcfItem* LcfItem = nullptr;
+TObjectView<TLcfItem> LcfItem;
 
 const TFieldTable<TLcfItemItem>& TLcfItemItem::Fields() {
   using R = TLcfItemItem;

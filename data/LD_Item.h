@@ -9,6 +9,7 @@
 #include "data/LD_ByteArray.h"
 #include "data/LD_CBAData.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
  public:
@@ -81,4 +82,4 @@ class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
 
 using TLcfItem = TLcfTable<TLcfItemItem, &TTableMessages::Item>;
 
-extern TLcfItem* LcfItem;
+extern TObjectView<TLcfItem> LcfItem;

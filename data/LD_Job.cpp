@@ -5,7 +5,7 @@
 
 using namespace lcffield;
 
-TLcfJob* LcfJob = nullptr;
+TObjectView<TLcfJob> LcfJob;
 
 const TFieldTable<TLcfJobLearningItem>& TLcfJobLearningItem::Fields() {
   using R = TLcfJobLearningItem;

@@ -9,6 +9,7 @@
 #include "data/LD_ByteArray.h"
 #include "data/LD_ParamCurves.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfJobLearningItem : public TCatalogRecord<TLcfJobLearningItem> {
  public:
@@ -52,4 +53,4 @@ class TLcfJobItem : public TCatalogRecord<TLcfJobItem> {
 
 using TLcfJob = TLcfTable<TLcfJobItem, &TTableMessages::Job>;
 
-extern TLcfJob* LcfJob;
+extern TObjectView<TLcfJob> LcfJob;

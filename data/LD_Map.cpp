@@ -10,7 +10,7 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 
-TLcfMap* LcfMap = nullptr;
+TObjectView<TLcfMap> LcfMap;
 
 namespace {
 

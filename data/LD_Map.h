@@ -9,6 +9,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_MapSeam.h"
+#include "data/ObjectView.h"
 
 class TLcfMap;
 class TLcfChipSet;
@@ -114,6 +115,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   int32_t PanoramaSpeedV;
   bool Generated;         // made anew each time the map is entered
   int32_t GeneratorMode;  // 0 passages, 1 rooms and passages, 2 maze, 3 open area
+  // Kept to be written back; the runtime does not use their meaning.
   bool Stored42;
   int32_t Stored43, Stored44, Stored45, Stored46, Stored47;
   int32_t Widening;  // greater than 0: passages two tiles wide
@@ -125,6 +127,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   bool FloorVariant2;
   bool Decoration2;
   bool Decoration3;
+  // Kept to be written back; the runtime does not use their meaning.
   std::array<int16_t, 18> Stored60;
   std::array<int16_t, 18> Stored61;
   std::array<int16_t, 18> GeneratorTiles;
@@ -134,6 +137,9 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   int32_t SaveCount;
 
   TLcfMapHooks Hooks;
+
+  // Whether a map unit has been read into this map: the id it was loaded by, 0 before.
+  bool Loaded() const { return Id() > 0; }
 
   static const TFieldTable<TLcfMap>& Fields();
   // Chunks the older edition does not know.
@@ -160,5 +166,5 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   }
 };
 
-// The game's one current map unit, owned by the main form; null before it is made.
-extern TLcfMap* LcfMap;
+// The game's one current map unit, owned by the main form; an empty, unloaded map before it is made.
+extern TObjectView<TLcfMap> LcfMap;

@@ -7,7 +7,7 @@
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 
-TLcfMapTree* LcfMapTree = nullptr;
+TObjectView<TLcfMapTree> LcfMapTree;
 
 const TFieldTable<TLcfEncountItem>& TLcfEncountItem::Fields() {
   static const TFieldTable<TLcfEncountItem> Table = {

@@ -8,6 +8,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_MapSeam.h"
+#include "data/ObjectView.h"
 
 // A troop that can be met on a map.
 class TLcfEncountItem : public TCatalogRecord<TLcfEncountItem> {
@@ -34,6 +35,7 @@ class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
   int32_t ParentId;  // 0 for the root
   int32_t Depth;
   uint8_t Kind;
+  // Kept to be written back; the runtime does not use their meaning.
   int32_t Stored5;
   int32_t Stored6;
   bool Stored7;
@@ -101,4 +103,4 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
 };
 
 // The game's one map tree, owned by the main form; null before it is made.
-extern TLcfMapTree* LcfMapTree;
+extern TObjectView<TLcfMapTree> LcfMapTree;

@@ -2,7 +2,7 @@
 
 using namespace lcffield;
 
-TLcfMonGroup* LcfMonGroup = nullptr;
+TObjectView<TLcfMonGroup> LcfMonGroup;
 
 const TFieldTable<TLcfMonGroupMonsterItem>& TLcfMonGroupMonsterItem::Fields() {
   using R = TLcfMonGroupMonsterItem;

@@ -7,6 +7,7 @@
 #include "data/LD_ByteArray.h"
 #include "data/LD_EventScript.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfMonGroupMonsterItem : public TCatalogRecord<TLcfMonGroupMonsterItem> {
  public:
@@ -87,4 +88,4 @@ class TLcfMonGroupItem : public TCatalogRecord<TLcfMonGroupItem> {
 
 using TLcfMonGroup = TLcfTable<TLcfMonGroupItem, &TTableMessages::MonGroup>;
 
-extern TLcfMonGroup* LcfMonGroup;
+extern TObjectView<TLcfMonGroup> LcfMonGroup;

@@ -5,7 +5,7 @@
 
 using namespace lcffield;
 
-TLcfMonster* LcfMonster = nullptr;
+TObjectView<TLcfMonster> LcfMonster;
 
 const TFieldTable<TLcfMonsterActItem>& TLcfMonsterActItem::Fields() {
   using R = TLcfMonsterActItem;

@@ -7,6 +7,7 @@
 
 #include "data/LD_ByteArray.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfMonsterActItem : public TCatalogRecord<TLcfMonsterActItem> {
  public:
@@ -67,4 +68,4 @@ class TLcfMonsterItem : public TCatalogRecord<TLcfMonsterItem> {
 
 using TLcfMonster = TLcfTable<TLcfMonsterItem, &TTableMessages::Monster>;
 
-extern TLcfMonster* LcfMonster;
+extern TObjectView<TLcfMonster> LcfMonster;

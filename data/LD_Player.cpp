@@ -7,7 +7,7 @@
 
 using namespace lcffield;
 
-TLcfPlayer* LcfPlayer = nullptr;
+TObjectView<TLcfPlayer> LcfPlayer;
 
 const TFieldTable<TLcfPlayerLearningItem>& TLcfPlayerLearningItem::Fields() {
   using R = TLcfPlayerLearningItem;

@@ -8,6 +8,7 @@
 #include "data/LD_ByteArray.h"
 #include "data/LD_ParamCurves.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfPlayerLearningItem : public TCatalogRecord<TLcfPlayerLearningItem> {
  public:
@@ -82,4 +83,4 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
 
 using TLcfPlayer = TLcfTable<TLcfPlayerItem, &TTableMessages::Player>;
 
-extern TLcfPlayer* LcfPlayer;
+extern TObjectView<TLcfPlayer> LcfPlayer;

@@ -5,7 +5,7 @@
 
 using namespace lcffield;
 
-TLcfSkill* LcfSkill = nullptr;
+TObjectView<TLcfSkill> LcfSkill;
 
 const TFieldTable<TLcfSkillItem>& TLcfSkillItem::Fields() {
   using R = TLcfSkillItem;

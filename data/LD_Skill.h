@@ -9,6 +9,11 @@
 #include "data/LD_CBAData.h"
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
+
+// Whom a skill reaches, seen from its user: one opponent, all opponents, the user itself, one
+// member of its own side, its whole side. (An enemy's skill on "one enemy" reaches an actor.)
+enum class TSkillScope : uint8_t { Enemy, Enemies, Self, Ally, Allies };
 
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
@@ -24,7 +29,7 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   int32_t CostByPercent;  // non-zero: the cost is a share of the user's max skill points
   int32_t CostPercent;
   int32_t Cost;
-  uint8_t Scope;
+  uint8_t Scope;      // a TSkillScope
   int32_t SwitchId;   // set ON by a switch skill
   int32_t Animation;  // battle animation
   TLcfSound Sound;
@@ -53,6 +58,11 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   void Clear() override;
 
   bool IsSpecialType() const { return SkillType >= 1 && SkillType <= 3; }
+  // The scope reaches the user's opponents; the user's own side, the user included.
+  bool OnOpponents() const { return Scope <= uint8_t(TSkillScope::Enemies); }
+  bool OnOwnSide() const {
+    return Scope >= uint8_t(TSkillScope::Self) && Scope <= uint8_t(TSkillScope::Allies);
+  }
   // 1-based; false outside the stored entries.
   bool ConditionFlag(int32_t N) const { return ConditionFlags.At(N) != 0; }
   bool AttributeFlag(int32_t N) const { return AttributeFlags.At(N) != 0; }
@@ -66,4 +76,4 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
 
 using TLcfSkill = TLcfTable<TLcfSkillItem, &TTableMessages::Skill>;
 
-extern TLcfSkill* LcfSkill;
+extern TObjectView<TLcfSkill> LcfSkill;

@@ -1,12 +1,13 @@
 #include "data/LD_Status.h"
 
 #include "data/LD_ByteArray.h"
+#include "data/LD_DataBase.h"
 
 using namespace lcffield;
 
-TLcfStatus* LcfStatus = nullptr;
+TObjectView<TLcfStatus> LcfStatus;
 
-int32_t StatusCount() { return LcfStatus ? LcfStatus->Count() : TLcfByteArray::Unlimited; }
+int32_t StatusCount() { return DataBasePresent() ? LcfStatus->Count() : TLcfByteArray::Unlimited; }
 
 const TFieldTable<TLcfStatusItem>& TLcfStatusItem::Fields() {
   using R = TLcfStatusItem;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
@@ -41,9 +42,9 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   // and the amount; the same four for SP.
   std::array<int32_t, 8> TurnAndStepChanges;
 
-  // Condition 1 has other defaults for chunks 2 to 5.
+  // Condition 1 has other defaults for its kind, colour, priority and restriction.
   void Clear() override;
-  // Condition 1 keeps no messages 53 and 54.
+  // Condition 1 keeps no already-affected and each-turn messages.
   void LoadFromStream(TByteReader& Stream) override;
   int32_t ChanceByRank(int32_t Rank) const {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;
@@ -55,6 +56,6 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
 
 using TLcfStatus = TLcfTable<TLcfStatusItem, &TTableMessages::Status>;
 
-extern TLcfStatus* LcfStatus;
+extern TObjectView<TLcfStatus> LcfStatus;
 // Number of conditions of the database; unlimited while there is none.
 int32_t StatusCount();

@@ -1,6 +1,6 @@
 #include "data/LD_Switch.h"
 
-TLcfSwitch* LcfSwitch = nullptr;
+TObjectView<TLcfSwitch> LcfSwitch;
 
 const TFieldTable<TLcfSwitchItem>& TLcfSwitchItem::Fields() {
   static const TFieldTable<TLcfSwitchItem> Table = {StrField(1, &TLcfSwitchItem::Name, TEmpty::Skip)};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfSwitchItem : public TCatalogRecord<TLcfSwitchItem> {
  public:
@@ -14,4 +15,4 @@ class TLcfSwitchItem : public TCatalogRecord<TLcfSwitchItem> {
 
 using TLcfSwitch = TLcfTable<TLcfSwitchItem, &TTableMessages::Switch>;
 
-extern TLcfSwitch* LcfSwitch;
+extern TObjectView<TLcfSwitch> LcfSwitch;

@@ -2,7 +2,7 @@
 
 using namespace lcffield;
 
-TLcfSystem* LcfSystem = nullptr;
+TObjectView<TLcfSystem> LcfSystem;
 
 const TFieldTable<TLcfTestPlayerItem>& TLcfTestPlayerItem::Fields() {
   using R = TLcfTestPlayerItem;

@@ -10,6 +10,7 @@
 #include "data/Catalog.h"
 #include "data/LD_Music.h"
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 // One actor of the battle-test party.
 class TLcfTestPlayerItem : public TCatalogRecord<TLcfTestPlayerItem> {
@@ -49,15 +50,17 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
   std::array<uint8_t, TransitionCount> Transitions;  // screen transition slots 0..5
   int32_t WindowMode;                                // 0 stretched, other tiled
   int32_t FontChoice;
+  // Kept to be written back; the runtime does not use their meaning.
   int32_t Setting81;
   uint8_t Setting82;
   std::string BattleTestBackdrop;  // folder "Backdrop"
   TLcfTestPlayer TestPlayers;
   // Raised by each save of the whole database; save files record it.
   int32_t SaveCount;
+  // Kept to be written back; the runtime does not use their meaning.
   int32_t Setting94, Setting95, Setting96;
-  int32_t EquipByClass;  // non-zero: item and equipment permission by class, not by actor
-  int32_t Setting98;
+  int32_t EquipByClass;      // non-zero: item and equipment permission by class, not by actor
+  int32_t Setting98;         // kept to be written back; the runtime does not use its meaning
   int32_t ShowFrame;         // 1: the frame picture is drawn over the map
   std::string FramePicture;  // folder "Frame"
   bool MirrorBattlers;
@@ -84,4 +87,4 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
 };
 
 // The database's system record; null before the database is created.
-extern TLcfSystem* LcfSystem;
+extern TObjectView<TLcfSystem> LcfSystem;

@@ -1,6 +1,6 @@
 #include "data/LD_Variable.h"
 
-TLcfVariable* LcfVariable = nullptr;
+TObjectView<TLcfVariable> LcfVariable;
 
 const TFieldTable<TLcfVariableItem>& TLcfVariableItem::Fields() {
   static const TFieldTable<TLcfVariableItem> Table = {StrField(1, &TLcfVariableItem::Name, TEmpty::Skip)};

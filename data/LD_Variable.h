@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 
 class TLcfVariableItem : public TCatalogRecord<TLcfVariableItem> {
  public:
@@ -14,4 +15,4 @@ class TLcfVariableItem : public TCatalogRecord<TLcfVariableItem> {
 
 using TLcfVariable = TLcfTable<TLcfVariableItem, &TTableMessages::Variable>;
 
-extern TLcfVariable* LcfVariable;
+extern TObjectView<TLcfVariable> LcfVariable;

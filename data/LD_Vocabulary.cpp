@@ -4,7 +4,7 @@
 
 #include "data/Edition.h"
 
-TLcfVocabulary* LcfVocabulary = nullptr;
+TObjectView<TLcfVocabulary> LcfVocabulary;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 
 // The eleven texts of one shop type, in chunk order.
 class TLcfVocabularyShop {
@@ -49,4 +50,4 @@ class TLcfVocabulary : public TCatalogBaseItem {
 };
 
 // The database's vocabulary; null before the database is created.
-extern TLcfVocabulary* LcfVocabulary;
+extern TObjectView<TLcfVocabulary> LcfVocabulary;

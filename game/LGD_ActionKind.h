@@ -27,6 +27,41 @@ enum class TBasicAction : uint8_t {
   RowChange = 8,  // an actor changes rows
 };
 
+// Whom an action is aimed at. The kinds name sides absolutely: an enemy attacking an actor aims
+// at one actor.
+enum class TTargetKind : uint8_t {
+  None = 0,     // no target: a skill that acts on no battler
+  Actor = 1,    // one party member (by party index)
+  Actors = 2,   // the whole party
+  Enemy = 3,    // one enemy (by troop index)
+  Enemies = 4,  // the whole troop
+};
+
+// The kinds aimed at the party, at the troop, and at one battler (the target index names it).
+constexpr bool AimsAtActors(TTargetKind K) { return K == TTargetKind::Actor || K == TTargetKind::Actors; }
+constexpr bool AimsAtEnemies(TTargetKind K) { return K == TTargetKind::Enemy || K == TTargetKind::Enemies; }
+constexpr bool AimsAtOne(TTargetKind K) { return K == TTargetKind::Actor || K == TTargetKind::Enemy; }
+
+// The same reach on the other side, as a reflected skill turns: one actor and one enemy, the
+// party and the troop trade places; none stays none.
+constexpr TTargetKind OppositeTargetKind(TTargetKind K) {
+  switch (K) {
+    case TTargetKind::Actor:
+      return TTargetKind::Enemy;
+    case TTargetKind::Actors:
+      return TTargetKind::Enemies;
+    case TTargetKind::Enemy:
+      return TTargetKind::Actor;
+    case TTargetKind::Enemies:
+      return TTargetKind::Actors;
+    default:
+      return TTargetKind::None;
+  }
+}
+
+// What a battler is doing while its action runs; a skill that an item calls runs as a skill.
+enum class TActionMarker : uint8_t { Basic = 0, Skill = 1, Item = 2 };
+
 // One byte of a record that holds an enumerator of E. Code compares and assigns enumerators
 // (switch on Get()); the byte reads and converts as a number for the records, files and
 // comparisons that hold it as one.
@@ -47,4 +82,6 @@ class TEnumByte {
 
 using TActionKindByte = TEnumByte<TActionKind>;
 using TBasicActionByte = TEnumByte<TBasicAction>;
+using TTargetKindByte = TEnumByte<TTargetKind>;
+using TActionMarkerByte = TEnumByte<TActionMarker>;
 static_assert(sizeof(TActionKindByte) == 1 && std::is_trivially_copyable_v<TActionKindByte>);

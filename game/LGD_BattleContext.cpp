@@ -5,10 +5,13 @@
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
 
-TLcfgBattleContext* LcfgBattleContext = nullptr;
+TObjectView<TLcfgBattleContext> LcfgBattleContext;
 
-int32_t LcfgBattleCondition() {
-  return LcfgBattleContext ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
+bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
+
+TBattleCondition LcfgBattleCondition() {
+  return TBattleCondition(LcfgBattleRunning() ? LcfgBattleContext->Condition
+                                              : LcfgHost().CurrentBattleCondition());
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/LD_Battle.h"
+#include "data/ObjectView.h"
+
 class TLcfAnimationGraphic;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
@@ -28,7 +31,12 @@ class TLcfgBattleListener {
 };
 
 struct TLcfgBattleContext {
-  static constexpr int32_t Normal = 0, Initiative = 1, BackAttack = 2, Surround = 3, Pincer = 4;
+  // The conditions as the numbers Condition holds.
+  static constexpr int32_t Normal = int32_t(TBattleCondition::Normal),
+                           Initiative = int32_t(TBattleCondition::Initiative),
+                           BackAttack = int32_t(TBattleCondition::BackAttack),
+                           Surround = int32_t(TBattleCondition::Surround),
+                           Pincer = int32_t(TBattleCondition::Pincer);
 
   int32_t Condition = Normal;
   int32_t Layout = 0;   // the battle layout value
@@ -39,12 +47,14 @@ struct TLcfgBattleContext {
   TLcfgBattleListener* Listener = nullptr;
 };
 
-// The running battle's context; null outside battle.
-extern TLcfgBattleContext* LcfgBattleContext;
+// The running battle's context; outside battle an empty context of a normal battle.
+extern TObjectView<TLcfgBattleContext> LcfgBattleContext;
 
-// The running battle's condition: the context's, else the battle-condition hook's (0 outside
-// battle).
-int32_t LcfgBattleCondition();
+// Whether a battle runs: its scene has published its context and not yet taken it back.
+bool LcfgBattleRunning();
+
+// The running battle's condition: the context's, else the host's (normal outside battle).
+TBattleCondition LcfgBattleCondition();
 
 // One frame of a battle animation playing on one side: Counter is the frame count after this
 // frame, Frames the animation's frame count, Target a member index, -1 every member or -2 the

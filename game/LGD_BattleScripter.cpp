@@ -7,7 +7,7 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 
-TLcfgBattleScripter* LcfgBattleScripter = nullptr;
+TObjectView<TLcfgBattleScripter> LcfgBattleScripter;
 
 namespace {
 
@@ -50,9 +50,9 @@ bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) cons
   if ((T.Flags & SwitchA) && !(S && S->GetSwitch(T.SwitchAId))) return false;
   if ((T.Flags & SwitchB) && !(S && S->GetSwitch(T.SwitchBId))) return false;
   if ((T.Flags & VariableAtLeast) && !(S && S->GetVariable(T.VariableId) >= T.VariableValue)) return false;
-  if ((T.Flags & Turn) && !(LcfgPartyInfo && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
+  if ((T.Flags & Turn) && !(LcfgPartyPresent() && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
   if ((T.Flags & Exhaustion) &&
-      !(LcfgPartyInfo && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
+      !(LcfgPartyPresent() && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
     return false;
   return true;
 }

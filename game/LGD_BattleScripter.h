@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/ObjectView.h"
 #include "game/LGD_Scripter.h"
 
 class TLcfBattleEventTrigger;
@@ -59,4 +60,4 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
 };
 
 // The one battle interpreter, owned by the save data; null before it is made.
-extern TLcfgBattleScripter* LcfgBattleScripter;
+extern TObjectView<TLcfgBattleScripter> LcfgBattleScripter;

@@ -5,7 +5,7 @@
 #include "data/LD_Table.h"
 #include "game/LGD_System.h"
 
-TLcfgCommonEvent* LcfgCommonEvent = nullptr;
+TObjectView<TLcfgCommonEvent> LcfgCommonEvent;
 
 namespace {
 int32_t DataBaseCount() { return LcfCommonEvent ? LcfCommonEvent->Count() : 0; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Scripter.h"
 
 class TLcfCommonEventItem;
@@ -42,4 +43,4 @@ class TLcfgCommonEvent : public TCatalogOf<TLcfgCommonEventItem> {
 };
 
 // The one list of run-time common events, owned by the save data; null before it is made.
-extern TLcfgCommonEvent* LcfgCommonEvent;
+extern TObjectView<TLcfgCommonEvent> LcfgCommonEvent;

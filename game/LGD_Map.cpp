@@ -6,6 +6,7 @@
 
 #include "data/Edition.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Dungeon.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -17,7 +18,7 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 
-TLcfgMap* LcfgMap = nullptr;
+TObjectView<TLcfgMap> LcfgMap;
 
 namespace {
 using M = TLcfgMap;
@@ -114,7 +115,7 @@ void TLcfgMap::LoadFromStream(TByteReader& Stream) {
   const bool FromSave = EventsFromSave();
   TCatalogRecord::LoadFromStream(Stream);
   if (!FromSave) Events = std::move(Fresh);
-  if (LcfMap && LcfMap->Id() > 0) {
+  if (LcfMap->Loaded()) {
     LookUpChipSet();
     if (ChipSetOverride != 0) SetChipSet(ChipSetOverride);
   }
@@ -193,7 +194,7 @@ int32_t TLcfgMap::ChipSetId() const {
   return LcfMap ? LcfMap->ChipSetId : 0;
 }
 
-void TLcfgMap::LookUpChipSet() { FChipSet = LcfChipSet ? LcfChipSet->ItemById(ChipSetId()) : nullptr; }
+void TLcfgMap::LookUpChipSet() { FChipSet = DataBasePresent() ? LcfChipSet->ItemById(ChipSetId()) : nullptr; }
 
 void TLcfgMap::SetChipSet(int32_t Id) {
   ChipSetOverride = Id;
@@ -367,7 +368,7 @@ void TLcfgMap::GenerateDungeon() {
 void TLcfgMap::SetupMap(bool Reset) {
   if (Reset) Clear();
   if (!LcfgParty || LcfgParty->MapId == 0 || !LcfMap) throw std::runtime_error(EditionInfo().BadMap);
-  if (LcfChipSet) AttachChipSetGraphic(*LcfMap, *LcfChipSet, FChipSetGraphic);
+  if (DataBasePresent()) AttachChipSetGraphic(*LcfMap, *LcfChipSet, FChipSetGraphic);
   AttachCharSetGraphic(*LcfMap, FCharSetGraphic);
   LcfMap->LoadById(LcfgParty->MapId);
   // The older edition has no dungeon generator: the layers are used as loaded.

@@ -10,6 +10,7 @@
 
 #include "data/Catalog.h"
 #include "data/Direction.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Event.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
@@ -134,4 +135,4 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
 bool LowerShapeOpen(int32_t LowerTile);
 
 // The one map state, owned by the save data; null before it is made.
-extern TLcfgMap* LcfgMap;
+extern TObjectView<TLcfgMap> LcfgMap;

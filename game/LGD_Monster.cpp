@@ -20,7 +20,7 @@
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 
-TLcfgMonster* LcfgMonster = nullptr;
+TObjectView<TLcfgMonster> LcfgMonster;
 
 namespace {
 
@@ -192,14 +192,14 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
   if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
-  switch (S->Scope) {
-    case 0:
-    case 1:
+  switch (TSkillScope(S->Scope)) {
+    case TSkillScope::Enemy:
+    case TSkillScope::Enemies:
       return true;
-    case 2:
+    case TSkillScope::Self:
       return CanBeTargetOf(Act.SkillId);
-    case 3:
-    case 4:
+    case TSkillScope::Ally:
+    case TSkillScope::Allies:
       if (LcfgMonster)
         for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
           if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
@@ -238,14 +238,14 @@ void TLcfgMonsterItem::ChooseAutoAction() {
     if (K < 0) return;
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
-    Action.TargetKind = 1;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return;
   }
   if (AttacksAlliesRandomly()) {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
-    Action.TargetKind = 3;
+    Action.TargetKind = TTargetKind::Enemy;
     Action.TargetIndex = Random(LcfgMonster ? LcfgMonster->Count() : 0);
     return;
   }
@@ -270,7 +270,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
   const auto OneActor = [this] {
     const int32_t K = DrawLivingActor();
     if (K < 0) return false;
-    Action.TargetKind = 1;
+    Action.TargetKind = TTargetKind::Actor;
     Action.TargetIndex = K;
     return true;
   };
@@ -282,27 +282,27 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
       Action.Reset();
       return;
     }
-    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = 2;
+    if (Action.SubKind == TBasicAction::SelfDestruct) Action.TargetKind = TTargetKind::Actors;
   } else if (Action.Kind == TActionKind::Skill) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
-      switch (S->Scope) {
-        case 0:
+      switch (TSkillScope(S->Scope)) {
+        case TSkillScope::Enemy:
           if (!OneActor()) {
             Action.Reset();
             return;
           }
           break;
-        case 1:
-          Action.TargetKind = 2;
+        case TSkillScope::Enemies:
+          Action.TargetKind = TTargetKind::Actors;
           break;
-        case 2:
-          Action.TargetKind = 3;
+        case TSkillScope::Self:
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = TroopIndex();
           break;
-        case 3: {
-          Action.TargetKind = 3;
+        case TSkillScope::Ally: {
+          Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
           const int32_t N = LcfgMonster ? LcfgMonster->Count() : 0;
           for (int32_t Try = 0; Try < 100 && N > 0; ++Try) {
@@ -314,8 +314,8 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           }
           break;
         }
-        case 4:
-          Action.TargetKind = 4;
+        case TSkillScope::Allies:
+          Action.TargetKind = TTargetKind::Enemies;
           break;
         default:
           break;
@@ -475,7 +475,7 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
     C = TLcfgBattleContext::Initiative;
   if (C == TLcfgBattleContext::Pincer && !(AutoPlacement && PresentCount >= 2))
     C = TLcfgBattleContext::BackAttack;
-  if (LcfgBattleContext) LcfgBattleContext->Condition = C;
+  if (LcfgBattleRunning()) LcfgBattleContext->Condition = C;
   const int32_t Layout = LcfgBattleContext ? LcfgBattleContext->Layout : 0;
   const int32_t Terrain = LcfgBattleContext ? LcfgBattleContext->Terrain : 0;
   const bool FirstStrike = LcfgBattleContext && LcfgBattleContext->FirstStrike;

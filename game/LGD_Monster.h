@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Unit.h"
 #include "media/AuroraSheet.h"
 #include "media/GR_Animation.h"
@@ -159,4 +160,4 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
 };
 
 // The one troop, owned by the save data (not saved); null before it is made.
-extern TLcfgMonster* LcfgMonster;
+extern TObjectView<TLcfgMonster> LcfgMonster;

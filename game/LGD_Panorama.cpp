@@ -10,7 +10,7 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraImage.h"
 
-TLcfgPanorama* LcfgPanorama = nullptr;
+TObjectView<TLcfgPanorama> LcfgPanorama;
 
 const TFieldTable<TLcfgPanorama>& TLcfgPanorama::Fields() {
   static const TFieldTable<TLcfgPanorama> Table{std::initializer_list<TFieldDef<TLcfgPanorama>>{}};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "media/AuroraSheet.h"
 
 class TAuroraBoard;
@@ -59,4 +60,4 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
 };
 
 // The map's panorama, owned by the save data; null before it is made.
-extern TLcfgPanorama* LcfgPanorama;
+extern TObjectView<TLcfgPanorama> LcfgPanorama;

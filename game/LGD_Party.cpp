@@ -25,7 +25,7 @@
 #include "game/LGD_Teleport.h"
 #include "media/MultiInput.h"
 
-TLcfgParty* LcfgParty = nullptr;
+TObjectView<TLcfgParty> LcfgParty;
 
 namespace {
 bool CtrlHeld() { return MultiInput && MultiInput->IsHeld(InputCtrl); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/ObjectView.h"
 #include "game/LGD_Character.h"
 
 class TLcfgShip;
@@ -84,4 +85,4 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 };
 
 // The hero, owned by the save data; null before it is made.
-extern TLcfgParty* LcfgParty;
+extern TObjectView<TLcfgParty> LcfgParty;

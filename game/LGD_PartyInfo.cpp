@@ -16,7 +16,9 @@
 
 using namespace lcffield;
 
-TLcfgPartyInfo* LcfgPartyInfo = nullptr;
+TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
+
+bool LcfgPartyPresent() { return LcfgPartyInfo != nullptr; }
 
 namespace {
 
@@ -259,7 +261,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
-      if (Invokes && Skill && Skill->Scope >= 2 && Skill->Scope <= 4) return true;
+      if (Invokes && Skill && Skill->OnOwnSide()) return true;
       if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
       if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
       if (Item->ItemType != SkillItem || !Skill) return false;
@@ -267,7 +269,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
       if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       if (SkillType == 3) return Skill->UsableOnMap;
-      if (Skill->Scope <= 1) return false;
+      if (Skill->OnOpponents()) return false;
       const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
       for (int32_t K = 0; K < MemberCount() && !SomeoneCan; ++K) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "media/AuroraSheet.h"
 
 class TAuroraBoard;
@@ -136,5 +137,9 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   TAuroraBoard* FScreen;
 };
 
-// The one party object, owned by the save data; null before it is made.
-extern TLcfgPartyInfo* LcfgPartyInfo;
+// The one party object, owned by the save data; an empty party before it is made.
+extern TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
+
+// Whether a game's party is in place: false in a piece of the game run without one, where no
+// battle turn and no exhaustion condition holds.
+bool LcfgPartyPresent();

@@ -8,7 +8,7 @@
 #include "data/LD_Resource.h"
 #include "game/LGD_Screen.h"
 
-TLcfgPicture* LcfgPicture = nullptr;
+TObjectView<TLcfgPicture> LcfgPicture;
 
 namespace {
 

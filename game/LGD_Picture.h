@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
 
@@ -112,4 +113,4 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
 };
 
 // The one picture list; null before it is made.
-extern TLcfgPicture* LcfgPicture;
+extern TObjectView<TLcfgPicture> LcfgPicture;

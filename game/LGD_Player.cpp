@@ -17,7 +17,7 @@
 
 using namespace lcffield;
 
-TLcfgPlayer* LcfgPlayer = nullptr;
+TObjectView<TLcfgPlayer> LcfgPlayer;
 
 namespace {
 

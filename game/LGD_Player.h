@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/LD_Table.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Unit.h"
 #include "media/GR_Animation.h"
 
@@ -302,7 +303,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   const TLcfItemItem* HandWeapon() const;
   template <class Test>
   bool AnyEquipped(bool Weapons, Test&& T) const;
-  // A weapon (item type 1) in any of the five slots with flag K of item chunks 21 to 29.
+  // A weapon (item type 1) in any of the five slots with trait K.
   bool AnyWeaponInAnySlot(size_t K) const;
 
   void StepAction();
@@ -391,4 +392,4 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
 };
 
 // The one actor list, owned by the save data; null before it is made.
-extern TLcfgPlayer* LcfgPlayer;
+extern TObjectView<TLcfgPlayer> LcfgPlayer;

@@ -22,9 +22,6 @@ constexpr uint8_t PoseIdle = 0, PoseFirstHand = 1, PoseSecondHand = 2, PoseStepB
                   PoseWaitA = 6, PoseWaitB = 8, PoseDefend = 10, PoseForward = 12, PoseReturn = 13,
                   PoseBackToIdle = 15, PoseIdleAgain = 17;
 
-// The battle scene's mark of the action in progress that is a skill.
-constexpr uint8_t SkillInProgress = 1;
-
 constexpr int32_t MoveTime = 25;    // pose-timer units of a move out; the way back ends at twice this
 constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is shown at least
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
@@ -294,7 +291,7 @@ void TLcfgPlayerItem::StepAction() {
       PoseTimer = 0;
       Display.AttacksDone = 0;
       // A skill, also one an item carries (the scene marks the action in progress as a skill).
-      if (Action.Kind == TActionKind::Skill || ActionState == SkillInProgress) {
+      if (Action.Kind == TActionKind::Skill || ActionState == TActionMarker::Skill) {
         BattlePose = PoseSkill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;
@@ -358,7 +355,7 @@ void TLcfgPlayerItem::StepAction() {
 namespace {
 
 bool ThrowsInTurn(const TLcfgUnitActItem& Action, const TLcfCBADataItem* Data) {
-  return Action.TargetKind == 4 && Data && Data->IsMissile &&
+  return Action.TargetKind == TTargetKind::Enemies && Data && Data->IsMissile &&
          Data->MissileTarget == TLcfCBADataItem::MissileInTurn;
 }
 
@@ -431,9 +428,9 @@ void TLcfgPlayerItem::ShowHit() {
   // alone attacks with the actor's weapon animation, which then is that weapon's.
   const int32_t Second = Hand == 1 ? GetSecondWeaponAnimation() : 0;
   const int32_t Animation = Second > 0 ? Second : GetWeaponAnimation();
-  const int32_t Target = Display.Missile.Enemy >= 0 ? Display.Missile.Enemy
-                         : Action.TargetKind == 4   ? TLcfgMonster::TargetAll
-                                                    : Action.TargetIndex;
+  const int32_t Target = Display.Missile.Enemy >= 0                  ? Display.Missile.Enemy
+                         : Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                                                                     : Action.TargetIndex;
   if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
 }
@@ -538,7 +535,7 @@ void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t S
   };
   const int32_t N = LcfgMonster->MemberCount();
   const auto EnemyAt = [N](int32_t K) { return K >= 0 && K < N ? LcfgMonster->GetMember(K) : nullptr; };
-  if (M.Enemy >= 0 || Action.TargetKind != 4) {
+  if (M.Enemy >= 0 || Action.TargetKind != TTargetKind::Enemies) {
     if (const TLcfgMonsterItem* E = EnemyAt(M.Enemy >= 0 ? M.Enemy : Action.TargetIndex))
       DrawAt(E->ScreenX, E->ScreenY);
     return;

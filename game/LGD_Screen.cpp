@@ -7,7 +7,7 @@
 #include "data/LD_Animation.h"
 #include "data/Random.h"
 
-TLcfgScreen* LcfgScreen = nullptr;
+TObjectView<TLcfgScreen> LcfgScreen;
 
 int LcfgRound(double Value) {
   if (std::isnan(Value)) return 0;

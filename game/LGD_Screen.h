@@ -14,6 +14,7 @@
 #include <span>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
 #include "media/GR_Animation.h"
@@ -182,4 +183,4 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
 };
 
 // The one screen object; null before it is made.
-extern TLcfgScreen* LcfgScreen;
+extern TObjectView<TLcfgScreen> LcfgScreen;

@@ -16,7 +16,7 @@
 #include "game/LGD_System.h"
 #include "media/MultiInput.h"
 
-TLcfgScripter* LcfgScripter = nullptr;
+TObjectView<TLcfgScripter> LcfgScripter;
 
 namespace {
 

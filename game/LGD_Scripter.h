@@ -16,6 +16,7 @@
 #include "data/Catalog.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
+#include "data/ObjectView.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_Unit.h"
@@ -302,6 +303,6 @@ void DropEventLinksOfAllScripters();
 bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
 // The one main map interpreter, owned by the save data; null before it is made.
-extern TLcfgScripter* LcfgScripter;
-// The map interpreter runs an event; false before it is made.
-inline bool MapInterpreterRunning() { return LcfgScripter && LcfgScripter->IsRunning(); }
+extern TObjectView<TLcfgScripter> LcfgScripter;
+// The map interpreter runs an event.
+inline bool MapInterpreterRunning() { return LcfgScripter->IsRunning(); }

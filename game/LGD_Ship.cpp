@@ -8,9 +8,9 @@
 #include "game/LGD_Party.h"
 #include "game/LGD_System.h"
 
-TLcfgShip* LcfgBoat = nullptr;
-TLcfgShip* LcfgShip = nullptr;
-TLcfgShip* LcfgAirship = nullptr;
+TObjectView<TLcfgShip> LcfgBoat([] { return new TLcfgShip(TLcfgShip::Boat); });
+TObjectView<TLcfgShip> LcfgShip([] { return new TLcfgShip(TLcfgShip::Ship); });
+TObjectView<TLcfgShip> LcfgAirship([] { return new TLcfgShip(TLcfgShip::Airship); });
 
 TLcfgShip* VehicleOfKind(int32_t Kind) {
   switch (Kind) {

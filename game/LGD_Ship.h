@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/ObjectView.h"
 #include "game/LGD_Character.h"
 
 class TLcfgParty;
@@ -45,8 +46,8 @@ class TLcfgShip : public TCatalogRecord<TLcfgShip, TLcfgCharacter> {
 };
 
 // The three vehicles, owned by the save data; null before they are made.
-extern TLcfgShip* LcfgBoat;
-extern TLcfgShip* LcfgShip;
-extern TLcfgShip* LcfgAirship;
+extern TObjectView<TLcfgShip> LcfgBoat;
+extern TObjectView<TLcfgShip> LcfgShip;
+extern TObjectView<TLcfgShip> LcfgAirship;
 // Kind 1 boat, 2 ship, 3 airship; null for other kinds.
 TLcfgShip* VehicleOfKind(int32_t Kind);

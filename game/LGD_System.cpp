@@ -12,7 +12,7 @@
 
 using namespace lcffield;
 
-TLcfgSystem* LcfgSystem = nullptr;
+TObjectView<TLcfgSystem> LcfgSystem;
 
 namespace {
 

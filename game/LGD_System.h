@@ -16,6 +16,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Music.h"
+#include "data/ObjectView.h"
 #include "media/AuroraSheet.h"
 #include "media/GR_System.h"
 
@@ -301,4 +302,4 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
 };
 
 // The one system state object, owned by the main form; null before it is made.
-extern TLcfgSystem* LcfgSystem;
+extern TObjectView<TLcfgSystem> LcfgSystem;

@@ -5,7 +5,7 @@
 #include "game/LGD_Host.h"
 #include "game/LGD_System.h"
 
-TLcfgTeleport* LcfgTeleport = nullptr;
+TObjectView<TLcfgTeleport> LcfgTeleport;
 
 const TFieldTable<TLcfgTeleportItem>& TLcfgTeleportItem::Fields() {
   using R = TLcfgTeleportItem;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 
 class TLcfgTeleportItem : public TCatalogRecord<TLcfgTeleportItem> {
  public:
@@ -45,4 +46,4 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
 };
 
 // The one teleport list, owned by the save data; null before it is made.
-extern TLcfgTeleport* LcfgTeleport;
+extern TObjectView<TLcfgTeleport> LcfgTeleport;

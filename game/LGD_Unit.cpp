@@ -56,7 +56,7 @@ void TLcfgUnitItem::Clear() {
   FStates.clear();
   Charged = 0;
   ShownRow = Row = PopupCounter = 0;
-  ActionState = 0;
+  ActionState = TActionMarker::Basic;
   Acted = 0;
   ClassId = -1;
   Initiative = 0;
@@ -552,7 +552,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       case 3:
         return Skill.UsableOnMap;
       default: {
-        if (Skill.Scope < 2 || Skill.Scope > 4) return false;
+        if (!Skill.OnOwnSide()) return false;
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
@@ -626,10 +626,11 @@ int32_t TLcfgUnitItem::AttackDamage(const TLcfgUnitItem& Target) const {
 int32_t TLcfgUnitItem::AttackDamageWith(int32_t Attack, const std::vector<int32_t>& Attributes,
                                         const TLcfgUnitItem& Target) const {
   int32_t D = std::max(0, Attack / 2 - Target.GetDefence() / 4);
-  const int32_t Condition = LcfgBattleCondition();
+  const TBattleCondition Condition = LcfgBattleCondition();
   const auto Exposed = [Condition](int32_t R, int32_t Usual, int32_t Back) {
-    return ((Condition == 0 || Condition == 1) && R == Usual) || (Condition == 2 && R == Back) ||
-           Condition == 3;
+    using enum TBattleCondition;
+    return ((Condition == Normal || Condition == Initiative) && R == Usual) ||
+           (Condition == BackAttack && R == Back) || Condition == Surround;
   };
   if (IsActor() && Exposed(Row, 0, 1)) D = Narrow(int64_t{D} * 125 / 100);
   D = AttributeScaled(D, Target, Attributes);
@@ -641,7 +642,7 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   int64_t A = int64_t{Skill.Power} + int64_t{GetAttack()} * Skill.AttackInfluence / 20 +
               int64_t{GetSpirit()} * Skill.SpiritInfluence / 40;
-  if (Skill.Scope <= 1 && !Skill.EffectFlags[7])
+  if (Skill.OnOpponents() && !Skill.EffectFlags[7])
     A -= int64_t{Target.GetDefence()} * Skill.AttackInfluence / 40 +
          int64_t{Target.GetSpirit()} * Skill.SpiritInfluence / 80;
   std::vector<int32_t> Attributes;
@@ -668,7 +669,7 @@ bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   if (Skill.SkillType == 3) return true;
   if (Skill.SkillType == 1 || Skill.SkillType == 2) return false;
-  if (Skill.Scope <= 1) return IsAlive();
+  if (Skill.OnOpponents()) return IsAlive();
   if (!IsAlive()) return Skill.ConditionFlag(1);
   for (size_t K = 0; K < 6; ++K)
     if (Skill.EffectFlags[K]) return true;

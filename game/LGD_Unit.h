@@ -37,9 +37,8 @@ class TLcfgUnitActItem {
   int32_t SecondId = 0;                     // the enemy to transform into, or the item an actor uses
   int32_t Value1 = 0, Value2 = 0;           // the battle scene's; Value2 the skill list's top row
   int32_t SwitchOnId = 0, SwitchOffId = 0;  // set ON / OFF after the action; 0 none
-  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies.
-  uint8_t TargetKind = 0;
-  int32_t TargetIndex = 0;  // party index (target kind 1) or troop index (3)
+  TTargetKindByte TargetKind = TTargetKind::None;
+  int32_t TargetIndex = 0;  // party index (one actor) or troop index (one enemy)
 
   void Reset() { *this = TLcfgUnitActItem(); }
 };
@@ -201,7 +200,7 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t FlashFrames = 0;
   int32_t ShakeStrength = 0, ShakeSpeed = 0, ShakeOffset = 0, ShakeOffset2 = 0, ShakeFrames = 0;
   int32_t TurnCount = 0;
-  uint8_t ActionState = 0;
+  TActionMarkerByte ActionState = TActionMarker::Basic;
   int32_t Acted = 0;
   int32_t ClassId = -1;    // -1: the database actor's class (actors only)
   int32_t Initiative = 0;  // the older edition's turn order, rolled every round

@@ -33,7 +33,7 @@
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
 
-TLcfgSaveHeader* LcfgSaveHeader = nullptr;
+TObjectView<TLcfgSaveHeader> LcfgSaveHeader;
 TLcfgSaveData* LcfgSaveData = nullptr;
 
 namespace {
@@ -48,12 +48,12 @@ TFieldDef<TLcfgSaveHeader> FaceIndexAt(int32_t Id, size_t I) {
           [I](TLcfgSaveHeader& R) { R.FaceIndices[I] = 0; }};
 }
 
-// An object the save data owns, published through its global pointer while it lives.
+// An object the save data owns, published through its global view while it lives.
 template <class T>
 class TOwnedObject final : public TSavedObject {
  public:
   template <class... A>
-  TOwnedObject(int32_t ChunkId, T*& Global, A&&... Args)
+  TOwnedObject(int32_t ChunkId, TObjectView<T>& Global, A&&... Args)
       : TSavedObject(ChunkId), FObject(std::make_unique<T>(std::forward<A>(Args)...)), FGlobal(Global) {
     FGlobal = FObject.get();
   }
@@ -72,7 +72,7 @@ class TOwnedObject final : public TSavedObject {
 
  private:
   std::unique_ptr<T> FObject;
-  T*& FGlobal;
+  TObjectView<T>& FGlobal;
 };
 
 // The place of an object that is not built yet: the empty record (or empty list) it would save.
@@ -149,7 +149,7 @@ double LocalDateTime() {
 // ---- the owner
 
 template <class T, class... A>
-T& TLcfgSaveData::Own(int32_t ChunkId, T*& Global, A&&... Args) {
+T& TLcfgSaveData::Own(int32_t ChunkId, TObjectView<T>& Global, A&&... Args) {
   auto Owned = std::make_unique<TOwnedObject<T>>(ChunkId, Global, std::forward<A>(Args)...);
   T& Object = Owned->Object();
   FObjects.push_back(std::move(Owned));

@@ -1,6 +1,6 @@
 // The owner of every game-state object, and the save file that holds them.
 //
-// TLcfgSaveData makes the objects in one order, publishes each through its global pointer, clears
+// TLcfgSaveData makes the objects in one order, publishes each through its global view, clears
 // them all for a new game and before a load, and reads and writes them as the chunks 100 to 114
 // of a save file. An object that does not exist yet keeps its place: its chunk is written as the
 // empty record (or empty list, the same single byte 0) and skipped when read, so a save written
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/ObjectView.h"
 
 class TAuroraDraw;
 
@@ -119,10 +120,10 @@ class TLcfgSaveData {
   std::function<std::vector<TSaveHeaderMember>()> HeaderMembers;
 
  private:
-  // Makes T with Args, publishes it through Global (cleared again when the object goes) and keeps
-  // it in creation order.
+  // Makes T with Args, publishes it through Global (which goes back to its resting object when
+  // the object goes) and keeps it in creation order.
   template <class T, class... A>
-  T& Own(int32_t ChunkId, T*& Global, A&&... Args);
+  T& Own(int32_t ChunkId, TObjectView<T>& Global, A&&... Args);
   // The place of an object not built yet: written as the single byte 0, skipped when read.
   void Pending(int32_t ChunkId);
   TSavedObject* ChunkObject(int32_t Id) const;
@@ -145,6 +146,8 @@ double LocalDateTime();
 // The party's members as the header shows them: name, level, hit points and face.
 std::vector<TSaveHeaderMember> PartyHeaderMembers();
 
-// The save header, the save data; owned by the main form through the save data; null before.
-extern TLcfgSaveHeader* LcfgSaveHeader;
+// The save header, owned by the save data; an empty header before the save data is made.
+extern TObjectView<TLcfgSaveHeader> LcfgSaveHeader;
+// The owner of the game-state objects, made by the main form (or a test building a whole game);
+// null before. It has no resting object: one would make and publish a second set of objects.
 extern TLcfgSaveData* LcfgSaveData;

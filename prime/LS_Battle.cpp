@@ -133,7 +133,7 @@ void TLcfBattleScene::Step() {
           case 0:
             A.Kind = TActionKind::Basic, A.SubKind = TBasicAction::Attack;
             if (CurrentActor->AttacksAllEnemies())
-              A.TargetKind = TargetTroop;
+              A.TargetKind = TTargetKind::Enemies;
             else
               Chosen = ChooseEnemyTarget();
             break;
@@ -327,7 +327,7 @@ bool TLcfBattleScene::ChooseEnemyTarget() {
   const bool Chosen = AwaitDecision();
   if (Chosen) {
     Sound(TSystemSound::Decision);
-    CurrentActor->Action.TargetKind = TargetEnemy;
+    CurrentActor->Action.TargetKind = TTargetKind::Enemy;
     CurrentActor->Action.TargetIndex = EnemyTargetWindow->TroopIndexAt(EnemyTargetWindow->CursorIndex);
     UpdateTwice();
   }
@@ -343,7 +343,7 @@ bool TLcfBattleScene::ChooseAllyTarget() {
   const bool Chosen = AwaitDecision();
   if (Chosen) {
     Sound(TSystemSound::Decision);
-    CurrentActor->Action.TargetKind = TargetActor;
+    CurrentActor->Action.TargetKind = TTargetKind::Actor;
     CurrentActor->Action.TargetIndex = AllyTargetWindow->CursorIndex;
     UpdateTwice();
   }
@@ -355,22 +355,22 @@ bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   TLcfgUnitActItem& A = CurrentActor->Action;
   if (Skill.SkillType != 0) {
-    A.TargetKind = TargetNone;
+    A.TargetKind = TTargetKind::None;
     return true;
   }
-  switch (Skill.Scope) {
-    case 0:
+  switch (TSkillScope(Skill.Scope)) {
+    case TSkillScope::Enemy:
       return ChooseEnemyTarget();
-    case 1:
-      A.TargetKind = TargetTroop;
+    case TSkillScope::Enemies:
+      A.TargetKind = TTargetKind::Enemies;
       return true;
-    case 2:
-      A.TargetKind = TargetActor, A.TargetIndex = ActorIndex;
+    case TSkillScope::Self:
+      A.TargetKind = TTargetKind::Actor, A.TargetIndex = ActorIndex;
       return true;
-    case 3:
+    case TSkillScope::Ally:
       return ChooseAllyTarget();
-    case 4:
-      A.TargetKind = TargetParty;
+    case TSkillScope::Allies:
+      A.TargetKind = TTargetKind::Actors;
       return true;
     default:
       return false;
@@ -446,7 +446,7 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
   if (Item.ItemType == 6) {
     if (Item.PartyWide == 0) return ChooseAllyTarget();
-    CurrentActor->Action.TargetKind = TargetParty;
+    CurrentActor->Action.TargetKind = TTargetKind::Actors;
     return true;
   }
   if (Item.ItemType == 9) return TargetBySkillScope(Item.SkillId);

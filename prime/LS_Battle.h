@@ -101,8 +101,11 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
                            BasicCharge = uint8_t(TBasicAction::Charge),
                            BasicSelfDestruct = uint8_t(TBasicAction::SelfDestruct),
                            BasicEscape = uint8_t(TBasicAction::Escape);
-  // Target kinds as this battle reads them.
-  static constexpr uint8_t TargetNone = 0, TargetActor = 1, TargetParty = 2, TargetEnemy = 3, TargetTroop = 4;
+  // The target kinds as stored numbers, for code that compares the byte with numbers.
+  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
+                           TargetParty = uint8_t(TTargetKind::Actors),
+                           TargetEnemy = uint8_t(TTargetKind::Enemy),
+                           TargetTroop = uint8_t(TTargetKind::Enemies);
   static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
   static constexpr uint8_t PhasePartyCommand = 0, PhaseActorCommand = 1, PhaseRound = 2;
 

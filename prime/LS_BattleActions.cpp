@@ -98,17 +98,17 @@ void TLcfBattleScene::WaitForAnimation() {
 
 std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) const {
   std::vector<TLcfgUnitItem*> Targets;
-  switch (U.Action.TargetKind) {
-    case TargetActor:
+  switch (U.Action.TargetKind.Get()) {
+    case TTargetKind::Actor:
       if (TLcfgPlayerItem* M = Member(U.Action.TargetIndex)) Targets.push_back(M);
       break;
-    case TargetParty:
+    case TTargetKind::Actors:
       for (int32_t I = 0; I < PartySize(); ++I) Targets.push_back(Member(I));
       break;
-    case TargetEnemy:
+    case TTargetKind::Enemy:
       if (TLcfgMonsterItem* E = Enemy(U.Action.TargetIndex)) Targets.push_back(E);
       break;
-    case TargetTroop:
+    case TTargetKind::Enemies:
       for (int32_t I = 0; I < TroopSize(); ++I) Targets.push_back(Enemy(I));
       break;
     default:
@@ -126,8 +126,8 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   if (A.Kind == TActionKind::Skill && !U.CanUseSkill(A.SkillId)) return;
   if (A.Kind == TActionKind::Item && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId)))
     return;
-  if (A.TargetKind == TargetActor && A.TargetIndex >= PartySize()) return;
-  if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TargetEnemy) {
+  if (A.TargetKind == TTargetKind::Actor && A.TargetIndex >= PartySize()) return;
+  if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TTargetKind::Enemy) {
     const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
     if (!T || !T->CanBeTargetOf(A.SkillId)) return;
   }
@@ -248,8 +248,8 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
 
 bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
-  if (A.TargetKind != TargetActor && A.TargetKind != TargetEnemy) return true;
-  const bool Actors = A.TargetKind == TargetActor;
+  if (!AimsAtOne(A.TargetKind.Get())) return true;
+  const bool Actors = A.TargetKind == TTargetKind::Actor;
   const int32_t Count = Actors ? PartySize() : TroopSize();
   const auto At = [&](int32_t I) -> TLcfgUnitItem* {
     return Actors ? static_cast<TLcfgUnitItem*>(Member(I)) : static_cast<TLcfgUnitItem*>(Enemy(I));
@@ -270,9 +270,9 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
   int32_t Cost = U.WeaponSpCost();
   if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
   U.LoseSp(Cost);
-  const int32_t Target = U.Action.TargetKind == TargetEnemy   ? U.Action.TargetIndex
-                         : U.Action.TargetKind == TargetTroop ? TLcfgMonster::TargetAll
-                                                              : TLcfgMonster::TargetScreen;
+  const int32_t Target = U.Action.TargetKind == TTargetKind::Enemy     ? U.Action.TargetIndex
+                         : U.Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                                                                       : TLcfgMonster::TargetScreen;
   if (U.IsEnemy()) {
     if (LcfgMonster) LcfgMonster->AnimationRunning = false;
   } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
@@ -382,12 +382,12 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
 void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
   if (Skill.SkillType == 0) {
-    const bool Revives = Skill.Scope >= 2 && Skill.Scope <= 4 && Skill.ConditionFlag(1);
+    const bool Revives = Skill.OnOwnSide() && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
-    const uint8_t Kind = U.Action.TargetKind;
-    const int32_t Target = Kind == TargetTroop   ? TLcfgMonster::TargetAll
-                           : Kind == TargetEnemy ? U.Action.TargetIndex
-                                                 : TLcfgMonster::TargetScreen;
+    const TTargetKind Kind = U.Action.TargetKind.Get();
+    const int32_t Target = Kind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+                           : Kind == TTargetKind::Enemy ? U.Action.TargetIndex
+                                                        : TLcfgMonster::TargetScreen;
     if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Animation, Target);
     Wait(20, 40);
     WaitForAnimation();
@@ -407,7 +407,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   if (!T.Present) return;
   const int32_t P = U.SkillEffect(Skill.Id(), T);
   int32_t R = Skill.SuccessRate;
-  const bool EnemySide = Skill.Scope <= 1;
+  const bool EnemySide = Skill.OnOpponents();
   if (Skill.FailureKind == battleeffects::SkillFailureEvaded && EnemySide) {
     R = int32_t(int64_t{R} * U.StateHitRate() / 100);
     double S = 100 - R;
@@ -491,7 +491,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   } else if (Item.ItemType == 6) {
     Sound(TSystemSound::ItemUse);
     Wait(20, 60);
-    if (A.TargetKind == TargetActor || A.TargetKind == TargetParty)
+    if (AimsAtActors(A.TargetKind.Get()))
       for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
   } else if (Item.ItemType == 10) {
     Sound(TSystemSound::ItemUse);

@@ -114,7 +114,7 @@ void TLcfBattleScene::Reset() {
   DefeatPending = VictoryPending = false;
   TargetChoice = false;
   AutoBattle = false;
-  LastTargetKind = 0;
+  LastTargetKind = TTargetKind::None;
   LastTargetIndex = -1;
   LastActorId = 0;
   EnemiesMayAct = true;
@@ -148,7 +148,11 @@ void TLcfBattleScene::SetPhase(int P) {
   if (FPhase != PhaseEscape) FPhase = uint8_t(P);
 }
 
-bool TLcfBattleScene::ActorMayEscape() const { return EscapeAllowed && Condition >= 0 && Condition <= 3; }
+// Not in a pincer.
+bool TLcfBattleScene::ActorMayEscape() const {
+  return EscapeAllowed && Condition >= TLcfgBattleContext::Normal &&
+         Condition <= TLcfgBattleContext::Surround;
+}
 
 bool TLcfBattleScene::PartyEscapePossible() const {
   const bool NoActionYet = !LcfgPartyInfo || LcfgPartyInfo->BattleTurn == 0;
@@ -263,14 +267,15 @@ void TLcfBattleScene::Start() {
     FMessageWindow->Hide();
   }
   const bool Initiative = Condition == TLcfgBattleContext::Initiative ||
-                          Condition == TLcfgBattleContext::Surround || (FirstStrike && Condition == 0);
+                          Condition == TLcfgBattleContext::Surround ||
+                          (FirstStrike && Condition == TLcfgBattleContext::Normal);
   if (Initiative) {
     FMessageWindow->SetUp();
     FMessageWindow->SetLine(0, Term(2));
     Wait(30, 70);
   }
   FMessageWindow->Hide();
-  if (!Initiative && Condition > 0) Wait(30, 70);
+  if (!Initiative && Condition > TLcfgBattleContext::Normal) Wait(30, 70);
   if (LcfgPlayer) LcfgPlayer->RefreshFacing();
   if (LcfgMonster) LcfgMonster->RefreshFacing();
   OpenPartyCommand();
@@ -671,7 +676,7 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
   const bool ReadyBySubKind = S == TBasicAction::Attack || S == TBasicAction::Defend ||
                               S == TBasicAction::Escape || S == TBasicAction::None ||
                               S == TBasicAction::RowChange;
-  if (Act.TargetKind != 0 || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
+  if (Act.TargetKind != TTargetKind::None || ReadyBySubKind || Act.Kind == TActionKind::Auto) {
     if (Act.Kind == TActionKind::Auto) A->ChooseAutoAction();
     ReadyQueue.push_back(A);
     FActorCommandWindow->ShowCursor(false);

@@ -198,13 +198,12 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void ActionDisplayEnded(TLcfgPlayerItem& Actor) override;
   // Set while a skill's reflection is being played.
   TLcfgUnitItem* ReflectionSource = nullptr;
-  int32_t ReflectionKind = 0;  // 1 one actor, 2 all actors, 3 one enemy, 4 all enemies
+  TTargetKindByte ReflectionKind = TTargetKind::None;  // whom the reflected skill lands on
   bool ReflectionPending = false;
   // How the action record and the battler's states read here: kind 0 basic, 1 skill, 2 an
   // enemy's transform (the enemy in SecondId), 3 an item (the item in SecondId), 4 none, 5 auto;
   // a battler's Acted is 0 idle, 1 queued, 2 acting (an acting actor holds every other action
-  // back until its display ends); ActionState marks the action in progress: 0 basic, 1 skill,
-  // 2 item.
+  // back until its display ends); ActionState marks the action in progress (TActionMarker).
 
  private:
   // Every target of U's action in turn: one or all of the party or of the troop.
@@ -279,10 +278,10 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   int32_t EndState = EndRunning;
   int32_t EndCountdown = 0;  // frames
   bool DefeatPending = false, VictoryPending = false;
-  // Written by the caller: the battle layout (0..2), the condition (0 normal, 1 initiative,
-  // 2 back attack, 3 surround, 4 pincer) and the terrain.
+  // Written by the caller: the battle layout (0..2), the condition (a TBattleCondition) and the
+  // terrain.
   int32_t Layout = 0;
-  int32_t Condition = 0;
+  int32_t Condition = TLcfgBattleContext::Normal;
   int32_t TerrainId = 0;
   std::unique_ptr<TLcfgPanorama> Panorama1, Panorama2;
   // The party command Auto was chosen.
@@ -290,7 +289,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   // Started by an event command: the database defeat handling is skipped.
   bool EventBattle = false;
   // Set when an actor's command is confirmed; the actor id is -1 after an enemy was queued.
-  uint8_t LastTargetKind = 0;
+  TTargetKindByte LastTargetKind = TTargetKind::None;
   int32_t LastTargetIndex = -1;
   int32_t LastActorId = 0;
   // Where the target cursor is, while an enemy target is chosen.

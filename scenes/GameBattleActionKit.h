@@ -15,8 +15,6 @@ namespace battleactions {
 
 // A battler's acted flag: idle, queued, acting.
 constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
-// The action-in-progress marker (the action state byte): a basic action, a skill, an item.
-constexpr uint8_t MarkerBasic = 0, MarkerSkill = 1, MarkerItem = 2;
 // The popup counter damage starts from: not drawn for the first frame.
 constexpr int32_t PopupDamage = 128;
 // The vocabulary's word shown on a battler that was missed.

@@ -41,7 +41,9 @@ constexpr int32_t EnemyAttackAnimation = 1;
 // Whether a target is exposed by its row under the battle condition: the front row normally
 // and with the initiative, the back row in a back attack, every row when surrounded.
 bool RowExposed(int32_t Condition, int32_t Row) {
-  return ((Condition == 0 || Condition == 1) && Row == 1) || (Condition == 2 && Row == 0) || Condition == 3;
+  using enum TBattleCondition;
+  const auto C = TBattleCondition(Condition);
+  return ((C == Normal || C == Initiative) && Row == 1) || (C == BackAttack && Row == 0) || C == Surround;
 }
 
 // Damage of 1 or more varies by up to 40 percent, half of it either way; less stays as it is.
@@ -84,13 +86,13 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
   const bool Valid = (Act.Kind != TActionKind::Skill || U.CanUseSkill(Act.SkillId)) &&
                      (Act.Kind != TActionKind::Item || !U.IsActor() || PartyHolds(Act.SecondId)) &&
-                     (Act.TargetKind != 1 || Act.TargetIndex < PartyCount());
+                     (Act.TargetKind != TTargetKind::Actor || Act.TargetIndex < PartyCount());
   if (!Valid) {
     U.Acted = ActedIdle;
     EventsPending = true;
     return FallBack;
   }
-  if (U.IsEnemy() && Act.Kind == TActionKind::Skill && Act.TargetKind == 3) {
+  if (U.IsEnemy() && Act.Kind == TActionKind::Skill && Act.TargetKind == TTargetKind::Enemy) {
     const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
     if (!T || !T->CanBeTargetOf(Act.SkillId)) return FallBack;
   }
@@ -114,7 +116,7 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   }
 
   FDisplayStarted = false;
-  U.ActionState = MarkerBasic;
+  U.ActionState = TActionMarker::Basic;
   switch (Act.Kind.Get()) {
     case TActionKind::Basic:
       DoBasicAction(U);
@@ -175,8 +177,8 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& B) {
 
 bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
-  if (Act.TargetKind != 1 && Act.TargetKind != 3) return true;
-  const bool Actors = Act.TargetKind == 1;
+  if (!AimsAtOne(Act.TargetKind.Get())) return true;
+  const bool Actors = Act.TargetKind == TTargetKind::Actor;
   const int32_t Count = Actors ? PartyCount() : TroopCount();
   const auto At = [Actors](int32_t K) -> TLcfgUnitItem* {
     return Actors ? static_cast<TLcfgUnitItem*>(Member(K)) : Enemy(K);
@@ -254,8 +256,10 @@ void TLcfBattleScene::AttackAction(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::PlayEnemyAttackAnimation(TLcfgUnitItem& U) {
-  const uint8_t Kind = U.Action.TargetKind;
-  const int32_t Target = Kind == 1 ? U.Action.TargetIndex : Kind == 2 ? -1 : -2;
+  const TTargetKind Kind = U.Action.TargetKind.Get();
+  const int32_t Target = Kind == TTargetKind::Actor    ? U.Action.TargetIndex
+                         : Kind == TTargetKind::Actors ? -1
+                                                       : -2;
   if (LcfgPlayer) LcfgPlayer->PlayAnimation(EnemyAttackAnimation, U.GetMirror(true) != 0, Target);
 }
 
@@ -265,12 +269,12 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   bool Afterimages = false;
   const TLcfCBADataItem* Data = nullptr;
   bool ToTargetAllowed = true;
-  if (A.ActionState == MarkerSkill) {
+  if (A.ActionState == TActionMarker::Skill) {
     const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Act.SkillId) : nullptr;
     if (Skill) {
       Data = Skill->BattleData.Find(A.Id());
       // Only a skill on one enemy goes to its target.
-      ToTargetAllowed = Skill->Scope == 0;
+      ToTargetAllowed = Skill->Scope == uint8_t(TSkillScope::Enemy);
     }
   } else {
     const int32_t Slot = A.GetEquipment(0) == 0 && IsWeaponItem(A.GetEquipment(1)) ? 1 : 0;
@@ -284,9 +288,9 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
     Move = Data->Movement;
     Afterimages = Data->Afterimages != 0;
   }
-  if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != 3)) Move = 0;
+  if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != TTargetKind::Enemy)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
-  if (Act.TargetKind == 3) {
+  if (Act.TargetKind == TTargetKind::Enemy) {
     if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {
       const int32_t C = E->ScreenX;
       const int32_t H = E->Sheet().Width() / 2;
@@ -432,17 +436,17 @@ void TLcfBattleScene::ActionDisplayEnded(TLcfgPlayerItem& Actor) { Actor.Acted =
 
 void TLcfBattleScene::ForEachTarget(TLcfgUnitItem& U, const std::function<void(TLcfgUnitItem&)>& Do) {
   const TLcfgUnitActItem& Act = U.Action;
-  switch (Act.TargetKind) {
-    case 1:
+  switch (Act.TargetKind.Get()) {
+    case TTargetKind::Actor:
       if (TLcfgPlayerItem* M = Member(Act.TargetIndex)) Do(*M);
       return;
-    case 2:
+    case TTargetKind::Actors:
       for (int32_t K = 0; K < PartyCount(); ++K) Do(*Member(K));
       return;
-    case 3:
+    case TTargetKind::Enemy:
       if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) Do(*E);
       return;
-    case 4:
+    case TTargetKind::Enemies:
       for (int32_t K = 0; K < TroopCount(); ++K) Do(*Enemy(K));
       return;
     default:

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint8_t ItemMedicine = 6, ItemSkill = 9;
-constexpr uint8_t ScopeEnemy = 0, ScopeEnemies = 1, ScopeSelf = 2, ScopeAlly = 3, ScopeAllies = 4;
 
 void Play(TSystemSound Slot) {
   if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
@@ -77,7 +76,7 @@ bool TLcfBattleWindowHost::ChooseEnemyTarget() {
   if (AwaitChoice()) {
     Play(TSystemSound::Decision);
     if (TLcfgPlayerItem* A = CurrentActor()) {
-      A->Action.TargetKind = TargetEnemy;
+      A->Action.TargetKind = TTargetKind::Enemy;
       A->Action.TargetIndex = W.SelectedEnemy();
     }
     Chosen = true;
@@ -106,7 +105,7 @@ bool TLcfBattleWindowHost::ChooseAllyTarget() {
   if (AwaitChoice()) {
     Play(TSystemSound::Decision);
     if (TLcfgPlayerItem* A = CurrentActor()) {
-      A->Action.TargetKind = TargetActor;
+      A->Action.TargetKind = TTargetKind::Actor;
       A->Action.TargetIndex = W.CursorIndex;
     }
     Chosen = true;
@@ -170,22 +169,33 @@ bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t Skill) {
   const bool Early = LcfBattleLayout() > 0;
   if (Early) SkillWindow().Hide();
   bool Chosen = false;
-  auto Set = [&](uint8_t Kind, int32_t Index) {
+  auto Set = [&](TTargetKind Kind, int32_t Index) {
     if (A) A->Action.TargetKind = Kind, A->Action.TargetIndex = Index;
     Chosen = true;
   };
-  if (S && S->IsSpecialType())
-    Set(TargetNone, 0);
-  else if (S && S->Scope == ScopeEnemy)
-    Chosen = ChooseEnemyTarget();
-  else if (S && S->Scope == ScopeEnemies)
-    Set(TargetEnemies, 0);
-  else if (S && S->Scope == ScopeSelf)
-    Set(TargetActor, CurrentActorIndex());
-  else if (S && S->Scope == ScopeAlly)
-    Chosen = ChooseAllyTarget();
-  else if (S && S->Scope == ScopeAllies)
-    Set(TargetActors, 0);
+  if (S && S->IsSpecialType()) {
+    Set(TTargetKind::None, 0);
+  } else if (S) {
+    switch (TSkillScope(S->Scope)) {
+      case TSkillScope::Enemy:
+        Chosen = ChooseEnemyTarget();
+        break;
+      case TSkillScope::Enemies:
+        Set(TTargetKind::Enemies, 0);
+        break;
+      case TSkillScope::Self:
+        Set(TTargetKind::Actor, CurrentActorIndex());
+        break;
+      case TSkillScope::Ally:
+        Chosen = ChooseAllyTarget();
+        break;
+      case TSkillScope::Allies:
+        Set(TTargetKind::Actors, 0);
+        break;
+      default:
+        break;
+    }
+  }
   if (!Early) SkillWindow().Hide();
   return Chosen;
 }
@@ -241,7 +251,8 @@ bool TLcfBattleWindowHost::ChooseItemTarget(int32_t Item) {
   if (!I) return true;
   if (I->ItemType == ItemMedicine) {
     if (I->PartyWide == 0) return ChooseAllyTarget();
-    if (TLcfgPlayerItem* A = CurrentActor()) A->Action.TargetKind = TargetActors, A->Action.TargetIndex = 0;
+    if (TLcfgPlayerItem* A = CurrentActor())
+      A->Action.TargetKind = TTargetKind::Actors, A->Action.TargetIndex = 0;
     return true;
   }
   if ((I->ItemType >= 1 && I->ItemType <= 5) || I->ItemType == ItemSkill)

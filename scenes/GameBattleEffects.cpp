@@ -28,8 +28,8 @@ constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 constexpr uint8_t PoseUseItem = 6;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
 
-bool AllyScope(const TLcfSkillItem& S) { return S.Scope >= 2 && S.Scope <= 4; }
-bool EnemyScope(const TLcfSkillItem& S) { return S.Scope <= 1; }
+bool AllyScope(const TLcfSkillItem& S) { return S.OnOwnSide(); }
+bool EnemyScope(const TLcfSkillItem& S) { return S.OnOpponents(); }
 bool CuresDeath(const TLcfSkillItem& S) { return S.ConditionFlag(1); }
 // Skills of the special types (teleport, escape, switch) have no effect on battlers.
 bool HasEffect(const TLcfSkillItem& S) { return !S.IsSpecialType(); }
@@ -47,7 +47,7 @@ bool Roll(int32_t Percent) { return Random(100) < Percent; }
 // ---- skills
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
-  U.ActionState = MarkerSkill;
+  U.ActionState = TActionMarker::Skill;
   const TLcfSkillItem& Skill = SkillOf(U);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
@@ -64,10 +64,10 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
   const TLcfgUnitActItem& Act = U.Action;
-  const bool OnActors = Act.TargetKind == 1 || Act.TargetKind == 2 || (Act.TargetKind == 0 && U.IsActor());
-  const int32_t Target = Act.TargetKind == 1 || Act.TargetKind == 3   ? Act.TargetIndex
-                         : Act.TargetKind == 2 || Act.TargetKind == 4 ? -1
-                                                                      : -2;
+  const TTargetKind Kind = Act.TargetKind.Get();
+  const bool OnActors = AimsAtActors(Kind) || (Kind == TTargetKind::None && U.IsActor());
+  const bool All = Kind == TTargetKind::Actors || Kind == TTargetKind::Enemies;
+  const int32_t Target = AimsAtOne(Kind) ? Act.TargetIndex : All ? -1 : -2;
   // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
   // 20 frames, which hold the next action back as any animation does.
   if (Skill.Animation < 0) return Target;
@@ -92,10 +92,9 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
     RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
     const TLcfgUnitActItem& Act = U.Action;
     const TLcfgPlayerItem* Targeted = Member(Act.TargetIndex);
-    if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2) && Targeted &&
-        Targeted->HasStateFlag141()) {
+    if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get()) && Targeted && Targeted->HasStateFlag141()) {
       ReflectionSource = &U;
-      ReflectionKind = Act.TargetKind == 1 ? 3 : 4;
+      ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
       PlayReflectedAnimation(U);
       RunFramesWhile([] { return LcfgMonster && LcfgMonster->AnimationRunning; });
       ApplyReflected(U);
@@ -123,17 +122,16 @@ bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
   if (!ReflectionPending || !HasEffect(SkillOf(U))) return false;
   const TLcfgUnitActItem& Act = U.Action;
   bool Reflected = false;
-  if (U.IsActor() && (Act.TargetKind == 3 || Act.TargetKind == 4)) {
+  if (U.IsActor() && AimsAtEnemies(Act.TargetKind.Get())) {
     const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
-  } else if (U.IsEnemy() && (Act.TargetKind == 1 || Act.TargetKind == 2)) {
+  } else if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get())) {
     const TLcfgPlayerItem* T = Member(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
   }
   if (!Reflected) return false;
-  static constexpr uint8_t Mirrored[] = {0, 3, 4, 1, 2};
   ReflectionSource = &U;
-  ReflectionKind = Mirrored[Act.TargetKind];
+  ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
   PlayReflectedAnimation(U);
   ReflectionPending = false;
   return true;
@@ -142,9 +140,9 @@ bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
 void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = SkillOf(U);
   const bool Mirror = U.GetMirror(true) != 0;
-  const bool One = ReflectionKind == 1 || ReflectionKind == 3;
+  const bool One = AimsAtOne(ReflectionKind.Get());
   if (Skill.Animation < 0) return;
-  if (ReflectionKind <= 2) {
+  if (!AimsAtEnemies(ReflectionKind.Get())) {
     if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
   } else if (LcfgMonster) {
     LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
@@ -153,15 +151,15 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {
-  switch (ReflectionKind) {
-    case 1:
-    case 3:
+  switch (ReflectionKind.Get()) {
+    case TTargetKind::Actor:
+    case TTargetKind::Enemy:
       ApplySkillEffect(U, U);
       return;
-    case 2:
+    case TTargetKind::Actors:
       for (int32_t K = 0; K < PartyCount(); ++K) ApplySkillEffect(U, *Member(K));
       return;
-    case 4:
+    case TTargetKind::Enemies:
       for (int32_t K = 0; K < TroopCount(); ++K) ApplySkillEffect(U, *Enemy(K));
       return;
     default:
@@ -257,7 +255,7 @@ void TLcfBattleScene::Transform(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
-  U.ActionState = MarkerItem;
+  U.ActionState = TActionMarker::Item;
   const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
@@ -276,9 +274,9 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
       PlaySkillAnimation(U);
   } else if (Item.ItemType == ItemMedicine) {
     PlaySound(TSystemSound::ItemUse);
-    if (U.Action.TargetKind == 1) {
+    if (U.Action.TargetKind == TTargetKind::Actor) {
       if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
-    } else if (U.Action.TargetKind == 2) {
+    } else if (U.Action.TargetKind == TTargetKind::Actors) {
       for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
     }
   } else if (Item.ItemType == ItemSwitch) {

@@ -38,7 +38,7 @@ const TLcfBattleCMDItem* Command(int32_t Id) {
 
 // The actor may not leave the last member of the front row (the row its facing makes the front).
 bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
-  const int32_t Condition = LcfgBattleCondition();
+  const auto Condition = int32_t(LcfgBattleCondition());
   int InFront = 0;
   for (int I = 0; I < PartySize(); ++I) {
     const TLcfgPlayerItem* M = Member(I);

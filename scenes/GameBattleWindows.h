@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_ActionKind.h"
 #include "scenes/GameWindows.h"
 
 class TLcfgPlayerItem;
@@ -32,9 +33,11 @@ class TLcfBattleWindowHost {
  public:
   // Phases of the scene.
   static constexpr int PhaseParty = 0, PhaseGauges = 1, PhaseInput = 2, PhaseEscape = 4;
-  // Target kinds of an action: 0 none, 1 one actor, 2 all actors, 3 one enemy, 4 all enemies.
-  static constexpr uint8_t TargetNone = 0, TargetActor = 1, TargetActors = 2, TargetEnemy = 3,
-                           TargetEnemies = 4;
+  // The target kinds as stored numbers, for code that compares the byte with numbers.
+  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
+                           TargetActors = uint8_t(TTargetKind::Actors),
+                           TargetEnemy = uint8_t(TTargetKind::Enemy),
+                           TargetEnemies = uint8_t(TTargetKind::Enemies);
 
   TLcfBattleWindowHost() = default;
   virtual ~TLcfBattleWindowHost() = default;

@@ -4,6 +4,7 @@
 
 #include "data/Direction.h"
 #include "data/Edition.h"
+#include "data/LD_Battle.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_System.h"
@@ -143,7 +144,7 @@ void TLcfFieldScene::BuildLists() {
   }
   if (LcfgParty) FLists[1].push_back(LcfgParty);
   const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
-  for (TLcfgShip* V : {LcfgBoat, LcfgShip, LcfgAirship})
+  for (TLcfgShip* V : {LcfgBoat.Get(), LcfgShip.Get(), LcfgAirship.Get()})
     if (V && V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V)))
       FLists[1].push_back(V);
   for (auto& L : FLists) SortCharacters(L);
@@ -249,7 +250,8 @@ void TLcfFieldScene::StartBattle() {
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   // The older battle has no battle condition to take from the terrain.
-  if (Battle && !PrimeRules() && Battle->Condition == 0 && Battle->TerrainId >= 1 && LcfGround)
+  if (Battle && !PrimeRules() && TBattleCondition(Battle->Condition) == TBattleCondition::Normal &&
+      Battle->TerrainId >= 1 && LcfGround)
     if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
       Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
 }

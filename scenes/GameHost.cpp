@@ -209,7 +209,8 @@ void TScenesHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition)
 bool TScenesHost::LastTargetIsEnemy(int32_t TroopIndex) {
   const TLcfBattleScene* B = LcfBattleScene;
   // Both enemy target kinds are compared by the index they were confirmed with.
-  return B && (B->LastTargetKind == 3 || B->LastTargetKind == 4) && B->LastTargetIndex == TroopIndex;
+  return B && (B->LastTargetKind == TTargetKind::Enemy || B->LastTargetKind == TTargetKind::Enemies) &&
+         B->LastTargetIndex == TroopIndex;
 }
 
 int32_t TScenesHost::CurrentBattleActorId() {

@@ -274,9 +274,9 @@ void TLcfMenuScene::OpenItemList() {
 void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill) return;
-  if (Skill->Scope == 4) {
+  if (Skill->Scope == uint8_t(TSkillScope::Allies)) {
     FTargetWindow.CursorOnWholeParty();
-  } else if (Skill->Scope == 2) {
+  } else if (Skill->Scope == uint8_t(TSkillScope::Self)) {
     // Fixed on the member who performs the skill: an item's user, or the skill's caster.
     const int User = FChosenItem != 0
                          ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)

@@ -196,7 +196,7 @@ void TLcfScene::PaintTransition(bool Show, TTransitionType Type, int I) {
 
 void TLcfScene::PaintZoom(bool Show, int I) {
   int CX = 160, CY = 120;
-  if (LcfgSystem && LcfgSystem->InScene(TSceneId::Map) && HeroScreenPosition) HeroScreenPosition(CX, CY);
+  if (HeroScreenPosition && LcfgSystem->InScene(TSceneId::Map)) HeroScreenPosition(CX, CY);
   // Far off-screen positions only pin the rectangle to an edge; bounding them keeps the
   // products below in range.
   CX = std::clamp(CX, -100000, 100000);

@@ -104,7 +104,8 @@ TEST(LcfDataBase, TruncatedTableIsTheReadErrorAndLeavesTheTableEmpty) {
     const char* Name;
     Bytes File;
     std::function<TCatalog*()> Table;
-  } Cases[] = {{"inside", Inside, [] { return LcfPlayer; }}, {"past", Past, [] { return LcfSkill; }}};
+  } Cases[] = {{"inside", Inside, [] { return LcfPlayer.Get(); }},
+               {"past", Past, [] { return LcfSkill.Get(); }}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLcfDataBase Db;

@@ -1,6 +1,6 @@
 // A small game for the party, battler and actor tests: a fresh database whose records a test
 // fills through the record classes, and fresh game-state objects made from it, with every
-// global and hook put back when the test ends.
+// global and the host put back when the test ends.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,0 +1,69 @@
+// The way every layer reaches a game-wide object (a database table, a game-state object): through a
+// global view that is never null.
+//
+// An owner (the database, the save data, the main form, a test) publishes its object by assigning
+// a pointer to the view and takes it back by assigning nullptr. While nothing is published, the
+// view hands out its resting object: an empty object of the class, made on first use and kept for
+// the whole run, so code written for a running game reads and writes an object in every case.
+// Where the absence of an object means a state of the game (no battle running, say), the class or
+// its owner names that state in a predicate, built on the comparison with nullptr; other code
+// simply uses the object.
+#pragma once
+#include <cstddef>
+#include <type_traits>
+
+template <class T>
+class TObjectView {
+ public:
+  // Makes the resting object of a class whose empty object needs constructor arguments.
+  using TMaker = T* (*)();
+
+  constexpr TObjectView() = default;
+  explicit constexpr TObjectView(TMaker Maker) : FMaker(Maker) {}
+  TObjectView(const TObjectView&) = delete;
+
+  // Publishes Object; nullptr puts the resting object back.
+  TObjectView& operator=(T* Object) {
+    FPublished = Object;
+    return *this;
+  }
+  // Publishes what Other publishes (nothing, when it answers with its resting object).
+  TObjectView& operator=(const TObjectView& Other) {
+    if (this != &Other) FPublished = Other.FPublished;
+    return *this;
+  }
+
+  T* Get() const { return FPublished ? FPublished : Resting(); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  // NOLINTNEXTLINE(google-explicit-constructor): reads as the pointer it replaced
+  operator T*() const { return Get(); }
+
+  // Compares what is published: nullptr while the resting object answers.
+  friend bool operator==(const TObjectView& View, const T* Object) { return View.FPublished == Object; }
+  friend bool operator==(const TObjectView& View, T* Object) { return View.FPublished == Object; }
+  friend bool operator==(const TObjectView& View, std::nullptr_t) { return View.FPublished == nullptr; }
+
+ private:
+  T* Resting() const {
+    // Never freed: the object outlives every caller, whatever the order of exit.
+    if (!FResting) FResting = Cleared(FMaker ? FMaker() : MakeEmpty());
+    return FResting;
+  }
+  static T* MakeEmpty() {
+    static_assert(std::is_default_constructible_v<T>, "a class without a default constructor needs a maker");
+    return new T();
+  }
+  // As an owner hands its objects out: cleared for a new game.
+  static T* Cleared(T* Object) {
+    if constexpr (requires { Object->Reset(); })
+      Object->Reset();
+    else if constexpr (requires { Object->Clear(); })
+      Object->Clear();
+    return Object;
+  }
+
+  T* FPublished = nullptr;
+  mutable T* FResting = nullptr;
+  TMaker FMaker = nullptr;
+};
