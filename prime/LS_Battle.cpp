@@ -354,7 +354,7 @@ bool TLcfBattleScene::ChooseAllyTarget() {
 bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   TLcfgUnitActItem& A = CurrentActor->Action;
-  if (Skill.SkillType != 0) {
+  if (Skill.Type() != TSkillType::Normal) {
     A.TargetKind = TTargetKind::None;
     return true;
   }

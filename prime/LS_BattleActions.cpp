@@ -381,7 +381,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
-  if (Skill.SkillType == 0) {
+  if (Skill.Type() == TSkillType::Normal) {
     const bool Revives = Skill.OnOwnSide() && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
     const TTargetKind Kind = U.Action.TargetKind.Get();
@@ -392,7 +392,7 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
     Wait(20, 40);
     WaitForAnimation();
     for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);
-  } else if (Skill.SkillType == 3) {
+  } else if (Skill.Type() == TSkillType::Switch) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
       LcfgSystem->SetSwitch(Skill.SwitchId, 1);
