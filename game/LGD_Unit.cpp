@@ -541,15 +541,15 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
     }
   }
-  const uint8_t Type = Skill.SkillType > 3 ? 0 : Skill.SkillType;
+  const TSkillType Type = Skill.ActsAs();
   if (LcfgInMenu()) {
     const bool Airborne = LcfgHost().Airborne();
     switch (Type) {
-      case 1:
+      case TSkillType::Teleport:
         return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
-      case 2:
+      case TSkillType::Escape:
         return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
-      case 3:
+      case TSkillType::Switch:
         return Skill.UsableOnMap;
       default: {
         if (!Skill.OnOwnSide()) return false;
@@ -562,7 +562,8 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
       }
     }
   }
-  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.UsableInBattle);
+  if (LcfgInBattle())
+    return Type == TSkillType::Normal || (Type == TSkillType::Switch && Skill.UsableInBattle);
   return false;
 }
 
@@ -667,8 +668,8 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
 
 bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
-  if (Skill.SkillType == 3) return true;
-  if (Skill.SkillType == 1 || Skill.SkillType == 2) return false;
+  if (Skill.Type() == TSkillType::Switch) return true;
+  if (Skill.Type() == TSkillType::Teleport || Skill.Type() == TSkillType::Escape) return false;
   if (Skill.OnOpponents()) return IsAlive();
   if (!IsAlive()) return Skill.ConditionFlag(1);
   for (size_t K = 0; K < 6; ++K)

@@ -158,7 +158,7 @@ void TLcfSkillWindow::BuildSubset(int BattleCommand) {
   const TLcfgPlayerItem* A = Actor();
   for (int I = 0; A && LcfSkill && I < A->SkillCount(); ++I) {
     const TLcfSkillItem* Skill = LcfSkill->Find(A->GetSkill(I));
-    if (Skill && Skill->SkillType == 4 + N) FSubset.push_back(Skill->Id());
+    if (Skill && Skill->SkillType == int(TSkillType::FirstSubset) + N) FSubset.push_back(Skill->Id());
   }
 }
 

@@ -481,14 +481,14 @@ void TLcfMenuScene::UpdateSkillTarget() {
 
 void TLcfMenuScene::UseSkillByType() {
   const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
-  switch (Skill ? Skill->SkillType : 0) {
-    case 1:
+  switch (Skill ? Skill->Type() : TSkillType::Normal) {
+    case TSkillType::Teleport:
       return OpenTeleportList();
-    case 2:
+    case TSkillType::Escape:
       PlayPrimeSkillSound(*Skill);
       PayCost();
       return LeaveByTeleport(0);
-    case 3:
+    case TSkillType::Switch:
       PlayPrimeSkillSound(*Skill);
       PayCost();
       LcfgSystem->SetSwitch(Skill->SwitchId, 1);
