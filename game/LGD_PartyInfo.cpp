@@ -25,7 +25,6 @@ namespace {
 constexpr int32_t AlwaysWritten = INT32_MAX;
 
 // Item kinds: 6 medicine, 7 skill book, 8 seed, 9 skill item, 10 switch.
-constexpr uint8_t Medicine = 6, SkillBook = 7, Seed = 8, SkillItem = 9, SwitchItem = 10;
 
 }  // namespace
 
@@ -257,14 +256,17 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
   const bool Older = PrimeRules();
   const bool Invokes = !Older && Item->InvokesSkill;
-  if (Older && Item->ItemType == SkillItem && Skill && Skill->Type() >= TSkillType::FirstSubset) return false;
+  if (Older && Item->Type() == TItemType::SkillItem && Skill && Skill->Type() >= TSkillType::FirstSubset)
+    return false;
   const TSkillType SkillType = Skill ? Skill->ActsAs() : TSkillType::Normal;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
       if (Invokes && Skill && Skill->OnOwnSide()) return true;
-      if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
-      if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
-      if (Item->ItemType != SkillItem || !Skill) return false;
+      if (Item->Type() == TItemType::Medicine || Item->Type() == TItemType::Book ||
+          Item->Type() == TItemType::Seed)
+        return true;
+      if (Item->Type() == TItemType::Switch) return Item->UsableOnMap;
+      if (Item->Type() != TItemType::SkillItem || !Skill) return false;
       const bool Airborne = LcfgHost().Airborne();
       if (SkillType == TSkillType::Teleport)
         return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
@@ -288,9 +290,9 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
     }
     case TSceneId::Battle:
       if (Invokes) return true;
-      if (Item->ItemType == Medicine) return !Item->MenuOnly;
-      if (Item->ItemType == SwitchItem) return Item->UsableInBattle;
-      if (Item->ItemType == SkillItem && Skill)
+      if (Item->Type() == TItemType::Medicine) return !Item->MenuOnly;
+      if (Item->Type() == TItemType::Switch) return Item->UsableInBattle;
+      if (Item->Type() == TItemType::SkillItem && Skill)
         return SkillType == TSkillType::Normal || (SkillType == TSkillType::Switch && Skill->UsableInBattle);
       return false;
     default:

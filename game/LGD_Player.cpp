@@ -397,7 +397,7 @@ bool TLcfgPlayerItem::HasSkill(int32_t Id) const {
 bool TLcfgPlayerItem::CanUseItem(int32_t ItemId) const {
   if (ItemId == 0 || !LcfItem) return false;
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
-  if (Item.ItemType != 6 && !MayUse(Item)) return false;
+  if (Item.Type() != TItemType::Medicine && !MayUse(Item)) return false;
   return LcfgPartyInfo && LcfgPartyInfo->CanUseItem(ItemId);
 }
 

@@ -17,12 +17,11 @@
 
 namespace {
 
-constexpr uint8_t TypeWeapon = 1;
 constexpr int32_t SkillLearnedTerm = 37;
 
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
 
-bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType <= 5; }
+bool IsArmourType(const TLcfItemItem& I) { return I.IsArmor(); }
 
 // Armour whose flagged conditions stay on the wearer.
 bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.ConditionMode == 1; }
@@ -44,8 +43,9 @@ bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
 // An actor that carries two weapons holds a second weapon in slot 1, never a shield: the
 // candidate lists, EquippableItemAt and CanEquip all go by this one rule.
 bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
-  if (Slot == 1 && IsTwoWeapon()) return Item.ItemType == TypeWeapon;
-  return Item.ItemType == Slot + 1;
+  if (Slot == 1 && IsTwoWeapon()) return Item.Type() == TItemType::Weapon;
+  // The equipment types follow the slots in order from the weapon.
+  return int32_t(Item.ItemType) == Slot + int32_t(TItemType::Weapon);
 }
 
 bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
@@ -219,7 +219,7 @@ bool TLcfgPlayerItem::AnyEquipped(bool Weapons, Test&& T) const {
   for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[static_cast<size_t>(Slot)]);
     if (!Item) continue;
-    const bool Match = Weapons ? Slot <= 1 && Item->ItemType == TypeWeapon : IsArmourType(*Item);
+    const bool Match = Weapons ? Slot <= 1 && Item->Type() == TItemType::Weapon : IsArmourType(*Item);
     if (Match && T(*Item)) return true;
   }
   return false;
@@ -235,7 +235,7 @@ int32_t TLcfgPlayerItem::GetAttributeRank(int32_t Attribute) const {
 
 const TLcfItemItem* TLcfgPlayerItem::HandWeapon() const {
   const TLcfItemItem* Item = ItemRecord(GetEquipment(Hand == 1 ? 1 : 0));
-  return Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+  return Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
 }
 
 int32_t TLcfgPlayerItem::GetHandAgility() const {
@@ -263,7 +263,7 @@ std::array<const TLcfItemItem*, 2> TLcfgPlayerItem::HandWeapons() const {
   std::array<const TLcfItemItem*, 2> Out{};
   for (size_t Slot = 0; Slot < 2; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[Slot]);
-    Out[Slot] = Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+    Out[Slot] = Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
   }
   return Out;
 }
@@ -314,7 +314,8 @@ bool TLcfgPlayerItem::HasFirstStrike() const {
 // the two hands.
 bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->ItemType == TypeWeapon && Item->Traits[Flag])
+    if (const TLcfItemItem* Item = ItemRecord(Id);
+        Item && Item->Type() == TItemType::Weapon && Item->Traits[Flag])
       return true;
   return false;
 }
@@ -377,9 +378,9 @@ int32_t TLcfgPlayerItem::HandAttackDamage(const TLcfgUnitItem& Target) const {
 
 int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
-  if (First && First->ItemType == TypeWeapon) return First->Animation;
+  if (First && First->Type() == TItemType::Weapon) return First->Animation;
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (IsTwoWeapon() && Second && Second->ItemType == TypeWeapon) return Second->Animation;
+  if (IsTwoWeapon() && Second && Second->Type() == TItemType::Weapon) return Second->Animation;
   return DbActor().UnarmedAnimation;
 }
 
@@ -387,7 +388,8 @@ int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
   if (PrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
-  if (!IsTwoWeapon() || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
+  if (!IsTwoWeapon() || !First || !Second || First->Type() != TItemType::Weapon ||
+      Second->Type() != TItemType::Weapon)
     return 0;
   return Second->Animation;
 }

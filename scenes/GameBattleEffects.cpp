@@ -23,7 +23,6 @@ using battleeffects::SkillFailureEvaded;
 namespace {
 
 // Item kinds the battle uses.
-constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 // Actor pose while using an item.
 constexpr uint8_t PoseUseItem = 6;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
@@ -264,22 +263,22 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
     A.Display.Cell = 0;
   }
   if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
-  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.UsesSkillMessages != 0;
+  const bool CarriesSkill = Item.Type() == TItemType::SkillItem && Item.UsesSkillMessages != 0;
   if (!CarriesSkill) ShowActionMessage(Item.Name, 10, 40);
-  if ((Item.ItemType >= 1 && Item.ItemType <= 5) || Item.ItemType == ItemSkill) {
+  if (Item.IsEquipment() || Item.Type() == TItemType::SkillItem) {
     U.Action.SkillId = Item.SkillId;
     if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkillAnimation(U);
-  } else if (Item.ItemType == ItemMedicine) {
+  } else if (Item.Type() == TItemType::Medicine) {
     PlaySound(TSystemSound::ItemUse);
     if (U.Action.TargetKind == TTargetKind::Actor) {
       if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
     } else if (U.Action.TargetKind == TTargetKind::Actors) {
       for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
     }
-  } else if (Item.ItemType == ItemSwitch) {
+  } else if (Item.Type() == TItemType::Switch) {
     PlaySound(TSystemSound::ItemUse);
     if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
   }
