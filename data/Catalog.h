@@ -311,12 +311,22 @@ class TCatalogOf : public TCatalog {
 // Whether an empty string chunk is written.
 enum class TEmpty { Write, Skip };
 
+// A field that the record's own reader and Clear set in place, without a call through Define and
+// SetDefault: most fields of every record are such integers and booleans.
+enum class TPlainField : uint8_t { None, Integer, Boolean };
+
 // One entry of a record's field table.
 template <class R>
 struct TFieldDef {
   int32_t Id;
   std::function<void(R&, TCatalogVarData&)> Define;
   std::function<void(R&)> SetDefault;
+  // A plain field also says where its value lies in a record, the default the writer leaves out
+  // (a boolean's as 0 or 1) and the value Clear sets; Define and SetDefault do the same.
+  TPlainField Plain = TPlainField::None;
+  std::function<void*(R&)> Where{};
+  int32_t Default = 0;
+  int32_t Cleared = 0;
 };
 
 // A record class's fields by chunk id. Ids must be 1 .. 999 and distinct: a table that breaks
@@ -361,10 +371,18 @@ class TCatalogRecord : public Base {
   using Field = TFieldDef<Derived>;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override {
-    if (const Field* F = Derived::Fields().Find(Id))
-      F->Define(static_cast<Derived&>(*this), D);
-    else
-      Base::DefineField(Id, D, Reading);
+    const TFieldTable<Derived>& Table = Derived::Fields();
+    const Field* F = Table.Find(Id);
+    if (!F) return Base::DefineField(Id, D, Reading);
+    const TPlainSlot& Slot = PlainSlots()[static_cast<size_t>(F - Table.All().data())];
+    switch (Slot.Kind) {
+      case TPlainField::Integer:
+        return D.SetInteger(PlainAt<int32_t>(Slot), Slot.Default);
+      case TPlainField::Boolean:
+        return D.SetBoolean(PlainAt<bool>(Slot), Slot.Default != 0);
+      case TPlainField::None:
+        return F->Define(static_cast<Derived&>(*this), D);
+    }
   }
 
   bool Lacks(int32_t Id) const override {
@@ -375,10 +393,60 @@ class TCatalogRecord : public Base {
 
   void Clear() override {
     Base::Clear();
-    for (const Field& F : Derived::Fields().All()) F.SetDefault(static_cast<Derived&>(*this));
+    const std::vector<TPlainSlot>& Slots = PlainSlots();
+    const std::vector<Field>& All = Derived::Fields().All();
+    // In the table's order, as two fields may share a member.
+    for (size_t I = 0; I < All.size(); ++I) {
+      const TPlainSlot& Slot = Slots[I];
+      switch (Slot.Kind) {
+        case TPlainField::Integer:
+          *PlainAt<int32_t>(Slot) = Slot.Cleared;
+          break;
+        case TPlainField::Boolean:
+          *PlainAt<bool>(Slot) = Slot.Cleared != 0;
+          break;
+        case TPlainField::None:
+          All[I].SetDefault(static_cast<Derived&>(*this));
+          break;
+      }
+    }
   }
 
  private:
+  // Where a plain field lies, as a byte offset in a Derived, by index in the field table.
+  struct TPlainSlot {
+    TPlainField Kind = TPlainField::None;
+    size_t Offset = 0;
+    int32_t Default = 0;
+    int32_t Cleared = 0;
+  };
+
+  // Worked out once, on the first record of the class to be cleared or read.
+  const std::vector<TPlainSlot>& PlainSlots() {
+    static const std::vector<TPlainSlot> Slots = [this] {
+      Derived& Self = static_cast<Derived&>(*this);
+      const char* Start = reinterpret_cast<const char*>(&Self);
+      std::vector<TPlainSlot> Out;
+      for (const Field& F : Derived::Fields().All()) {
+        TPlainSlot Slot;
+        if (F.Plain != TPlainField::None) {
+          Slot.Kind = F.Plain;
+          Slot.Offset = static_cast<size_t>(static_cast<const char*>(F.Where(Self)) - Start);
+          Slot.Default = F.Default;
+          Slot.Cleared = F.Cleared;
+        }
+        Out.push_back(Slot);
+      }
+      return Out;
+    }();
+    return Slots;
+  }
+
+  template <class T>
+  T* PlainAt(const TPlainSlot& Slot) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(static_cast<Derived*>(this)) + Slot.Offset);
+  }
+
   std::span<const int32_t> BaseFieldIds() const {
     if constexpr (std::is_same_v<Base, TCatalogItem> || std::is_same_v<Base, TCatalogBaseItem>)
       return {};
@@ -414,12 +482,22 @@ class TCatalogRecord : public Base {
 
   // Field declarations for the table.
   static Field IntField(int32_t Id, int32_t Derived::*M, int32_t Default) {
-    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
-            [M, Default](Derived& R) { R.*M = Default; }};
+    return {Id,
+            [M, Default](Derived& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; },
+            TPlainField::Integer,
+            [M](Derived& R) -> void* { return &(R.*M); },
+            Default,
+            Default};
   }
   static Field BoolField(int32_t Id, bool Derived::*M, bool Default) {
-    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetBoolean(&(R.*M), Default); },
-            [M, Default](Derived& R) { R.*M = Default; }};
+    return {Id,
+            [M, Default](Derived& R, TCatalogVarData& D) { D.SetBoolean(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; },
+            TPlainField::Boolean,
+            [M](Derived& R) -> void* { return &(R.*M); },
+            Default ? 1 : 0,
+            Default ? 1 : 0};
   }
   static Field RealField(int32_t Id, double Derived::*M, double Default) {
     return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetDouble(&(R.*M), Default); },

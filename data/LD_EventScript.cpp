@@ -23,7 +23,7 @@ TLcfEventScriptList& TLcfEventScriptList::operator=(const TLcfEventScriptList& O
 
 TLcfEventScriptLine& TLcfEventScriptList::Add() {
   if (FCount < FLines.size())
-    FLines[FCount] = TLcfEventScriptLine();
+    FLines[FCount].Reset();
   else
     FLines.emplace_back();
   return FLines[FCount++];

@@ -21,17 +21,27 @@ class TLcfEventScriptLine {
   int32_t ArgCount() const { return FCount; }
   // New arguments are 0.
   void SetArgCount(int32_t N) {
-    // A fresh line given few arguments, as every line a command list decodes: nothing to clear.
-    if (FCount == 0 && N >= 0 && N <= InlineArgs)
+    // Few arguments, as on nearly every line a command list decodes, live in the line alone:
+    // only the ones given up go back to 0.
+    if (N >= 0 && N <= InlineArgs && FCount <= InlineArgs) {
+      for (int32_t I = N; I < FCount; ++I) FInline[static_cast<size_t>(I)] = 0;
       FCount = N;
-    else
+    } else {
       ResizeArgs(N);
+    }
   }
   // 0 for an index outside the arguments.
   int32_t Args(int32_t Index) const {
     if (Index < 0 || Index >= FCount) return 0;
     return Index < InlineArgs ? FInline[static_cast<size_t>(Index)]
                               : FMore[static_cast<size_t>(Index - InlineArgs)];
+  }
+  // As a line just made: code and indent 0, no text, no arguments.
+  void Reset() {
+    Code = 0;
+    Indent = 0;
+    Text.clear();
+    SetArgCount(0);
   }
   // Ignored for an index outside the arguments.
   void SetArgs(int32_t Index, int32_t Value) {

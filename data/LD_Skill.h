@@ -11,6 +11,14 @@
 #include "data/LD_Table.h"
 #include "data/ObjectView.h"
 
+// Whom a skill reaches, seen from its user: one opponent, all opponents, the user itself, one
+// member of its own side, its whole side. (An enemy's skill on "one enemy" reaches an actor.)
+enum class TSkillScope : uint8_t { Enemy, Enemies, Self, Ally, Allies };
+
+// What a skill does. Types from FirstSubset on are the database's own skill subsets, which the
+// newer edition uses as normal skills.
+enum class TSkillType : uint8_t { Normal, Teleport, Escape, Switch, FirstSubset };
+
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
   using TClearedWhole = TLcfSkillItem;
@@ -21,11 +29,11 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // on the next line when not empty.
   std::string UseMessage1, UseMessage2;
   int32_t FailureKind;    // which failure message shows; kind 3 is dodged like an attack
-  uint8_t SkillType;      // 0 normal, 1 teleport, 2 escape, 3 switch
+  uint8_t SkillType;      // a TSkillType
   int32_t CostByPercent;  // non-zero: the cost is a share of the user's max skill points
   int32_t CostPercent;
   int32_t Cost;
-  uint8_t Scope;
+  uint8_t Scope;      // a TSkillScope
   int32_t SwitchId;   // set ON by a switch skill
   int32_t Animation;  // battle animation
   TLcfSound Sound;
@@ -53,7 +61,15 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // Leaves one battle data entry.
   void Clear() override;
 
-  bool IsSpecialType() const { return SkillType >= 1 && SkillType <= 3; }
+  TSkillType Type() const { return TSkillType(SkillType); }
+  // The type the newer edition acts on: a subset's skill is a normal one.
+  TSkillType ActsAs() const { return Type() >= TSkillType::FirstSubset ? TSkillType::Normal : Type(); }
+  bool IsSpecialType() const { return Type() >= TSkillType::Teleport && Type() <= TSkillType::Switch; }
+  // The scope reaches the user's opponents; the user's own side, the user included.
+  bool OnOpponents() const { return Scope <= uint8_t(TSkillScope::Enemies); }
+  bool OnOwnSide() const {
+    return Scope >= uint8_t(TSkillScope::Self) && Scope <= uint8_t(TSkillScope::Allies);
+  }
   // 1-based; false outside the stored entries.
   bool ConditionFlag(int32_t N) const { return ConditionFlags.At(N) != 0; }
   bool AttributeFlag(int32_t N) const { return AttributeFlags.At(N) != 0; }

@@ -69,20 +69,35 @@ TFieldDef<R> StrDefault(int32_t Id, std::string R::*M, TEmpty Empty, const char*
 // An integer whose value after Clear differs from the value the writer leaves out.
 template <class R>
 TFieldDef<R> IntCleared(int32_t Id, int32_t R::*M, int32_t Omitted, int32_t Cleared) {
-  return {Id, [M, Omitted](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M), Omitted); },
-          [M, Cleared](R& Rec) { Rec.*M = Cleared; }};
+  return {Id,
+          [M, Omitted](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M), Omitted); },
+          [M, Cleared](R& Rec) { Rec.*M = Cleared; },
+          TPlainField::Integer,
+          [M](R& Rec) -> void* { return &(Rec.*M); },
+          Omitted,
+          Cleared};
 }
 
 // Element I of an array member as an integer, boolean, one-byte block or nested record chunk.
 template <class R, size_t N>
 TFieldDef<R> IntAt(int32_t Id, std::array<int32_t, N> R::*M, size_t I, int32_t Default) {
-  return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M)[I], Default); },
-          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }};
+  return {Id,
+          [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M)[I], Default); },
+          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; },
+          TPlainField::Integer,
+          [M, I](R& Rec) -> void* { return &(Rec.*M)[I]; },
+          Default,
+          Default};
 }
 template <class R, size_t N>
 TFieldDef<R> BoolAt(int32_t Id, std::array<bool, N> R::*M, size_t I, bool Default) {
-  return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetBoolean(&(Rec.*M)[I], Default); },
-          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }};
+  return {Id,
+          [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetBoolean(&(Rec.*M)[I], Default); },
+          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; },
+          TPlainField::Boolean,
+          [M, I](R& Rec) -> void* { return &(Rec.*M)[I]; },
+          Default ? 1 : 0,
+          Default ? 1 : 0};
 }
 template <class R, size_t N>
 TFieldDef<R> ByteAt(int32_t Id, std::array<uint8_t, N> R::*M, size_t I, uint8_t Default) {

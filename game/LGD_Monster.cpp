@@ -33,7 +33,7 @@ const TLcfMonsterItem& EmptyEnemy() {
 
 const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
-bool IsNormalSkill(const TLcfSkillItem& S) { return S.SkillType == 0 || S.SkillType > 3; }
+bool IsNormalSkill(const TLcfSkillItem& S) { return S.ActsAs() == TSkillType::Normal; }
 
 int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
 TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo->GetMember(K); }
@@ -192,14 +192,14 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
   if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
-  switch (S->Scope) {
-    case 0:
-    case 1:
+  switch (TSkillScope(S->Scope)) {
+    case TSkillScope::Enemy:
+    case TSkillScope::Enemies:
       return true;
-    case 2:
+    case TSkillScope::Self:
       return CanBeTargetOf(Act.SkillId);
-    case 3:
-    case 4:
+    case TSkillScope::Ally:
+    case TSkillScope::Allies:
       for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
         if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
       return false;
@@ -286,21 +286,21 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
-      switch (S->Scope) {
-        case 0:
+      switch (TSkillScope(S->Scope)) {
+        case TSkillScope::Enemy:
           if (!OneActor()) {
             Action.Reset();
             return;
           }
           break;
-        case 1:
+        case TSkillScope::Enemies:
           Action.TargetKind = TTargetKind::Actors;
           break;
-        case 2:
+        case TSkillScope::Self:
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = TroopIndex();
           break;
-        case 3: {
+        case TSkillScope::Ally: {
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
           const int32_t N = LcfgMonster->Count();
@@ -313,7 +313,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
           }
           break;
         }
-        case 4:
+        case TSkillScope::Allies:
           Action.TargetKind = TTargetKind::Enemies;
           break;
         default:

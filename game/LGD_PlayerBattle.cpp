@@ -78,7 +78,7 @@ double TLcfgPlayerItem::RateSkillOn(int32_t SkillId, const TLcfgUnitItem& Target
   const int32_t Cost = PrimeRules() ? Skill->Cost : Skill->SkillPointCost(MaxSp, false);
   const double Q = MaxSp > 0 ? double(Cost) / MaxSp : 0.0;
   const bool ChangesHp = Skill->EffectFlags[0];
-  if (Skill->Scope >= 2 && Skill->Scope <= 4) {
+  if (Skill->OnOwnSide()) {
     if (!Target.IsAlive()) return Skill->ConditionFlag(1) ? Skill->Power / 1000.0 + 1 : 0;
     const int32_t MaxHp = Target.GetMaxHp();
     if (!ChangesHp || MaxHp <= 0) return 0;
@@ -98,21 +98,21 @@ double TLcfgPlayerItem::RateSkill(int32_t SkillId) const {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill || Skill->IsSpecialType() || !CanUseSkill(SkillId)) return 0;
   double R = 0;
-  switch (Skill->Scope) {
-    case 0:
+  switch (TSkillScope(Skill->Scope)) {
+    case TSkillScope::Enemy:
       for (int32_t K = 0; K < TroopSize(); ++K) R = std::max(R, RateSkillOn(SkillId, *TroopMember(K)));
       break;
-    case 1:
+    case TSkillScope::Enemies:
       for (int32_t K = 0; K < TroopSize(); ++K) R += RateSkillOn(SkillId, *TroopMember(K));
       break;
-    case 2:
+    case TSkillScope::Self:
       R = RateSkillOn(SkillId, *this);
       break;
-    case 3:
+    case TSkillScope::Ally:
       for (int32_t K = 0; K < PartySize(); ++K)
         if (const TLcfgPlayerItem* A = PartyMember(K)) R = std::max(R, RateSkillOn(SkillId, *A));
       break;
-    case 4:
+    case TSkillScope::Allies:
       for (int32_t K = 0; K < PartySize(); ++K)
         if (const TLcfgPlayerItem* A = PartyMember(K)) R += RateSkillOn(SkillId, *A);
       break;
@@ -157,21 +157,21 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   Action.Kind = TActionKind::Skill;
   Action.SkillId = Chosen;
   const TLcfSkillItem& Skill = *SkillRecord(Chosen);
-  switch (Skill.Scope) {
-    case 0:
+  switch (TSkillScope(Skill.Scope)) {
+    case TSkillScope::Enemy:
       Action.TargetKind = TTargetKind::Enemy;
       Action.TargetIndex =
           BestIndex(TroopSize(), [&](int32_t K) { return RateSkillOn(Chosen, *TroopMember(K)); });
       break;
-    case 1:
+    case TSkillScope::Enemies:
       Action.TargetKind = TTargetKind::Enemies;
       break;
-    case 2:
+    case TSkillScope::Self:
       Action.TargetKind = TTargetKind::Actor;
       for (int32_t K = 0; K < PartySize(); ++K)
         if (PartyMember(K) == this) Action.TargetIndex = K;
       break;
-    case 3:
+    case TSkillScope::Ally:
       Action.TargetKind = TTargetKind::Actor;
       Action.TargetIndex = BestIndex(PartySize(), [&](int32_t K) {
         const TLcfgPlayerItem* M = PartyMember(K);

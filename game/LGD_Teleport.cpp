@@ -35,7 +35,7 @@ void TLcfgTeleport::Reset() {
 }
 
 void TLcfgTeleport::LoadFromStream(TByteReader& Stream) {
-  TCatalog::LoadFromStream(Stream);
+  TCatalogOf::LoadFromStream(Stream);
   FindOrCreate(EscapeId);
 }
 

@@ -28,8 +28,8 @@ constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 constexpr uint8_t PoseUseItem = 6;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
 
-bool AllyScope(const TLcfSkillItem& S) { return S.Scope >= 2 && S.Scope <= 4; }
-bool EnemyScope(const TLcfSkillItem& S) { return S.Scope <= 1; }
+bool AllyScope(const TLcfSkillItem& S) { return S.OnOwnSide(); }
+bool EnemyScope(const TLcfSkillItem& S) { return S.OnOpponents(); }
 bool CuresDeath(const TLcfSkillItem& S) { return S.ConditionFlag(1); }
 // Skills of the special types (teleport, escape, switch) have no effect on battlers.
 bool HasEffect(const TLcfSkillItem& S) { return !S.IsSpecialType(); }
@@ -102,7 +102,7 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
       ForEachTarget(U, [this, &U](TLcfgUnitItem& T) { ApplySkillEffect(U, T); });
     }
   }
-  if (Skill.SkillType == 3) {
+  if (Skill.Type() == TSkillType::Switch) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
       LcfgSystem->SetSwitch(Skill.SwitchId, 1);
@@ -115,7 +115,7 @@ void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& U) {
   if (HasEffect(Skill) && SkillTargetReady(U)) StartSkillAnimationOn(U);
   ReflectionSource = nullptr;
   ReflectionPending = true;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
@@ -177,7 +177,7 @@ void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
   }
   ReflectionSource = nullptr;
   ReflectionPending = false;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
+  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
 }
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {

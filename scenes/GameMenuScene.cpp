@@ -274,9 +274,9 @@ void TLcfMenuScene::OpenItemList() {
 void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill) return;
-  if (Skill->Scope == 4) {
+  if (Skill->Scope == uint8_t(TSkillScope::Allies)) {
     FTargetWindow.CursorOnWholeParty();
-  } else if (Skill->Scope == 2) {
+  } else if (Skill->Scope == uint8_t(TSkillScope::Self)) {
     // Fixed on the member who performs the skill: an item's user, or the skill's caster.
     const int User = FChosenItem != 0
                          ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)
@@ -481,14 +481,14 @@ void TLcfMenuScene::UpdateSkillTarget() {
 
 void TLcfMenuScene::UseSkillByType() {
   const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
-  switch (Skill ? Skill->SkillType : 0) {
-    case 1:
+  switch (Skill ? Skill->Type() : TSkillType::Normal) {
+    case TSkillType::Teleport:
       return OpenTeleportList();
-    case 2:
+    case TSkillType::Escape:
       PlayPrimeSkillSound(*Skill);
       PayCost();
       return LeaveByTeleport(0);
-    case 3:
+    case TSkillType::Switch:
       PlayPrimeSkillSound(*Skill);
       PayCost();
       LcfgSystem->SetSwitch(Skill->SwitchId, 1);

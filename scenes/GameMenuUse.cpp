@@ -227,15 +227,15 @@ void TLcfMenuScene::UseSkill() {
   }
   if (!User || !Skill) return PlaySystemSound(TSystemSound::Buzzer);
   bool Success = false;
-  switch (Skill->Scope) {
-    case 2:
+  switch (TSkillScope(Skill->Scope)) {
+    case TSkillScope::Self:
       Success = SkillOnTarget(FChosenSkill, *User, *User);
       break;
-    case 3:
+    case TSkillScope::Ally:
       if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex))
         Success = SkillOnTarget(FChosenSkill, *User, *Target);
       break;
-    case 4:
+    case TSkillScope::Allies:
       Success =
           OnEveryMember([this, User](TLcfgPlayerItem& M) { return SkillOnTarget(FChosenSkill, *User, M); });
       break;
