@@ -15,6 +15,10 @@
 // member of its own side, its whole side. (An enemy's skill on "one enemy" reaches an actor.)
 enum class TSkillScope : uint8_t { Enemy, Enemies, Self, Ally, Allies };
 
+// What a skill does. Types from FirstSubset on are the database's own skill subsets, which the
+// newer edition uses as normal skills.
+enum class TSkillType : uint8_t { Normal, Teleport, Escape, Switch, FirstSubset };
+
 class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
  public:
   using TClearedWhole = TLcfSkillItem;
@@ -25,7 +29,7 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // on the next line when not empty.
   std::string UseMessage1, UseMessage2;
   int32_t FailureKind;    // which failure message shows; kind 3 is dodged like an attack
-  uint8_t SkillType;      // 0 normal, 1 teleport, 2 escape, 3 switch
+  uint8_t SkillType;      // a TSkillType
   int32_t CostByPercent;  // non-zero: the cost is a share of the user's max skill points
   int32_t CostPercent;
   int32_t Cost;
@@ -57,7 +61,10 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // Leaves one battle data entry.
   void Clear() override;
 
-  bool IsSpecialType() const { return SkillType >= 1 && SkillType <= 3; }
+  TSkillType Type() const { return TSkillType(SkillType); }
+  // The type the newer edition acts on: a subset's skill is a normal one.
+  TSkillType ActsAs() const { return Type() >= TSkillType::FirstSubset ? TSkillType::Normal : Type(); }
+  bool IsSpecialType() const { return Type() >= TSkillType::Teleport && Type() <= TSkillType::Switch; }
   // The scope reaches the user's opponents; the user's own side, the user included.
   bool OnOpponents() const { return Scope <= uint8_t(TSkillScope::Enemies); }
   bool OnOwnSide() const {

@@ -33,7 +33,7 @@ const TLcfMonsterItem& EmptyEnemy() {
 
 const TLcfSkillItem* SkillRecord(int32_t Id) { return LcfSkill && Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
-bool IsNormalSkill(const TLcfSkillItem& S) { return S.SkillType == 0 || S.SkillType > 3; }
+bool IsNormalSkill(const TLcfSkillItem& S) { return S.ActsAs() == TSkillType::Normal; }
 
 int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
 TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(K) : nullptr; }

@@ -257,8 +257,8 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
   const bool Older = PrimeRules();
   const bool Invokes = !Older && Item->InvokesSkill;
-  if (Older && Item->ItemType == SkillItem && Skill && Skill->SkillType > 3) return false;
-  const uint8_t SkillType = Skill ? (Skill->SkillType > 3 ? 0 : Skill->SkillType) : 0;
+  if (Older && Item->ItemType == SkillItem && Skill && Skill->Type() >= TSkillType::FirstSubset) return false;
+  const TSkillType SkillType = Skill ? Skill->ActsAs() : TSkillType::Normal;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
       if (Invokes && Skill && Skill->OnOwnSide()) return true;
@@ -266,9 +266,11 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
       if (Item->ItemType != SkillItem || !Skill) return false;
       const bool Airborne = LcfgHost().Airborne();
-      if (SkillType == 1) return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
-      if (SkillType == 2) return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
-      if (SkillType == 3) return Skill->UsableOnMap;
+      if (SkillType == TSkillType::Teleport)
+        return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
+      if (SkillType == TSkillType::Escape)
+        return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
+      if (SkillType == TSkillType::Switch) return Skill->UsableOnMap;
       if (Skill->OnOpponents()) return false;
       const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
@@ -289,7 +291,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
       if (Item->ItemType == Medicine) return !Item->MenuOnly;
       if (Item->ItemType == SwitchItem) return Item->UsableInBattle;
       if (Item->ItemType == SkillItem && Skill)
-        return SkillType == 0 || (SkillType == 3 && Skill->UsableInBattle);
+        return SkillType == TSkillType::Normal || (SkillType == TSkillType::Switch && Skill->UsableInBattle);
       return false;
     default:
       return false;

@@ -37,7 +37,7 @@ void TLcfgTeleport::Reset() {
 }
 
 void TLcfgTeleport::LoadFromStream(TByteReader& Stream) {
-  TCatalog::LoadFromStream(Stream);
+  TCatalogOf::LoadFromStream(Stream);
   FindOrCreate(EscapeId);
 }
 

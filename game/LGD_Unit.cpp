@@ -341,7 +341,7 @@ void TLcfgUnitItem::SettleActionAfterState() {
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
   const bool Prime = PrimeRules();
-  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Kind == 1 || LcfgInBattle())) return;
+  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Lasts() || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
   if (Id == 1) Hp = std::max(Hp, 1);
@@ -453,7 +453,7 @@ void TLcfgUnitItem::EndBattle() {
   Buffs = {};
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && (S->Kind == 0 || (S->Kind == 1 && S->ReleaseChance > 0))) RemoveState(Id);
+    if (S && (S->EndsWithBattle() || (S->Lasts() && S->ReleaseChance > 0))) RemoveState(Id);
   }
   FShifts.clear();
   Charged = 0;
@@ -538,31 +538,32 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   if (IsActor() && !Skill.ChangesAttributeRanks) {
     for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) {
       const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
-      if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
+      if (Skill.AttributeFlag(Attr) && Info && Info->IsPhysical() && !HasAttackAttribute(Attr)) return false;
     }
   }
-  const uint8_t Type = Skill.SkillType > 3 ? 0 : Skill.SkillType;
+  const TSkillType Type = Skill.ActsAs();
   if (LcfgInMenu()) {
     const bool Airborne = LcfgHost().Airborne();
     switch (Type) {
-      case 1:
+      case TSkillType::Teleport:
         return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
-      case 2:
+      case TSkillType::Escape:
         return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
-      case 3:
+      case TSkillType::Switch:
         return Skill.UsableOnMap;
       default: {
         if (!Skill.OnOwnSide()) return false;
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
-          if (Skill.ConditionFlag(C) && Info && Info->Kind == 1) return true;
+          if (Skill.ConditionFlag(C) && Info && Info->Lasts()) return true;
         }
         return false;
       }
     }
   }
-  if (LcfgInBattle()) return Type == 0 || (Type == 3 && Skill.UsableInBattle);
+  if (LcfgInBattle())
+    return Type == TSkillType::Normal || (Type == TSkillType::Switch && Skill.UsableInBattle);
   return false;
 }
 
@@ -584,10 +585,10 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
     const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
     if (!Info) continue;
     const int32_t Rate = Target.AttributeRate(Attr);
-    if (Info->Kind == 0) {
+    if (Info->IsPhysical()) {
       C = HasPhysical ? std::max(C, Rate) : Rate;
       HasPhysical = true;
-    } else if (Info->Kind == 1) {
+    } else if (Info->IsMagical()) {
       M = HasMagical ? std::max(M, Rate) : Rate;
       HasMagical = true;
     }
@@ -605,8 +606,8 @@ int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Targ
   for (int32_t Attr : Attributes) {
     const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
     if (!Info) continue;
-    if (Info->Kind == 0) C = std::max(C, Target.AttributeRate(Attr));
-    if (Info->Kind == 1) M = std::max(M, Target.AttributeRate(Attr));
+    if (Info->IsPhysical()) C = std::max(C, Target.AttributeRate(Attr));
+    if (Info->IsMagical()) M = std::max(M, Target.AttributeRate(Attr));
   }
   int64_t R = D;
   if (C >= 0) R = R * C / 100;
@@ -667,8 +668,8 @@ int32_t TLcfgUnitItem::SkillEffect(int32_t SkillId, const TLcfgUnitItem& Target)
 
 bool TLcfgUnitItem::CanBeTargetOf(int32_t SkillId) const {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
-  if (Skill.SkillType == 3) return true;
-  if (Skill.SkillType == 1 || Skill.SkillType == 2) return false;
+  if (Skill.Type() == TSkillType::Switch) return true;
+  if (Skill.Type() == TSkillType::Teleport || Skill.Type() == TSkillType::Escape) return false;
   if (Skill.OnOpponents()) return IsAlive();
   if (!IsAlive()) return Skill.ConditionFlag(1);
   for (size_t K = 0; K < 6; ++K)

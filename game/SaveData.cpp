@@ -207,15 +207,23 @@ TSavedObject* TLcfgSaveData::ChunkObject(int32_t Id) const {
 
 // ---- the save file
 
+const std::vector<TSavedObject*>& TLcfgSaveData::SavedInChunkOrder() {
+  // The objects are all made by the constructor: the order is worked out once.
+  if (FSaved.empty()) {
+    for (const auto& O : FObjects)
+      if (O->ChunkId() > 0) FSaved.push_back(O.get());
+    std::stable_sort(FSaved.begin(), FSaved.end(), [](const TSavedObject* A, const TSavedObject* B) {
+      return A->ChunkId() < B->ChunkId();
+    });
+  }
+  return FSaved;
+}
+
 void TLcfgSaveData::WriteStream(TByteWriter& Stream) {
   WriteVarString(Stream, Magic);
-  std::vector<TSavedObject*> Saved;
-  for (const auto& O : FObjects)
-    if (O->ChunkId() > 0) Saved.push_back(O.get());
-  std::stable_sort(Saved.begin(), Saved.end(),
-                   [](const TSavedObject* A, const TSavedObject* B) { return A->ChunkId() < B->ChunkId(); });
-  TByteWriter Scratch;
-  for (TSavedObject* O : Saved) {
+  // One chunk's bytes at a time; the memory stays for the next write.
+  TByteWriter& Scratch = FChunkScratch;
+  for (TSavedObject* O : SavedInChunkOrder()) {
     Scratch.Clear();
     O->Save(Scratch);
     WriteVarInt(Stream, uint32_t(O->ChunkId()));
@@ -319,8 +327,10 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
   if (!platform::FileSystem::FileExists(Path)) return false;
   const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
-  // The game as it stands, to go back to when the save proves bad halfway.
-  TByteWriter Before;
+  // The game as it stands, to go back to when the save proves bad halfway. The buffer is kept
+  // from load to load, so a load takes no new memory for it.
+  TByteWriter& Before = FBefore;
+  Before.Clear();
   WriteStream(Before);
   HeaderOnly = false;
   ResetAll();

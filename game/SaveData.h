@@ -139,7 +139,14 @@ class TLcfgSaveData {
   // The header filled, the hero's stored save counters set.
   void PrepareSave();
 
+  // The saved objects in chunk id order, the order a save file holds them.
+  const std::vector<TSavedObject*>& SavedInChunkOrder();
+
   std::vector<std::unique_ptr<TSavedObject>> FObjects;
+  std::vector<TSavedObject*> FSaved;
+  // Kept between calls: the game before a load, and one chunk's bytes while writing.
+  TByteWriter FBefore;
+  TByteWriter FChunkScratch;
 };
 
 double LocalDateTime();

@@ -34,16 +34,14 @@ namespace prime {
 
 namespace {
 
-std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
-void Sound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
-int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
-int32_t TroopSize() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
-TLcfgMonsterItem* Enemy(int32_t Index) { return LcfgMonster ? LcfgMonster->GetMember(Index) : nullptr; }
+void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
+int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
+TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }
+int32_t TroopSize() { return LcfgMonster->MemberCount(); }
+TLcfgMonsterItem* Enemy(int32_t Index) { return LcfgMonster->GetMember(Index); }
 
 }  // namespace
 
@@ -81,8 +79,8 @@ void TLcfBattleScene::Reset() {
   ItemTopRow = ItemCursor = 0;
   EscapeChance = 0;
   Order.clear();
-  if (LcfgMonster) LcfgMonster->Clear();
-  if (LcfgBattleScripter) LcfgBattleScripter->Clear();
+  LcfgMonster->Clear();
+  LcfgBattleScripter->Clear();
 }
 
 void TLcfBattleScene::PrepareBattle(const TLcfgEncounterBattle& Battle) {
@@ -178,17 +176,17 @@ void TLcfBattleScene::Start() {
   Reset();
   Started = true;
   LoadBackdrop();
-  if (LcfgMonster) LcfgMonster->SetupTroop(TroopId);
-  if (LcfgPartyInfo) LcfgPartyInfo->ResetTurnCount();
-  if (LcfgScreen) LcfgScreen->StopFlash();
+  LcfgMonster->SetupTroop(TroopId);
+  LcfgPartyInfo->ResetTurnCount();
+  LcfgScreen->StopFlash();
 
-  const int32_t E = std::max(LcfgMonster ? LcfgMonster->AverageAgility() : 0, 1);
-  const int32_t P = std::max(LcfgPartyInfo ? LcfgPartyInfo->AverageAgility() : 0, 1);
+  const int32_t E = std::max(LcfgMonster->AverageAgility(), 1);
+  const int32_t P = std::max(LcfgPartyInfo->AverageAgility(), 1);
   const double Share = std::nearbyint(100.0 * double(E) / double(P));
   EscapeChance = int32_t(std::clamp(150.0 - Share, 0.0, 100.0));
 
   MessageWindow->SetUp();
-  ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleStartShow) : 0);
+  ShowScreen(LcfgSystem->Transition(TSystemTransition::BattleStartShow));
 
   TLcfMessagePool* Pool = LcfMessagePool;
   if (Pool) {
@@ -231,7 +229,7 @@ void TLcfBattleScene::LoadBackdrop() {
 void TLcfBattleScene::OpenPartyCommand() {
   RunBattleEvents();
   MessageWindow->Hide();
-  if (!(LcfgPartyInfo && LcfgPartyInfo->AnyMemberCanAct())) {
+  if (!LcfgPartyInfo->AnyMemberCanAct()) {
     ActorIndex = -1;
     NextActor();
     return;
@@ -354,7 +352,7 @@ bool TLcfBattleScene::ChooseAllyTarget() {
 bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   TLcfgUnitActItem& A = CurrentActor->Action;
-  if (Skill.SkillType != 0) {
+  if (Skill.Type() != TSkillType::Normal) {
     A.TargetKind = TTargetKind::None;
     return true;
   }
@@ -456,12 +454,11 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
 // ---- the round order: enemies choose, everyone acts by agility; escaping
 
 void TLcfBattleScene::StartRound() {
-  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
-  if (FirstStrike) {
+  LcfgPartyInfo->IncTurnCount();
+  if (FirstStrike)
     for (int32_t I = 0; I < TroopSize(); ++I) Enemy(I)->Action.Kind = TActionKind::None;
-  } else if (LcfgMonster) {
+  else
     LcfgMonster->ChooseActions();
-  }
   StatusWindow->Hide();
   PartyCommandWindow->Hide();
   ActorCommandWindow->Hide();
@@ -479,7 +476,7 @@ void TLcfBattleScene::StartRound() {
     return A->Initiative > B->Initiative;
   });
 
-  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+  LcfgBattleScripter->ClearPageFlags();
   Phase = PhaseRound;
 }
 
@@ -519,7 +516,7 @@ void TLcfBattleScene::RunMessageWindow() {
 }
 
 void TLcfBattleScene::Defeat() {
-  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   MessageWindow->Hide();
   if (LcfMessageWindow) {
     LcfMessageWindow->SetUp();
@@ -532,7 +529,7 @@ void TLcfBattleScene::Defeat() {
 }
 
 void TLcfBattleScene::Victory() {
-  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   MessageWindow->Hide();
   if (LcfMessageWindow) LcfMessageWindow->SetUp();
   int32_t Exp = 0, Gold = 0;
@@ -557,17 +554,15 @@ void TLcfBattleScene::Victory() {
       Pool->Add(Term(8) + Buffer + Term(95) + Term(9) + "\\.");
     }
     for (const int32_t Id : Drops) {
-      const TLcfItemItem* Item = LcfItem ? LcfItem->Find(Id) : nullptr;
+      const TLcfItemItem* Item = LcfItem->Find(Id);
       Pool->Add((Item ? Item->Name : std::string()) + Term(10) + "\\.");
     }
   }
   ShowPooledMessages();
   for (int32_t I = 0; I < PartySize(); ++I)
     if (Member(I)->Hp > 0) Member(I)->GainExp(Exp, true);
-  if (LcfgPartyInfo) {
-    LcfgPartyInfo->GainGold(Gold);
-    for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
-  }
+  LcfgPartyInfo->GainGold(Gold);
+  for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
   ShowPooledMessages();
   MessageWindow->SetUp();
   EndBattle(ResultVictory);
@@ -588,12 +583,11 @@ void TLcfBattleScene::ShowPooledMessages() {
 
 void TLcfBattleScene::EndBattle(int32_t Result) {
   if (ResultTarget.IsSet()) ResultTarget.Write(uint8_t(Result));
-  if (LcfgPlayer)
-    for (int32_t I = 0; I < LcfgPlayer->Count(); ++I) LcfgPlayer->Items(I)->EndBattle();
+  for (int32_t I = 0; I < LcfgPlayer->Count(); ++I) LcfgPlayer->Items(I)->EndBattle();
   TLcfgSystem& System = *LcfgSystem;
   EraseScreen(System.Transition(TSystemTransition::BattleEndErase));
   Reset();
-  if (LcfgScreen) LcfgScreen->StopFlash();
+  LcfgScreen->StopFlash();
   if (BattleTestMode) {
     Wait(30, 30);
     System.SetScene(TSceneId::GameOver);
@@ -603,12 +597,11 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
-  if (TLcfgPartyInfo* Party = LcfgPartyInfo) {
-    Party->IncBattleCount();
-    if (Result == ResultVictory) Party->IncVictoryCount();
-    if (Result == ResultEscape) Party->IncEscapeCount();
-    if (Result == ResultDefeat) Party->IncDefeatCount();
-  }
+  TLcfgPartyInfo* Party = LcfgPartyInfo;
+  Party->IncBattleCount();
+  if (Result == ResultVictory) Party->IncVictoryCount();
+  if (Result == ResultEscape) Party->IncEscapeCount();
+  if (Result == ResultDefeat) Party->IncDefeatCount();
   if (LcfFieldScene) LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;
@@ -627,14 +620,13 @@ void TLcfBattleScene::RunBattleEvents() {
   CheckEnd();
   MessageWindow->SetUp();
   TLcfgBattleScripter* Scripter = LcfgBattleScripter;
-  if (!Scripter) return;
   for (;;) {
     while (Scripter->IsRunning()) {
       if (InputUpdate) InputUpdate();
       FrameUpdate();
       if (Scripter->IsRunning()) WaitFrame();
     }
-    if (LcfgSystem && LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
+    if (LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
     CheckEnd();
     if (!Scripter->FindPage(TroopId)) return;
   }
@@ -643,25 +635,23 @@ void TLcfBattleScene::RunBattleEvents() {
 // ---- the frame: screen, troop, windows, events and the battle timer advance, nothing is decided
 
 void TLcfBattleScene::FrameUpdate() {
-  if (LcfgScreen) LcfgScreen->Update();
-  if (LcfgMonster) LcfgMonster->UpdateBattle();
+  LcfgScreen->Update();
+  LcfgMonster->UpdateBattle();
   for (TLcfWindow* W : Windows()) W->Update();
   if (LcfMessageWindow) LcfMessageWindow->Update();
-  if (LcfgBattleScripter) LcfgBattleScripter->UpdateBattle();
-  if (TLcfgPartyInfo* Party = LcfgPartyInfo) {
-    // Read before the count, which clears it at 0.
-    const bool InBattle = Party->TimerRunning[0] && Party->TimerInBattle[0];
-    if (InBattle) {
-      Party->UpdateTimers();
-      if (Party->Timer1Seconds() == 0) Abort();
-    }
+  LcfgBattleScripter->UpdateBattle();
+  // Read before the count, which clears it at 0.
+  TLcfgPartyInfo* Party = LcfgPartyInfo;
+  if (Party->TimerRunning[0] && Party->TimerInBattle[0]) {
+    Party->UpdateTimers();
+    if (Party->Timer1Seconds() == 0) Abort();
   }
   if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) RunDebugScene();
 }
 
 void TLcfBattleScene::RunDebugScene() {
   TLcfDebugScene* Debug = LcfDebugScene;
-  if (!Debug || !LcfgSystem) return;
+  if (!Debug) return;
   Debug->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -696,17 +686,16 @@ void TLcfBattleScene::Wait(int Min, int Max) {
 void TLcfBattleScene::Draw() {
   TAuroraBoard& Board = Screen();
   Board.Clear();
-  if (const TLcfgScreen* S = LcfgScreen)
-    BackdropSheet.ColorControl1().SetAll(S->ToneRed(), S->ToneGreen(), S->ToneBlue(), S->ToneSaturation(),
-                                         S->FlashRed, S->FlashGreen, S->FlashBlue, S->FlashLevel(), true);
-  const int ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
+  const TLcfgScreen* S = LcfgScreen;
+  BackdropSheet.ColorControl1().SetAll(S->ToneRed(), S->ToneGreen(), S->ToneBlue(), S->ToneSaturation(),
+                                       S->FlashRed, S->FlashGreen, S->FlashBlue, S->FlashLevel(), true);
+  const int ShakeX = LcfgScreen->ShakeX;
   if (BackdropSheet.Width() > 0) Board.DrawSheet(ShakeX, 0, {0, 0, 320, 160}, BackdropSheet);
-  if (LcfgMonster) DrawBattle(*LcfgMonster, Board);
-  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  DrawBattle(*LcfgMonster, Board);
+  LcfgScreen->DrawWeather(Board);
   for (TLcfWindow* W : Windows()) W->Draw();
   if (LcfMessageWindow) LcfMessageWindow->Draw();
-  if (const TLcfgPartyInfo* Party = LcfgPartyInfo;
-      Party && LcfgSystem && Party->TimerShown[0] && Party->TimerInBattle[0])
+  if (const TLcfgPartyInfo* Party = LcfgPartyInfo; Party->TimerShown[0] && Party->TimerInBattle[0])
     LcfgSystem->SystemGraphic().DrawTime(4, 140, Party->TimerFrames[0]);
 }
 

@@ -25,16 +25,13 @@ namespace {
 // The most HP one hit takes, heals or drains in this edition.
 constexpr int32_t MaxHpChange = 999;
 
-std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
-void Sound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
-int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
-int32_t TroopSize() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
+void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
+int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
+TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }
+int32_t TroopSize() { return LcfgMonster->MemberCount(); }
 TLcfgMonsterItem* Enemy(int32_t Index) {
-  return LcfgMonster && Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index)
-                                                                         : nullptr;
+  return Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index) : nullptr;
 }
 TLcfgMonsterItem* AsEnemy(TLcfgUnitItem& U) {
   return U.IsEnemy() ? static_cast<TLcfgMonsterItem*>(&U) : nullptr;
@@ -93,7 +90,7 @@ void TLcfBattleScene::AnnounceOnFreshWindow(const std::string& Text) {
 }
 
 void TLcfBattleScene::WaitForAnimation() {
-  while (LcfgMonster && LcfgMonster->AnimationRunning) StepUpdated();
+  while (LcfgMonster->AnimationRunning) StepUpdated();
 }
 
 std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) const {
@@ -122,10 +119,9 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) c
 void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   if (FirstStrike && U.IsEnemy()) return;
-  if (U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->IsMember(U.Id()))) return;
+  if (U.IsActor() && !LcfgPartyInfo->IsMember(U.Id())) return;
   if (A.Kind == TActionKind::Skill && !U.CanUseSkill(A.SkillId)) return;
-  if (A.Kind == TActionKind::Item && U.IsActor() && !(LcfgPartyInfo && LcfgPartyInfo->HasItem(A.SecondId)))
-    return;
+  if (A.Kind == TActionKind::Item && U.IsActor() && !LcfgPartyInfo->HasItem(A.SecondId)) return;
   if (A.TargetKind == TTargetKind::Actor && A.TargetIndex >= PartySize()) return;
   if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TTargetKind::Enemy) {
     const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
@@ -160,10 +156,8 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
       default:
         break;
     }
-    if (LcfgSystem) {
-      if (A.SwitchOnId > 0) LcfgSystem->SetSwitch(A.SwitchOnId, 1);
-      if (A.SwitchOffId > 0) LcfgSystem->SetSwitch(A.SwitchOffId, 0);
-    }
+    if (A.SwitchOnId > 0) LcfgSystem->SetSwitch(A.SwitchOnId, 1);
+    if (A.SwitchOffId > 0) LcfgSystem->SetSwitch(A.SwitchOffId, 0);
   } else if (U.IsEnemy()) {
     U.SetFlash(31, 31, 31, 0, 0);
   }
@@ -181,7 +175,7 @@ void TLcfBattleScene::DoTransform(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
   const int32_t Top = U.TopState();
-  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  const int32_t Count = LcfStatus->Count();
   for (int32_t Id = 1; Id <= Count; ++Id) {
     const int32_t Counter = U.GetStateCount(Id);
     if (Counter < 1) continue;
@@ -274,7 +268,7 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
                          : U.Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
                                                                        : TLcfgMonster::TargetScreen;
   if (U.IsEnemy()) {
-    if (LcfgMonster) LcfgMonster->AnimationRunning = false;
+    LcfgMonster->AnimationRunning = false;
   } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
     if (const int32_t First = Actor->GetWeaponAnimation(); First > 0)
       LcfgMonster->PlayAnimation(First, Target);
@@ -328,7 +322,7 @@ void TLcfBattleScene::AttackHit(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   D = D + Random(V + 1) - V / 2;
   DamageHp(T, D, 10, 100);
   if (T.Hp <= 0) return;
-  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  const int32_t Count = LcfStatus->Count();
   for (int32_t Id = 1; Id <= Count; ++Id)
     if (const int32_t W = U.WeaponStateChance(Id); W >= 1 && !T.HasState(Id)) InflictCondition(T, Id, W);
 }
@@ -381,22 +375,20 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(U.Action.SkillId);
-  if (Skill.SkillType == 0) {
+  if (Skill.Type() == TSkillType::Normal) {
     const bool Revives = Skill.OnOwnSide() && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
     const TTargetKind Kind = U.Action.TargetKind.Get();
     const int32_t Target = Kind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
                            : Kind == TTargetKind::Enemy ? U.Action.TargetIndex
                                                         : TLcfgMonster::TargetScreen;
-    if (LcfgMonster) LcfgMonster->PlayAnimation(Skill.Animation, Target);
+    LcfgMonster->PlayAnimation(Skill.Animation, Target);
     Wait(20, 40);
     WaitForAnimation();
     for (TLcfgUnitItem* T : TargetsOf(U)) ApplySkillEffect(U, Skill, *T);
-  } else if (Skill.SkillType == 3) {
-    if (LcfgSystem) {
-      LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
-    }
+  } else if (Skill.Type() == TSkillType::Switch) {
+    LcfgSystem->PlaySound(Skill.Sound);
+    LcfgSystem->SetSwitch(Skill.SwitchId, 1);
     Wait(20, 60);
   }
 }
@@ -419,8 +411,8 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
     R = 100 - int32_t(S);
   }
   const auto& Flags = Skill.EffectFlags;
-  const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
-  const int32_t Attributes = LcfAttrib ? LcfAttrib->Count() : 0;
+  const int32_t Conditions = LcfStatus->Count();
+  const int32_t Attributes = LcfAttrib->Count();
   bool Any = false;
   if (!EnemySide) {
     if (T.Hp == 0 && !Skill.ConditionFlag(1)) return;
@@ -476,7 +468,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
 void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   const TLcfItemItem& Item = *LcfItem->ItemById(A.SecondId);
-  if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
+  LcfgPartyInfo->UseItem(Item.Id());
   const bool SkillItem = Item.ItemType == 9;
   if (!(SkillItem && Item.UsesSkillMessages != 0)) {
     MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
@@ -495,7 +487,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
       for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
   } else if (Item.ItemType == 10) {
     Sound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
+    LcfgSystem->SetSwitch(Item.SwitchId, 1);
     Wait(20, 60);
   }
 }
@@ -511,7 +503,7 @@ void TLcfBattleScene::ApplyMedicine(const TLcfItemItem& Item, TLcfgUnitItem& T) 
     RaiseParameter(
         T, 1, 100,
         LcfgClamp(int64_t{T.GetMaxSp()} * Item.Recovery[2] / 100 + Item.Recovery[3], INT32_MIN, INT32_MAX));
-  const int32_t Conditions = LcfStatus ? LcfStatus->Count() : 0;
+  const int32_t Conditions = LcfStatus->Count();
   for (int32_t Id = 1; Id <= Conditions; ++Id)
     if (Item.ConditionFlag(Id)) CureCondition(T, Id, 100);
   if (WasDead && T.Hp > 0) T.Heal(LcfgClamp(Hp - 1, 0, INT32_MAX));
@@ -529,7 +521,7 @@ bool TLcfBattleScene::DamageHp(TLcfgUnitItem& T, int32_t Amount, int32_t Release
   } else {
     ShowMessage(D < 1 ? T.GetName() + Term(23) : AmountLine(T.GetName(), D, Term(22)));
     Sound(TSystemSound::ActorDamaged);
-    if (D > 0 && LcfgScreen) LcfgScreen->StartShake(3, 5, 8, TLcfgScreen::ShakeTimed);
+    if (D > 0) LcfgScreen->StartShake(3, 5, 8, TLcfgScreen::ShakeTimed);
   }
   Wait(20, 40);
   T.Damage(D, true);
@@ -552,7 +544,7 @@ void TLcfBattleScene::DeathMessage(TLcfgUnitItem& B, int Line) {
 }
 
 void TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& B, int Line) {
-  const int32_t Count = LcfStatus ? LcfStatus->Count() : 0;
+  const int32_t Count = LcfStatus->Count();
   for (int32_t Id = 1; Id <= Count; ++Id) {
     if (!B.HasState(Id) || !Roll(Status(Id).DamageReleaseChance)) continue;
     B.RemoveState(Id);

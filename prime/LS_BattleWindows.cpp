@@ -12,7 +12,7 @@ namespace prime {
 
 namespace {
 
-std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 std::string Formatted(const char* Format, int32_t Value) {
   char Buffer[16];
@@ -26,7 +26,7 @@ std::string Formatted(const char* Format, int32_t Value) {
 
 void TLcfBattleStatusWindow::SetUp(int X) {
   TLcfWindow::SetUp(X, 160, 244, 80, false);
-  ItemCount = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  ItemCount = LcfgPartyInfo->MemberCount();
   ShowCursor(false);
   Refresh();
 }
@@ -34,7 +34,7 @@ void TLcfBattleStatusWindow::SetUp(int X) {
 // X is the row's left edge (8 from the window's); the columns stand at 8, 90, 146, 158, 176,
 // 206 and 218 of the window.
 void TLcfBattleStatusWindow::DrawItem(int X, int Y, int Index) {
-  const TLcfgPlayerItem* M = LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr;
+  const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Index);
   if (!M) return;
   const int L = X - 8;
   DrawText(L + 8, Y, false, 0, M->GetName());
@@ -50,7 +50,7 @@ void TLcfBattleStatusWindow::DrawItem(int X, int Y, int Index) {
 
 void TLcfBattleMonsterWindow::SetUp() {
   FCount = 0;
-  for (int32_t I = 0; LcfgMonster && I < LcfgMonster->MemberCount() && FCount < MaxEnemies; ++I)
+  for (int32_t I = 0; I < LcfgMonster->MemberCount() && FCount < MaxEnemies; ++I)
     if (LcfgMonster->GetMember(I)->IsAlive()) FIndexes[size_t(FCount++)] = I;
   TLcfWindow::SetUp(0, 160, 136, 80, false);
   ItemCount = FCount;
@@ -61,7 +61,7 @@ void TLcfBattleMonsterWindow::SetUp() {
 
 void TLcfBattleMonsterWindow::DrawItem(int X, int Y, int Index) {
   const int32_t T = TroopIndexAt(Index);
-  if (T >= 0 && LcfgMonster) DrawText(X, Y, false, 0, LcfgMonster->GetMember(T)->GetName());
+  if (T >= 0) DrawText(X, Y, false, 0, LcfgMonster->GetMember(T)->GetName());
 }
 
 // ---- messages

@@ -30,24 +30,19 @@ TLcfBattleScene* LcfBattleScene = nullptr;
 
 namespace battle {
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
 
-int32_t MemberCount() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(I) : nullptr; }
-int32_t EnemyCount() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
-TLcfgMonsterItem* Enemy(int32_t I) { return LcfgMonster ? LcfgMonster->Items(I) : nullptr; }
+int32_t MemberCount() { return LcfgPartyInfo->MemberCount(); }
+TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo->GetMember(I); }
+int32_t EnemyCount() { return LcfgMonster->MemberCount(); }
+TLcfgMonsterItem* Enemy(int32_t I) { return LcfgMonster->Items(I); }
 
-bool AnimationRunning() {
-  return (LcfgPlayer && LcfgPlayer->AnimationRunning) || (LcfgMonster && LcfgMonster->AnimationRunning);
-}
+bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
 
-bool InterpreterRunning() { return LcfgBattleScripter && LcfgBattleScripter->IsRunning(); }
+bool InterpreterRunning() { return LcfgBattleScripter->IsRunning(); }
 
 // Every member is out of the fight (an empty party counts as such).
 bool AllHelpless() {
@@ -56,9 +51,7 @@ bool AllHelpless() {
   return true;
 }
 
-void Sound(TSystemSound S) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(S);
-}
+void Sound(TSystemSound S) { LcfgSystem->PlaySystemSound(S); }
 
 }  // namespace battle
 
@@ -98,7 +91,7 @@ void TLcfBattleScene::Create() {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   InputQueue.fill(-1);
-  if (LcfBattle && LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
+  if (LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
   Started = false;
   FPhase = PhaseParty;
   BackdropSheet->Clear();
@@ -120,11 +113,11 @@ void TLcfBattleScene::Reset() {
   EnemiesMayAct = true;
   Holding = false;
   EventsPending = false;
-  for (int32_t I = 0; LcfgPlayer && I < LcfgPlayer->Count(); ++I)
+  for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
     if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->ResetBattleDisplay();
-  if (LcfgPlayer) LcfgPlayer->ResetBattleAnimation();
-  if (LcfgMonster) LcfgMonster->Clear();
-  if (LcfgBattleScripter) LcfgBattleScripter->Clear();
+  LcfgPlayer->ResetBattleAnimation();
+  LcfgMonster->Clear();
+  LcfgBattleScripter->Clear();
   Panorama1->Clear();
   Panorama2->Clear();
 }
@@ -155,7 +148,7 @@ bool TLcfBattleScene::ActorMayEscape() const {
 }
 
 bool TLcfBattleScene::PartyEscapePossible() const {
-  const bool NoActionYet = !LcfgPartyInfo || LcfgPartyInfo->BattleTurn == 0;
+  const bool NoActionYet = LcfgPartyInfo->BattleTurn == 0;
   return EscapeAllowed && NoActionYet &&
          (FirstStrike || Condition == TLcfgBattleContext::Initiative ||
           Condition == TLcfgBattleContext::Surround);
@@ -209,7 +202,7 @@ void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
 // ---- set-up
 
 void TLcfBattleScene::LoadBackdrop() {
-  const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
+  const TLcfGroundItem* Ground = TerrainId > 0 ? LcfGround->Find(TerrainId) : nullptr;
   if (Ground && Ground->BackgroundKind == 1) {
     Panorama1->Configure(Ground->Background1, true, 15, 20, Ground->Background1SpeedV,
                          Ground->Background1SpeedH, false, false, false, false, Ground->Background1ScrollV,
@@ -247,19 +240,19 @@ void TLcfBattleScene::Start() {
   if (Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer)
     FirstStrike = false;
   Context.FirstStrike = FirstStrike;
-  if (LcfgMonster) LcfgMonster->SetupTroop(TroopId);
+  LcfgMonster->SetupTroop(TroopId);
   // The troop may fix the condition (a surround or pincer not allowed here).
   Condition = Context.Condition;
-  if (LcfgPlayer) LcfgPlayer->SetupBattle();
-  if (LcfgPartyInfo) LcfgPartyInfo->ResetTurnCount();
-  if (LcfgPlayer) LcfgPlayer->ResetTurnCounters();
-  if (LcfgMonster) LcfgMonster->ResetTurnCounters();
-  if (LcfgScreen) LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
-  const int32_t PartyAgility = LcfgPartyInfo ? LcfgPartyInfo->AverageAgility() : 0;
-  const int32_t EnemyAgility = LcfgMonster ? LcfgMonster->AverageAgility() : 0;
+  LcfgPlayer->SetupBattle();
+  LcfgPartyInfo->ResetTurnCount();
+  LcfgPlayer->ResetTurnCounters();
+  LcfgMonster->ResetTurnCounters();
+  LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
+  const int32_t PartyAgility = LcfgPartyInfo->AverageAgility();
+  const int32_t EnemyAgility = LcfgMonster->AverageAgility();
   const double Ratio = PartyAgility != 0 ? double(EnemyAgility) / double(PartyAgility) * 100.0 : 0.0;
   EscapeChance = int32_t(std::clamp<double>(150.0 - std::nearbyint(Ratio), 0.0, 100.0));
-  ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleStartShow) : 0);
+  ShowScreen(LcfgSystem->Transition(TSystemTransition::BattleStartShow));
   if (!Term(38).empty()) {
     FMessageWindow->SetUp();
     FMessageWindow->SetLine(0, Term(38));
@@ -276,8 +269,8 @@ void TLcfBattleScene::Start() {
   }
   FMessageWindow->Hide();
   if (!Initiative && Condition > TLcfgBattleContext::Normal) Wait(30, 70);
-  if (LcfgPlayer) LcfgPlayer->RefreshFacing();
-  if (LcfgMonster) LcfgMonster->RefreshFacing();
+  LcfgPlayer->RefreshFacing();
+  LcfgMonster->RefreshFacing();
   OpenPartyCommand();
 }
 
@@ -318,7 +311,7 @@ void TLcfBattleScene::Step() {
   // The older edition puts its own turn-based scene in this slot; should this one run there
   // anyway, it hands the game back to the map at once (the battle test has nothing to go back to).
   if (PrimeRules()) {
-    if (LcfgSystem && !BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
+    if (!BattleTestMode) LcfgSystem->SetScene(TSceneId::Map);
     return;
   }
   try {
@@ -420,9 +413,9 @@ void TLcfBattleScene::SlideWindowsRight() { SlideWindows(1); }
 // ---- the frame
 
 void TLcfBattleScene::FrameUpdate() {
-  if (LcfgScreen) LcfgScreen->Update();
-  if (LcfgPlayer) LcfgPlayer->UpdateBattle();
-  if (LcfgMonster) LcfgMonster->UpdateBattle();
+  LcfgScreen->Update();
+  LcfgPlayer->UpdateBattle();
+  LcfgMonster->UpdateBattle();
   Context.InterpreterRunning = InterpreterRunning();
   if (EndState == EndRunning) {
     if (DefeatPending) {
@@ -435,7 +428,7 @@ void TLcfBattleScene::FrameUpdate() {
       Victory();
     }
     CheckEnd();
-    const bool Waiting = LcfgBattleScripter && LcfgBattleScripter->WaitFrames > 0;
+    const bool Waiting = LcfgBattleScripter->WaitFrames > 0;
     const bool MessageStanding = LcfMessageWindow && LcfMessageWindow->IsOpenIdle();
     if (!Waiting && !InterpreterRunning() && !MessageStanding && !Holding) {
       FMonsterWindow->Update();
@@ -449,11 +442,11 @@ void TLcfBattleScene::FrameUpdate() {
   } else if (EndState == EndVictoryShown) {
     FStatusWindow->Update();
   }
-  if (!(LcfgBattleScripter && LcfgBattleScripter->WaitFrames > 0)) {
+  if (LcfgBattleScripter->WaitFrames <= 0) {
     FMessageWindow->Update();
     if (LcfMessageWindow) LcfMessageWindow->Update();
   }
-  if (EventsPending && !AnimationRunning() && LcfgBattleScripter) {
+  if (EventsPending && !AnimationRunning()) {
     LcfgBattleScripter->UpdateBattle();
     // Pending means a page is under way: a run that stopped on a wait keeps it, an empty stack
     // ends it (FindPage sets it again when it starts a page).
@@ -467,7 +460,6 @@ void TLcfBattleScene::FrameUpdate() {
 
 void TLcfBattleScene::UpdateTimers() {
   TLcfgPartyInfo* P = LcfgPartyInfo;
-  if (!P) return;
   // A timer that runs out stops and forgets that it counted in battle: note which ones count first.
   std::array<bool, 2> Counted{};
   for (size_t T = 0; T < 2; ++T) Counted[T] = P->TimerRunning[T] && P->TimerInBattle[T];
@@ -478,7 +470,7 @@ void TLcfBattleScene::UpdateTimers() {
 }
 
 void TLcfBattleScene::RunDebugScene() {
-  if (!LcfgSystem || !LcfDebugScene) return;
+  if (!LcfDebugScene) return;
   LcfDebugScene->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -555,7 +547,7 @@ int32_t TLcfBattleScene::GaugeStep(int32_t Agility) const {
 }
 
 bool TLcfBattleScene::GaugesMayRun() const {
-  const bool WaitMode = LcfgSystem && LcfgSystem->BattleWaitMode;
+  const bool WaitMode = LcfgSystem->BattleWaitMode;
   return FPhase != PhaseParty && !AnimationRunning() && (!WaitMode || FPhase == PhaseGauges);
 }
 
@@ -566,7 +558,7 @@ void TLcfBattleScene::FillGauges() {
     if (M->Acted == 0 && GaugesMayRun()) M->Gauge += GaugeStep(M->GetAgility());
     if (M->Gauge <= GaugeFull) continue;
     M->Gauge = GaugeFull;
-    if (LcfgPlayer && LcfgPlayer->AnimationRunning) continue;
+    if (LcfgPlayer->AnimationRunning) continue;
     if (std::find(InputQueue.begin(), InputQueue.begin() + 4, I) != InputQueue.begin() + 4) continue;
     for (size_t Q = 0; Q < 4; ++Q)
       if (InputQueue[Q] < 0) {
@@ -669,7 +661,7 @@ void TLcfBattleScene::ShowActorCommandFor(int CursorMember) {
 void TLcfBattleScene::QueueActor(int PartyIndex) {
   TLcfgPlayerItem* A = Member(PartyIndex);
   if (!A) return;
-  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
+  LcfgPartyInfo->IncTurnCount();
   A->IncTurnCount();
   const TLcfgUnitActItem& Act = A->Action;
   const TBasicAction S = Act.SubKind.Get();
@@ -688,17 +680,17 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
         break;
       }
   }
-  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+  LcfgBattleScripter->ClearPageFlags();
 }
 
 void TLcfBattleScene::QueueEnemy(int32_t Index) {
   TLcfgMonsterItem* E = Enemy(Index);
   if (!E) return;
-  if (LcfgPartyInfo) LcfgPartyInfo->IncTurnCount();
+  LcfgPartyInfo->IncTurnCount();
   E->IncTurnCount();
   if (E->Present) ReadyQueue.push_back(E);
   if (!ReadyQueue.empty()) ReadyQueue.back()->ChooseAutoAction();
-  if (LcfgBattleScripter) LcfgBattleScripter->ClearPageFlags();
+  LcfgBattleScripter->ClearPageFlags();
 }
 
 void TLcfBattleScene::ExecuteNextReady() {
@@ -722,7 +714,6 @@ void TLcfBattleScene::ExecuteNextReady() {
 
 void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
   TLcfgBattleScripter* S = LcfgBattleScripter;
-  if (!S) return;
   if (Trigger == TriggerAfterAction &&
       (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S->IsRunning()))
     return;
@@ -733,7 +724,7 @@ void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
       FrameUpdate();
       if (S->IsRunning()) StepFrame(TFrameStep());
     }
-    if (LcfgSystem && LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
+    if (LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
     CheckEnd();
     if (!S->FindPage(TroopId, Trigger, Battler)) return;
     EventsPending = true;

@@ -23,8 +23,8 @@ constexpr int32_t MissTerm = 39;
 constexpr int32_t HitBlinkFrames = 20;
 constexpr uint8_t PoseHurt = 8;
 
-inline int32_t PartyCount() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-inline int32_t TroopCount() { return LcfgMonster ? LcfgMonster->MemberCount() : 0; }
+inline int32_t PartyCount() { return LcfgPartyInfo->MemberCount(); }
+inline int32_t TroopCount() { return LcfgMonster->MemberCount(); }
 
 inline TLcfgPlayerItem* Member(int32_t Index) {
   return Index >= 0 && Index < PartyCount() ? LcfgPartyInfo->GetMember(Index) : nullptr;
@@ -39,24 +39,18 @@ inline int32_t MemberIndex(const TLcfgUnitItem& U) {
   return -1;
 }
 
-inline bool AnimationRunning() {
-  return (LcfgPlayer && LcfgPlayer->AnimationRunning) || (LcfgMonster && LcfgMonster->AnimationRunning);
-}
+inline bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
 
-inline void PlaySound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+inline void PlaySound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
-inline std::string Vocabulary(int32_t Term) {
-  return LcfVocabulary ? LcfVocabulary->Term(Term) : std::string();
-}
+inline std::string Vocabulary(int32_t Term) { return LcfVocabulary->Term(Term); }
 
 inline bool IsWeaponItem(int32_t Id) {
-  const TLcfItemItem* Item = Id != 0 && LcfItem ? LcfItem->Find(Id) : nullptr;
+  const TLcfItemItem* Item = Id != 0 ? LcfItem->Find(Id) : nullptr;
   return Item && Item->IsWeapon();
 }
 
 // The party holds the item, in its inventory or worn.
-inline bool PartyHolds(int32_t ItemId) { return LcfgPartyInfo && LcfgPartyInfo->HasItem(ItemId); }
+inline bool PartyHolds(int32_t ItemId) { return LcfgPartyInfo->HasItem(ItemId); }
 
 }  // namespace battleactions

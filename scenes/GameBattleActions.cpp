@@ -61,9 +61,8 @@ int32_t Varied(int64_t D) {
 
 bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   if (AnimationRunning()) return false;
-  if (LcfgMonster)
-    for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
-      if (LcfgMonster->GetMember(K)->Acted == ActedActing) return false;
+  for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+    if (LcfgMonster->GetMember(K)->Acted == ActedActing) return false;
   bool FallBack = true;
   if (U.IsActor()) {
     if (MemberIndex(U) < 0 || U.IsHelpless()) return true;
@@ -102,9 +101,8 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
 
   for (int32_t K = 0; K < PartyCount(); ++K)
     if (Member(K) != &U) UpdateConditionsPerTurn(*Member(K));
-  if (LcfgMonster)
-    for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
-      if (LcfgMonster->GetMember(K) != &U) UpdateConditionsPerTurn(*LcfgMonster->GetMember(K));
+  for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+    if (LcfgMonster->GetMember(K) != &U) UpdateConditionsPerTurn(*LcfgMonster->GetMember(K));
   UpdateConditionsPerTurn(U);
 
   if (U.IsActor()) {
@@ -139,10 +137,8 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   if (U.IsActor() && !FDisplayStarted) U.Acted = ActedIdle;
 
   FirstStrike = false;
-  if (LcfgSystem) {
-    if (Act.SwitchOnId > 0) LcfgSystem->SetSwitch(Act.SwitchOnId, 1);
-    if (Act.SwitchOffId > 0) LcfgSystem->SetSwitch(Act.SwitchOffId, 0);
-  }
+  if (Act.SwitchOnId > 0) LcfgSystem->SetSwitch(Act.SwitchOnId, 1);
+  if (Act.SwitchOffId > 0) LcfgSystem->SetSwitch(Act.SwitchOffId, 0);
   return true;
 }
 
@@ -260,7 +256,7 @@ void TLcfBattleScene::PlayEnemyAttackAnimation(TLcfgUnitItem& U) {
   const int32_t Target = Kind == TTargetKind::Actor    ? U.Action.TargetIndex
                          : Kind == TTargetKind::Actors ? -1
                                                        : -2;
-  if (LcfgPlayer) LcfgPlayer->PlayAnimation(EnemyAttackAnimation, U.GetMirror(true) != 0, Target);
+  LcfgPlayer->PlayAnimation(EnemyAttackAnimation, U.GetMirror(true) != 0, Target);
 }
 
 void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
@@ -270,7 +266,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   const TLcfCBADataItem* Data = nullptr;
   bool ToTargetAllowed = true;
   if (A.ActionState == TActionMarker::Skill) {
-    const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Act.SkillId) : nullptr;
+    const TLcfSkillItem* Skill = LcfSkill->Find(Act.SkillId);
     if (Skill) {
       Data = Skill->BattleData.Find(A.Id());
       // Only a skill on one enemy goes to its target.
@@ -312,7 +308,7 @@ void TLcfBattleScene::AttackTarget(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.IsAlive()) BasicHit(U, T);
   if ((U.HitsTwice() || U.Action.SubKind == TBasicAction::DoubleAttack) && T.IsAlive() &&
       U.Action.Kind != TActionKind::None) {
-    RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
+    RunFramesWhile([] { return LcfgPlayer->AnimationRunning; });
     PlayEnemyAttackAnimation(U);
     BasicHit(U, T);
   }
@@ -359,7 +355,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   double Critical = U.GetCriticalRate();
   if (T.PreventsCriticals() || U.IsSameSide(T)) Critical = 0;
   const bool IsCritical = Random(10000) < Critical * 100;
-  if (IsCritical && LcfgScreen) LcfgScreen->StartFlash(28, 28, 28, 20, 8, TLcfgScreen::FlashOnce);
+  if (IsCritical) LcfgScreen->StartFlash(28, 28, 28, 20, 8, TLcfgScreen::FlashOnce);
 
   auto* Actor = U.IsActor() ? &static_cast<TLcfgPlayerItem&>(U) : nullptr;
   int64_t D = ByHand && Actor ? Actor->HandAttackDamage(T) : U.AttackDamage(T);

@@ -13,9 +13,7 @@ namespace {
 
 constexpr uint8_t ItemMedicine = 6, ItemSkill = 9;
 
-void Play(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
@@ -28,7 +26,7 @@ void ActorCommandPlace(int& X, int& Y) {
 
 // Index of a battle command in the battle settings' list; -1 when it is not there.
 int CommandIndex(int32_t Id) {
-  for (int I = 0; LcfBattle && I < LcfBattle->Commands.Count(); ++I)
+  for (int I = 0; I < LcfBattle->Commands.Count(); ++I)
     if (LcfBattle->Commands.Items(I)->Id() == Id) return I;
   return -1;
 }
@@ -37,7 +35,7 @@ int CommandIndex(int32_t Id) {
 
 TLcfgPlayerItem* TLcfBattleWindowHost::CurrentActor() const {
   const int Index = CurrentActorIndex();
-  if (!LcfgPartyInfo || Index < 0 || Index >= LcfgPartyInfo->MemberCount()) return nullptr;
+  if (Index < 0 || Index >= LcfgPartyInfo->MemberCount()) return nullptr;
   return LcfgPartyInfo->GetMember(Index);
 }
 
@@ -165,7 +163,7 @@ bool TLcfBattleWindowHost::ChooseSkill(int32_t Command) {
 
 bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t Skill) {
   TLcfgPlayerItem* A = CurrentActor();
-  const TLcfSkillItem* S = LcfSkill && Skill > 0 ? LcfSkill->Find(Skill) : nullptr;
+  const TLcfSkillItem* S = Skill > 0 ? LcfSkill->Find(Skill) : nullptr;
   const bool Early = LcfBattleLayout() > 0;
   if (Early) SkillWindow().Hide();
   bool Chosen = false;
@@ -247,7 +245,7 @@ bool TLcfBattleWindowHost::ChooseItem() {
 }
 
 bool TLcfBattleWindowHost::ChooseItemTarget(int32_t Item) {
-  const TLcfItemItem* I = LcfItem && Item > 0 ? LcfItem->Find(Item) : nullptr;
+  const TLcfItemItem* I = Item > 0 ? LcfItem->Find(Item) : nullptr;
   if (!I) return true;
   if (I->ItemType == ItemMedicine) {
     if (I->PartyWide == 0) return ChooseAllyTarget();

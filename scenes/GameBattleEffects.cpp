@@ -102,7 +102,7 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
       ForEachTarget(U, [this, &U](TLcfgUnitItem& T) { ApplySkillEffect(U, T); });
     }
   }
-  if (Skill.SkillType == 3) {
+  if (Skill.Type() == TSkillType::Switch) {
     if (LcfgSystem) {
       LcfgSystem->PlaySound(Skill.Sound);
       LcfgSystem->SetSwitch(Skill.SwitchId, 1);
@@ -115,7 +115,7 @@ void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& U) {
   if (HasEffect(Skill) && SkillTargetReady(U)) StartSkillAnimationOn(U);
   ReflectionSource = nullptr;
   ReflectionPending = true;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
@@ -177,7 +177,7 @@ void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
   }
   ReflectionSource = nullptr;
   ReflectionPending = false;
-  if (Skill.SkillType == 3 && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
+  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
 }
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {

@@ -23,9 +23,9 @@ std::string Format(const char* Pattern, int32_t Value) {
   return Text;
 }
 
-TLcfgPlayerItem* ActorById(int32_t Id) { return Id > 0 && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr; }
+TLcfgPlayerItem* ActorById(int32_t Id) { return Id > 0 ? LcfgPlayer->Find(Id) : nullptr; }
 
-const TLcfItemItem* ItemById(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfItemItem* ItemById(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 
 std::array<int32_t, 4> Parameters(const TLcfgPlayerItem& A) {
   return {A.GetAttack(), A.GetDefence(), A.GetSpirit(), A.GetAgility()};
@@ -44,7 +44,7 @@ void DrawSlots(TLcfWindow& W, const TLcfgPlayerItem& A) {
 
 // The member Step places away from Id in the party, wrapping; Id when it is not a member.
 int32_t NeighbourOf(int32_t Id, int Step) {
-  const int N = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  const int N = LcfgPartyInfo->MemberCount();
   for (int I = 0; I < N; ++I)
     if (LcfgPartyInfo->MemberId(I) == Id) return LcfgPartyInfo->MemberId(((I + Step) % N + N) % N);
   return Id;
@@ -52,7 +52,7 @@ int32_t NeighbourOf(int32_t Id, int Step) {
 
 // Right or left with at least two members: the step to the next or previous one, else 0.
 int PagingStep(uint32_t Repeat) {
-  if (!LcfgPartyInfo || LcfgPartyInfo->MemberCount() < 2) return 0;
+  if (LcfgPartyInfo->MemberCount() < 2) return 0;
   if (Repeat & RightBit) return 1;
   if (Repeat & LeftBit) return -1;
   return 0;
@@ -136,7 +136,7 @@ void TLcfEquipWindow::SetUp(int32_t Id) {
 void TLcfEquipWindow::BuildCandidates() {
   FCandidates.clear();
   const TLcfgPlayerItem* A = Actor();
-  if (!A || !LcfgPartyInfo || A->Flags[1]) return;
+  if (!A || A->Flags[1]) return;
   for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K) {
     const int32_t Id = LcfgPartyInfo->GetItemId(K);
     if (ItemById(Id) && A->CanEquip(FSlot, Id)) FCandidates.push_back(Id);
@@ -157,7 +157,7 @@ void TLcfEquipWindow::DrawItem(int X, int Y, int Index) {
   const TLcfItemItem* Item = ItemById(CandidateAt(Index));
   if (!Item) return;
   DrawText(X, Y, false, 0, Item->Name);
-  DrawText(X + 120, Y, false, 0, Format(" x%2d", LcfgPartyInfo ? LcfgPartyInfo->ItemCount(Item->Id()) : 0));
+  DrawText(X + 120, Y, false, 0, Format(" x%2d", LcfgPartyInfo->ItemCount(Item->Id())));
 }
 
 void TLcfEquipWindow::UpdateHelp() {
@@ -325,7 +325,8 @@ void TLcfStatusViewWindow::Draw() {
   FHp.Draw();
   FAbility.Draw();
   FEquip.Draw();
-  if (!IsVisible() || !LcfgPartyInfo) return;
+  if (!IsVisible()) return;
+
   for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (LcfgPartyInfo->MemberId(I) == FActorId) LcfgPartyInfo->DrawFace(I, FX + 8, FY + 8);
 }

@@ -57,9 +57,7 @@ bool RowHiddenByMessage(int Top) {
 
 bool InTheAir(const TLcfgShip& Airship) { return Airship.InTheAir; }
 
-void ResetHeroPose() {
-  if (LcfgParty) LcfgParty->ResetStepPose();
-}
+void ResetHeroPose() { LcfgParty->ResetStepPose(); }
 
 void CloseMessage() {
   if (LcfMessageWindow) LcfMessageWindow->Close();
@@ -68,12 +66,8 @@ void CloseMessage() {
 }  // namespace
 
 TLcfFieldScene::TLcfFieldScene()
-    : UpdateCommonEvents([] {
-        if (LcfgCommonEvent) LcfgCommonEvent->Update();
-      }),
-      StepInterpreter([] {
-        if (LcfgScripter) LcfgScripter->UpdateMain();
-      }) {}
+    : UpdateCommonEvents([] { LcfgCommonEvent->Update(); }),
+      StepInterpreter([] { LcfgScripter->UpdateMain(); }) {}
 
 void TLcfFieldScene::Reset() {
   Started = false;
@@ -87,18 +81,18 @@ void TLcfFieldScene::Reset() {
 
 void TLcfFieldScene::UpdateWorld() {
   if (LcfMessageWindow && LcfMessageWindow->ClosingStep > 0) LcfMessageWindow->AlreadyOpen = false;
-  if (LcfgMap) LcfgMap->ClearUpdatedFlags();
+  LcfgMap->ClearUpdatedFlags();
   // While a game-over check waits, nothing that runs events goes on (common events, the map's
   // characters with their parallel pages, the map interpreter): the interpreter that called the
   // check is not entered again.
   if (UpdateCommonEvents && !FCheckingGameOver) UpdateCommonEvents();
-  if (LcfgMap && !FCheckingGameOver) LcfgMap->UpdateCharacters();
+  if (!FCheckingGameOver) LcfgMap->UpdateCharacters();
   if (LcfMessageWindow) LcfMessageWindow->Update();
-  if (LcfgPartyInfo) LcfgPartyInfo->UpdateTimers();
-  if (LcfgScreen) LcfgScreen->Update();
-  if (LcfgPicture) LcfgPicture->UpdateAll();
+  LcfgPartyInfo->UpdateTimers();
+  LcfgScreen->Update();
+  LcfgPicture->UpdateAll();
   if (StepInterpreter && !FCheckingGameOver) StepInterpreter();
-  if (LcfgPanorama) LcfgPanorama->UpdateAutoScroll();
+  LcfgPanorama->UpdateAutoScroll();
   ExecuteTeleport();
   if (LcfMessageWindow && LcfMessageWindow->ClosingStep == 7) ForceDraw = true;
 }
@@ -109,7 +103,6 @@ void TLcfFieldScene::Update() {
     Started = true;
   }
   UpdateWorld();
-  if (!LcfgSystem) return;
   if (!LcfgSystem->InScene(TSceneId::Map)) {
     FadeOut(10);
     Started = false;
@@ -136,27 +129,24 @@ void TLcfFieldScene::SortCharacters(std::vector<TLcfgCharacter*>& List) {
 
 void TLcfFieldScene::BuildLists() {
   for (auto& L : FLists) L.clear();
-  if (LcfgMap) {
-    for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
-      TLcfgCharacter* E = LcfgMap->Events.Items(I);
-      if (E->Present && E->IsOnScreen()) FLists[std::min<size_t>(E->Layer, 2)].push_back(E);
-    }
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
+    TLcfgCharacter* E = LcfgMap->Events.Items(I);
+    if (E->Present && E->IsOnScreen()) FLists[std::min<size_t>(E->Layer, 2)].push_back(E);
   }
-  if (LcfgParty) FLists[1].push_back(LcfgParty);
-  const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
+  FLists[1].push_back(LcfgParty);
+  const int32_t HereMap = LcfgParty->MapId;
   for (TLcfgShip* V : {LcfgBoat.Get(), LcfgShip.Get(), LcfgAirship.Get()})
-    if (V && V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V)))
-      FLists[1].push_back(V);
+    if (V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V))) FLists[1].push_back(V);
   for (auto& L : FLists) SortCharacters(L);
 }
 
 void TLcfFieldScene::DrawTiles(bool Above) {
-  if (!LcfgMap || !LcfgMap->ChipSetRecord()) return;
+  if (!LcfgMap->ChipSetRecord()) return;
   TAuroraBoard& Board = Screen();
   const TLcfChipSetItem& ChipSet = *LcfgMap->ChipSetRecord();
   TLcfChipSetGraphic& Tiles = LcfgMap->ChipSetGraphic();
-  const int Counter = LcfgSystem ? LcfgSystem->FrameCounter : 0;
-  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  const int Counter = LcfgSystem->FrameCounter;
+  const int32_t ShakeX = LcfgScreen->ShakeX, ShakeY = LcfgScreen->ShakeY;
   for (int TY = -1; TY < TilesDown - 1; ++TY) {
     if (!Above && RowHiddenByMessage(TY * TileSize - FOffsetY)) continue;
     for (int TX = -1; TX < TilesAcross - 1; ++TX) {
@@ -165,8 +155,7 @@ void TLcfFieldScene::DrawTiles(bool Above) {
       const int32_t Lower = LcfgMap->LowerTileAt(MX, MY), Upper = LcfgMap->UpperTileAt(MX, MY);
       const bool LowerAbove = Lower >= 0 && (ChipSet.LowerPassability(Lower) & PassageAbove) != 0;
       const bool UpperAbove = Upper >= 0 && (ChipSet.UpperPassability(Upper) & PassageAbove) != 0;
-      if (!Above && LcfgPanorama && !Tiles.IsTileOpaque(Lower))
-        LcfgPanorama->DrawCell(Board, SX, SY, ShakeX, ShakeY);
+      if (!Above && !Tiles.IsTileOpaque(Lower)) LcfgPanorama->DrawCell(Board, SX, SY, ShakeX, ShakeY);
       if (Lower >= 0 && LowerAbove == Above) Tiles.DrawTile(Board, SX, Counter, Lower, TileSize, SY);
       if (Upper >= 0 && UpperAbove == Above) Tiles.DrawTile(Board, SX, Counter, Upper, TileSize, SY);
     }
@@ -174,7 +163,6 @@ void TLcfFieldScene::DrawTiles(bool Above) {
 }
 
 void TLcfFieldScene::DrawTimers() {
-  if (!LcfgPartyInfo || !LcfgSystem) return;
   const TLcfMessageWindow* W = LcfMessageWindow;
   const bool AtTop = W && W->IsVisible() && W->Y() == 0;
   const int Y = AtTop ? 220 : 4;
@@ -190,21 +178,14 @@ void TLcfFieldScene::Draw() {
   BuildLists();
   TAuroraBoard& Board = Screen();
   Board.Clear();
-  if (LcfgMap) {
-    const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
-    const int32_t VX = LcfgMap->ScrollX() - ShakeX * 16, VY = LcfgMap->ScrollY() - ShakeY * 16;
-    FOriginX = FloorDiv(VX, 256), FOriginY = FloorDiv(VY, 256);
-    FOffsetX = (VX - FOriginX * 256) / 16, FOffsetY = (VY - FOriginY * 256) / 16;
-    if (LcfgScreen) {
-      const TLcfgScreen& S = *LcfgScreen;
-      for (TAuroraSheet* Sheet :
-           {&LcfgMap->ChipSetGraphic().Sheet(), LcfgPanorama ? &LcfgPanorama->Sheet() : nullptr})
-        if (Sheet)
-          Sheet->ColorControl1().SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(),
-                                        S.FlashRed, S.FlashGreen, S.FlashBlue, S.FlashLevel(), true);
-    }
-    DrawTiles(false);
-  }
+  const TLcfgScreen& S = *LcfgScreen;
+  const int32_t VX = LcfgMap->ScrollX() - S.ShakeX * 16, VY = LcfgMap->ScrollY() - S.ShakeY * 16;
+  FOriginX = FloorDiv(VX, 256), FOriginY = FloorDiv(VY, 256);
+  FOffsetX = (VX - FOriginX * 256) / 16, FOffsetY = (VY - FOriginY * 256) / 16;
+  for (TAuroraSheet* Sheet : {&LcfgMap->ChipSetGraphic().Sheet(), &LcfgPanorama->Sheet()})
+    Sheet->ColorControl1().SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(), S.FlashRed,
+                                  S.FlashGreen, S.FlashBlue, S.FlashLevel(), true);
+  DrawTiles(false);
   for (TLcfgCharacter* C : FLists[0]) C->Draw(Board);
   for (int R = -1; R <= 16; ++R) {
     const int Top = TileSize * R - FOffsetY;
@@ -213,17 +194,16 @@ void TLcfFieldScene::Draw() {
       if (SY > Top && SY <= Top + TileSize) C->Draw(Board);
     }
   }
-  if (LcfgMap) DrawTiles(true);
+  DrawTiles(true);
   for (TLcfgCharacter* C : FLists[2]) C->Draw(Board);
-  const int32_t HereMap = LcfgParty ? LcfgParty->MapId : 0;
-  if (LcfgAirship && LcfgAirship->MapId == HereMap && LcfgAirship->IsOnScreen() && InTheAir(*LcfgAirship))
+  if (LcfgAirship->MapId == LcfgParty->MapId && LcfgAirship->IsOnScreen() && InTheAir(*LcfgAirship))
     LcfgAirship->Draw(Board);
-  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
-  if (LcfgPicture && LcfgScreen) LcfgPicture->DrawAll(Board, *LcfgScreen);
-  if (LcfgScreen) LcfgScreen->DrawAnimation(Board);
+  LcfgScreen->DrawWeather(Board);
+  LcfgPicture->DrawAll(Board, *LcfgScreen);
+  LcfgScreen->DrawAnimation(Board);
   if (LcfMessageWindow) LcfMessageWindow->Draw();
   DrawTimers();
-  if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
+  if (LcfSystem->ShowFrame == 1) LcfgSystem->SystemGraphic().DrawFrameOverlay();
 }
 
 // ---- hand-overs
@@ -251,7 +231,7 @@ void TLcfFieldScene::StartBattle() {
   System.SetScene(TSceneId::Battle);
   // The older battle has no battle condition to take from the terrain.
   if (Battle && !PrimeRules() && TBattleCondition(Battle->Condition) == TBattleCondition::Normal &&
-      Battle->TerrainId >= 1 && LcfGround)
+      Battle->TerrainId >= 1)
     if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
       Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
 }
@@ -264,9 +244,8 @@ void TLcfFieldScene::InnRest() {
   ResetHeroPose();
   FadeOut(3);
   System.PlayMusic(System.Music(TSystemMusic::Inn), false);
-  if (LcfgPartyInfo)
-    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
-      if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->FullRecovery();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->FullRecovery();
   for (int I = 0; I < 600; ++I) {
     Display().Present();
     Display().WaitFrame();
@@ -277,7 +256,7 @@ void TLcfFieldScene::InnRest() {
 }
 
 void TLcfFieldScene::CheckGameOver() {
-  if (!LcfgPartyInfo || LcfgPartyInfo->MemberCount() == 0 || FCheckingGameOver) return;
+  if (LcfgPartyInfo->MemberCount() == 0 || FCheckingGameOver) return;
   for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->IsAlive()) return;
   TLcfgSystem& System = *LcfgSystem;
@@ -308,11 +287,11 @@ void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_
 }
 
 void TLcfFieldScene::ExecuteTeleport() {
-  if (!TeleportPending || !LcfgParty || LcfgParty->LeavingPending) return;
+  if (!TeleportPending || LcfgParty->LeavingPending) return;
   TAuroraBoard& Board = Screen();
   const bool WasShown = Board.Brightness() > 0;
   CloseMessage();
-  const uint8_t Erase = LcfgSystem ? LcfgSystem->Transition(TSystemTransition::TeleportErase) : NoTransition;
+  const uint8_t Erase = LcfgSystem->Transition(TSystemTransition::TeleportErase);
   if (WasShown && Erase != NoTransition) {
     ResetHeroPose();
     EraseScreen(Erase);
@@ -324,11 +303,9 @@ void TLcfFieldScene::ExecuteTeleport() {
     const bool NewMap = PendingMapId != LcfgParty->MapId;
     LcfgParty->SetPosition(PendingMapId, PendingX, PendingY);
     if (NewMap) {
-      if (LcfgScreen) {
-        LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
-        LcfgScreen->AnimationPlaying = false;
-      }
-      if (LcfgPicture) LcfgPicture->EraseAll();
+      LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
+      LcfgScreen->AnimationPlaying = false;
+      LcfgPicture->EraseAll();
     }
     if (Board.Brightness() == 0) ResetHeroPose();
     if (const auto D = DirectionOfTeleportFacing(PendingDirection)) LcfgParty->Facing = *D;
@@ -336,11 +313,10 @@ void TLcfFieldScene::ExecuteTeleport() {
     RefreshEvents();
     platform::Current().GetApp().ProcessMessages();
   }
-  if (WasShown) ShowScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::TeleportShow) : 0);
+  if (WasShown) ShowScreen(LcfgSystem->Transition(TSystemTransition::TeleportShow));
 }
 
 void TLcfFieldScene::RefreshEvents() {
-  if (!LcfgMap) return;
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->UpdatedThisFrame = false;
   if (UpdateCommonEvents) UpdateCommonEvents();
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Update();

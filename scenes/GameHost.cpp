@@ -164,7 +164,7 @@ void TScenesHost::PrepareSaveFromMap() {
 }
 
 void TScenesHost::FadeOutScene() {
-  const bool InBattle = LcfgSystem && LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
+  const bool InBattle = LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
   TLcfScene* Battle = LcfBattleScene ? LcfBattleScene : dynamic_cast<TLcfScene*>(LcfBattleHandOver);
   TLcfScene* Scene = InBattle ? Battle : LcfFieldScene;
   if (Scene) Scene->FadeOut(3);
@@ -219,6 +219,7 @@ int32_t TScenesHost::CurrentBattleActorId() {
 }
 
 int32_t TScenesHost::LastBattleCommand(int32_t ActorId) {
-  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(ActorId) : nullptr;
+  const TLcfgPlayerItem* A = LcfgPlayer->Find(ActorId);
+
   return A ? A->Display.BattleCommand : 0;
 }

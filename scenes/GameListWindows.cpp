@@ -14,16 +14,13 @@ namespace {
 constexpr int32_t SkillSubsetCommand = 2;
 constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 
-int BattleLayout() { return LcfBattle ? LcfBattle->Layout : 0; }
+int BattleLayout() { return LcfBattle->Layout; }
 
 bool SmallLayout(TSceneId Scene) {
-  return !PrimeRules() && Scene == TSceneId::Battle && LcfBattle && LcfBattle->WindowSize == 1;
+  return !PrimeRules() && Scene == TSceneId::Battle && LcfBattle->WindowSize == 1;
 }
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 // The list's place in battle: over the status area, or at the top in the third layout (the
 // older battle has one place only).
@@ -33,7 +30,7 @@ void BattleListPlace(TSceneId Scene, int& Y, int& Height) {
   if (SmallLayout(Scene)) Y += 12, Height = 68;
 }
 
-TLcfgPlayerItem* ActorOf(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr; }
+TLcfgPlayerItem* ActorOf(int32_t Id) { return LcfgPlayer->Find(Id); }
 
 }  // namespace
 
@@ -47,13 +44,13 @@ bool TLcfItemWindow::ListsInventory() const { return InMenu() || PrimeRules(); }
 TLcfgPlayerItem* TLcfItemWindow::Actor() const { return ActorOf(FActorId); }
 
 int TLcfItemWindow::ListLength() const {
-  if (ListsInventory()) return LcfgPartyInfo ? LcfgPartyInfo->ItemEntryCount() : 0;
+  if (ListsInventory()) return LcfgPartyInfo->ItemEntryCount();
   const TLcfgPlayerItem* A = Actor();
   return A ? A->OwnItemCount() : 0;
 }
 
 int32_t TLcfItemWindow::ItemIdAt(int Index) const {
-  if (ListsInventory()) return LcfgPartyInfo ? LcfgPartyInfo->GetItemId(Index) : 0;
+  if (ListsInventory()) return LcfgPartyInfo->GetItemId(Index);
   const TLcfgPlayerItem* A = Actor();
   return A ? A->GetOwnItemId(Index) : 0;
 }
@@ -82,7 +79,7 @@ void TLcfItemWindow::SetUp(int32_t ActorId) {
 void TLcfItemWindow::DrawItem(int X, int Y, int Index) {
   if (Index >= ListLength()) return;
   const int32_t Id = ItemIdAt(Index);
-  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(Id) : nullptr;
+  const TLcfItemItem* Item = LcfItem->Find(Id);
   if (!Item) return;
   bool Usable = false;
   int32_t Count = 0;
@@ -90,8 +87,8 @@ void TLcfItemWindow::DrawItem(int X, int Y, int Index) {
   if (ListsInventory()) {
     // The older list asks the window's actor when it has one, in the menu too.
     const bool ByActor = PrimeRules() && A;
-    Usable = ByActor ? A->CanUseItem(Id) : LcfgPartyInfo && LcfgPartyInfo->CanUseItem(Id);
-    Count = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(Index) : 0;
+    Usable = ByActor ? A->CanUseItem(Id) : LcfgPartyInfo->CanUseItem(Id);
+    Count = LcfgPartyInfo->GetItemCount(Index);
   } else if (A) {
     Usable = A->CanUseItem(Id);
     Count = A->GetOwnItemCount(Index);
@@ -105,7 +102,7 @@ void TLcfItemWindow::DrawItem(int X, int Y, int Index) {
 
 void TLcfItemWindow::UpdateHelp() {
   const int32_t Id = CurrentItemId();
-  const TLcfItemItem* Item = Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr;
+  const TLcfItemItem* Item = Id > 0 ? LcfItem->Find(Id) : nullptr;
   FHelp.SetText(Item ? Item->Description : std::string());
 }
 
@@ -150,15 +147,15 @@ void TLcfSkillWindow::SelectSkill(int32_t SkillId) {
 // A command of the skill-subset kind lists the skills of type 4 + n, n counting the commands of
 // that kind before it.
 void TLcfSkillWindow::BuildSubset(int BattleCommand) {
-  if (!LcfBattle || BattleCommand < 0 || BattleCommand >= LcfBattle->Commands.Count()) return;
+  if (BattleCommand < 0 || BattleCommand >= LcfBattle->Commands.Count()) return;
   if (LcfBattle->Commands.Items(BattleCommand)->Kind != SkillSubsetCommand) return;
   int N = 0;
   for (int I = 0; I < BattleCommand; ++I) N += LcfBattle->Commands.Items(I)->Kind == SkillSubsetCommand;
   FSubsetShown = true;
   const TLcfgPlayerItem* A = Actor();
-  for (int I = 0; A && LcfSkill && I < A->SkillCount(); ++I) {
+  for (int I = 0; A && I < A->SkillCount(); ++I) {
     const TLcfSkillItem* Skill = LcfSkill->Find(A->GetSkill(I));
-    if (Skill && Skill->SkillType == 4 + N) FSubset.push_back(Skill->Id());
+    if (Skill && Skill->SkillType == int(TSkillType::FirstSubset) + N) FSubset.push_back(Skill->Id());
   }
 }
 
@@ -225,7 +222,7 @@ void TLcfSkillWindow::DrawSummary() {
 
 void TLcfSkillWindow::DrawItem(int X, int Y, int Index) {
   const TLcfgPlayerItem* A = Actor();
-  const TLcfSkillItem* Skill = A && LcfSkill ? LcfSkill->Find(SkillAt(Index)) : nullptr;
+  const TLcfSkillItem* Skill = A ? LcfSkill->Find(SkillAt(Index)) : nullptr;
   if (!Skill) return;
   const int Colour = A->CanUseSkill(Skill->Id()) ? 0 : 3;
   char Text[16];
@@ -235,7 +232,8 @@ void TLcfSkillWindow::DrawItem(int X, int Y, int Index) {
 }
 
 void TLcfSkillWindow::UpdateHelp() {
-  const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(CurrentSkill()) : nullptr;
+  const TLcfSkillItem* Skill = LcfSkill->Find(CurrentSkill());
+
   FHelp.SetText(Skill ? Skill->Description : std::string());
 }
 

@@ -150,7 +150,8 @@ void TFormLcfGameMain::FormShow() {
   FMessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessageWindow = FMessageWindow.get();
   HeroScreenPosition = [](int& X, int& Y) {
-    if (LcfgParty) X = LcfgParty->ScreenX(), Y = LcfgParty->ScreenY();
+    X = LcfgParty->ScreenX();
+    Y = LcfgParty->ScreenY();
   };
   // The game state reaches the message window, the pool, the scenes and the test play through it.
   SetLcfgHost(&ScenesHost);
@@ -276,9 +277,8 @@ void TFormLcfGameMain::SetUpNovaBattleTest() {
   if (!ParseInt(Argument(4), BattleTroopId) || !ParseInt(Argument(5), BattleLayout) ||
       !ParseInt(Argument(6), BattleCondition) || !ParseInt(Argument(7), BattleTerrainId))
     throw std::runtime_error(EditionInfo().BadTroop);
-  const TLcfGroundItem* Ground =
-      LcfGround && BattleTerrainId >= 1 ? LcfGround->Find(BattleTerrainId) : nullptr;
-  const bool TerrainBackdrop = BattleLayout == 0 && LcfBattle && LcfBattle->ExtraConditions == 1 && Ground;
+  const TLcfGroundItem* Ground = BattleTerrainId >= 1 ? LcfGround->Find(BattleTerrainId) : nullptr;
+  const bool TerrainBackdrop = BattleLayout == 0 && LcfBattle->ExtraConditions == 1 && Ground;
   BattleBackdrop = TerrainBackdrop ? Ground->Backdrop : LcfSystem->BattleTestBackdrop;
   if (TLcfBattleScene* Battle = LcfBattleScene) {
     Battle->TroopId = BattleTroopId;
@@ -300,7 +300,7 @@ void TFormLcfGameMain::SetUpTestParty() {
   while (Party.MemberCount() > 0) Party.RemoveMember(Party.MemberId(0));
   for (int32_t I = 0; I < LcfSystem->TestPlayers.Count(); ++I) {
     const TLcfTestPlayerItem& Test = *LcfSystem->TestPlayers.Items(I);
-    TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(Test.ActorId) : nullptr;
+    TLcfgPlayerItem* Actor = LcfgPlayer->Find(Test.ActorId);
     if (!Actor) continue;
     Party.AddMember(Test.ActorId);
     Actor->LevelDown(100);
@@ -312,7 +312,8 @@ void TFormLcfGameMain::SetUpTestParty() {
         Actor->SetEquipmentRaw(Slot, Item);
     Actor->FullRecovery();
   }
-  for (int32_t Id = 1; LcfItem && Id <= LcfItem->Count(); ++Id)
+  for (int32_t Id = 1; Id <= LcfItem->Count(); ++Id)
+
     if (Party.CanUseItem(Id)) Party.AddItem(Id, 99);
 }
 

@@ -32,14 +32,11 @@ std::string ExperienceText(const TLcfgPlayerItem& A) {
   return Text;
 }
 
-int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
 }  // namespace
 
-const std::string& MenuTerm(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& MenuTerm(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 std::string MenuExperienceText(const TLcfgPlayerItem& A) { return ExperienceText(A); }
 
@@ -86,7 +83,7 @@ void TLcfMemberWindow::CursorFixedOn(int Member) {
 }
 
 void TLcfMemberWindow::DrawFaces(int FaceX) {
-  if (!LcfgPartyInfo || !IsVisible() || OpeningStep != 8) return;
+  if (!IsVisible() || OpeningStep != 8) return;
   for (int I = 0; I < PartySize(); ++I) {
     const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I);
     const int Shift = FaceX == 4 && A && A->Row != 0 ? 8 : 0;
@@ -179,14 +176,14 @@ void TLcfMenuStatusWindow2::Hide() {
 
 void TLcfTeleportWindow::SetUp() {
   TLcfWindow::SetUp(0, 160, 320, 80, false);
-  ItemCount = LcfgTeleport ? std::max(LcfgTeleport->Count() - 1, 0) : 0;
+  ItemCount = std::max(LcfgTeleport->Count() - 1, 0);
   SetActive(true);
   Refresh();
 }
 
 void TLcfTeleportWindow::DrawItem(int X, int Y, int Index) {
-  const TLcfgTeleportItem* T = LcfgTeleport ? LcfgTeleport->GetByIndex(Index + 1) : nullptr;
-  const TLcfMapTreeItem* Map = T && LcfMapTree ? LcfMapTree->Find(T->MapId) : nullptr;
+  const TLcfgTeleportItem* T = LcfgTeleport->GetByIndex(Index + 1);
+  const TLcfMapTreeItem* Map = T ? LcfMapTree->Find(T->MapId) : nullptr;
   if (Map) DrawText(X, Y, false, 0, Map->Name);
 }
 
@@ -219,7 +216,8 @@ void TLcfSortWindow::RefreshBoth() {
 
 namespace {
 std::string ActorName(int32_t Id) {
-  const TLcfgPlayerItem* A = Id > 0 && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  const TLcfgPlayerItem* A = Id > 0 ? LcfgPlayer->Find(Id) : nullptr;
+
   return A ? A->GetName() : std::string();
 }
 }  // namespace

@@ -239,7 +239,7 @@ class TLcfEndWindow : public TLcfWindow {
   TLcfWindow FQuestion;
 };
 
-// The term of a vocabulary chunk id; empty without a vocabulary.
+// The term of a vocabulary chunk id.
 const std::string& MenuTerm(int32_t Id);
 // "current/next-level total", or dashes at the maximum level.
 std::string MenuExperienceText(const TLcfgPlayerItem& A);

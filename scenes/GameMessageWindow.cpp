@@ -31,19 +31,19 @@ size_t CharLength(const std::string& Text, size_t Pos) {
   return IsLead(Text[Pos]) && Pos + 1 < Text.size() ? 2 : 1;
 }
 
-int32_t Gold() { return LcfgPartyInfo ? LcfgPartyInfo->Gold : 0; }
+int32_t Gold() { return LcfgPartyInfo->Gold; }
 
 // Actor Id's name, or with 0 the first party member's; empty for an actor that does not exist.
 std::string ActorName(int32_t Id) {
   const TLcfgPlayerItem* Actor = nullptr;
   if (Id == 0)
-    Actor = LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
-  else if (Id > 0 && LcfgPlayer)
+    Actor = LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
+  else if (Id > 0)
     Actor = LcfgPlayer->Find(Id);
   return Actor ? Actor->GetName() : std::string();
 }
 
-std::string VariableText(int32_t Id) { return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(Id) : 0); }
+std::string VariableText(int32_t Id) { return std::to_string(LcfgSystem->GetVariable(Id)); }
 
 // The codes one expansion pass replaces: "\X[n]" for X the Letter (or its small form when
 // SmallToo) gives Value(n).
@@ -98,9 +98,9 @@ std::string TLcfMessagePool::TakeFirst() {
 
 TLcfMessageWindow::TLcfMessageWindow() { FStep.reserve(8); }
 
-bool TLcfMessageWindow::FaceShown() const { return LcfgSystem && LcfgSystem->IsFaceVisible(); }
+bool TLcfMessageWindow::FaceShown() const { return LcfgSystem->IsFaceVisible(); }
 
-bool TLcfMessageWindow::FaceOnLeft() const { return LcfgSystem && LcfgSystem->FaceOnRight == 0; }
+bool TLcfMessageWindow::FaceOnLeft() const { return LcfgSystem->FaceOnRight == 0; }
 
 int32_t TLcfMessageWindow::ParseBracketNumber(const std::string& Text, size_t& Pos) {
   if (Pos >= Text.size() || Text[Pos] != '[') return -1;
@@ -138,8 +138,8 @@ void TLcfMessageWindow::SetUp() {
     Position = PrimeRules() ? 2 : 0;
     TLcfWindow::SetUp(0, Position * BoxHeight, BoxWidth, BoxHeight, false);
   } else {
-    Position = LcfgSystem ? std::clamp(int(LcfgSystem->MessagePosition), 0, 2) : 2;
-    if (LcfgSystem && LcfgSystem->MessageAvoidsHero && HeroScreenPosition) Position = AvoidHero(Position);
+    Position = std::clamp(int(LcfgSystem->MessagePosition), 0, 2);
+    if (LcfgSystem->MessageAvoidsHero && HeroScreenPosition) Position = AvoidHero(Position);
     TLcfWindow::SetUp(0, Position * BoxHeight, BoxWidth, BoxHeight, !AlreadyOpen);
     AlreadyOpen = true;
     if (TransparentMessage) {
@@ -459,7 +459,8 @@ void TLcfMessageWindow::UpdateNumberInput() {
   }
   if (Pressed(InputDecision)) {
     PlaySystemSound(TSystemSound::Decision);
-    if (LcfgSystem) LcfgSystem->SetVariable(NumberVariable, NumberValue);
+    LcfgSystem->SetVariable(NumberVariable, NumberValue);
+
     Close();
   }
 }
@@ -487,7 +488,7 @@ void TLcfMessageWindow::Draw() {
       Board->DrawSheet(FX + (FaceOnLeft() ? 16 : 256), FY + 16, {0, 0, FaceSize, FaceSize},
                        LcfgSystem->FaceSheet());
     const bool NextPageSign = (WaitingForKey || AllTyped()) && !CloseWithoutKey;
-    if (Open && !Active && NumberDigits == 0 && FrameCounter / 20 % 2 == 0 && NextPageSign && Graphic())
+    if (Open && !Active && NumberDigits == 0 && FrameCounter / 20 % 2 == 0 && NextPageSign)
       Graphic()->DrawDownArrow(FX + FWidth / 2 - 8, FY + FHeight - 8);
   }
   FGold.Draw();

@@ -156,6 +156,4 @@ void TLcfScene::Flash() {
   UpdateTwice();
 }
 
-void TLcfPlaceholderScene::Update() {
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
-}
+void TLcfPlaceholderScene::Update() { LcfgSystem->SetScene(TSceneId::Map); }

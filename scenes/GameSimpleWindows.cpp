@@ -13,10 +13,10 @@ constexpr int CurrencyTerm = 95;
 void TLcfGoldWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsOpenIdle()) return;
-  static const std::string None;
-  const std::string& Currency = LcfVocabulary ? LcfVocabulary->Term(CurrencyTerm) : None;
+  const std::string& Currency = LcfVocabulary->Term(CurrencyTerm);
   char Gold[16];
-  std::snprintf(Gold, sizeof Gold, "%6d", LcfgPartyInfo ? int(LcfgPartyInfo->Gold) : 0);
+  std::snprintf(Gold, sizeof Gold, "%6d", int(LcfgPartyInfo->Gold));
+
   const int Length = int(Currency.size());
   DrawText(FWidth - 6 * Length - 44, 8, true, 0, Gold);
   DrawText(FWidth - 6 * Length - 8, 8, true, 1, Currency);

@@ -46,17 +46,15 @@ TAuroraBoard* ScreenBoard() { return AuroraDraw ? AuroraDraw->Board() : nullptr;
 
 TLcfWindow::TLcfWindow() = default;
 
-TLcfSystemGraphic* TLcfWindow::Graphic() { return LcfgSystem ? &LcfgSystem->SystemGraphic() : nullptr; }
+TLcfSystemGraphic* TLcfWindow::Graphic() { return &LcfgSystem->SystemGraphic(); }
 
-TSceneId TLcfWindow::SceneId() { return LcfgSystem ? LcfgSystem->Scene() : TSceneId::Map; }
+TSceneId TLcfWindow::SceneId() { return LcfgSystem->Scene(); }
 
 uint32_t TLcfWindow::RepeatBits() { return MultiInput ? MultiInput->Repeat() & DirectionBits : 0; }
 
 bool TLcfWindow::Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
-void TLcfWindow::PlaySystemSound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void TLcfWindow::PlaySystemSound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 // ---- layout
 
@@ -64,9 +62,9 @@ void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   const TSceneId Scene = SceneId();
   // The older windows know neither the small battle layout nor translucency.
   const bool Newer = !PrimeRules();
-  const bool Small = Newer && Scene == TSceneId::Battle && LcfBattle && LcfBattle->WindowSize == 1;
-  FTranslucent = Newer && LcfBattle && LcfBattle->TranslucentWindows &&
-                 (Scene == TSceneId::Map || Scene == TSceneId::Battle);
+  const bool Small = Newer && Scene == TSceneId::Battle && LcfBattle->WindowSize == 1;
+  FTranslucent =
+      Newer && LcfBattle->TranslucentWindows && (Scene == TSceneId::Map || Scene == TSceneId::Battle);
   FX = X, FY = Y, FWidth = std::max(Width, 0), FHeight = std::max(Height, 0);
   Columns = std::max(Columns, 1);
   ColumnWidth = FWidth / Columns;
@@ -81,26 +79,24 @@ void TLcfWindow::SetUp(int X, int Y, int Width, int Height, bool Animate) {
   CursorIndex = TopRow = ScrollOffset = 0;
   CursorShown = Active = false;
   BlinkCounter = FrameCounter = 0;
-  TransparentMessage = LcfgSystem && LcfgSystem->MessageBackground != 0;
+  TransparentMessage = LcfgSystem->MessageBackground != 0;
   FrameTransparent = false;
 
   TLcfSystemGraphic* G = Graphic();
-  const TAuroraSheet* Palette = G ? &G->SystemSheet() : nullptr;
+  const TAuroraSheet* Palette = &G->SystemSheet();
   SizeCleared(FSurface, FWidth, FHeight, Palette);
   SizeCleared(FFrameSheet, FWidth, FHeight, Palette);
   // The frame sheet restores cells whole, index 0 included.
   FFrameSheet.SetTransparent(false);
   SizeCleared(FBackground, FWidth, FHeight, Palette);
   SizeCleared(FContents, FWidth, FHeight + RowHeight, Palette);
-  if (G) {
-    if (FTranslucent)
-      G->DrawWindowFrame(FSurface, 0, FHeight, FWidth, 0);
-    else
-      G->DrawWindowBackground(FSurface, 0, FHeight, FWidth, 0);
-  }
+  if (FTranslucent)
+    G->DrawWindowFrame(FSurface, 0, FHeight, FWidth, 0);
+  else
+    G->DrawWindowBackground(FSurface, 0, FHeight, FWidth, 0);
   CopyPixels(FFrameSheet, FSurface);
   FBackground.SetOpacity(160);
-  if (G && FTranslucent) G->DrawBackgroundOnly(FBackground, 0, FHeight, FWidth, 0);
+  if (FTranslucent) G->DrawBackgroundOnly(FBackground, 0, FHeight, FWidth, 0);
 
   OpeningStep = Animate ? 1 : 8;
   if (ClosingStep == 1) ClosingStep = 0;
@@ -135,9 +131,8 @@ void TLcfWindow::DrawCell(int Index, bool WithCursor) {
   const platform::Rect R = ItemRect(Index);
   FSurface.DrawSheet(R.Left, R.Top, R, FFrameSheet);
   // An empty list has no item under its cursor, so no cursor either.
-  TLcfSystemGraphic* G = Graphic();
-  if (G && CursorShown && WithCursor && Index < ItemCount)
-    G->DrawCursorRect(FSurface, R, Active ? BlinkCounter / 10 % 2 : 1);
+  if (CursorShown && WithCursor && Index < ItemCount)
+    Graphic()->DrawCursorRect(FSurface, R, Active ? BlinkCounter / 10 % 2 : 1);
   FSurface.DrawSheet(R.Left, R.Top, ItemRectInContents(Index), FContents);
 }
 
@@ -342,17 +337,17 @@ void TLcfWindow::Draw() {
     DrawUnderSurface();
     Board->DrawSheetScaled(Dest, FSurface, Bounds(FSurface));
   }
+  if (FrameCounter / 20 % 2 != 0) return;
   TLcfSystemGraphic* G = Graphic();
-  if (!G || FrameCounter / 20 % 2 != 0) return;
   const int ArrowX = FX + FWidth / 2 - 8;
   if (TopRow > 0) G->DrawUpArrow(ArrowX, FY);
   if ((TopRow + VisibleRows) * Columns < ItemCount) G->DrawDownArrow(ArrowX, FY + FHeight - 8);
 }
 
 void TLcfWindow::DrawText(int X, int Y, bool Direct, int Colour, const std::string& Text) {
-  TLcfSystemGraphic* G = Graphic();
-  if (!G || !IsVisible()) return;
-  G->DrawText(FContents, X, Colour, Text, Y);
+  if (!IsVisible()) return;
+  Graphic()->DrawText(FContents, X, Colour, Text, Y);
+
   if (Direct && TopRow == 0) {
     const int Width = 6 * int(Text.size()) + 1;
     FSurface.DrawSheet(X, Y + 2, {X, Y + 2, X + Width, Y + 15}, FContents);

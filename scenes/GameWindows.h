@@ -110,8 +110,10 @@ class TLcfWindow {
   virtual void PlaySystemSound(TSystemSound Slot);
   // Draw puts this between the translucent background and the surface.
   virtual void DrawUnderSurface() {}
+  // The system graphic: the game's, or the empty one before a game runs.
   static TLcfSystemGraphic* Graphic();
-  // The scene the frame loop runs (0 map, 2 battle), 0 before the system state exists.
+  // The scene the frame loop runs (0 map, 2 battle).
+
   static TSceneId SceneId();
   // The input snapshot: the direction-repeat bits and the newly pressed buttons.
   static uint32_t RepeatBits();

@@ -503,6 +503,33 @@ TEST_F(SaveDataTest, ABadSaveRaisesItsErrorAndLeavesTheGameAsItWas) {
   }
 }
 
+// Loads in a row, a bad one among them: each good load gives the game its save held, and a bad
+// one after it goes back to that game, not to one from before.
+TEST_F(SaveDataTest, LoadsInARowEachLeaveTheGameTheirSaveHeldAndABadOneGoesBackToTheLast) {
+  PlaySome();
+  Save->SaveSlot(3);
+  const auto Small = testkit::ReadFile(SlotFile(3));
+  for (int32_t Id = 1; Id <= 300; ++Id) LcfgSystem->SetVariable(Id, Id * 1000);
+  Save->SaveSlot(4);
+  const auto Large = testkit::ReadFile(SlotFile(4));
+  WriteSlot(8, Magic() + Blk(101, Int(31, 1) + End) + Blk(104, Int(11, 7) + End));
+  struct TStep {
+    int Slot;
+    const std::vector<uint8_t>* Expected;
+  };
+  const TStep Steps[] = {{3, &Small}, {4, &Large}, {8, &Large}, {3, &Small}, {8, &Small}, {4, &Large}};
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Slot);
+    if (S.Slot == 8)
+      EXPECT_EQ(testkit::MessageOf([&] { Save->LoadSlot(8); }), "Daten ungültig.");
+    else
+      ASSERT_TRUE(Save->LoadSlot(S.Slot));
+    // Saving right after gives the bytes of the save the game came from.
+    Save->SaveSlot(5);
+    EXPECT_EQ(testkit::ReadFile(SlotFile(5)), *S.Expected);
+  }
+}
+
 TEST_F(SaveDataTest, ReadingEveryHeaderLeavesTheRunningGameAlone) {
   for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount; ++Slot) {
     Save->HeaderMembers = [Slot] {
