@@ -8,12 +8,15 @@
 #include "data/LD_Table.h"
 #include "data/ObjectView.h"
 
+// How long a condition lasts: to the end of the battle, or on after it.
+enum class TStatusKind : uint8_t { EndsWithBattle, Lasting };
+
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
   using TClearedWhole = TLcfStatusItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
-  uint8_t Kind;      // 0 ends with the battle, 1 lasts after it
+  uint8_t Kind;      // a TStatusKind
   int32_t Color;     // colour of the name
   int32_t Priority;  // the shown condition has the highest; ties to the higher id
   // 0 none, 1 cannot act, 2 attacks opponents at random, 3 attacks allies at random.
@@ -46,6 +49,8 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   void Clear() override;
   // Condition 1 keeps no already-affected and each-turn messages.
   void LoadFromStream(TByteReader& Stream) override;
+  bool EndsWithBattle() const { return Kind == uint8_t(TStatusKind::EndsWithBattle); }
+  bool Lasts() const { return Kind == uint8_t(TStatusKind::Lasting); }
   int32_t ChanceByRank(int32_t Rank) const {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;
   }

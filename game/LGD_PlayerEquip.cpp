@@ -94,7 +94,7 @@ void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
       continue;
     }
     const TLcfStatusItem* S = LcfgStatus(C);
-    if (S && (S->Kind != 0 || LcfgInBattle())) AddState(C);
+    if (S && (!S->EndsWithBattle() || LcfgInBattle())) AddState(C);
   }
 }
 

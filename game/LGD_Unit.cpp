@@ -341,7 +341,7 @@ void TLcfgUnitItem::SettleActionAfterState() {
 void TLcfgUnitItem::RemoveState(int32_t Id) {
   const TLcfStatusItem* S = LcfgStatus(Id);
   const bool Prime = PrimeRules();
-  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Kind == 1 || LcfgInBattle())) return;
+  if (!Prime && S && KeepsStateByEquipment(Id) && (S->Lasts() || LcfgInBattle())) return;
   const bool WasOpponents = AttacksOpponentsRandomly(), WasAllies = AttacksAlliesRandomly();
   SetStateCount(Id, 0);
   if (Id == 1) Hp = std::max(Hp, 1);
@@ -453,7 +453,7 @@ void TLcfgUnitItem::EndBattle() {
   Buffs = {};
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
-    if (S && (S->Kind == 0 || (S->Kind == 1 && S->ReleaseChance > 0))) RemoveState(Id);
+    if (S && (S->EndsWithBattle() || (S->Lasts() && S->ReleaseChance > 0))) RemoveState(Id);
   }
   FShifts.clear();
   Charged = 0;
@@ -538,7 +538,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
   if (IsActor() && !Skill.ChangesAttributeRanks) {
     for (int32_t Attr = 1; Attr <= LcfgAttribCount(); ++Attr) {
       const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
-      if (Skill.AttributeFlag(Attr) && Info && Info->Kind == 0 && !HasAttackAttribute(Attr)) return false;
+      if (Skill.AttributeFlag(Attr) && Info && Info->IsPhysical() && !HasAttackAttribute(Attr)) return false;
     }
   }
   const TSkillType Type = Skill.ActsAs();
@@ -556,7 +556,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
         if (Skill.EffectFlags[0] || Skill.EffectFlags[1]) return true;
         for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
           const TLcfStatusItem* Info = LcfgStatus(C);
-          if (Skill.ConditionFlag(C) && Info && Info->Kind == 1) return true;
+          if (Skill.ConditionFlag(C) && Info && Info->Lasts()) return true;
         }
         return false;
       }
@@ -585,10 +585,10 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
     const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
     if (!Info) continue;
     const int32_t Rate = Target.AttributeRate(Attr);
-    if (Info->Kind == 0) {
+    if (Info->IsPhysical()) {
       C = HasPhysical ? std::max(C, Rate) : Rate;
       HasPhysical = true;
-    } else if (Info->Kind == 1) {
+    } else if (Info->IsMagical()) {
       M = HasMagical ? std::max(M, Rate) : Rate;
       HasMagical = true;
     }
@@ -606,8 +606,8 @@ int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Targ
   for (int32_t Attr : Attributes) {
     const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
     if (!Info) continue;
-    if (Info->Kind == 0) C = std::max(C, Target.AttributeRate(Attr));
-    if (Info->Kind == 1) M = std::max(M, Target.AttributeRate(Attr));
+    if (Info->IsPhysical()) C = std::max(C, Target.AttributeRate(Attr));
+    if (Info->IsMagical()) M = std::max(M, Target.AttributeRate(Attr));
   }
   int64_t R = D;
   if (C >= 0) R = R * C / 100;

@@ -231,7 +231,7 @@ void TLcfBattleScene::RemoveArmourConditions() {
       if (!Item || !Item->IsArmor() || Item->ConditionMode != 1) continue;
       for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
         const TLcfStatusItem* S = LcfgStatus(K);
-        if (S && S->Kind == 0 && Item->ConditionFlag(K)) M->RemoveState(K);
+        if (S && S->EndsWithBattle() && Item->ConditionFlag(K)) M->RemoveState(K);
       }
     }
   }
