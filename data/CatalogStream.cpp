@@ -51,15 +51,6 @@ std::string TByteReader::ReadString(size_t N) {
   return S;
 }
 
-std::span<const uint8_t> TByteReader::ReadSpan(size_t N) {
-  Need(N);
-  auto S = FBytes.subspan(FPos, N);
-  FPos += N;
-  return S;
-}
-
-TByteReader TByteReader::Sub(size_t N) { return TByteReader(ReadSpan(N)); }
-
 void TByteWriter::WriteU16LE(uint16_t V) {
   WriteU8(static_cast<uint8_t>(V));
   WriteU8(static_cast<uint8_t>(V >> 8));

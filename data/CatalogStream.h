@@ -55,9 +55,14 @@ class TByteReader {
   void ReadBytes(void* Dest, size_t N);
   std::string ReadString(size_t N);
   // The next N bytes, without copying; valid as long as the underlying bytes.
-  std::span<const uint8_t> ReadSpan(size_t N);
+  std::span<const uint8_t> ReadSpan(size_t N) {
+    Need(N);
+    auto S = FBytes.subspan(FPos, N);
+    FPos += N;
+    return S;
+  }
   // A reader over the next N bytes; this reader moves past them whatever the child reads.
-  TByteReader Sub(size_t N);
+  TByteReader Sub(size_t N) { return TByteReader(ReadSpan(N)); }
   // A varint (see ReadVarInt), without a bounds check per byte when five bytes remain. Inline:
   // it is the innermost call of every load.
   uint32_t ReadVarInt() {

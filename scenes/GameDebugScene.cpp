@@ -22,9 +22,7 @@ constexpr int Rows = 10;
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 bool Repeated(int Input) { return MultiInput && (MultiInput->Repeat() & 1u << Input) != 0; }
 
-void Play(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 template <class... T>
 std::string Format(const char* Pattern, T... Values) {
@@ -36,8 +34,8 @@ std::string Format(const char* Pattern, T... Values) {
 }  // namespace
 
 int TLcfDebugPlace::Count() const {
-  if (Mode == Switches) return LcfSwitch ? LcfSwitch->Count() : 0;
-  return LcfVariable ? LcfVariable->Count() : 0;
+  if (Mode == Switches) return LcfSwitch->Count();
+  return LcfVariable->Count();
 }
 
 // ---- page window
@@ -86,13 +84,13 @@ void TLcfDebugRightWindow::Refresh() {
     if (Id > FPlace.Count()) break;
     const int Y = 16 * I + 8;
     std::string Name;
-    if (Switches && LcfSwitch && LcfSwitch->Find(Id)) Name = LcfSwitch->Find(Id)->Name;
-    if (!Switches && LcfVariable && LcfVariable->Find(Id)) Name = LcfVariable->Find(Id)->Name;
+    if (Switches && LcfSwitch->Find(Id)) Name = LcfSwitch->Find(Id)->Name;
+    if (!Switches && LcfVariable->Find(Id)) Name = LcfVariable->Find(Id)->Name;
     DrawText(8, Y, true, 0, Format("%.4d:", Id) + Name);
     if (Switches)
-      DrawText(180, Y, true, 0, LcfgSystem && LcfgSystem->GetSwitch(Id) ? "[ ON ]" : "[\1OFF\1]");
+      DrawText(180, Y, true, 0, LcfgSystem->GetSwitch(Id) ? "[ ON ]" : "[\1OFF\1]");
     else
-      DrawText(168, Y, true, 0, Format("%8d", LcfgSystem ? LcfgSystem->GetVariable(Id) : 0));
+      DrawText(168, Y, true, 0, Format("%8d", LcfgSystem->GetVariable(Id)));
   }
   DrawCell(CursorIndex, true);
 }
@@ -153,7 +151,7 @@ TLcfDebugScene::TLcfDebugScene() : FPages(FPlace), FList(FPlace) {}
 
 void TLcfDebugScene::Open(TSceneId From) {
   FReturnTo = From;
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Debug);
+  LcfgSystem->SetScene(TSceneId::Debug);
 }
 
 void TLcfDebugScene::Reset() {
@@ -173,9 +171,9 @@ void TLcfDebugScene::Start() {
 void TLcfDebugScene::Leave() {
   FPlace.ListCursor = FList.CursorIndex;
   Reset();
-  if (LcfgSystem) LcfgSystem->SetScene(FReturnTo);
+  LcfgSystem->SetScene(FReturnTo);
   FReturnTo = TSceneId::Map;
-  if (LcfgMap) LcfgMap->RefreshPages();
+  LcfgMap->RefreshPages();
 }
 
 void TLcfDebugScene::RefreshBoth() {
@@ -221,7 +219,7 @@ void TLcfDebugScene::UpdatePages() {
 
 void TLcfDebugScene::UpdateList() {
   const int32_t Id = FList.CurrentId();
-  if (Pressed(InputDecision) && Id != 0 && LcfgSystem) {
+  if (Pressed(InputDecision) && Id != 0) {
     Play(TSystemSound::Decision);
     if (FPlace.Mode == TLcfDebugPlace::Switches) {
       LcfgSystem->SetSwitch(Id, LcfgSystem->GetSwitch(Id) ? 0 : 1);
@@ -243,7 +241,7 @@ void TLcfDebugScene::UpdateValue() {
     Play(TSystemSound::Decision);
     FValue.Hide();
     // Only an edit changes the variable: the editor holds fewer digits than a variable.
-    if (FValue.Edited() && LcfgSystem) LcfgSystem->SetVariable(FList.CurrentId(), FValue.Value());
+    if (FValue.Edited()) LcfgSystem->SetVariable(FList.CurrentId(), FValue.Value());
     FList.Refresh();
     FList.SetActive(true);
   } else if (Pressed(InputCancel)) {
@@ -268,7 +266,8 @@ void TLcfDebugScene::Update() {
 
 void TLcfDebugScene::Draw() {
   if (!FStarted) return;
-  Screen().FillRect(FullScreen, LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  Screen().FillRect(FullScreen, LcfgSystem->SystemGraphic().GetBackgroundColor());
+
   FPages.Draw();
   FList.Draw();
   FValue.Draw();

@@ -27,10 +27,10 @@ constexpr int MusicFadeMs = 400;
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
-int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
-const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
-const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 && LcfSkill ? LcfSkill->Find(Id) : nullptr; }
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
 }  // namespace
 
@@ -39,9 +39,7 @@ TLcfMenuScene::TLcfMenuScene() {
   FStatusViewWindow.Scene = this;
 }
 
-void TLcfMenuScene::PlaySystemSound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void TLcfMenuScene::PlaySystemSound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 void TLcfMenuScene::Reset() {
   TLcfScene::Reset();
@@ -60,8 +58,7 @@ void TLcfMenuScene::Reset() {
 }
 
 void TLcfMenuScene::ClearScreen() {
-  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight},
-                    LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight}, LcfgSystem->SystemGraphic().GetBackgroundColor());
   Display().Present();
 }
 
@@ -76,7 +73,7 @@ void TLcfMenuScene::ClearToBlack() {
 // the newer one lists the database's.
 int TLcfMenuScene::CommandCount() const {
   if (PrimeRules()) return PrimeCommandCount;
-  return LcfSystem ? LcfSystem->ListCount() : 0;
+  return LcfSystem->ListCount();
 }
 
 int32_t TLcfMenuScene::CommandAt(int Row) const {
@@ -88,7 +85,7 @@ int32_t TLcfMenuScene::CommandAt(int Row) const {
 bool TLcfMenuScene::CommandEnabled(int32_t Command) const {
   switch (Command) {
     case CmdSave:
-      return LcfgSystem && LcfgSystem->SavingAllowed;
+      return LcfgSystem->SavingAllowed;
     case CmdOrder:
       return PartySize() >= 2;
     case CmdWait:
@@ -103,9 +100,8 @@ void TLcfMenuScene::BuildCommandList() {
   for (int Row = 0; Row < Count; ++Row) {
     const int32_t Command = CommandAt(Row);
     if (Command < CmdItem || Command > CmdWait) continue;
-    const int32_t Term = Command == CmdWait
-                             ? (LcfgSystem && LcfgSystem->BattleWaitMode ? WaitOnTerm : WaitOffTerm)
-                             : CommandTerms[Command];
+    const int32_t Term =
+        Command == CmdWait ? (LcfgSystem->BattleWaitMode ? WaitOnTerm : WaitOffTerm) : CommandTerms[Command];
     FCommandWindow.DrawText(8, 16 * Row + 8, true, CommandEnabled(Command) ? 0 : 3, MenuTerm(Term));
   }
   FCommandWindow.DrawText(8, 16 * Count + 8, true, 0, MenuTerm(EndGameTerm));
@@ -160,12 +156,10 @@ void TLcfMenuScene::Update() {
 }
 
 TLcfgPlayerItem* TLcfMenuScene::CursorActor() const {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(FStatusWindow.CursorIndex) : nullptr;
+  return LcfgPartyInfo->GetMember(FStatusWindow.CursorIndex);
 }
 
-TLcfgPlayerItem* TLcfMenuScene::SkillActor() const {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(FSkillMember) : nullptr;
-}
+TLcfgPlayerItem* TLcfMenuScene::SkillActor() const { return LcfgPartyInfo->GetMember(FSkillMember); }
 
 // ---- sub-state 0
 
@@ -315,7 +309,7 @@ void TLcfMenuScene::ReturnToItemList() {
 void TLcfMenuScene::OpenSkillList() {
   Open(SkillList, true);
   FSkillMember = FStatusWindow.CursorIndex;
-  FSkillWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FSkillMember) : 0, -1);
+  FSkillWindow.SetUp(LcfgPartyInfo->MemberId(FSkillMember), -1);
   FadeIn(FadeStep);
 }
 
@@ -333,7 +327,7 @@ void TLcfMenuScene::OpenSkillTarget() {
 void TLcfMenuScene::ReturnToSkillList() {
   Open(SkillList, true);
   FTargetWindow.Hide();
-  FSkillWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FSkillMember) : 0, -1);
+  FSkillWindow.SetUp(LcfgPartyInfo->MemberId(FSkillMember), -1);
   FSkillWindow.SetTopRow(FSkillTop);
   FSkillWindow.SetCursor(FSkillCursor);
   FSkillWindow.SetActive(true);
@@ -355,7 +349,7 @@ void TLcfMenuScene::OpenTeleportList() {
 
 void TLcfMenuScene::OpenEquip() {
   Open(Equipment, true);
-  FEquipWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex) : 0);
+  FEquipWindow.SetUp(LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex));
   FadeIn(FadeStep);
 }
 
@@ -367,7 +361,7 @@ void TLcfMenuScene::OpenEndGame() {
 
 void TLcfMenuScene::OpenStatusView() {
   Open(StatusView, true);
-  FStatusViewWindow.SetUp(LcfgPartyInfo ? LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex) : 0);
+  FStatusViewWindow.SetUp(LcfgPartyInfo->MemberId(FStatusWindow.CursorIndex));
   FGoldWindow.SetUpAndRefresh(0, 208, 124, 32, false);
   FadeIn(FadeStep);
 }
@@ -392,14 +386,13 @@ void TLcfMenuScene::Leave(int Step) {
   FadeOut(Step);
   ClearToBlack();
   Reset();
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
+  LcfgSystem->SetScene(TSceneId::Map);
 }
 
 void TLcfMenuScene::LeaveByTeleport(int32_t Entry) {
   Leave(SlowFadeStep);
-  const TLcfgTeleportItem* Target = !LcfgTeleport ? nullptr
-                                    : Entry == 0  ? LcfgTeleport->EscapeTarget()
-                                                  : LcfgTeleport->GetByIndex(Entry);
+  const TLcfgTeleportItem* Target =
+      Entry == 0 ? LcfgTeleport->EscapeTarget() : LcfgTeleport->GetByIndex(Entry);
   if (Target) Target->Perform();
   if (auto* Map = dynamic_cast<TLcfFieldScene*>(FieldScene))
     Map->RefreshEvents();
@@ -501,14 +494,13 @@ void TLcfMenuScene::UseSkillByType() {
 
 // The older escape and switch skills sound as they are used, as a teleport does.
 void TLcfMenuScene::PlayPrimeSkillSound(const TLcfSkillItem& Skill) {
-  if (PrimeRules() && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+  if (PrimeRules()) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 void TLcfMenuScene::UpdateTeleport() {
   FTeleportWindow.Update();
   if (Pressed(InputDecision) && FTeleportWindow.ItemCount > 0) {
-    if (const TLcfSkillItem* Skill = SkillRecord(FChosenSkill); Skill && LcfgSystem)
-      LcfgSystem->PlaySound(Skill->Sound);
+    if (const TLcfSkillItem* Skill = SkillRecord(FChosenSkill)) LcfgSystem->PlaySound(Skill->Sound);
     PayCost();
     LeaveByTeleport(FTeleportWindow.CursorIndex + 1);
   } else if (Pressed(InputCancel)) {
@@ -531,7 +523,7 @@ void TLcfMenuScene::UpdateEndGame() {
   if (Pressed(InputDecision)) {
     PlaySystemSound(TSystemSound::Decision);
     if (FEndWindow.CursorIndex != 0) return BackToCommands();
-    if (LcfgSystem) LcfgSystem->FadeOutMusic(MusicFadeMs);
+    LcfgSystem->FadeOutMusic(MusicFadeMs);
     Leave(SlowFadeStep);
     Display().RaiseReset();
   } else if (Pressed(InputCancel)) {
@@ -559,8 +551,8 @@ void TLcfMenuScene::UpdateOrder() {
 
 void TLcfMenuScene::Draw() {
   if (!FStarted) return;
-  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight},
-                    LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  Screen().FillRect({0, 0, ScreenWidth, ScreenHeight}, LcfgSystem->SystemGraphic().GetBackgroundColor());
+
   switch (FSubState) {
     case ItemList:
       return FItemWindow.Draw();

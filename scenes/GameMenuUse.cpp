@@ -15,10 +15,10 @@ namespace {
 
 constexpr int32_t PossessionTerm = 92, SpCostTerm = 131;
 
-const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
-const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 && LcfSkill ? LcfSkill->Find(Id) : nullptr; }
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
-int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
 // Removes a condition the member holds; true only when it is gone (armour may keep it).
 bool Cure(TLcfgPlayerItem& M, int32_t Condition) {
@@ -51,7 +51,7 @@ bool OnEveryMember(F&& Fn) {
 }  // namespace
 
 bool TLcfMenuScene::MayUse(const TLcfItemItem& Item, const TLcfgPlayerItem& Member) {
-  if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(Member.GetClassId());
+  if (LcfSystem->EquipByClass != 0) return Item.ClassMayUse(Member.GetClassId());
   return Item.ActorMayUse(Member.Id());
 }
 
@@ -135,7 +135,7 @@ void TLcfMenuScene::DrawItemTargetHeader() {
   Count.Refresh();
   Count.DrawText(8, 8, true, 1, MenuTerm(PossessionTerm));
   char Text[16];
-  std::snprintf(Text, sizeof Text, "%2d", LcfgPartyInfo ? int(LcfgPartyInfo->ItemCount(FChosenItem)) : 0);
+  std::snprintf(Text, sizeof Text, "%2d", int(LcfgPartyInfo->ItemCount(FChosenItem)));
   Count.DrawText(116, 8, true, 0, Text);
   FTargetWindow.SetActive(true);
 }
@@ -159,7 +159,7 @@ void TLcfMenuScene::DrawSkillTargetHeader() {
 
 void TLcfMenuScene::PayCost() {
   if (FChosenItem != 0) {
-    if (LcfgPartyInfo) LcfgPartyInfo->UseItem(FChosenItem);
+    LcfgPartyInfo->UseItem(FChosenItem);
     return;
   }
   TLcfgPlayerItem* A = SkillActor();
@@ -186,8 +186,7 @@ bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Memb
 
 void TLcfMenuScene::UseItem() {
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
-  if (!Item || !LcfgPartyInfo || !LcfgPartyInfo->HasItem(FChosenItem))
-    return PlaySystemSound(TSystemSound::Buzzer);
+  if (!Item || !LcfgPartyInfo->HasItem(FChosenItem)) return PlaySystemSound(TSystemSound::Buzzer);
   if (Item->Type() == TItemType::SkillItem || Item->InvokesSkill) return UseSkill();
   bool Success = false;
   if (Item->Type() == TItemType::Medicine && Item->PartyWide == 1) {
@@ -203,8 +202,9 @@ void TLcfMenuScene::UseItem() {
 
 void TLcfMenuScene::PlaySkillSound(int32_t SkillId) {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
-  const TLcfAnimationItem* Animation = Skill && LcfAnimation ? LcfAnimation->Find(Skill->Animation) : nullptr;
-  if (!Animation || !LcfgSystem) return;
+  const TLcfAnimationItem* Animation = Skill ? LcfAnimation->Find(Skill->Animation) : nullptr;
+  if (!Animation) return;
+
   for (int32_t K = 0; K < Animation->Timings.Count(); ++K) {
     const TLcfSound& Sound = Animation->Timings.Items(K)->Sound;
     if (Sound.FileName == "(OFF)") continue;

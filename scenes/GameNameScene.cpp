@@ -45,9 +45,7 @@ bool IsGlyphLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
-void Play(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 int GridX(int Column) { return 24 * Column + 8 + (Column > 4 ? 6 : 0); }
 int GridY(int Row) { return 16 * Row + 8; }
@@ -193,14 +191,14 @@ void TLcfNameScene::Reset() {
 }
 
 std::string TLcfNameScene::ActorName() const {
-  const TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(FActorId) : nullptr;
+  const TLcfgPlayerItem* Actor = LcfgPlayer->Find(FActorId);
   return Actor ? Actor->GetName() : std::string();
 }
 
 void TLcfNameScene::Start() {
   FFace.SetSize(FaceSize, FaceSize);
   FFace.Clear();
-  if (const TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(FActorId) : nullptr) {
+  if (const TLcfgPlayerItem* Actor = LcfgPlayer->Find(FActorId)) {
     const std::string File = Actor->GetFaceFile();
     if (!File.empty()) {
       std::string Path;
@@ -240,8 +238,7 @@ void TLcfNameScene::Decide() {
       FView.SetName(ActorName());
       return;
     }
-    if (TLcfgPlayerItem* Actor = LcfgPlayer ? LcfgPlayer->Find(FActorId) : nullptr)
-      Actor->SetName(FView.Name());
+    if (TLcfgPlayerItem* Actor = LcfgPlayer->Find(FActorId)) Actor->SetName(FView.Name());
     Leave();
     return;
   }
@@ -273,13 +270,14 @@ void TLcfNameScene::Leave() {
   Screen().Clear();
   Display().Present();
   Reset();
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
+  LcfgSystem->SetScene(TSceneId::Map);
 }
 
 void TLcfNameScene::Draw() {
   if (!FStarted) return;
   TAuroraBoard& S = Screen();
-  S.FillRect(FullScreen, LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  S.FillRect(FullScreen, LcfgSystem->SystemGraphic().GetBackgroundColor());
+
   FFaceWindow.Draw();
   FView.Draw();
   FGrid.Draw();

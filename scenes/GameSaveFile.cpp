@@ -32,10 +32,7 @@ void SayFailure(const char* What, const std::exception& E) {
   std::fprintf(stderr, "%s: %s\n", What, Detail.empty() ? E.what() : Detail.c_str());
 }
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 bool Repeated(int Button) { return MultiInput && MultiInput->IsRepeated(Button); }
@@ -46,9 +43,7 @@ std::string Format(const char* Pattern, int32_t Value) {
   return Text;
 }
 
-void PlaySound(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void PlaySound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 }  // namespace
 
@@ -124,7 +119,7 @@ void TLcfSaveFileScene::Start() {
   for (int N = 1; N <= SlotCount; ++N) SlotWindow(N).SetUp(N, SaveMode);
   if (SaveMode) {
     // A save may hold any number here; the cursor stays on the screen's slots.
-    CursorSlot = std::clamp<int32_t>(LcfgSystem ? LcfgSystem->LastSaveSlot : 1, 1, SlotCount);
+    CursorSlot = std::clamp<int32_t>(LcfgSystem->LastSaveSlot, 1, SlotCount);
   } else {
     CursorSlot = 1;
     double Newest = 0;
@@ -149,7 +144,7 @@ void TLcfSaveFileScene::Leave() {
 
 void TLcfSaveFileScene::LeaveTo(TSceneId Next) {
   Leave();
-  if (LcfgSystem) LcfgSystem->SetScene(Next);
+  LcfgSystem->SetScene(Next);
 }
 
 void TLcfSaveFileScene::MoveCursor(int Delta) {
@@ -231,7 +226,7 @@ void TLcfSaveFileScene::LoadHere() {
   Restored.SetScene(TSceneId::Map);
   Restored.CurrentMusic.FadeIn = 0;
   Restored.PlayMusic(Restored.CurrentMusic, true);
-  if (LcfgMap) LcfgMap->RefreshPages();
+  LcfgMap->RefreshPages();
   if (LcfFieldScene) LcfFieldScene->FadeIn(3);
 }
 
@@ -258,7 +253,7 @@ void TLcfSaveFileScene::Update() {
     else if (Repeated(InputUp) && CursorSlot > 1)
       MoveCursor(-1);
   }
-  if (!LcfgSystem || !LcfgSaveData) return;
+  if (!LcfgSaveData) return;
   if (Pressed(InputDecision)) {
     Decide();
   } else if (Pressed(InputCancel)) {
@@ -276,10 +271,10 @@ void TLcfSaveFileScene::Draw() {
   }
   FHelp.Draw();
   TAuroraBoard& S = Screen();
-  const uint32_t Background = LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0;
+  const uint32_t Background = LcfgSystem->SystemGraphic().GetBackgroundColor();
   S.FillRect({0, TopBandY, ScreenWidth, TopBandY + 8}, Background);
   S.FillRect({0, BottomBandY, ScreenWidth, BottomBandY + 8}, Background);
-  if (FrameCounter / 20 % 2 == 0 && LcfgSystem) {
+  if (FrameCounter / 20 % 2 == 0) {
     TLcfSystemGraphic& G = LcfgSystem->SystemGraphic();
     if (TopSlot > 1) G.DrawUpArrow(ArrowX, TopBandY);
     if (TopSlot < LastTopSlot) G.DrawDownArrow(ArrowX, BottomBandY);

@@ -37,18 +37,15 @@ enum : int {
   SellThanks
 };
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-const TLcfItemItem* ItemOf(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfItemItem* ItemOf(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 int32_t PriceOf(int32_t Id) {
   const TLcfItemItem* I = ItemOf(Id);
   return I ? I->Price : 0;
 }
-int32_t Held(int32_t Id) { return LcfgPartyInfo ? LcfgPartyInfo->ItemCount(Id) : 0; }
-int32_t Gold() { return LcfgPartyInfo ? LcfgPartyInfo->Gold : 0; }
+int32_t Held(int32_t Id) { return LcfgPartyInfo->ItemCount(Id); }
+int32_t Gold() { return LcfgPartyInfo->Gold; }
 
 std::string Format(const char* Pattern, int64_t Value) {
   char Text[32];
@@ -58,11 +55,9 @@ std::string Format(const char* Pattern, int64_t Value) {
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
-void Play(TSystemSound Slot) {
-  if (LcfgSystem) LcfgSystem->PlaySystemSound(Slot);
-}
+void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
-bool FaceShown() { return LcfgSystem && LcfgSystem->IsFaceVisible(); }
+bool FaceShown() { return LcfgSystem->IsFaceVisible(); }
 
 int32_t ParameterSum(const TLcfgPlayerItem& M) {
   return M.GetAttack() + M.GetDefence() + M.GetSpirit() + M.GetAgility();
@@ -96,7 +91,7 @@ int32_t TLcfShopBuyItemWindow::CurrentItem() const {
 // ---- sell list
 
 void TLcfShopSellItemWindow::Refresh() {
-  const int Length = LcfgPartyInfo ? LcfgPartyInfo->ItemEntryCount() : 0;
+  const int Length = LcfgPartyInfo->ItemEntryCount();
   // An empty inventory still has one (empty) row for the cursor.
   ItemCount = std::max(1, Length);
   if (CursorIndex >= ItemCount) SetCursor(ItemCount - 1);
@@ -105,7 +100,7 @@ void TLcfShopSellItemWindow::Refresh() {
 }
 
 void TLcfShopSellItemWindow::DrawItem(int X, int Y, int Index) {
-  if (!LcfgPartyInfo || Index >= LcfgPartyInfo->ItemEntryCount()) return;
+  if (Index >= LcfgPartyInfo->ItemEntryCount()) return;
   const TLcfItemItem* Item = ItemOf(LcfgPartyInfo->GetItemId(Index));
   if (!Item) return;
   const int Colour = Item->Price <= 0 ? DisabledColour : NormalColour;
@@ -113,9 +108,7 @@ void TLcfShopSellItemWindow::DrawItem(int X, int Y, int Index) {
   DrawText(X + 120, Y, false, Colour, Format(" x%2lld", LcfgPartyInfo->GetItemCount(Index)));
 }
 
-int32_t TLcfShopSellItemWindow::CurrentItem() const {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetItemId(CursorIndex) : 0;
-}
+int32_t TLcfShopSellItemWindow::CurrentItem() const { return LcfgPartyInfo->GetItemId(CursorIndex); }
 
 // ---- quantity
 
@@ -182,8 +175,6 @@ void TLcfShopScene::Reset() {
 }
 
 const std::string& TLcfShopScene::Text(int Number) const {
-  static const std::string None;
-  if (!LcfVocabulary) return None;
   return LcfVocabulary->ShopTexts(FMessageSet).Texts[size_t(Number - 1)];
 }
 
@@ -232,12 +223,10 @@ void TLcfShopScene::Start() {
       break;
   }
   FResult.Write(1);
-  if (LcfgPartyInfo && LcfgMap) {
-    TLcfCharSetGraphic& Sprites = LcfgMap->CharSetGraphic();
-    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
-      if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->GetCharsetFile().empty())
-        Sprites.Acquire(M->GetCharsetFile());
-  }
+  TLcfCharSetGraphic& Sprites = LcfgMap->CharSetGraphic();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->GetCharsetFile().empty())
+      Sprites.Acquire(M->GetCharsetFile());
   FadeIn(20);
 }
 
@@ -246,7 +235,7 @@ void TLcfShopScene::Leave() {
   Screen().Clear();
   Display().Present();
   Reset();
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Map);
+  LcfgSystem->SetScene(TSceneId::Map);
 }
 
 void TLcfShopScene::ShowCommands(bool First) {
@@ -273,7 +262,7 @@ void TLcfShopScene::ShowItemInfo(int32_t Item) {
   FHeld.Refresh();
   FHeld.DrawText(8, 8, true, LabelColour, Term(HeldTerm));
   FHeld.DrawText(8, 24, true, LabelColour, Term(EquippedTerm));
-  const int32_t Equipped = Item != 0 && LcfgPartyInfo ? LcfgPartyInfo->EquippedCount(Item) : 0;
+  const int32_t Equipped = Item != 0 ? LcfgPartyInfo->EquippedCount(Item) : 0;
   FHeld.DrawText(116, 8, true, NormalColour, Format("%2lld", Item != 0 ? Held(Item) : 0));
   FHeld.DrawText(116, 24, true, NormalColour, Format("%2lld", Equipped));
 }
@@ -299,10 +288,8 @@ void TLcfShopScene::ShowBuyNumber() {
 }
 
 void TLcfShopScene::Buy() {
-  if (LcfgPartyInfo) {
-    LcfgPartyInfo->LoseGold(int32_t(std::min<int64_t>(FNumber.Total(), INT32_MAX)));
-    LcfgPartyInfo->AddItem(FNumber.ItemId, FNumber.Quantity);
-  }
+  LcfgPartyInfo->LoseGold(int32_t(std::min<int64_t>(FNumber.Total(), INT32_MAX)));
+  LcfgPartyInfo->AddItem(FNumber.ItemId, FNumber.Quantity);
   FState = Bought;
   SetMessage(BuyThanks);
   FGold.Refresh();
@@ -334,10 +321,8 @@ void TLcfShopScene::ShowSellNumber() {
 }
 
 void TLcfShopScene::Sell() {
-  if (LcfgPartyInfo) {
-    LcfgPartyInfo->GainGold(int32_t(std::min<int64_t>(FNumber.Total(), TLcfgPartyInfo::MaxGold)));
-    LcfgPartyInfo->RemoveItem(FNumber.ItemId, FNumber.Quantity);
-  }
+  LcfgPartyInfo->GainGold(int32_t(std::min<int64_t>(FNumber.Total(), TLcfgPartyInfo::MaxGold)));
+  LcfgPartyInfo->RemoveItem(FNumber.ItemId, FNumber.Quantity);
   FState = Sold;
   SetMessage(SellThanks);
   FGold.Refresh();
@@ -494,7 +479,6 @@ TLcfShopScene::TMark TLcfShopScene::EquipMark(TLcfgPlayerItem& Member, int32_t I
 }
 
 void TLcfShopScene::DrawParty(int32_t Item) {
-  if (!LcfgPartyInfo || !LcfgSystem || !LcfgMap) return;
   TLcfCharSetGraphic& Sprites = LcfgMap->CharSetGraphic();
   TLcfSystemGraphic& Graphic = LcfgSystem->SystemGraphic();
   const int32_t Frames = LcfgSystem->FrameCounter;

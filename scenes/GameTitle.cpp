@@ -23,10 +23,7 @@ constexpr int32_t NewGameTerm = 114, ContinueTerm = 115, ShutdownTerm = 117;
 // Colours of the system graphic's text: normal, and the greyed-out command.
 constexpr int NormalColour = 0, DisabledColour = 3;
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
 
@@ -40,7 +37,7 @@ void LoadPicture(TAuroraSheet& Sheet, const std::string& Name, const char* Folde
 // a game from the title.
 void LeadIntoGame(TLcfScene& Scene) {
   for (int I = 0; I < 48; ++I) Scene.WaitFrame();
-  if (LcfgSystem) LcfgSystem->StopMusic();
+  LcfgSystem->StopMusic();
   for (int I = 0; I < 16; ++I) Scene.WaitFrame();
 }
 
@@ -73,8 +70,8 @@ void TLcfTitleScene::Start() {
   FContinueAvailable = false;
   for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount && !FContinueAvailable; ++Slot)
     FContinueAvailable = LcfgSaveData && LcfgSaveData->ReadHeader(Slot) && LcfgSaveHeader->SaveTime > 0;
-  LoadPicture(FPicture, LcfSystem ? LcfSystem->TitlePicture : std::string(), "Title");
-  if (TitleShown && LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
+  LoadPicture(FPicture, LcfSystem->TitlePicture, "Title");
+  if (TitleShown) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
 
   const size_t Longest =
       std::max({Term(NewGameTerm).size(), Term(ContinueTerm).size(), Term(ShutdownTerm).size()});
@@ -129,7 +126,7 @@ void TLcfTitleScene::NewGame() {
 void TLcfTitleScene::Update() {
   if (!FStarted) Start();
   FCommand.Update();
-  if (!FCommand.IsOpenIdle() || !Pressed(InputDecision) || !LcfgSystem) return;
+  if (!FCommand.IsOpenIdle() || !Pressed(InputDecision)) return;
   TLcfgSystem& System = *LcfgSystem;
   switch (FCommand.CursorIndex) {
     case RowNewGame:
@@ -157,7 +154,7 @@ void TLcfTitleScene::Update() {
 void TLcfTitleScene::Draw() {
   if (!FStarted) return;
   TAuroraBoard& S = Screen();
-  S.FillRect(FullScreen, LcfgSystem ? LcfgSystem->SystemGraphic().GetBackgroundColor() : 0);
+  S.FillRect(FullScreen, LcfgSystem->SystemGraphic().GetBackgroundColor());
   if (LogoPending || TitleShown) S.DrawSheet(0, 0, FullScreen, FPicture);
   FCommand.Draw();
 }
@@ -173,7 +170,8 @@ void TLcfGameOverScene::Reset() {
 
 void TLcfGameOverScene::Start() {
   FPicture.SetSize(ScreenWidth, ScreenHeight);
-  LoadPicture(FPicture, LcfSystem ? LcfSystem->GameOverPicture : std::string(), "GameOver");
+  LoadPicture(FPicture, LcfSystem->GameOverPicture, "GameOver");
+
   FStarted = true;
   FadeIn(1);
 }
