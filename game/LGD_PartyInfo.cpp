@@ -90,8 +90,7 @@ void TLcfgPartyInfo::Clear() {
   TCatalogRecord::Clear();
   FMemberCount = FItemCount = 0;
   for (TAuroraSheet& Face : FFaces) Face.Clear();
-  if (!LcfSystem) return;
-  const int32_t Actors = LcfPlayer ? LcfPlayer->Count() : 0;
+  const int32_t Actors = LcfPlayer->Count();
   for (int32_t K = 0; K < LcfSystem->PartyCount(); ++K) {
     const int32_t Id = LcfSystem->PartyMember(K);
     if (Id >= 1 && Id <= Actors) AddMember(Id);
@@ -129,7 +128,7 @@ int32_t TLcfgPartyInfo::MemberId(int32_t Index) const {
 
 TLcfgPlayerItem* TLcfgPartyInfo::GetMember(int32_t Index) const {
   const int32_t Id = MemberId(Index);
-  return Id != 0 && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  return Id != 0 ? LcfgPlayer->Find(Id) : nullptr;
 }
 
 void TLcfgPartyInfo::AddMember(int32_t ActorId) {
@@ -241,7 +240,7 @@ void TLcfgPartyInfo::RemoveItem(int32_t ItemId, int32_t N) {
 }
 
 void TLcfgPartyInfo::UseItem(int32_t ItemId) {
-  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(ItemId) : nullptr;
+  const TLcfItemItem* Item = LcfItem->Find(ItemId);
   const int32_t Position = PositionOf(ItemId);
   if (!Item || Item->Uses == 0 || Item->InvokesSkill || Position < 0) return;
   uint8_t& Uses = FItemUses[static_cast<size_t>(Position)];
@@ -250,9 +249,9 @@ void TLcfgPartyInfo::UseItem(int32_t ItemId) {
 }
 
 bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
-  const TLcfItemItem* Item = ItemId != 0 && LcfItem ? LcfItem->Find(ItemId) : nullptr;
-  if (!Item || !LcfgSystem) return false;
-  const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->SkillId) : nullptr;
+  const TLcfItemItem* Item = ItemId != 0 ? LcfItem->Find(ItemId) : nullptr;
+  if (!Item) return false;
+  const TLcfSkillItem* Skill = LcfSkill->Find(Item->SkillId);
   // The older edition: no item invokes its skill, no class rule, and a skill type above 3 is
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
   const bool Older = PrimeRules();
@@ -272,7 +271,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
         return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       if (SkillType == TSkillType::Switch) return Skill->UsableOnMap;
       if (Skill->OnOpponents()) return false;
-      const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
+      const bool ByClass = !Older && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
       for (int32_t K = 0; K < MemberCount() && !SomeoneCan; ++K) {
         const TLcfgPlayerItem* M = GetMember(K);

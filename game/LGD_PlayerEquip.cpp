@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t TypeWeapon = 1;
 constexpr int32_t SkillLearnedTerm = 37;
 
-const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 
 bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType <= 5; }
 
@@ -37,7 +37,7 @@ int32_t TLcfgPlayerItem::GetEquipment(int32_t Slot) const {
 
 bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
   if (PrimeRules()) return Item.ActorMayUse(Id());
-  if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
+  if (LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
   return Item.ActorMayUse(Id());
 }
 
@@ -112,7 +112,7 @@ void TLcfgPlayerItem::TakeOff(int32_t Slot) {
   const int32_t Old = Equipment[static_cast<size_t>(Slot)];
   if (Old == 0) return;
   Equipment[static_cast<size_t>(Slot)] = 0;
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   ArmourConditions(Old, false);
 }
 
@@ -139,9 +139,9 @@ void TLcfgPlayerItem::PreviewEquipment(const std::array<uint16_t, SlotCount>& Sa
 void TLcfgPlayerItem::SetEquipment(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
-  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  LcfgPartyInfo->RemoveItem(Item, 1);
   if (Slot <= 1 && Equipment[0] != 0 && Equipment[1] != 0 &&
       (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])))
     TakeOff(Slot == 0 ? 1 : 0);
@@ -155,9 +155,9 @@ void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
   if (HandLocked(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
-  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  LcfgPartyInfo->RemoveItem(Item, 1);
   ArmourConditions(Old, false);
   ArmourConditions(Item, true);
   // A two-handed weapon takes the other hand off directly: going through Equip could be
@@ -174,7 +174,7 @@ int32_t TLcfgPlayerItem::EquippableCount(int32_t Kind) const {
 }
 
 int32_t TLcfgPlayerItem::EquippableItemAt(int32_t Kind, int32_t N) const {
-  if (!LcfgPartyInfo || N < 0) return 0;
+  if (N < 0) return 0;
   for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K) {
     const TLcfItemItem* Item = ItemRecord(LcfgPartyInfo->GetItemId(K));
     if (!Item || !SlotTakes(Kind, *Item) || !MayUse(*Item)) continue;
@@ -197,9 +197,8 @@ void TLcfgPlayerItem::BuildOwnItemList() {
     FOwnCounts.insert(FOwnCounts.begin() + static_cast<ptrdiff_t>(At),
                       static_cast<uint8_t>(std::min(Count, 99)));
   };
-  if (LcfgPartyInfo)
-    for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
-      Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
+  for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
+    Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
   for (uint16_t Id : Equipment)
     if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->InvokesSkill) Add(Id, 1);
 }
@@ -428,7 +427,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
       const TLcfJobLearningItem& L = *Job->Learning.ItemAt(K);
       if (L.Level != 1) continue;
       LearnSkill(L.SkillId);
-      if (Messages && LcfSkill && LcfVocabulary)
+      if (Messages)
         LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
     }
   }
@@ -481,7 +480,7 @@ int32_t TLcfgPlayerItem::GetBattleCommand(int32_t Slot) const {
 }
 
 void TLcfgPlayerItem::EditBattleCommand(int32_t Command, bool Add) {
-  if (LcfBattle && Command > LcfBattle->Commands.Count()) return;
+  if (Command > LcfBattle->Commands.Count()) return;
   if (!CustomCommands) {
     BattleCommands = DbActor().BattleCommands;
     CustomCommands = true;
