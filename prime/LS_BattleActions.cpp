@@ -269,7 +269,8 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
                                                                        : TLcfgMonster::TargetScreen;
   if (U.IsEnemy()) {
     LcfgMonster->AnimationRunning = false;
-  } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
+  } else {
+    auto* Actor = static_cast<TLcfgPlayerItem*>(&U);
     if (const int32_t First = Actor->GetWeaponAnimation(); First > 0)
       LcfgMonster->PlayAnimation(First, Target);
     if (const int32_t Second = Actor->GetSecondWeaponAnimation(); Second > 0) {
