@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Battle.h"
 #include "game/LGD_ScriptData.h"
 
 // A battle the hero's encounter hands to the battle scene.
 struct TLcfgEncounterBattle {
   int32_t TroopId = 0;
   int32_t Layout = 0;
-  int32_t Condition = 0;  // 0 normal
+  int32_t Condition = int32_t(TBattleCondition::Normal);
   std::string Backdrop;
   int32_t TerrainId = 0;
   bool EscapeAllowed = true;
@@ -128,9 +129,8 @@ class TLcfgHost {
   virtual int32_t CurrentBattleActorId() { return 0; }
   // The battle command the actor used last in this battle; 0 for none.
   virtual int32_t LastBattleCommand(int32_t /*ActorId*/) { return 0; }
-  // The condition of a battle that runs without a battle context: 0 normal, 1 initiative, 2 back
-  // attack, 3 surround, 4 pincer.
-  virtual int32_t CurrentBattleCondition() { return 0; }
+  // The condition (a TBattleCondition) of a battle that runs without a battle context.
+  virtual int32_t CurrentBattleCondition() { return int32_t(TBattleCondition::Normal); }
 
   // ---- the program (idle: no test play)
   // The program runs a test play (the hero walks through walls with Ctrl).
