@@ -60,7 +60,7 @@ T At(const T (&Table)[8][8], int32_t Count, int32_t Index) {
 }
 
 const TLcfGroundItem* TerrainOf(int32_t Terrain) {
-  return Terrain > 0 && LcfGround ? LcfGround->ItemById(Terrain) : nullptr;
+  return Terrain > 0 ? LcfGround->ItemById(Terrain) : nullptr;
 }
 
 int32_t Spread(int32_t Layout, int32_t Index, int32_t Count, const TLcfGroundItem* Ground) {

@@ -84,5 +84,5 @@ class TLcfChipSet : public TCatalogOf<TLcfChipSetItem> {
   TLcfChipSetItem* ItemById(int32_t Id) const;
 };
 
-// The database's tile set table; null while no database exists.
+// The database's tile set table; empty while no database exists.
 extern TObjectView<TLcfChipSet> LcfChipSet;

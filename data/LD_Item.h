@@ -11,14 +11,29 @@
 #include "data/LD_Table.h"
 #include "data/ObjectView.h"
 
+// What an item is: a plain item, one of the five kinds of equipment (in the order of the
+// equipment slots), or one of the kinds used from the menu or in battle.
+enum class TItemType : uint8_t {
+  Common,
+  Weapon,
+  Shield,
+  Armour,
+  Helmet,
+  Accessory,
+  Medicine,
+  Book,       // teaches a skill
+  Seed,       // raises parameters
+  SkillItem,  // uses a skill
+  Switch,     // turns a switch on
+};
+
 class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
  public:
   using TClearedWhole = TLcfItemItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
   std::string Description;
-  // 1 weapon, 2..5 the armour slots, 6 medicine, 7 skill book, 8 seed, 9 skill item.
-  uint8_t ItemType;
+  uint8_t ItemType;  // a TItemType
   int32_t Price;
   int32_t Uses;                    // at the limit one item is consumed
   std::array<int32_t, 4> Bonuses;  // attack, defence, spirit, agility
@@ -71,9 +86,11 @@ class TLcfItemItem : public TCatalogRecord<TLcfItemItem> {
   bool ConditionFlag(int32_t N) const { return ConditionFlags.At(N) != 0; }
   bool AttributeFlag(int32_t N) const { return AttributeFlags.At(N) != 0; }
   // Weapon 0, then the four armour slots; -1 for anything else.
-  int32_t EquipSlot() const { return ItemType >= 1 && ItemType <= 5 ? ItemType - 1 : -1; }
-  bool IsWeapon() const { return ItemType == 1; }
-  bool IsArmor() const { return ItemType >= 2 && ItemType <= 5; }
+  int32_t EquipSlot() const { return IsEquipment() ? ItemType - uint8_t(TItemType::Weapon) : -1; }
+  TItemType Type() const { return TItemType(ItemType); }
+  bool IsEquipment() const { return Type() >= TItemType::Weapon && Type() <= TItemType::Accessory; }
+  bool IsWeapon() const { return Type() == TItemType::Weapon; }
+  bool IsArmor() const { return Type() >= TItemType::Shield && Type() <= TItemType::Accessory; }
   bool IsSpecialWeapon() const { return IsWeapon() && WeaponSetting == 1; }
   static const TFieldTable<TLcfItemItem>& Fields();
   // Chunks the older edition does not know.

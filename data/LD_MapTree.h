@@ -102,5 +102,5 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
   }
 };
 
-// The game's one map tree, owned by the main form; null before it is made.
+// The game's one map tree, owned by the main form; an empty tree before it is made.
 extern TObjectView<TLcfMapTree> LcfMapTree;

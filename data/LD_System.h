@@ -86,5 +86,5 @@ class TLcfSystem : public TCatalogRecord<TLcfSystem, TCatalogBaseItem> {
   int32_t FCount = 0;  // count chunk being read (ignored) or written
 };
 
-// The database's system record; null before the database is created.
+// The database's system record; a cleared record before the database is created.
 extern TObjectView<TLcfSystem> LcfSystem;

@@ -49,5 +49,5 @@ class TLcfVocabulary : public TCatalogBaseItem {
   std::array<TLcfVocabularyInn, 2> FInns;
 };
 
-// The database's vocabulary; null before the database is created.
+// The database's vocabulary; empty before the database is created.
 extern TObjectView<TLcfVocabulary> LcfVocabulary;

@@ -22,7 +22,7 @@ bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int3
   if (Counter >= End) return false;
   const int32_t F = Counter / 2;
   const TAnimationFlash Screen = Graphic.GetScreenFlash(F);
-  if (LcfgScreen) LcfgScreen->StartFlash(Screen.Red, Screen.Green, Screen.Blue, Screen.Strength, 0, 0);
+  LcfgScreen->StartFlash(Screen.Red, Screen.Green, Screen.Blue, Screen.Strength, 0, 0);
   const TAnimationFlash Flash = Graphic.GetTargetFlash(F);
   const int Shake = Shakes ? Graphic.GetShake(F) : 0;
   for (int32_t K = 0; K < MemberCount; ++K) {
@@ -33,7 +33,7 @@ bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int3
     U->SetFlash(Flash.Red, Flash.Green, Flash.Blue, Flash.Strength, 0);
     if (Shake == 1) U->SetShake(ShakeStrength, ShakeSpeed, ShakeFrames);
   }
-  if (Shake == 2 && LcfgScreen) LcfgScreen->StartShake(ShakeStrength, ShakeSpeed, ShakeFrames, 0);
+  if (Shake == 2) LcfgScreen->StartShake(ShakeStrength, ShakeSpeed, ShakeFrames, 0);
   if (Counter % 2 == 1) Graphic.PlayFrameSounds(F);
   return true;
 }

@@ -18,16 +18,13 @@ int32_t HpPercent(const TLcfgUnitItem& U) {
   return Max > 0 ? int32_t(int64_t(U.Hp) * 100 / Max) : 0;
 }
 
-const TLcfgMonsterItem* Enemy(int32_t TroopIndex) {
-  return LcfgMonster ? LcfgMonster->Items(TroopIndex) : nullptr;
-}
+const TLcfgMonsterItem* Enemy(int32_t TroopIndex) { return LcfgMonster->Items(TroopIndex); }
 
 const TLcfgPlayerItem* PartyActor(int32_t Id) {
-  return LcfgPartyInfo && LcfgPartyInfo->IsMember(Id) && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  return LcfgPartyInfo->IsMember(Id) ? LcfgPlayer->Find(Id) : nullptr;
 }
 
 bool AnyEnemyAlive() {
-  if (!LcfgMonster) return false;
   for (int32_t I = 0; I < LcfgMonster->Count(); ++I)
     if (LcfgMonster->Items(I)->IsAlive()) return true;
   return false;
@@ -83,7 +80,7 @@ bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnit
 }
 
 bool TLcfgBattleScripter::FindPage(int32_t TroopId, int32_t Mode, const TLcfgUnitItem* Battler) {
-  const TLcfMonGroupItem* Troop = LcfMonGroup ? LcfMonGroup->Find(TroopId) : nullptr;
+  const TLcfMonGroupItem* Troop = LcfMonGroup->Find(TroopId);
   if (!Troop) return false;
   constexpr uint16_t TurnLike = Turn | EnemyTurn | ActorTurn | ActorCommand;
   constexpr uint16_t StateLike = SwitchA | SwitchB | VariableAtLeast | Exhaustion | EnemyHp | ActorHp;

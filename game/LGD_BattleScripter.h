@@ -59,5 +59,5 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   std::vector<uint8_t> FPageRun;
 };
 
-// The one battle interpreter, owned by the save data; null before it is made.
+// The one battle interpreter, owned by the save data; an idle interpreter before it is made.
 extern TObjectView<TLcfgBattleScripter> LcfgBattleScripter;

@@ -21,19 +21,19 @@ bool InRange(int64_t V, int32_t Low, int32_t High) { return V >= Low && V <= Hig
 bool TLcfgBattleScripter::PrimeHolds(const TLcfBattleEventTrigger& T) const {
   if (!BothEditionsHold(T)) return false;
   if (T.Flags & EnemyHp) {
-    const TLcfgMonsterItem* E = LcfgMonster ? LcfgMonster->Items(T.EnemyIndex) : nullptr;
+    const TLcfgMonsterItem* E = LcfgMonster->Items(T.EnemyIndex);
     if (!E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;
   }
   if (T.Flags & ActorHp) {
     // Any actor of the database, in the party or not.
-    const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(T.ActorId) : nullptr;
+    const TLcfgPlayerItem* A = LcfgPlayer->Find(T.ActorId);
     if (!A || !InRange(HpPercent(*A), T.ActorHpMin, T.ActorHpMax)) return false;
   }
   return true;
 }
 
 bool TLcfgBattleScripter::FindPage(int32_t TroopId) {
-  const TLcfMonGroupItem* Troop = LcfMonGroup ? LcfMonGroup->Find(TroopId) : nullptr;
+  const TLcfMonGroupItem* Troop = LcfMonGroup->Find(TroopId);
   if (!Troop) return false;
   // One run flag for every page, however many the troop has.
   if (FPageRun.size() < size_t(Troop->Pages.Count())) FPageRun.resize(size_t(Troop->Pages.Count()), 0);

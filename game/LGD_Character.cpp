@@ -110,12 +110,10 @@ void TLcfgCharacter::Neighbour(TDirection D, int32_t& NX, int32_t& NY) {
 
 TSide TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
   int32_t DX = ToX - FromX, DY = ToY - FromY;
-  if (LcfgMap) {
-    if (DX < -1) DX += LcfgMap->Width();
-    if (DX > 1) DX -= LcfgMap->Width();
-    if (DY < -1) DY += LcfgMap->Height();
-    if (DY > 1) DY -= LcfgMap->Height();
-  }
+  if (DX < -1) DX += LcfgMap->Width();
+  if (DX > 1) DX -= LcfgMap->Width();
+  if (DY < -1) DY += LcfgMap->Height();
+  if (DY > 1) DY -= LcfgMap->Height();
   if (DX != 0 && DY != 0) return TSide::None;
   if (DY > 0) return TSide::Down;
   if (DY < 0) return TSide::Up;
@@ -125,7 +123,7 @@ TSide TLcfgCharacter::DirectionTo(int32_t FromX, int32_t FromY, int32_t ToX, int
 }
 
 int32_t TLcfgCharacter::ScreenX() const {
-  const int32_t Scroll = LcfgMap ? LcfgMap->ScrollX() : 0;
+  const int32_t Scroll = LcfgMap->ScrollX();
   const int32_t M = MoveLeft;
   int32_t SX;
   if (M > 0 && Jumping) {
@@ -137,7 +135,7 @@ int32_t TLcfgCharacter::ScreenX() const {
       if (Facing == Left || Facing == DownLeft || Facing == UpLeft) SX += M / 16;
     }
   }
-  if (LcfgMap && LcfgMap->LoopsHorizontally() && LcfgMap->Width() > 0) {
+  if (LcfgMap->LoopsHorizontally() && LcfgMap->Width() > 0) {
     // Into -8 .. W + 7, a span wider than the map: near the seam a sprite keeps the side it is
     // on rather than jumping to the other edge.
     const int32_t W = LcfgMap->Width() * 16;
@@ -148,7 +146,7 @@ int32_t TLcfgCharacter::ScreenX() const {
 }
 
 int32_t TLcfgCharacter::ScreenY() const {
-  const int32_t Scroll = LcfgMap ? LcfgMap->ScrollY() : 0;
+  const int32_t Scroll = LcfgMap->ScrollY();
   const int32_t M = MoveLeft;
   int32_t SY;
   if (M > 0 && Jumping) {
@@ -160,7 +158,7 @@ int32_t TLcfgCharacter::ScreenY() const {
       if (Facing == Down || Facing == DownRight || Facing == DownLeft) SY -= (M + 15) / 16;
     }
   }
-  if (LcfgMap && LcfgMap->LoopsVertically() && LcfgMap->Height() > 0) {
+  if (LcfgMap->LoopsVertically() && LcfgMap->Height() > 0) {
     const int32_t H = LcfgMap->Height() * 16;
     SY = (SY % H + H) % H;
   }
@@ -179,12 +177,12 @@ bool TLcfgCharacter::IsOnScreen() const {
 }
 
 int32_t TLcfgCharacter::TerrainId() const {
-  if (!LcfgMap || !LcfgMap->ChipSetRecord()) return 0;
+  if (!LcfgMap->ChipSetRecord()) return 0;
   return LcfgMap->ChipSetRecord()->TerrainOf(LcfgMap->LowerTileAt(X, Y));
 }
 
 int32_t TLcfgCharacter::BushDepth() const {
-  if (Jumping || InTheAir || Layer != 1 || !LcfGround) return 0;
+  if (Jumping || InTheAir || Layer != 1) return 0;
   const TLcfGroundItem* Ground = LcfGround->Find(TerrainId());
   return Ground ? Ground->BushDepth : 0;
 }
@@ -243,12 +241,12 @@ void TLcfgCharacter::FaceRandom() {
 }
 
 void TLcfgCharacter::TurnToward(int32_t TX, int32_t TY) {
-  if (LcfgMap && LcfgMap->LoopsHorizontally()) {
+  if (LcfgMap->LoopsHorizontally()) {
     const int32_t W = LcfgMap->Width();
     if (std::abs(TX + W - X) < std::abs(TX - X)) TX += W;
     if (std::abs(TX - W - X) < std::abs(TX - X)) TX -= W;
   }
-  if (LcfgMap && LcfgMap->LoopsVertically()) {
+  if (LcfgMap->LoopsVertically()) {
     const int32_t H = LcfgMap->Height();
     if (std::abs(TY + H - Y) < std::abs(TY - Y)) TY += H;
     if (std::abs(TY - H - Y) < std::abs(TY - Y)) TY -= H;
@@ -259,9 +257,7 @@ void TLcfgCharacter::TurnToward(int32_t TX, int32_t TY) {
     Facing = TY < Y ? Up : Down;
 }
 
-void TLcfgCharacter::TurnTowardHero() {
-  if (LcfgParty) TurnToward(LcfgParty->X, LcfgParty->Y);
-}
+void TLcfgCharacter::TurnTowardHero() { TurnToward(LcfgParty->X, LcfgParty->Y); }
 
 void TLcfgCharacter::TurnAwayFromHero() {
   TurnTowardHero();
@@ -278,7 +274,7 @@ void TLcfgCharacter::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
 }
 
 void TLcfgCharacter::SetSprite(const std::string& File, int32_t Index) {
-  if (!File.empty() && LcfgMap) LcfgMap->CharSetGraphic().Acquire(File);
+  if (!File.empty()) LcfgMap->CharSetGraphic().Acquire(File);
   SpriteFile = File;
   SpriteIndex = Index;
 }
@@ -299,7 +295,6 @@ void TLcfgCharacter::SetHidden(bool Flag) {
 // ---- moving
 
 bool TLcfgCharacter::OccupiedBy(int32_t TX, int32_t TY, bool Blocking) {
-  if (!LcfgMap) return false;
   const int32_t N = LcfgMap->CharacterCount();
   for (int32_t I = 0; I < N; ++I) {
     TLcfgCharacter* Other = LcfgMap->CharacterAt(I);
@@ -319,7 +314,7 @@ bool TLcfgCharacter::CollidesWith(const TLcfgCharacter& Other, bool Blocking) co
 }
 
 bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
-  if (!LcfgMap || !LcfgMap->IsOnMap(ToX, ToY)) return false;
+  if (!LcfgMap->IsOnMap(ToX, ToY)) return false;
   if (WalkThrough) return true;
   const int32_t TX = LcfgMap->WrapX(ToX), TY = LcfgMap->WrapY(ToY);
   bool Blocking = false;
@@ -340,7 +335,7 @@ bool TLcfgCharacter::CanMoveTo(bool HasSource, int32_t FromX, int32_t FromY, int
 }
 
 void TLcfgCharacter::StepInDirection(TDirection D) {
-  if (MoveLeft > 0 || !IsDirection(D) || !LcfgMap) return;
+  if (MoveLeft > 0 || !IsDirection(D)) return;
   Facing = D;
   UpdateSpriteDirection();
   int32_t NX = X, NY = Y;
@@ -365,7 +360,7 @@ bool TLcfgCharacter::Jump(int32_t TX, int32_t TY) {
     if (!FacingLocked) SpriteDirection = Facing;
     if (!CanMoveTo(false, 0, 0, TX, TY)) return false;
   }
-  const int32_t WX = LcfgMap ? LcfgMap->WrapX(TX) : TX, WY = LcfgMap ? LcfgMap->WrapY(TY) : TY;
+  const int32_t WX = LcfgMap->WrapX(TX), WY = LcfgMap->WrapY(TY);
   JumpStartX = WX + X - TX;
   JumpStartY = WY + Y - TY;
   Jumping = true;
@@ -531,22 +526,21 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
       break;
     case 32:
     case 33:
-      if (LcfgSystem) LcfgSystem->SetSwitch(Cmd.SwitchId, Code == 32 ? 1 : 0);
-      if (LcfgMap) LcfgMap->RefreshPages();
+      LcfgSystem->SetSwitch(Cmd.SwitchId, Code == 32 ? 1 : 0);
+      LcfgMap->RefreshPages();
       return Position == 0;
     case 34:
       SetSprite(Cmd.GraphicName, Cmd.GraphicIndex);
       break;
-    case 35:
-      if (LcfgSystem) {
-        TLcfSound Sound;
-        Sound.FileName = Cmd.SoundName;
-        Sound.Volume = Cmd.Volume;
-        Sound.Tempo = Cmd.Tempo;
-        Sound.Balance = Cmd.Balance;
-        LcfgSystem->PlaySound(Sound);
-      }
+    case 35: {
+      TLcfSound Sound;
+      Sound.FileName = Cmd.SoundName;
+      Sound.Volume = Cmd.Volume;
+      Sound.Tempo = Cmd.Tempo;
+      Sound.Balance = Cmd.Balance;
+      LcfgSystem->PlaySound(Sound);
       break;
+    }
     case 36:
     case 37:
       RouteWalkThrough = WalkThrough = Code == 36;
@@ -616,7 +610,7 @@ void TLcfgCharacter::Update() {
   if (MoveLeft > 0) {
     AdvanceMove(Jumping ? chartable::JumpUnits(Speed) : chartable::WalkUnits(Speed));
   } else {
-    const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
+    const bool EventsMove = LcfgSystem->EventsMoveDuringMessages;
     if (ForcedRouteActive || (!Busy && (!MapInterpreterRunning() || EventsMove)) || StopCounter == 0)
       ++StopCounter;
   }
@@ -667,9 +661,8 @@ void TLcfgCharacter::Draw(TAuroraBoard& Board) {
 }
 
 void TLcfgCharacter::DrawSprite(TAuroraBoard& Board, int32_t Lift, bool WithFlash) {
-  if (!LcfgMap) return;
-  const int32_t SX = ScreenX() + (LcfgScreen ? LcfgScreen->ShakeX : 0);
-  const int32_t SY = ScreenY() + (LcfgScreen ? LcfgScreen->ShakeY : 0) - JumpHeight() - Lift;
+  const int32_t SX = ScreenX() + LcfgScreen->ShakeX;
+  const int32_t SY = ScreenY() + LcfgScreen->ShakeY - JumpHeight() - Lift;
   DrawOnce(Board, SX, SY, WithFlash);
   const int32_t W = LcfgMap->Width(), H = LcfgMap->Height();
   const bool CopyH = LcfgMap->LoopsHorizontally() && W <= 21;
@@ -684,8 +677,7 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
     TLcfChipSetGraphic& Tiles = LcfgMap->ChipSetGraphic();
     if (!Tiles.ChipSet()) return;
     Tiles.SetTransparencyLevel(Transparency);
-    Tiles.DrawTile(Board, SX - 8, LcfgSystem ? LcfgSystem->FrameCounter : 0, SpriteIndex + ChipUpperBase, 16,
-                   SY - 16);
+    Tiles.DrawTile(Board, SX - 8, LcfgSystem->FrameCounter, SpriteIndex + ChipUpperBase, 16, SY - 16);
     Tiles.SetTransparencyLevel(0);
     return;
   }
@@ -695,11 +687,8 @@ void TLcfgCharacter::DrawOnce(TAuroraBoard& Board, int32_t SX, int32_t SY, bool 
   const int Level = WithFlash ? int(std::lround(FlashLevel)) : 0;
   // The sheet cache keeps its own first control (grey); the screen's tone and the character's
   // flash go into the second.
-  if (LcfgScreen)
-    Sheet.ColorControl2().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
-                                 LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Level, true);
-  else
-    Sheet.ColorControl2().SetFlash(FlashRed, FlashGreen, FlashBlue, Level, true);
+  Sheet.ColorControl2().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                               LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Level, true);
   Sheets.SetTransparencyLevel(Transparency);
   // The sprite direction is the row of the sheet.
   Sheets.Draw(Board, SX, BushDepth(), Pattern, int(SpriteDirection), SpriteIndex, Index, SY);

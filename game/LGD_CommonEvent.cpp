@@ -8,11 +8,11 @@
 TObjectView<TLcfgCommonEvent> LcfgCommonEvent;
 
 namespace {
-int32_t DataBaseCount() { return LcfCommonEvent ? LcfCommonEvent->Count() : 0; }
+int32_t DataBaseCount() { return LcfCommonEvent->Count(); }
 
 // The condition switch allows the common event to run.
 bool SwitchAllows(const TLcfCommonEventItem& Source) {
-  return !Source.UseSwitch || (LcfgSystem && LcfgSystem->GetSwitch(Source.SwitchId) != 0);
+  return !Source.UseSwitch || LcfgSystem->GetSwitch(Source.SwitchId) != 0;
 }
 }  // namespace
 
@@ -23,9 +23,7 @@ const TFieldTable<TLcfgCommonEventItem>& TLcfgCommonEventItem::Fields() {
   return Table;
 }
 
-const TLcfCommonEventItem* TLcfgCommonEventItem::Source() const {
-  return LcfCommonEvent ? LcfCommonEvent->Find(Id()) : nullptr;
-}
+const TLcfCommonEventItem* TLcfgCommonEventItem::Source() const { return LcfCommonEvent->Find(Id()); }
 
 void TLcfgCommonEventItem::Update() {
   const TLcfCommonEventItem* S = Source();

@@ -42,5 +42,5 @@ class TLcfgCommonEvent : public TCatalogOf<TLcfgCommonEventItem> {
   void Update();
 };
 
-// The one list of run-time common events, owned by the save data; null before it is made.
+// The one list of run-time common events, owned by the save data; an empty list before it is made.
 extern TObjectView<TLcfgCommonEvent> LcfgCommonEvent;

@@ -25,9 +25,9 @@ void TLcfgEventItem::Clear() {
   TCatalogRecord::Clear();
   Started = false;
   FPage = nullptr;
-  FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
+  FSource = LcfMap->Events.Find(Id());
   // The older edition leaves the map id at the character's clear value.
-  if (LcfMap && !PrimeRules()) MapId = LcfMap->Id();
+  if (!PrimeRules()) MapId = LcfMap->Id();
   if (FSource) {
     X = FSource->X;
     Y = FSource->Y;
@@ -37,7 +37,7 @@ void TLcfgEventItem::Clear() {
 
 void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
-  FSource = LcfMap ? LcfMap->Events.Find(Id()) : nullptr;
+  FSource = LcfMap->Events.Find(Id());
   UpdatePage();
 }
 
@@ -46,11 +46,11 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
 bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   const TLcfEventCondition& C = Page.Condition;
   const TLcfgPartyInfo* P = LcfgPartyInfo;
-  const auto Switch = [](int32_t Id) { return LcfgSystem && LcfgSystem->GetSwitch(Id) != 0; };
+  const auto Switch = [](int32_t Id) { return LcfgSystem->GetSwitch(Id) != 0; };
   if ((C.Flags & 0x01) && !Switch(C.SwitchAId)) return false;
   if ((C.Flags & 0x02) && !Switch(C.SwitchBId)) return false;
   if (C.Flags & 0x04) {
-    const int32_t V = LcfgSystem ? LcfgSystem->GetVariable(C.VariableId) : 0;
+    const int32_t V = LcfgSystem->GetVariable(C.VariableId);
     const int32_t W = C.VariableValue;
     // The older edition has no comparison operator: the variable must reach the value.
     const int32_t Compare = PrimeRules() ? 1 : C.Compare;
@@ -140,7 +140,7 @@ void TLcfgEventItem::Start() {
   if (!Active || StartRequested || !FPage || FPage->Script.Count() <= 1) return;
   StartRequested = 1;
   Started = true;
-  if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5 && LcfgParty) {
+  if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5) {
     const TDirection Kept = Facing;
     TurnToward(LcfgParty->X, LcfgParty->Y);
     SpriteDirection = Facing;
@@ -149,7 +149,7 @@ void TLcfgEventItem::Start() {
 }
 
 void TLcfgEventItem::CheckTouchHere() {
-  if (MapInterpreterRunning() || !LcfgParty) return;
+  if (MapInterpreterRunning()) return;
   if (LcfgParty->X == X && LcfgParty->Y == Y && Layer != 1 && Trigger() == ByEventTouch &&
       !LcfgParty->ForcedRouteActive) {
     StopCounter = 0;
@@ -159,7 +159,7 @@ void TLcfgEventItem::CheckTouchHere() {
 }
 
 void TLcfgEventItem::CheckTouchAhead() {
-  if (MapInterpreterRunning() || !LcfgParty || !LcfgMap) return;
+  if (MapInterpreterRunning()) return;
   int32_t AX = X, AY = Y;
   Neighbour(Facing, AX, AY);
   if (LcfgParty->X == LcfgMap->WrapX(AX) && LcfgParty->Y == LcfgMap->WrapY(AY) && Layer == 1 &&
@@ -187,7 +187,7 @@ void TLcfgEventItem::DecideMove() {
   }
   if (MoveLeft > 0) return;
   CheckTouchHere();
-  const bool EventsMove = LcfgSystem && LcfgSystem->EventsMoveDuringMessages;
+  const bool EventsMove = LcfgSystem->EventsMoveDuringMessages;
   if (Started || ForcedRouteActive || FMoveType == 0 || StopCounter < FMoveInterval ||
       (MapInterpreterRunning() && !EventsMove))
     return;

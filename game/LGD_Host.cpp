@@ -27,37 +27,29 @@ void TLcfgHost::UpdateInputTwice() {
   if (MultiInput) MultiInput->UpdateTwice();
 }
 
-bool TLcfgHost::Airborne() { return LcfgParty && LcfgParty->InTheAir; }
+bool TLcfgHost::Airborne() { return LcfgParty->InTheAir; }
 
-void TLcfgHost::RefreshHero() {
-  if (LcfgParty) LcfgParty->RefreshGraphic();
-}
+void TLcfgHost::RefreshHero() { LcfgParty->RefreshGraphic(); }
 
-void TLcfgHost::HeroLeavesVehicle() {
-  if (LcfgParty) LcfgParty->ForceLeaveVehicle();
-}
+void TLcfgHost::HeroLeavesVehicle() { LcfgParty->ForceLeaveVehicle(); }
 
-void TLcfgHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) {
-  if (LcfgParty) LcfgParty->SetPosition(MapId, X, Y);
-}
+void TLcfgHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) { LcfgParty->SetPosition(MapId, X, Y); }
 
 void TLcfgHost::TurnHero(int32_t Direction) {
-  if (LcfgParty) LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
+  LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
 }
 
-void TLcfgHost::RefreshEvents() {
-  if (LcfgMap) LcfgMap->RefreshPages();
-}
+void TLcfgHost::RefreshEvents() { LcfgMap->RefreshPages(); }
 
-int32_t TLcfgHost::TeleportCount() { return LcfgTeleport ? LcfgTeleport->Count() : 1; }
+int32_t TLcfgHost::TeleportCount() { return LcfgTeleport->Count(); }
 
 int32_t TLcfgHost::EscapeMap() {
-  const TLcfgTeleportItem* Escape = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
+  const TLcfgTeleportItem* Escape = LcfgTeleport->EscapeTarget();
   return Escape ? Escape->MapId : 0;
 }
 
 void TLcfgHost::Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
-  if (LcfgScreen) LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
+  LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
 }
 
 TLcfgHost& LcfgHost() { return Installed ? *Installed : IdleHost; }

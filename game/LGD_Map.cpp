@@ -92,7 +92,7 @@ const TFieldTable<TLcfgMap>& TLcfgMap::Fields() {
 namespace {
 // A save's events belong to the map unit as it was saved: they are read only when the map unit
 // has not been saved again in the editor since.
-bool EventsFromSave() { return LcfgParty && LcfMap && LcfgParty->MapSaveCounter == LcfMap->SaveCount; }
+bool EventsFromSave() { return LcfgParty->MapSaveCounter == LcfMap->SaveCount; }
 }  // namespace
 
 std::span<const int32_t> TLcfgMap::OwnFieldIds() {
@@ -144,9 +144,9 @@ bool TLcfgMap::ScrollDown(int32_t N) {
   const int32_t Old = ScrollYValue;
   SetScrollY(Old + N);
   if (ScrollYValue == Old) return false;
-  if (LcfgPanorama) LcfgPanorama->ScrollDown(N);
-  if (LcfgPicture) LcfgPicture->ScrollDown(N);
-  if (LcfgScreen) LcfgScreen->ScrollDown(N);
+  LcfgPanorama->ScrollDown(N);
+  LcfgPicture->ScrollDown(N);
+  LcfgScreen->ScrollDown(N);
   return true;
 }
 
@@ -154,9 +154,9 @@ bool TLcfgMap::ScrollUp(int32_t N) {
   const int32_t Old = ScrollYValue;
   SetScrollY(Old - N);
   if (ScrollYValue == Old) return false;
-  if (LcfgPanorama) LcfgPanorama->ScrollUp(N);
-  if (LcfgPicture) LcfgPicture->ScrollUp(N);
-  if (LcfgScreen) LcfgScreen->ScrollUp(N);
+  LcfgPanorama->ScrollUp(N);
+  LcfgPicture->ScrollUp(N);
+  LcfgScreen->ScrollUp(N);
   return true;
 }
 
@@ -164,9 +164,9 @@ bool TLcfgMap::ScrollLeft(int32_t N) {
   const int32_t Old = ScrollXValue;
   SetScrollX(Old - N);
   if (ScrollXValue == Old) return false;
-  if (LcfgPanorama) LcfgPanorama->ScrollLeft(N);
-  if (LcfgPicture) LcfgPicture->ScrollLeft(N);
-  if (LcfgScreen) LcfgScreen->ScrollLeft(N);
+  LcfgPanorama->ScrollLeft(N);
+  LcfgPicture->ScrollLeft(N);
+  LcfgScreen->ScrollLeft(N);
   return true;
 }
 
@@ -174,9 +174,9 @@ bool TLcfgMap::ScrollRight(int32_t N) {
   const int32_t Old = ScrollXValue;
   SetScrollX(Old + N);
   if (ScrollXValue == Old) return false;
-  if (LcfgPanorama) LcfgPanorama->ScrollRight(N);
-  if (LcfgPicture) LcfgPicture->ScrollRight(N);
-  if (LcfgScreen) LcfgScreen->ScrollRight(N);
+  LcfgPanorama->ScrollRight(N);
+  LcfgPicture->ScrollRight(N);
+  LcfgScreen->ScrollRight(N);
   return true;
 }
 
@@ -184,14 +184,13 @@ bool TLcfgMap::ScrollRight(int32_t N) {
 
 int32_t TLcfgMap::EncounterRate() const {
   if (EncounterRateOverride != -1) return EncounterRateOverride;
-  if (!LcfMapTree || !LcfgParty) return 0;
   const TLcfMapTreeItem* Entry = LcfMapTree->Find(LcfgParty->MapId);
   return Entry ? Entry->EncounterRate : 0;
 }
 
 int32_t TLcfgMap::ChipSetId() const {
   if (ChipSetOverride != 0) return ChipSetOverride;
-  return LcfMap ? LcfMap->ChipSetId : 0;
+  return LcfMap->ChipSetId;
 }
 
 void TLcfgMap::LookUpChipSet() { FChipSet = DataBasePresent() ? LcfChipSet->ItemById(ChipSetId()) : nullptr; }
@@ -202,21 +201,19 @@ void TLcfgMap::SetChipSet(int32_t Id) {
   if (!FChipSet) return;
   FChipSetGraphic.SetChipSet(FChipSet);
   FChipSetGraphic.LoadChipSetImage(FChipSet->ChipSetFile);
-  if (LcfMap) LcfMap->LowerLayer.MatchingBlocks = FChipSetGraphic.MatchingBlocks();
+  LcfMap->LowerLayer.MatchingBlocks = FChipSetGraphic.MatchingBlocks();
 }
 
-int32_t TLcfgMap::Width() const { return LcfMap ? LcfMap->Width : 0; }
-int32_t TLcfgMap::Height() const { return LcfMap ? LcfMap->Height : 0; }
-bool TLcfgMap::LoopsHorizontally() const { return LcfMap && LcfMap->HorizontalLoop(); }
-bool TLcfgMap::LoopsVertically() const { return LcfMap && LcfMap->VerticalLoop(); }
+int32_t TLcfgMap::Width() const { return LcfMap->Width; }
+int32_t TLcfgMap::Height() const { return LcfMap->Height; }
+bool TLcfgMap::LoopsHorizontally() const { return LcfMap->HorizontalLoop(); }
+bool TLcfgMap::LoopsVertically() const { return LcfMap->VerticalLoop(); }
 
 int32_t TLcfgMap::LowerTileAt(int32_t TX, int32_t TY) const {
-  if (!LcfMap) return -1;
   return Substitute(LowerSubstitution, 5000, LcfMap->LowerLayer.GetTile(TX, TY));
 }
 
 int32_t TLcfgMap::UpperTileAt(int32_t TX, int32_t TY) const {
-  if (!LcfMap) return -1;
   return Substitute(UpperSubstitution, ChipUpperBase, LcfMap->UpperLayer.GetTile(TX, TY));
 }
 
@@ -229,34 +226,31 @@ void TLcfgMap::SubstituteTiles(int32_t Layer, int32_t From, int32_t To) {
 
 // ---- panorama settings
 
-bool TLcfgMap::PanoramaEnabled() const {
-  return !PanoramaOverride.empty() || (LcfMap && LcfMap->PanoramaShown);
-}
+bool TLcfgMap::PanoramaEnabled() const { return !PanoramaOverride.empty() || LcfMap->PanoramaShown; }
 std::string TLcfgMap::GetPanoramaName() const {
   if (!PanoramaOverride.empty()) return PanoramaOverride;
-  return LcfMap ? LcfMap->PanoramaFile : std::string();
+  return LcfMap->PanoramaFile;
 }
 bool TLcfgMap::PanoramaLoopsHorizontally() const {
-  return !PanoramaOverride.empty() ? OverrideLoopsH : LcfMap && LcfMap->PanoramaLoopH;
+  return !PanoramaOverride.empty() ? OverrideLoopsH : LcfMap->PanoramaLoopH;
 }
 bool TLcfgMap::PanoramaLoopsVertically() const {
-  return !PanoramaOverride.empty() ? OverrideLoopsV : LcfMap && LcfMap->PanoramaLoopV;
+  return !PanoramaOverride.empty() ? OverrideLoopsV : LcfMap->PanoramaLoopV;
 }
 bool TLcfgMap::PanoramaAutoScrollsHorizontally() const {
-  return !PanoramaOverride.empty() ? OverrideScrollsH : LcfMap && LcfMap->PanoramaScrollH;
+  return !PanoramaOverride.empty() ? OverrideScrollsH : LcfMap->PanoramaScrollH;
 }
 int32_t TLcfgMap::PanoramaHorizontalSpeed() const {
-  return !PanoramaOverride.empty() ? OverrideSpeedH : LcfMap ? LcfMap->PanoramaSpeedH : 0;
+  return !PanoramaOverride.empty() ? OverrideSpeedH : LcfMap->PanoramaSpeedH;
 }
 bool TLcfgMap::PanoramaAutoScrollsVertically() const {
-  return !PanoramaOverride.empty() ? OverrideScrollsV : LcfMap && LcfMap->PanoramaScrollV;
+  return !PanoramaOverride.empty() ? OverrideScrollsV : LcfMap->PanoramaScrollV;
 }
 int32_t TLcfgMap::PanoramaVerticalSpeed() const {
-  return !PanoramaOverride.empty() ? OverrideSpeedV : LcfMap ? LcfMap->PanoramaSpeedV : 0;
+  return !PanoramaOverride.empty() ? OverrideSpeedV : LcfMap->PanoramaSpeedV;
 }
 
 void TLcfgMap::ConfigurePanorama(const std::string& Name) {
-  if (!LcfgPanorama) return;
   LcfgPanorama->Configure(Name, PanoramaEnabled(), Height(), Width(), PanoramaVerticalSpeed(),
                           PanoramaHorizontalSpeed(), true, false, LoopsVertically(), LoopsHorizontally(),
                           PanoramaAutoScrollsVertically(), PanoramaAutoScrollsHorizontally(),
@@ -268,7 +262,7 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
     // Only another picture is loaded again; the offsets are set anew from where they are.
     const bool Other = Name != GetPanoramaName();
     PanoramaOverride = Name;
-    if (!Other || !LcfgPanorama) return;
+    if (!Other) return;
     LcfgPanorama->LoadImage();
     LcfgPanorama->SetOffsetX(LcfgPanorama->OffsetX);
     LcfgPanorama->SetOffsetY(LcfgPanorama->OffsetY);
@@ -276,7 +270,6 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
   }
   PanoramaOverride = Name;
   ConfigurePanorama(Name);
-  if (!LcfgPanorama) return;
   LcfgPanorama->LoadImage();
   // Offsets straight from the scroll, without the edge-to-edge pan of a map setup: that comes
   // back with the next scroll.
@@ -317,7 +310,7 @@ int32_t TLcfgMap::CharacterCount() const {
   int32_t N = Events.Count() + 1;
   for (int32_t Kind = TLcfgShip::Boat; Kind <= TLcfgShip::Airship; ++Kind) {
     const TLcfgShip* V = VehicleOfKind(Kind);
-    if (V && LcfgParty && V->MapId == LcfgParty->MapId) ++N;
+    if (V && V->MapId == LcfgParty->MapId) ++N;
   }
   return N;
 }
@@ -329,7 +322,7 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int32_t I) const {
   if (I == 0) return LcfgParty;
   for (int32_t Kind = TLcfgShip::Boat; Kind <= TLcfgShip::Airship; ++Kind) {
     TLcfgShip* V = VehicleOfKind(Kind);
-    if (V && LcfgParty && V->MapId == LcfgParty->MapId && --I == 0) return V;
+    if (V && V->MapId == LcfgParty->MapId && --I == 0) return V;
   }
   return nullptr;
 }
@@ -357,7 +350,7 @@ void TLcfgMap::GenerateDungeon() {
   TDungeonSite Site;
   for (int32_t I = 0; I < LcfMap->Events.Count(); ++I)
     Site.Events.push_back({LcfMap->Events.Items(I)->X, LcfMap->Events.Items(I)->Y});
-  Site.StartPositions = LcfMapTree ? &LcfMapTree->StartPositions : nullptr;
+  Site.StartPositions = &LcfMapTree->StartPositions;
   Site.MapId = LcfMap->Id();
   Site.Hero = {LcfgParty->X, LcfgParty->Y};
   TLcfDungeonGenerator Generator(*LcfMap, [](int32_t N) { return LcfgHost().Rand(N); });
@@ -367,7 +360,7 @@ void TLcfgMap::GenerateDungeon() {
 
 void TLcfgMap::SetupMap(bool Reset) {
   if (Reset) Clear();
-  if (!LcfgParty || LcfgParty->MapId == 0 || !LcfMap) throw std::runtime_error(EditionInfo().BadMap);
+  if (LcfgParty->MapId == 0) throw std::runtime_error(EditionInfo().BadMap);
   if (DataBasePresent()) AttachChipSetGraphic(*LcfMap, *LcfChipSet, FChipSetGraphic);
   AttachCharSetGraphic(*LcfMap, FCharSetGraphic);
   LcfMap->LoadById(LcfgParty->MapId);
@@ -382,10 +375,8 @@ void TLcfgMap::SetupMap(bool Reset) {
   SetScrollY(LcfgParty->Y * 256 - TLcfgParty::DefaultPanY);
   // The older panorama reads the map's settings itself when it loads its image.
   if (!PrimeRules()) ConfigurePanorama(GetPanoramaName());
-  if (LcfgPanorama) {
-    LcfgPanorama->LoadImage();
-    LcfgPanorama->FollowScroll();
-  }
+  LcfgPanorama->LoadImage();
+  LcfgPanorama->FollowScroll();
   LookUpChipSet();
   // Frames of any interpreter that belonged to the old map's events belong to none now.
   DropEventLinksOfAllScripters();

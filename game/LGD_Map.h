@@ -134,5 +134,5 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
 // itself: whether the lower tile's shape (its id mod 50) leaves the side open.
 bool LowerShapeOpen(int32_t LowerTile);
 
-// The one map state, owned by the save data; null before it is made.
+// The one map state, owned by the save data; an empty map state before it is made.
 extern TObjectView<TLcfgMap> LcfgMap;

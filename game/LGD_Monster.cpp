@@ -31,12 +31,12 @@ const TLcfMonsterItem& EmptyEnemy() {
   return *Empty;
 }
 
-const TLcfSkillItem* SkillRecord(int32_t Id) { return LcfSkill && Id > 0 ? LcfSkill->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
 bool IsNormalSkill(const TLcfSkillItem& S) { return S.ActsAs() == TSkillType::Normal; }
 
-int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(K) : nullptr; }
+int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
+TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo->GetMember(K); }
 
 bool AnyActorAlive() {
   for (int32_t K = 0; K < PartySize(); ++K)
@@ -63,7 +63,7 @@ int64_t PercentOf(int32_t Value, int32_t Maximum) {
   return Maximum == 0 ? 0 : int64_t{Value} * 100 / Maximum;
 }
 
-int32_t Condition() { return LcfgBattleContext ? LcfgBattleContext->Condition : 0; }
+int32_t Condition() { return LcfgBattleContext->Condition; }
 
 // The enemy's action list numbers basic, skill and transform as the action record does.
 TActionKind KindOf(const TLcfMonsterActItem& Act) { return static_cast<TActionKind>(Act.Kind); }
@@ -97,7 +97,7 @@ void TLcfgMonsterItem::Reset() {
 }
 
 const TLcfMonsterItem& TLcfgMonsterItem::DbEnemy() const {
-  const TLcfMonsterItem* E = LcfMonster && EnemyId > 0 ? LcfMonster->Find(EnemyId) : nullptr;
+  const TLcfMonsterItem* E = EnemyId > 0 ? LcfMonster->Find(EnemyId) : nullptr;
   return E ? *E : EmptyEnemy();
 }
 
@@ -170,19 +170,19 @@ bool TLcfgMonsterItem::ConditionHolds(const TLcfMonsterActItem& Act) const {
     case 0:
       return true;
     case 1:
-      return LcfgSystem && LcfgSystem->GetSwitch(Act.SwitchId);
+      return LcfgSystem->GetSwitch(Act.SwitchId);
     case 2:
-      return LcfgPartyInfo && LcfgPartyInfo->IsTurn(A, B);
+      return LcfgPartyInfo->IsTurn(A, B);
     case 3:
-      return LcfgMonster && Within(LcfgMonster->LivingCount());
+      return Within(LcfgMonster->LivingCount());
     case 4:
       return Within(PercentOf(Hp, GetMaxHp()));
     case 5:
       return Within(PercentOf(Sp, GetMaxSp()));
     case 6:
-      return LcfgPartyInfo && Within(LcfgPartyInfo->AverageLevel());
+      return Within(LcfgPartyInfo->AverageLevel());
     case 7:
-      return LcfgPartyInfo && Within(LcfgPartyInfo->Exhaustion());
+      return Within(LcfgPartyInfo->Exhaustion());
     default:
       return true;
   }
@@ -200,9 +200,8 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
       return CanBeTargetOf(Act.SkillId);
     case TSkillScope::Ally:
     case TSkillScope::Allies:
-      if (LcfgMonster)
-        for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
-          if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
+      for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
+        if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
       return false;
     default:
       return false;
@@ -246,7 +245,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
     Action.TargetKind = TTargetKind::Enemy;
-    Action.TargetIndex = Random(LcfgMonster ? LcfgMonster->Count() : 0);
+    Action.TargetIndex = Random(LcfgMonster->Count());
     return;
   }
   const std::vector<int32_t> W = ActionWeights();
@@ -304,7 +303,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
         case TSkillScope::Ally: {
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
-          const int32_t N = LcfgMonster ? LcfgMonster->Count() : 0;
+          const int32_t N = LcfgMonster->Count();
           for (int32_t Try = 0; Try < 100 && N > 0; ++Try) {
             const int32_t K = Random(N);
             if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) {
@@ -377,8 +376,8 @@ void TLcfgMonsterItem::Draw(TAuroraBoard& Board) {
     S->ColorControl1().SetFlash(FlashRed, FlashGreen, FlashBlue, Strength, true);
   }
   TAuroraSheet& S = Mirrored == 1 ? FMirroredSheet : FSheet;
-  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
-  const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  const int32_t ShakeX = LcfgScreen->ShakeX;
+  const int32_t ShakeY = LcfgScreen->ShakeY;
   Board.DrawSheetZoomed(ShakeX + ScreenX + ShakeOffset, ShakeY + ScreenY + ShakeOffset2 + Bob(), Zoom(),
                         S.Height() / 2.0, S.Width() / 2.0, {0, 0, S.Width(), S.Height()}, S);
 }
@@ -387,14 +386,11 @@ void TLcfgMonsterItem::Draw(TAuroraBoard& Board) {
 void TLcfgMonsterItem::DrawPrime(TAuroraBoard& Board) {
   const int Strength = static_cast<int>(std::lround(FlashStrength));
   FSheet.SetOpacity(Opacity());
-  if (LcfgScreen)
-    FSheet.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
-                                  LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Strength,
-                                  true);
-  else
-    FSheet.ColorControl1().SetFlash(FlashRed, FlashGreen, FlashBlue, Strength, true);
-  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
-  const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  FSheet.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                                LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue, Strength,
+                                true);
+  const int32_t ShakeX = LcfgScreen->ShakeX;
+  const int32_t ShakeY = LcfgScreen->ShakeY;
   Board.DrawSheetZoomed(ShakeX + ScreenX, ShakeY + ScreenY, Zoom(), FSheet.Height() / 2.0,
                         FSheet.Width() / 2.0, {0, 0, FSheet.Width(), FSheet.Height()}, FSheet);
 }
@@ -469,16 +465,16 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
     PresentCount += Shown ? 1 : 0;
   }
 
-  const bool AutoPlacement = LcfBattle && LcfBattle->ExtraConditions != 0;
+  const bool AutoPlacement = LcfBattle->ExtraConditions != 0;
   int32_t C = Condition();
   if (C == TLcfgBattleContext::Surround && !(AutoPlacement && PartySize() >= 2))
     C = TLcfgBattleContext::Initiative;
   if (C == TLcfgBattleContext::Pincer && !(AutoPlacement && PresentCount >= 2))
     C = TLcfgBattleContext::BackAttack;
   if (LcfgBattleRunning()) LcfgBattleContext->Condition = C;
-  const int32_t Layout = LcfgBattleContext ? LcfgBattleContext->Layout : 0;
-  const int32_t Terrain = LcfgBattleContext ? LcfgBattleContext->Terrain : 0;
-  const bool FirstStrike = LcfgBattleContext && LcfgBattleContext->FirstStrike;
+  const int32_t Layout = LcfgBattleContext->Layout;
+  const int32_t Terrain = LcfgBattleContext->Terrain;
+  const bool FirstStrike = LcfgBattleContext->FirstStrike;
 
   int32_t K = 0;
   for (int32_t I = 0; I < N; ++I) {
@@ -580,7 +576,7 @@ void TLcfgMonster::UpdateBattle() {
 void TLcfgMonster::UpdateAnimation() {
   ++AnimationFrame;
   if (AnimationId == 0) {
-    if (AnimationFrame == 1 && LcfgSystem) LcfgSystem->PlaySound(LcfgSystem->GetSystemSound6());
+    if (AnimationFrame == 1) LcfgSystem->PlaySound(LcfgSystem->GetSystemSound6());
     if (AnimationFrame >= PlainAttackFrames) AnimationRunning = false;
     return;
   }

@@ -159,5 +159,5 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
   int32_t FAnimationScope = 0;
 };
 
-// The one troop, owned by the save data (not saved); null before it is made.
+// The one troop, owned by the save data (not saved); an empty troop before it is made.
 extern TObjectView<TLcfgMonster> LcfgMonster;

@@ -45,7 +45,7 @@ void TLcfgPanorama::Configure(const std::string& Name, bool IsEnabled, int32_t N
 }
 
 void TLcfgPanorama::ReadMapSettings() {
-  if (PrimeRules() && LcfgMap) LcfgMap->ConfigurePanorama(LcfgMap->GetPanoramaName());
+  if (PrimeRules()) LcfgMap->ConfigurePanorama(LcfgMap->GetPanoramaName());
 }
 
 void TLcfgPanorama::LoadImage() {
@@ -117,8 +117,8 @@ void TLcfgPanorama::ScrollDown(int32_t N) {
 
 void TLcfgPanorama::ResetOffset() {
   ReadMapSettings();
-  const int32_t ScrollX = LcfgMap ? LcfgMap->ScrollX() : 0;
-  const int32_t ScrollY = LcfgMap ? LcfgMap->ScrollY() : 0;
+  const int32_t ScrollX = LcfgMap->ScrollX();
+  const int32_t ScrollY = LcfgMap->ScrollY();
   if (!LoopsH && !MapLoopsH) {
     const int32_t A = (MapWidth - 20) * 16;
     const int32_t C = std::min(A, std::max(0, ImageWidth - 320));
@@ -132,10 +132,8 @@ void TLcfgPanorama::ResetOffset() {
 }
 
 void TLcfgPanorama::FollowScroll() {
-  if (LcfgMap) {
-    SetOffsetX(LcfgMap->ScrollX());
-    SetOffsetY(LcfgMap->ScrollY());
-  }
+  SetOffsetX(LcfgMap->ScrollX());
+  SetOffsetY(LcfgMap->ScrollY());
   ResetOffset();
 }
 

@@ -59,5 +59,5 @@ class TLcfgPanorama : public TCatalogRecord<TLcfgPanorama, TCatalogBaseItem> {
   TAuroraSheet FSheet;
 };
 
-// The map's panorama, owned by the save data; null before it is made.
+// The map's panorama, owned by the save data; an empty panorama before it is made.
 extern TObjectView<TLcfgPanorama> LcfgPanorama;

@@ -31,13 +31,12 @@ namespace {
 bool CtrlHeld() { return MultiInput && MultiInput->IsHeld(InputCtrl); }
 
 void PlayWalkingMusic() {
-  if (!LcfgSystem) return;
   TLcfMusic Music = LcfgSystem->WalkingMusic;
   Music.FadeIn = 0;
   LcfgSystem->PlayMusic(Music, false);
 }
 
-const TLcfGroundItem* GroundOf(int32_t TerrainId) { return LcfGround ? LcfGround->Find(TerrainId) : nullptr; }
+const TLcfGroundItem* GroundOf(int32_t TerrainId) { return LcfGround->Find(TerrainId); }
 }  // namespace
 
 TLcfgParty::TLcfgParty() : TCatalogRecord(0) { Clear(); }
@@ -68,13 +67,13 @@ void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   // save must have one, which loading the slot checks.
   if (MapId == 0) return;
   // A map the game does not have: the record is damaged.
-  if (LcfMapTree && !LcfMapTree->Find(MapId)) throw EReadError();
-  if (LcfgMap) LcfgMap->SetupMap(false);
+  if (!LcfMapTree->Find(MapId)) throw EReadError();
+  LcfgMap->SetupMap(false);
 }
 
 void TLcfgParty::SaveToStream(TByteWriter& Stream) {
-  if (LcfMap) MapSaveCounter = LcfMap->SaveCount;
-  if (LcfSystem) DataBaseSaveCounter = LcfSystem->SaveCount;
+  MapSaveCounter = LcfMap->SaveCount;
+  DataBaseSaveCounter = LcfSystem->SaveCount;
   TCatalogRecord::SaveToStream(Stream);
 }
 
@@ -83,8 +82,7 @@ TLcfgShip* TLcfgParty::Vehicle() const { return VehicleOfKind(VehicleKind); }
 // ---- graphic and arrival
 
 void TLcfgParty::RefreshGraphic() {
-  const TLcfgPlayerItem* Leader =
-      LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
+  const TLcfgPlayerItem* Leader = LcfgPartyInfo->MemberCount() > 0 ? LcfgPartyInfo->GetMember(0) : nullptr;
   if (!Leader) {
     SpriteFile.clear();
     SpriteIndex = 0;
@@ -110,14 +108,13 @@ void TLcfgParty::SetSprite(const std::string& File, int32_t Index) {
 }
 
 void TLcfgParty::ScrollToHero() {
-  if (!LcfgMap) return;
   LcfgMap->SetScrollX(X * 256 - PanXValue);
   LcfgMap->SetScrollY(Y * 256 - PanYValue);
-  if (LcfgPanorama) LcfgPanorama->FollowScroll();
+  LcfgPanorama->FollowScroll();
 }
 
 void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
-  const bool SameMap = Map == MapId && LcfMap && LcfMap->Id() == Map;
+  const bool SameMap = Map == MapId && LcfMap->Id() == Map;
   TLcfgCharacter::SetPosition(Map, NewX, NewY);
   EncounterCounter = 0;
   MenuRequest = false;
@@ -126,14 +123,13 @@ void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
     ScrollToHero();
   } else {
     ResetStepPose();
-    if (LcfgMap) LcfgMap->SetupMap(true);
+    LcfgMap->SetupMap(true);
     ApplyMapTreeSettings();
   }
   RefreshGraphic();
 }
 
 void TLcfgParty::ApplyMapTreeSettings() {
-  if (!LcfMapTree || !LcfgSystem) return;
   const TLcfMapTree& Tree = *LcfMapTree;
   if (const TLcfMapTreeItem* E = Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.MusicKind; })) {
     if (E->MusicKind == 2) {
@@ -181,7 +177,7 @@ void TLcfgParty::StepInDirection(TDirection D) {
 void TLcfgParty::TerrainStep() {
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
   if (!Ground) return;
-  const int32_t Members = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  const int32_t Members = LcfgPartyInfo->MemberCount();
   bool Hurt = false;
   if (Ground->Damage > 0) {
     for (int32_t I = 0; I < Members; ++I) {
@@ -191,7 +187,7 @@ void TLcfgParty::TerrainStep() {
       Member->Hp = std::max(1, Member->Hp - Ground->Damage);
       Hurt = true;
     }
-    if (LcfgScreen) LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
+    LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
   } else if (Ground->Damage < 0) {
     for (int32_t I = 0; I < Members; ++I)
       if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I); Member && Member->Hp > 0)
@@ -199,7 +195,7 @@ void TLcfgParty::TerrainStep() {
   }
   // The older edition's terrain plays no sound.
   if (PrimeRules()) return;
-  if (LcfgSystem && Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
+  if (Ground->StepSound.FileName != "(OFF)" && (!Ground->SoundOnDamageOnly || Hurt))
     LcfgSystem->PlaySound(Ground->StepSound);
 }
 
@@ -207,7 +203,7 @@ void TLcfgParty::AdvanceMove(int32_t Units) {
   const bool WasJumping = Jumping;
   const int32_t TilesX = std::abs(X - JumpStartX), TilesY = std::abs(Y - JumpStartY);
   TLcfgCharacter::AdvanceMove(Units);
-  if (ViewFollows && LcfgMap) {
+  if (ViewFollows) {
     int32_t DX = X * 256 - LcfgMap->ScrollX() - PanXValue;
     int32_t DY = Y * 256 - LcfgMap->ScrollY() - PanYValue;
     if (LcfgMap->LoopsHorizontally()) {
@@ -278,33 +274,28 @@ void TLcfgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequest = false;
     StartEncounter();
-    if (LcfgSystem && LcfgSystem->InScene(TSceneId::Battle)) return;
+    if (LcfgSystem->InScene(TSceneId::Battle)) return;
   }
   if (MenuRequest) {
     MenuRequest = false;
-    if (LcfgSystem) {
-      LcfgSystem->SetScene(TSceneId::Menu);
-      ResetStepPose();
-      LcfgSystem->PlaySystemSound(TSystemSound::Decision);
-    }
+    LcfgSystem->SetScene(TSceneId::Menu);
+    ResetStepPose();
+    LcfgSystem->PlaySystemSound(TSystemSound::Decision);
     return;
   }
   CheckEventsHere(TLcfgEventItem::ByEventTouch, false);
-  if (LcfgCommonEvent && LcfgCommonEvent->FirstAutoStart()) return;
-  if (LcfgMap)
-    for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
-      if (LcfgMap->Events.Items(I)->StartRequested) return;
+  if (LcfgCommonEvent->FirstAutoStart()) return;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
+    if (LcfgMap->Events.Items(I)->StartRequested) return;
   WalkThrough = RouteWalkThrough || (LcfgHost().IsTestPlay() && CtrlHeld());
   const std::optional<TDirection> Step =
       DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
   if (Step) StepInDirection(*Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {
-    if (LcfgPartyInfo) {
-      LcfgPartyInfo->IncStepCount();
-      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
-        if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I)) Member->ApplyStepStateEffects();
-    }
+    LcfgPartyInfo->IncStepCount();
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+      if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I)) Member->ApplyStepStateEffects();
     UpdateEncounter();
     return;
   }
@@ -332,13 +323,12 @@ void TLcfgParty::Update() {
   if (LeavingPending && MoveLeft == 0) LeavingPending = false;
   if (InVehicle && Vehicle()) Vehicle()->FollowParty(*this);
   MovePan();
-  if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
+  if (MultiInput && MultiInput->IsPressed(InputCancel) && LcfgSystem->MenuAllowed &&
       !LcfgHost().MessageVisible() && !MapInterpreterRunning())
     MenuRequest = true;
 }
 
 void TLcfgParty::MovePan() {
-  if (!LcfgMap) return;
   const int32_t Step = std::max(PanSpeed, 0);  // a save's negative speed moves nothing
   if (PanXValue != PanTargetX) {
     const int32_t New = PanXValue + std::clamp(PanTargetX - PanXValue, -Step, Step);
@@ -360,7 +350,6 @@ void TLcfgParty::Draw(TAuroraBoard& Board) {
 // ---- events
 
 bool TLcfgParty::StartEventsAt(int32_t TX, int32_t TY, uint8_t Trigger, bool ByDecision, bool HeroLayer) {
-  if (!LcfgMap) return false;
   bool Started = false;
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
     TLcfgEventItem* E = LcfgMap->Events.Items(I);
@@ -384,7 +373,7 @@ bool TLcfgParty::CheckEventsHere(uint8_t Trigger, bool ByDecision) {
 }
 
 bool TLcfgParty::CheckEventsAhead(uint8_t Trigger, bool ByDecision) {
-  if ((InVehicle && VehicleKind == TLcfgShip::Airship) || !LcfgMap) return false;
+  if (InVehicle && VehicleKind == TLcfgShip::Airship) return false;
   int32_t TX = X, TY = Y;
   for (int32_t I = 0; I < 4; ++I) {
     Neighbour(Facing, TX, TY);
@@ -417,7 +406,6 @@ void TLcfgParty::LeaveVehicle(std::optional<TDirection> NewSprite) {
 }
 
 bool TLcfgParty::TryBoardOrLeaveVehicle() {
-  if (!LcfgMap) return false;
   const TDirection F = IsDiagonal(Facing) ? SpriteDirection : Facing;
   // A stray sprite direction from a save names no side to board or leave by.
   const bool Ahead = !IsDiagonal(F);
@@ -459,10 +447,8 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     InTheAir = Air->InTheAir = true;
     WalkingSpeed = Speed;
     Speed = Air->Speed;
-    if (LcfgSystem) {
-      LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-      LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
-    }
+    LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
+    LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
     return true;
   }
   if (!Ahead || !LcfgMap->IsPassable(X, Y, Id(), SideToward(F))) return false;
@@ -477,18 +463,16 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
   BoardingPending = true;
   VehicleKind = Target->Kind;
   WalkingSpeed = Speed;
-  if (LcfgSystem) {
-    LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
-    LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->Music(TSystemMusic::Boat)
-                                                          : LcfgSystem->Music(TSystemMusic::Ship),
-                          false);
-  }
+  LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
+  LcfgSystem->PlayMusic(Target->Kind == TLcfgShip::Boat ? LcfgSystem->Music(TSystemMusic::Boat)
+                                                        : LcfgSystem->Music(TSystemMusic::Ship),
+                        false);
   return true;
 }
 
 void TLcfgParty::ForceLeaveVehicle() {
   if (!InVehicle) return;
-  if (LcfgAirship) LcfgAirship->DescentCounter = 0;
+  LcfgAirship->DescentCounter = 0;
   LeaveVehicle(std::nullopt);
 }
 
@@ -512,7 +496,7 @@ bool TLcfgParty::UpdateAirshipAltitude() {
 }
 
 bool TLcfgParty::CanLandAirship() const {
-  if (!LcfgMap || !LcfgMap->ChipSetRecord()) return false;
+  if (!LcfgMap->ChipSetRecord()) return false;
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
   if (!Ground || !Ground->AirshipLanding) return false;
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
@@ -551,7 +535,7 @@ double TLcfgParty::PrimeEncounterChance(int32_t Counter, int32_t Rate) {
 }
 
 void TLcfgParty::UpdateEncounter() {
-  if ((LcfgHost().IsTestPlay() && CtrlHeld()) || InTheAir || !LcfgMap) return;
+  if ((LcfgHost().IsTestPlay() && CtrlHeld()) || InTheAir) return;
   const int32_t Rate = LcfgMap->EncounterRate();
   if (Rate <= 0) return;
   const TLcfGroundItem* Ground = GroundOf(TerrainId());
@@ -576,13 +560,12 @@ void TLcfgParty::UpdateEncounter() {
 
 void TLcfgParty::StartEncounter() {
   EncounterPending = false;
-  if (!LcfMapTree) return;
   const int32_t Terrain = TerrainId();
   std::vector<int32_t> Troops;
   const auto Gather = [&](const TLcfMapTreeItem& Entry) {
     for (int32_t I = 0; I < Entry.Encounters.Count(); ++I) {
       const int32_t Troop = Entry.Encounters.Items(I)->TroopId;
-      const TLcfMonGroupItem* Group = LcfMonGroup ? LcfMonGroup->Find(Troop) : nullptr;
+      const TLcfMonGroupItem* Group = LcfMonGroup->Find(Troop);
       if (Group && Group->AppearsOnTerrain(Terrain)) Troops.push_back(Troop);
     }
   };
@@ -597,7 +580,7 @@ void TLcfgParty::StartEncounter() {
   if (Troops.empty()) return;
   TLcfgEncounterBattle Battle;
   Battle.TroopId = Troops[size_t(LcfgHost().Rand(int(Troops.size())))];
-  if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+  if (!LcfgSystem->BattleBackground.empty()) {
     Battle.Backdrop = LcfgSystem->BattleBackground;
     Battle.TerrainId = LcfgSystem->BattleTerrainId;
   } else {

@@ -84,5 +84,5 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
   bool StartEventsAt(int32_t TX, int32_t TY, uint8_t Trigger, bool ByDecision, bool HeroLayer);
 };
 
-// The hero, owned by the save data; null before it is made.
+// The hero, owned by the save data; a hero on no map before it is made.
 extern TObjectView<TLcfgParty> LcfgParty;

@@ -25,7 +25,6 @@ namespace {
 constexpr int32_t AlwaysWritten = INT32_MAX;
 
 // Item kinds: 6 medicine, 7 skill book, 8 seed, 9 skill item, 10 switch.
-constexpr uint8_t Medicine = 6, SkillBook = 7, Seed = 8, SkillItem = 9, SwitchItem = 10;
 
 }  // namespace
 
@@ -90,8 +89,7 @@ void TLcfgPartyInfo::Clear() {
   TCatalogRecord::Clear();
   FMemberCount = FItemCount = 0;
   for (TAuroraSheet& Face : FFaces) Face.Clear();
-  if (!LcfSystem) return;
-  const int32_t Actors = LcfPlayer ? LcfPlayer->Count() : 0;
+  const int32_t Actors = LcfPlayer->Count();
   for (int32_t K = 0; K < LcfSystem->PartyCount(); ++K) {
     const int32_t Id = LcfSystem->PartyMember(K);
     if (Id >= 1 && Id <= Actors) AddMember(Id);
@@ -129,7 +127,7 @@ int32_t TLcfgPartyInfo::MemberId(int32_t Index) const {
 
 TLcfgPlayerItem* TLcfgPartyInfo::GetMember(int32_t Index) const {
   const int32_t Id = MemberId(Index);
-  return Id != 0 && LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  return Id != 0 ? LcfgPlayer->Find(Id) : nullptr;
 }
 
 void TLcfgPartyInfo::AddMember(int32_t ActorId) {
@@ -241,7 +239,7 @@ void TLcfgPartyInfo::RemoveItem(int32_t ItemId, int32_t N) {
 }
 
 void TLcfgPartyInfo::UseItem(int32_t ItemId) {
-  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(ItemId) : nullptr;
+  const TLcfItemItem* Item = LcfItem->Find(ItemId);
   const int32_t Position = PositionOf(ItemId);
   if (!Item || Item->Uses == 0 || Item->InvokesSkill || Position < 0) return;
   uint8_t& Uses = FItemUses[static_cast<size_t>(Position)];
@@ -250,21 +248,24 @@ void TLcfgPartyInfo::UseItem(int32_t ItemId) {
 }
 
 bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
-  const TLcfItemItem* Item = ItemId != 0 && LcfItem ? LcfItem->Find(ItemId) : nullptr;
-  if (!Item || !LcfgSystem) return false;
-  const TLcfSkillItem* Skill = LcfSkill ? LcfSkill->Find(Item->SkillId) : nullptr;
+  const TLcfItemItem* Item = ItemId != 0 ? LcfItem->Find(ItemId) : nullptr;
+  if (!Item) return false;
+  const TLcfSkillItem* Skill = LcfSkill->Find(Item->SkillId);
   // The older edition: no item invokes its skill, no class rule, and a skill type above 3 is
   // none of the kinds (usable nowhere) where the newer edition reads it as a normal skill.
   const bool Older = PrimeRules();
   const bool Invokes = !Older && Item->InvokesSkill;
-  if (Older && Item->ItemType == SkillItem && Skill && Skill->Type() >= TSkillType::FirstSubset) return false;
+  if (Older && Item->Type() == TItemType::SkillItem && Skill && Skill->Type() >= TSkillType::FirstSubset)
+    return false;
   const TSkillType SkillType = Skill ? Skill->ActsAs() : TSkillType::Normal;
   switch (LcfgSystem->Scene()) {
     case TSceneId::Menu: {
       if (Invokes && Skill && Skill->OnOwnSide()) return true;
-      if (Item->ItemType == Medicine || Item->ItemType == SkillBook || Item->ItemType == Seed) return true;
-      if (Item->ItemType == SwitchItem) return Item->UsableOnMap;
-      if (Item->ItemType != SkillItem || !Skill) return false;
+      if (Item->Type() == TItemType::Medicine || Item->Type() == TItemType::Book ||
+          Item->Type() == TItemType::Seed)
+        return true;
+      if (Item->Type() == TItemType::Switch) return Item->UsableOnMap;
+      if (Item->Type() != TItemType::SkillItem || !Skill) return false;
       const bool Airborne = LcfgHost().Airborne();
       if (SkillType == TSkillType::Teleport)
         return LcfgSystem->TeleportAllowed && LcfgHost().TeleportCount() > 1 && !Airborne;
@@ -272,7 +273,7 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
         return LcfgSystem->EscapeAllowed && LcfgHost().EscapeMap() > 0 && !Airborne;
       if (SkillType == TSkillType::Switch) return Skill->UsableOnMap;
       if (Skill->OnOpponents()) return false;
-      const bool ByClass = !Older && LcfSystem && LcfSystem->EquipByClass != 0;
+      const bool ByClass = !Older && LcfSystem->EquipByClass != 0;
       bool SomeoneCan = false;
       for (int32_t K = 0; K < MemberCount() && !SomeoneCan; ++K) {
         const TLcfgPlayerItem* M = GetMember(K);
@@ -288,9 +289,9 @@ bool TLcfgPartyInfo::CanUseItem(int32_t ItemId) const {
     }
     case TSceneId::Battle:
       if (Invokes) return true;
-      if (Item->ItemType == Medicine) return !Item->MenuOnly;
-      if (Item->ItemType == SwitchItem) return Item->UsableInBattle;
-      if (Item->ItemType == SkillItem && Skill)
+      if (Item->Type() == TItemType::Medicine) return !Item->MenuOnly;
+      if (Item->Type() == TItemType::Switch) return Item->UsableInBattle;
+      if (Item->Type() == TItemType::SkillItem && Skill)
         return SkillType == TSkillType::Normal || (SkillType == TSkillType::Switch && Skill->UsableInBattle);
       return false;
     default:

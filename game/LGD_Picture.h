@@ -112,5 +112,5 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   void LoadFromStream(TByteReader& Stream) override;
 };
 
-// The one picture list; null before it is made.
+// The one picture list; an empty list before it is made.
 extern TObjectView<TLcfgPicture> LcfgPicture;

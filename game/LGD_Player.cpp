@@ -31,7 +31,7 @@ void Settle(std::vector<T>& Entries, int32_t Count) {
   Entries.resize(std::min(Entries.size(), static_cast<size_t>(std::max(Count, 0))));
 }
 
-std::string Term(int32_t Id) { return LcfVocabulary ? LcfVocabulary->Term(Id) : std::string(); }
+std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ void TLcfgPlayerItem::Clear() {
 }
 
 const TLcfPlayerItem& TLcfgPlayerItem::DbActor() const {
-  if (const TLcfPlayerItem* A = LcfPlayer ? LcfPlayer->Find(Id()) : nullptr) return *A;
+  if (const TLcfPlayerItem* A = LcfPlayer->Find(Id())) return *A;
   static const TLcfPlayerItem Defaults = [] {
     TLcfPlayerItem A(0);
     A.Clear();
@@ -155,7 +155,7 @@ const TLcfPlayerItem& TLcfgPlayerItem::DbActor() const {
 }
 
 const TLcfJobItem* TLcfgPlayerItem::ClassRecord() const {
-  return ClassId > 0 && LcfJob ? LcfJob->Find(ClassId) : nullptr;
+  return ClassId > 0 ? LcfJob->Find(ClassId) : nullptr;
 }
 
 // ---- identity and looks
@@ -296,7 +296,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
     const bool Passed = LearnLevel > From && LearnLevel <= To;
     if (!Passed && !(ClassChanged && ClassId > 0 && LearnLevel == 1)) return;
     LearnSkill(Skill);
-    if (Messages && LcfSkill) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
+    if (Messages) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
   };
   if (const TLcfJobItem* Class = ClassRecord()) {
     for (int32_t K = 0; K < Class->Learning.Count(); ++K)
@@ -343,7 +343,7 @@ int32_t TLcfgPlayerItem::GetMaxSp() const {
 int32_t TLcfgPlayerItem::BaseParameter(int32_t Parameter) const {
   int64_t V = int64_t{CurveAt(Parameter, Level)} + Modifiers[static_cast<size_t>(Parameter)];
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = Id != 0 && LcfItem ? LcfItem->Find(Id) : nullptr)
+    if (const TLcfItemItem* Item = Id != 0 ? LcfItem->Find(Id) : nullptr)
       V += Item->Bonuses[static_cast<size_t>(Parameter - 2)];
   return LcfgClamp(V, 1, 999);
 }
@@ -395,10 +395,10 @@ bool TLcfgPlayerItem::HasSkill(int32_t Id) const {
 // ---- the rest of the battler
 
 bool TLcfgPlayerItem::CanUseItem(int32_t ItemId) const {
-  if (ItemId == 0 || !LcfItem) return false;
+  if (ItemId == 0) return false;
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
-  if (Item.ItemType != 6 && !MayUse(Item)) return false;
-  return LcfgPartyInfo && LcfgPartyInfo->CanUseItem(ItemId);
+  if (Item.Type() != TItemType::Medicine && !MayUse(Item)) return false;
+  return LcfgPartyInfo->CanUseItem(ItemId);
 }
 
 void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
@@ -419,7 +419,7 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
 }
 
 void TLcfgPlayerItem::ApplyStepStateEffects() {
-  const int32_t Steps = LcfgPartyInfo ? LcfgPartyInfo->Steps : 0;
+  const int32_t Steps = LcfgPartyInfo->Steps;
   if (PrimeRules()) {
     ApplyPrimeStepStateEffects(Steps);
     return;
@@ -475,14 +475,12 @@ void TLcfgPlayerItem::AfterFullRecovery() {
 TLcfgPlayer::TLcfgPlayer() { ResetAll(); }
 
 void TLcfgPlayer::ResetAll() {
-  if (!LcfPlayer) return;
   for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id())->Clear();
 }
 
 void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
   // An actor's Clear resets it whole (a new game does no more), so a load keeps the objects.
   LoadKeepingItems(Stream);
-  if (!LcfPlayer) return;
   for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id());
 }
 

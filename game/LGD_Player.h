@@ -391,5 +391,5 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
   int32_t FAnimationFrames = 0;
 };
 
-// The one actor list, owned by the save data; null before it is made.
+// The one actor list, owned by the save data; an empty list before it is made.
 extern TObjectView<TLcfgPlayer> LcfgPlayer;

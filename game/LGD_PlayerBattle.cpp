@@ -16,10 +16,10 @@ namespace {
 
 constexpr int32_t RowOffset = 24;  // a front-row actor stands this much nearer the enemies
 
-int32_t TroopSize() { return LcfgMonster ? LcfgMonster->Count() : 0; }
-TLcfgMonsterItem* TroopMember(int32_t K) { return LcfgMonster ? LcfgMonster->Items(K) : nullptr; }
-int32_t PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
-TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(K) : nullptr; }
+int32_t TroopSize() { return LcfgMonster->Count(); }
+TLcfgMonsterItem* TroopMember(int32_t K) { return LcfgMonster->Items(K); }
+int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
+TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo->GetMember(K); }
 
 bool IsFirstLivingEnemy(const TLcfgUnitItem& Target) {
   for (int32_t K = 0; K < TroopSize(); ++K)
@@ -29,7 +29,7 @@ bool IsFirstLivingEnemy(const TLcfgUnitItem& Target) {
 
 double RandomPart() { return Random(100) / 100.0; }
 
-const TLcfSkillItem* SkillRecord(int32_t Id) { return LcfSkill && Id > 0 ? LcfSkill->Find(Id) : nullptr; }
+const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
 // The index whose rating is highest; a later one replaces only with a strictly higher value;
 // 0 when none is above 0.
@@ -47,12 +47,9 @@ int32_t BestIndex(int32_t Count, Rate&& R) {
   return Best;
 }
 
-TLcfgBattleContext& Context() {
-  static TLcfgBattleContext None;
-  return LcfgBattleContext ? *LcfgBattleContext : None;
-}
+TLcfgBattleContext& Context() { return *LcfgBattleContext; }
 
-bool AutoPlacement() { return LcfBattle && LcfBattle->ExtraConditions != 0; }
+bool AutoPlacement() { return LcfBattle->ExtraConditions != 0; }
 
 }  // namespace
 

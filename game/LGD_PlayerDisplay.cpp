@@ -30,14 +30,9 @@ constexpr int32_t RowStep = 24;
 // Pose-timer units of a missile's flight at speed 0; each step of speed adds as much.
 constexpr int32_t MissileTime = 40;
 
-TLcfgBattleContext& Context() {
-  static TLcfgBattleContext None;
-  return LcfgBattleContext ? *LcfgBattleContext : None;
-}
+TLcfgBattleContext& Context() { return *LcfgBattleContext; }
 
-bool AnimationRunning() {
-  return (LcfgMonster && LcfgMonster->AnimationRunning) || (LcfgPlayer && LcfgPlayer->AnimationRunning);
-}
+bool AnimationRunning() { return LcfgMonster->AnimationRunning || LcfgPlayer->AnimationRunning; }
 
 // A sheet holding one row of three cells of an image, or nothing when there is no image; the
 // mirrored copy turns the row, so its cells run from right to left.
@@ -88,7 +83,7 @@ TAuroraSheet& TLcfgPlayerItem::PoseSheet(int32_t Pose, bool Mirror) {
 }
 
 const TLcfAnimation2Item* TLcfgPlayerItem::AnimationSet() const {
-  return LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+  return LcfAnimation2->Find(GetBattlerAnimationSet());
 }
 
 void TLcfgPlayerItem::LoadBattleGraphics() {
@@ -204,7 +199,7 @@ int32_t TLcfgPlayerItem::SetPose() const {
 }
 
 int32_t TLcfgPlayerItem::AnimationSetSpeed() const {
-  const TLcfAnimation2Item* Set = LcfAnimation2 ? LcfAnimation2->Find(GetBattlerAnimationSet()) : nullptr;
+  const TLcfAnimation2Item* Set = LcfAnimation2->Find(GetBattlerAnimationSet());
   return Set && Set->Speed > 0 ? Set->Speed : CellTime;
 }
 
@@ -361,14 +356,13 @@ bool ThrowsInTurn(const TLcfgUnitActItem& Action, const TLcfCBADataItem* Data) {
 
 int32_t LivingEnemies() {
   int32_t N = 0;
-  for (int32_t K = 0; LcfgMonster && K < LcfgMonster->MemberCount(); ++K)
-    N += LcfgMonster->GetMember(K)->IsAlive() ? 1 : 0;
+  for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K) N += LcfgMonster->GetMember(K)->IsAlive() ? 1 : 0;
   return N;
 }
 
 // The first living enemy after troop index After, wrapping; -1 when none lives.
 int32_t NextLivingEnemy(int32_t After) {
-  const int32_t N = LcfgMonster ? LcfgMonster->MemberCount() : 0;
+  const int32_t N = LcfgMonster->MemberCount();
   for (int32_t Step = 1; Step <= N; ++Step) {
     const int32_t K = ((After + Step) % N + N) % N;
     if (LcfgMonster->GetMember(K)->IsAlive()) return K;
@@ -431,7 +425,7 @@ void TLcfgPlayerItem::ShowHit() {
   const int32_t Target = Display.Missile.Enemy >= 0                  ? Display.Missile.Enemy
                          : Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
                                                                      : Action.TargetIndex;
-  if (LcfgMonster && Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
+  if (Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
 }
 
@@ -468,8 +462,8 @@ void TLcfgPlayerItem::EndAction() {
 
 void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
   if (!Present || !FPoseSheets) return;
-  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0;
-  const int32_t ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
+  const int32_t ShakeX = LcfgScreen->ShakeX;
+  const int32_t ShakeY = LcfgScreen->ShakeY;
   const int32_t X = ShakeX + ScreenX + ShakeOffset, Y = ShakeY + ScreenY + ShakeOffset2;
   const int32_t Pose = SetPose();
   if (Pose >= 0 && Pose < PoseCount && FPoseAnimations[size_t(Pose)]) {
@@ -484,13 +478,9 @@ void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
 void TLcfgPlayerItem::DrawBody(TAuroraBoard& Board, int32_t X, int32_t Y) {
   TAuroraSheet& S = PoseSheet(SetPose(), Mirrored != 0);
   if (S.Width() == 0) return;
-  if (LcfgScreen)
-    S.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
-                             LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue,
-                             static_cast<int>(std::lround(FlashStrength)), true);
-  else
-    S.ColorControl1().SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::lround(FlashStrength)),
-                               true);
+  S.ColorControl1().SetAll(LcfgScreen->ToneRed(), LcfgScreen->ToneGreen(), LcfgScreen->ToneBlue(),
+                           LcfgScreen->ToneSaturation(), FlashRed, FlashGreen, FlashBlue,
+                           static_cast<int>(std::lround(FlashStrength)), true);
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;
   const platform::Rect Cell{Column * CellSize, 0, (Column + 1) * CellSize, CellSize};
   const int32_t Half = CellSize / 2;
@@ -522,7 +512,7 @@ void TLcfgPlayerItem::DrawWeapon(TAuroraBoard& Board, int32_t X, int32_t Y) {
 
 void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY) {
   const TBattleDisplay::TMissile& M = Display.Missile;
-  if (!M.Flying || !FWeaponSheets || !LcfgMonster) return;
+  if (!M.Flying || !FWeaponSheets) return;
   TAuroraSheet& S = WeaponSheet(Hand, Mirrored != 0);
   if (S.Width() == 0) return;
   const int32_t Column = Mirrored ? 2 - Display.Cell : Display.Cell;

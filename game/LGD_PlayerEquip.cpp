@@ -17,12 +17,11 @@
 
 namespace {
 
-constexpr uint8_t TypeWeapon = 1;
 constexpr int32_t SkillLearnedTerm = 37;
 
-const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 && LcfItem ? LcfItem->Find(Id) : nullptr; }
+const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 
-bool IsArmourType(const TLcfItemItem& I) { return I.ItemType >= 2 && I.ItemType <= 5; }
+bool IsArmourType(const TLcfItemItem& I) { return I.IsArmor(); }
 
 // Armour whose flagged conditions stay on the wearer.
 bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.ConditionMode == 1; }
@@ -37,15 +36,16 @@ int32_t TLcfgPlayerItem::GetEquipment(int32_t Slot) const {
 
 bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
   if (PrimeRules()) return Item.ActorMayUse(Id());
-  if (LcfSystem && LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
+  if (LcfSystem->EquipByClass != 0) return Item.ClassMayUse(ClassId + 1);
   return Item.ActorMayUse(Id());
 }
 
 // An actor that carries two weapons holds a second weapon in slot 1, never a shield: the
 // candidate lists, EquippableItemAt and CanEquip all go by this one rule.
 bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
-  if (Slot == 1 && IsTwoWeapon()) return Item.ItemType == TypeWeapon;
-  return Item.ItemType == Slot + 1;
+  if (Slot == 1 && IsTwoWeapon()) return Item.Type() == TItemType::Weapon;
+  // The equipment types follow the slots in order from the weapon.
+  return int32_t(Item.ItemType) == Slot + int32_t(TItemType::Weapon);
 }
 
 bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
@@ -112,7 +112,7 @@ void TLcfgPlayerItem::TakeOff(int32_t Slot) {
   const int32_t Old = Equipment[static_cast<size_t>(Slot)];
   if (Old == 0) return;
   Equipment[static_cast<size_t>(Slot)] = 0;
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   ArmourConditions(Old, false);
 }
 
@@ -139,9 +139,9 @@ void TLcfgPlayerItem::PreviewEquipment(const std::array<uint16_t, SlotCount>& Sa
 void TLcfgPlayerItem::SetEquipment(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
-  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  LcfgPartyInfo->RemoveItem(Item, 1);
   if (Slot <= 1 && Equipment[0] != 0 && Equipment[1] != 0 &&
       (IsTwoHanded(Equipment[0]) || IsTwoHanded(Equipment[1])))
     TakeOff(Slot == 0 ? 1 : 0);
@@ -155,9 +155,9 @@ void TLcfgPlayerItem::Equip(int32_t Slot, int32_t Item) {
   if (Slot < 0 || Slot >= SlotCount || !CanEquip(Slot, Item) || Item == GetEquipment(Slot)) return;
   if (HandLocked(Slot)) return;
   const int32_t Old = GetEquipment(Slot);
-  if (LcfgPartyInfo) LcfgPartyInfo->AddItem(Old, 1);
+  LcfgPartyInfo->AddItem(Old, 1);
   Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Item);
-  if (LcfgPartyInfo) LcfgPartyInfo->RemoveItem(Item, 1);
+  LcfgPartyInfo->RemoveItem(Item, 1);
   ArmourConditions(Old, false);
   ArmourConditions(Item, true);
   // A two-handed weapon takes the other hand off directly: going through Equip could be
@@ -174,7 +174,7 @@ int32_t TLcfgPlayerItem::EquippableCount(int32_t Kind) const {
 }
 
 int32_t TLcfgPlayerItem::EquippableItemAt(int32_t Kind, int32_t N) const {
-  if (!LcfgPartyInfo || N < 0) return 0;
+  if (N < 0) return 0;
   for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K) {
     const TLcfItemItem* Item = ItemRecord(LcfgPartyInfo->GetItemId(K));
     if (!Item || !SlotTakes(Kind, *Item) || !MayUse(*Item)) continue;
@@ -197,9 +197,8 @@ void TLcfgPlayerItem::BuildOwnItemList() {
     FOwnCounts.insert(FOwnCounts.begin() + static_cast<ptrdiff_t>(At),
                       static_cast<uint8_t>(std::min(Count, 99)));
   };
-  if (LcfgPartyInfo)
-    for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
-      Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
+  for (int32_t K = 0; K < LcfgPartyInfo->ItemEntryCount(); ++K)
+    Add(LcfgPartyInfo->GetItemId(K), LcfgPartyInfo->GetItemCount(K));
   for (uint16_t Id : Equipment)
     if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->InvokesSkill) Add(Id, 1);
 }
@@ -219,7 +218,7 @@ bool TLcfgPlayerItem::AnyEquipped(bool Weapons, Test&& T) const {
   for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[static_cast<size_t>(Slot)]);
     if (!Item) continue;
-    const bool Match = Weapons ? Slot <= 1 && Item->ItemType == TypeWeapon : IsArmourType(*Item);
+    const bool Match = Weapons ? Slot <= 1 && Item->Type() == TItemType::Weapon : IsArmourType(*Item);
     if (Match && T(*Item)) return true;
   }
   return false;
@@ -235,7 +234,7 @@ int32_t TLcfgPlayerItem::GetAttributeRank(int32_t Attribute) const {
 
 const TLcfItemItem* TLcfgPlayerItem::HandWeapon() const {
   const TLcfItemItem* Item = ItemRecord(GetEquipment(Hand == 1 ? 1 : 0));
-  return Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+  return Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
 }
 
 int32_t TLcfgPlayerItem::GetHandAgility() const {
@@ -263,7 +262,7 @@ std::array<const TLcfItemItem*, 2> TLcfgPlayerItem::HandWeapons() const {
   std::array<const TLcfItemItem*, 2> Out{};
   for (size_t Slot = 0; Slot < 2; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[Slot]);
-    Out[Slot] = Item && Item->ItemType == TypeWeapon ? Item : nullptr;
+    Out[Slot] = Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
   }
   return Out;
 }
@@ -314,7 +313,8 @@ bool TLcfgPlayerItem::HasFirstStrike() const {
 // the two hands.
 bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->ItemType == TypeWeapon && Item->Traits[Flag])
+    if (const TLcfItemItem* Item = ItemRecord(Id);
+        Item && Item->Type() == TItemType::Weapon && Item->Traits[Flag])
       return true;
   return false;
 }
@@ -377,9 +377,9 @@ int32_t TLcfgPlayerItem::HandAttackDamage(const TLcfgUnitItem& Target) const {
 
 int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
-  if (First && First->ItemType == TypeWeapon) return First->Animation;
+  if (First && First->Type() == TItemType::Weapon) return First->Animation;
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (IsTwoWeapon() && Second && Second->ItemType == TypeWeapon) return Second->Animation;
+  if (IsTwoWeapon() && Second && Second->Type() == TItemType::Weapon) return Second->Animation;
   return DbActor().UnarmedAnimation;
 }
 
@@ -387,7 +387,8 @@ int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
   if (PrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
-  if (!IsTwoWeapon() || !First || !Second || First->ItemType != TypeWeapon || Second->ItemType != TypeWeapon)
+  if (!IsTwoWeapon() || !First || !Second || First->Type() != TItemType::Weapon ||
+      Second->Type() != TItemType::Weapon)
     return 0;
   return Second->Animation;
 }
@@ -428,7 +429,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
       const TLcfJobLearningItem& L = *Job->Learning.ItemAt(K);
       if (L.Level != 1) continue;
       LearnSkill(L.SkillId);
-      if (Messages && LcfSkill && LcfVocabulary)
+      if (Messages)
         LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
     }
   }
@@ -481,7 +482,7 @@ int32_t TLcfgPlayerItem::GetBattleCommand(int32_t Slot) const {
 }
 
 void TLcfgPlayerItem::EditBattleCommand(int32_t Command, bool Add) {
-  if (LcfBattle && Command > LcfBattle->Commands.Count()) return;
+  if (Command > LcfBattle->Commands.Count()) return;
   if (!CustomCommands) {
     BattleCommands = DbActor().BattleCommands;
     CustomCommands = true;

@@ -251,7 +251,7 @@ void TLcfgScreen::RebindAnimation() {
 
 bool TLcfgScreen::LoadAnimation(bool Mirrored, bool Required) {
   const TLcfAnimationItem* Record = nullptr;
-  if (LcfAnimation) Record = Required ? LcfAnimation->ItemById(AnimationId) : LcfAnimation->Find(AnimationId);
+  Record = Required ? LcfAnimation->ItemById(AnimationId) : LcfAnimation->Find(AnimationId);
   if (!Record) {
     if (Required) throw ELcfTableError(EditionInfo().Tables.Animation);
     return false;
@@ -491,7 +491,7 @@ void TLcfgScreen::DrawAnimation(TAuroraBoard& Board) {
                                     WeatherOffsetY / 16 + J * FieldHeight + ShakeY);
     return;
   }
-  const auto* Record = LcfAnimation ? LcfAnimation->Find(AnimationId) : nullptr;
+  const auto* Record = LcfAnimation->Find(AnimationId);
   if (Record && Record->Scope == 1) {
     FAnimationGraphic.DrawFrame(Board, 160 + ShakeX, Large, Frame, 120 + ShakeY);
     return;

@@ -182,5 +182,5 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
   TLcfgScreenTarget* FTarget = nullptr;
 };
 
-// The one screen object; null before it is made.
+// The one screen object; a cleared screen before it is made.
 extern TObjectView<TLcfgScreen> LcfgScreen;

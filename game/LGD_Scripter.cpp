@@ -104,10 +104,7 @@ void TLcfgBaseScripter::PushScript(int32_t EventId, const TLcfEventScriptList& L
   PushFrame(EventId, List);
 }
 
-void TLcfgBaseScripter::PushCommonEvent(int32_t Id) {
-  if (!LcfCommonEvent) throw ELcfTableError(EditionInfo().Tables.CommonEvent);
-  PushFrame(0, LcfCommonEvent->ItemById(Id)->Script);
-}
+void TLcfgBaseScripter::PushCommonEvent(int32_t Id) { PushFrame(0, LcfCommonEvent->ItemById(Id)->Script); }
 
 void TLcfgBaseScripter::ClearWaits() {
   WaitingForMessage = 0;
@@ -124,7 +121,7 @@ void TLcfgBaseScripter::EndOfList() {
   if (Top) {
     const bool LastOfEvent = Frames.Count() == 1 && Top->EventId != 0;
     if (LastOfEvent || Top->StartsEvent) scripterworld::ReleaseEvent(Top->EventId);
-    if (LastOfEvent && LcfgSystem) {
+    if (LastOfEvent) {
       LcfgSystem->FaceFile.clear();
       LcfgSystem->RefreshFace();
     }
@@ -223,9 +220,9 @@ bool TLcfgBaseScripter::WaitsDone() {
   }
   if (WaitingForKeyInput) {
     if (Host.MessageVisible()) return false;
-    if (LcfgSystem) LcfgSystem->SetVariable(KeyVariable, ReadKey(true));
+    LcfgSystem->SetVariable(KeyVariable, ReadKey(true));
     RefreshPages();
-    if (!LcfgSystem || LcfgSystem->GetVariable(KeyVariable) == 0) return false;
+    if (LcfgSystem->GetVariable(KeyVariable) == 0) return false;
     WaitingForKeyInput = 0;
     if (MeasureKeyTime) LcfgSystem->SetVariable(KeyTimeVariable, KeyTimeCounter / 6);
   }
@@ -271,11 +268,10 @@ bool TLcfgBaseScripter::Step() {
 // ---- the runs
 
 void TLcfgBaseScripter::StartWaitingEvents() {
-  if (LcfgCommonEvent)
-    if (const TLcfCommonEventItem* Common = LcfgCommonEvent->FirstAutoStart()) {
-      PushFrame(0, Common->Script);
-      if (LcfgSystem) LcfgSystem->FaceFile.clear();
-    }
+  if (const TLcfCommonEventItem* Common = LcfgCommonEvent->FirstAutoStart()) {
+    PushFrame(0, Common->Script);
+    LcfgSystem->FaceFile.clear();
+  }
   int32_t EventId = 0;
   const TLcfEventScriptList* List = nullptr;
   uint8_t ByKey = 0;
@@ -283,7 +279,7 @@ void TLcfgBaseScripter::StartWaitingEvents() {
     TLcfgScriptData& Frame = PushFrame(EventId, *List);
     Frame.StartedByDecisionKey = ByKey;
     Frame.StartsEvent = true;
-    if (LcfgSystem) LcfgSystem->FaceFile.clear();
+    LcfgSystem->FaceFile.clear();
   }
 }
 
@@ -297,7 +293,7 @@ bool TLcfgBaseScripter::TakePoolPage(bool OneLine) {
   TLcfgHost& Host = LcfgHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() != 1) return false;
   // No face beside lines that come from the pool.
-  if (LcfgSystem) LcfgSystem->MessageFromEvent = false;
+  LcfgSystem->MessageFromEvent = false;
   if (OneLine)
     Host.TakeBattleMessagePage();
   else
@@ -330,7 +326,7 @@ void TLcfgBaseScripter::UpdateMain() {
     }
     if ((Host.MessageVisible() && Host.MessageClosingStep() == 0) || scripterworld::HeroBusy()) return;
     if (MeasureKeyTime) ++KeyTimeCounter;
-    if (!Step() || (LcfgSystem && LcfgSystem->SceneRequest != 0)) return;
+    if (!Step() || (LcfgSystem->SceneRequest != 0)) return;
   }
 }
 
@@ -357,7 +353,7 @@ void TLcfgRegularScripter::Update() {
     }
     const TLcfgScriptData& Top = *TopFrame();
     if (Top.EventId != 0 && !scripterworld::EventActive(Top.EventId)) return;
-    if (LcfgSystem && LcfgSystem->SceneRequest != 0) return;
+    if (LcfgSystem->SceneRequest != 0) return;
     if (Frames.Count() == 1 && Top.Position == 0) return;
   }
 }

@@ -302,7 +302,7 @@ void DropEventLinksOfAllScripters();
 // Whether the interpreter still exists.
 bool IsLiveScripter(const TLcfgBaseScripter* Scripter);
 
-// The one main map interpreter, owned by the save data; null before it is made.
+// The one main map interpreter, owned by the save data; an idle interpreter before it is made.
 extern TObjectView<TLcfgScripter> LcfgScripter;
 // The map interpreter runs an event.
 inline bool MapInterpreterRunning() { return LcfgScripter->IsRunning(); }

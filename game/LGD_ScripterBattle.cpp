@@ -14,8 +14,7 @@ namespace {
 
 // The enemy at a troop index; null outside the troop (the command then does nothing).
 TLcfgMonsterItem* TroopEnemy(int32_t Index) {
-  return LcfgMonster && Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->Items(Index)
-                                                                         : nullptr;
+  return Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->Items(Index) : nullptr;
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
   else
     E->DamageByEvent(Amount, Line.Args(4) != 0);
   if (Before >= 1 && E->Hp == 0) {
-    if (LcfgSystem) LcfgSystem->PlaySystemSound(TSystemSound::EnemyDefeated);
+    LcfgSystem->PlaySystemSound(TSystemSound::EnemyDefeated);
     E->StartCollapse();
   }
 }
@@ -84,7 +83,6 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
   // The older edition plays battle animations on enemies only.
   const bool OnActors = !PrimeRules() && Line.ArgCount() >= 5 && Line.Args(3) != 0;
   if (OnActors) {
-    if (!LcfgPlayer || !LcfgPartyInfo) return;
     int32_t Index = -1;
     if (Target >= 0) {
       for (int32_t I = 0; I < LcfgPartyInfo->MemberCount() && Index < 0; ++I)
@@ -93,11 +91,10 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
     }
     LcfgPlayer->PlayAnimation(Animation, false, Index);
   } else {
-    if (!LcfgMonster) return;
     if (Target >= 0 && !TroopEnemy(Target)) return;
     LcfgMonster->PlayAnimation(Animation, false, Target >= 0 ? Target : TLcfgMonster::TargetAll);
   }
-  if (Line.Args(2) != 0 && LcfAnimation)
+  if (Line.Args(2) != 0)
     if (const TLcfAnimationItem* A = LcfAnimation->Find(Animation)) WaitFrames = 2 * A->FrameCount();
 }
 
@@ -114,7 +111,7 @@ void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventSc
       Holds = BranchHolds(Frame, Line);
       break;
     case 2: {
-      const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(Line.Args(1)) : nullptr;
+      const TLcfgPlayerItem* A = LcfgPlayer->Find(Line.Args(1));
       Holds = A && A->ActsFreely();
       break;
     }
@@ -144,7 +141,7 @@ bool TLcfgBaseScripter::PrimeBattleBranchHolds(const TLcfgScriptData& Frame,
     case 1:
       return BranchHolds(Frame, Line);
     case 2: {
-      const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(Line.Args(1)) : nullptr;
+      const TLcfgPlayerItem* A = LcfgPlayer->Find(Line.Args(1));
       return A && A->CanAct();
     }
     case 3: {
@@ -169,7 +166,7 @@ void TLcfgBaseScripter::OnForceEscape(TLcfgScriptData& /*Frame*/, const TLcfEven
 
 void TLcfgBaseScripter::OnBattleCommandRepeat(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   const int32_t Id = Line.Args(0);
-  if (Id < 1 || !LcfgPlayer || Id > LcfgPlayer->Count()) return;
+  if (Id < 1 || Id > LcfgPlayer->Count()) return;
   if (TLcfgPlayerItem* A = LcfgPlayer->Find(Id)) {
     A->Display.BattleCommand = Line.Args(1);
     A->Display.RepeatCount = Line.Args(2);

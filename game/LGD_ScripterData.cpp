@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t Variable(int32_t Id) { return LcfgSystem ? LcfgSystem->GetVariable(Id) : 0; }
+int32_t Variable(int32_t Id) { return LcfgSystem->GetVariable(Id); }
 
 // The ids a switch or variable command changes: p0 0 the one p1, 1 the range p1..p2, 2 the one
 // whose id is in variable p1. Empty (First > Last) for a reversed range or another target.
@@ -105,8 +105,8 @@ int32_t TLcfgBaseScripter::VariableOperand(const TLcfgScriptData& Frame, const T
 void TLcfgBaseScripter::OnChangeSwitches(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   int64_t First = 0, Last = 0;
   Targets(Line, First, Last);
-  if (LcfgSystem && ExistingTargets(First, Last, LcfgSystem->SwitchCount(),
-                                    [](int32_t N) { LcfgSystem->SetSwitchCount(N); }))
+  if (ExistingTargets(First, Last, LcfgSystem->SwitchCount(),
+                      [](int32_t N) { LcfgSystem->SetSwitchCount(N); }))
     for (int64_t Id = First; Id <= Last; ++Id) {
       const auto I = int32_t(Id);
       switch (Line.Args(3)) {
@@ -129,8 +129,8 @@ void TLcfgBaseScripter::OnChangeSwitches(TLcfgScriptData& /*Frame*/, const TLcfE
 void TLcfgBaseScripter::OnChangeVariables(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   int64_t First = 0, Last = 0;
   Targets(Line, First, Last);
-  if (LcfgSystem && ExistingTargets(First, Last, LcfgSystem->VariableCount(),
-                                    [](int32_t N) { LcfgSystem->SetVariableCount(N); }))
+  if (ExistingTargets(First, Last, LcfgSystem->VariableCount(),
+                      [](int32_t N) { LcfgSystem->SetVariableCount(N); }))
     for (int64_t Id = First; Id <= Last; ++Id) {
       const auto I = int32_t(Id);
       const int32_t Operand = VariableOperand(Frame, Line);

@@ -32,7 +32,7 @@ bool Compare(int32_t Left, int32_t Right, int32_t Operator) {
   }
 }
 
-int32_t Variable(int32_t Id) { return LcfgSystem ? LcfgSystem->GetVariable(Id) : 0; }
+int32_t Variable(int32_t Id) { return LcfgSystem->GetVariable(Id); }
 
 // The case value a case command enters on.
 uint8_t CaseValue(const TLcfEventScriptLine& Line) {
@@ -57,7 +57,7 @@ bool TLcfgBaseScripter::BranchHolds(const TLcfgScriptData& Frame, const TLcfEven
   if (PrimeRules() && Line.Args(0) > 9) return false;
   switch (Line.Args(0)) {
     case 0:
-      return LcfgSystem && (LcfgSystem->GetSwitch(Line.Args(1)) != 0) == (Line.Args(2) == 0);
+      return (LcfgSystem->GetSwitch(Line.Args(1)) != 0) == (Line.Args(2) == 0);
     case 1: {
       const int32_t Right = Line.Args(2) == 0 ? Line.Args(3) : Variable(Line.Args(3));
       return Compare(Variable(Line.Args(1)), Right, Line.Args(4));
@@ -208,6 +208,6 @@ void TLcfgBaseScripter::OnKeyInput(TLcfgScriptData& /*Frame*/, const TLcfEventSc
     LcfgHost().UpdateInput();
     return;
   }
-  if (LcfgSystem) LcfgSystem->SetVariable(KeyVariable, ReadKey(false));
+  LcfgSystem->SetVariable(KeyVariable, ReadKey(false));
   RefreshPages();
 }

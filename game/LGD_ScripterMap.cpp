@@ -21,10 +21,8 @@
 
 namespace {
 
-int32_t Variable(int32_t Id) { return LcfgSystem ? LcfgSystem->GetVariable(Id) : 0; }
-void SetVariable(int32_t Id, int32_t Value) {
-  if (LcfgSystem) LcfgSystem->SetVariable(Id, Value);
-}
+int32_t Variable(int32_t Id) { return LcfgSystem->GetVariable(Id); }
+void SetVariable(int32_t Id, int32_t Value) { LcfgSystem->SetVariable(Id, Value); }
 
 // The vehicle of command slot 0 to 2 (boat, ship, airship); null for any other.
 TLcfgShip* VehicleOf(int32_t Slot) {
@@ -40,19 +38,18 @@ TLcfgShip* VehicleOf(int32_t Slot) {
   }
 }
 
-bool HeroRides(int32_t Slot) {
-  return LcfgParty && LcfgParty->InVehicle && LcfgParty->VehicleKind == Slot + 1;
-}
+bool HeroRides(int32_t Slot) { return LcfgParty->InVehicle && LcfgParty->VehicleKind == Slot + 1; }
 
 // Inside the map's rectangle, on looping maps too: a look-up reads no tile outside it.
 bool InsideMap(int32_t X, int32_t Y) {
-  return LcfgMap && X >= 0 && Y >= 0 && X < LcfgMap->Width() && Y < LcfgMap->Height();
+  return X >= 0 && Y >= 0 && X < LcfgMap->Width() && Y < LcfgMap->Height();
 }
 
 // The map a character placed by an event command stands on: map events 0, as they always do; the
 // hero and the vehicles keep theirs, where map 0 would load a map that does not exist.
 int32_t PlacementMap(const TLcfgCharacter& C) {
-  const bool Event = &C != LcfgParty && &C != LcfgBoat && &C != LcfgShip && &C != LcfgAirship;
+  const bool Event =
+      &C != LcfgParty.Get() && &C != LcfgBoat.Get() && &C != LcfgShip.Get() && &C != LcfgAirship.Get();
   return Event ? 0 : C.MapId;
 }
 
@@ -111,7 +108,7 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
     StopRun = true;
     return;
   }
-  const int32_t MapBefore = LcfgParty ? LcfgParty->MapId : 0;
+  const int32_t MapBefore = LcfgParty->MapId;
   Host.ExecuteTeleport();
   // The old map's events are gone, or will be once the teleport the map holds back takes place:
   // no frame may name one of them any longer.
@@ -131,14 +128,13 @@ void TLcfgBaseScripter::OnTeleportByVariables(TLcfgScriptData& /*Frame*/, const 
 }
 
 void TLcfgBaseScripter::OnMemorizePosition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgParty) return;
   SetVariable(Line.Args(0), LcfgParty->MapId);
   SetVariable(Line.Args(1), LcfgParty->X);
   SetVariable(Line.Args(2), LcfgParty->Y);
 }
 
 void TLcfgBaseScripter::OnRideVehicle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (LcfgParty) LcfgParty->TryBoardOrLeaveVehicle();
+  LcfgParty->TryBoardOrLeaveVehicle();
 }
 
 void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -198,7 +194,7 @@ void TLcfgBaseScripter::OnEventIdToVariable(TLcfgScriptData& /*Frame*/, const TL
 }
 
 void TLcfgBaseScripter::OnHeroTransparency(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgParty) LcfgParty->SetHidden(Line.Args(0) == 0);
+  LcfgParty->SetHidden(Line.Args(0) == 0);
 }
 
 void TLcfgBaseScripter::OnFlashCharacter(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
@@ -225,18 +221,16 @@ void TLcfgBaseScripter::OnWaitForMoveRoutes(TLcfgScriptData& /*Frame*/, const TL
 }
 
 void TLcfgBaseScripter::OnCancelMoveRoutes(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (!LcfgMap) return;
   const int32_t N = LcfgMap->CharacterCount();
   for (int32_t I = 0; I < N; ++I)
     if (TLcfgCharacter* C = LcfgMap->CharacterAt(I); C && C->ForcedRouteActive) C->EndForcedRoute();
 }
 
 void TLcfgBaseScripter::OnChangeChipSet(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgMap) LcfgMap->SetChipSet(Line.Args(0));
+  LcfgMap->SetChipSet(Line.Args(0));
 }
 
 void TLcfgBaseScripter::OnChangePanorama(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgMap) return;
   LcfgMap->SetPanoramaLoopsHorizontally(Line.Args(0) != 0);
   LcfgMap->SetPanoramaLoopsVertically(Line.Args(1) != 0);
   LcfgMap->SetPanoramaAutoScrollsHorizontally(Line.Args(2) != 0);
@@ -247,15 +241,14 @@ void TLcfgBaseScripter::OnChangePanorama(TLcfgScriptData& /*Frame*/, const TLcfE
 }
 
 void TLcfgBaseScripter::OnEncounterRate(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgMap) LcfgMap->SetEncounterRate(Line.Args(0));
+  LcfgMap->SetEncounterRate(Line.Args(0));
 }
 
 void TLcfgBaseScripter::OnTileSubstitution(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgMap) LcfgMap->SubstituteTiles(Line.Args(0), Line.Args(1), Line.Args(2));
+  LcfgMap->SubstituteTiles(Line.Args(0), Line.Args(1), Line.Args(2));
 }
 
 void TLcfgBaseScripter::OnTeleportTargets(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgTeleport) return;
   if (Line.Args(0) == 0)
     LcfgTeleport->SetTarget(Line.Args(1), Line.Args(2), Line.Args(3), Line.Args(4) != 0, Line.Args(5));
   else if (Line.Args(1) != TLcfgTeleport::EscapeId)
@@ -265,7 +258,7 @@ void TLcfgBaseScripter::OnTeleportTargets(TLcfgScriptData& /*Frame*/, const TLcf
 }
 
 void TLcfgBaseScripter::OnEscapeTarget(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  TLcfgTeleportItem* E = LcfgTeleport ? LcfgTeleport->EscapeTarget() : nullptr;
+  TLcfgTeleportItem* E = LcfgTeleport->EscapeTarget();
   if (!E) return;
   E->MapId = Line.Args(0);
   E->X = Line.Args(1);
@@ -275,19 +268,19 @@ void TLcfgBaseScripter::OnEscapeTarget(TLcfgScriptData& /*Frame*/, const TLcfEve
 }
 
 void TLcfgBaseScripter::OnTeleportAllowed(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->TeleportAllowed = Line.Args(0) != 0;
+  LcfgSystem->TeleportAllowed = Line.Args(0) != 0;
 }
 
 void TLcfgBaseScripter::OnEscapeAllowed(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->EscapeAllowed = Line.Args(0) != 0;
+  LcfgSystem->EscapeAllowed = Line.Args(0) != 0;
 }
 
 void TLcfgBaseScripter::OnSavingAllowed(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->SavingAllowed = Line.Args(0) != 0;
+  LcfgSystem->SavingAllowed = Line.Args(0) != 0;
 }
 
 void TLcfgBaseScripter::OnMenuAllowed(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->MenuAllowed = Line.Args(0) != 0;
+  LcfgSystem->MenuAllowed = Line.Args(0) != 0;
 }
 
 void TLcfgBaseScripter::OnVehicleGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {

@@ -22,7 +22,6 @@ namespace {
 
 // The picture a command names; the older edition does nothing for a number outside 1..50.
 TLcfgPictureItem* PictureOf(int32_t Number) {
-  if (!LcfgPicture) return nullptr;
   if (PrimeRules()) return LcfgPicture->FindItem(Number);
   return &LcfgPicture->GetItem(Number);
 }
@@ -59,26 +58,24 @@ void TLcfgBaseScripter::WaitFor(int32_t Frames) { WaitFrames = std::max(1, Frame
 void TLcfgBaseScripter::OnEraseScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   LcfgHost().HideMessage();
   int32_t Type = Line.Args(0);
-  if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportErase);
+  if (Type < 0) Type = LcfgSystem->Transition(TSystemTransition::TeleportErase);
   LcfgHost().EraseScreen(Type);
 }
 
 void TLcfgBaseScripter::OnShowScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   LcfgHost().HideMessage();
   int32_t Type = Line.Args(0);
-  if (Type < 0 && LcfgSystem) Type = LcfgSystem->Transition(TSystemTransition::TeleportShow);
+  if (Type < 0) Type = LcfgSystem->Transition(TSystemTransition::TeleportShow);
   LcfgHost().ShowScreen(Type);
 }
 
 void TLcfgBaseScripter::OnTintScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgScreen) return;
   const int32_t Frames = TenthsToFrames(Line.Args(4));
   LcfgScreen->StartTint(Line.Args(0), Line.Args(1), Line.Args(2), Line.Args(3), Frames);
   if (Line.Args(5) != 0) WaitFor(Frames);
 }
 
 void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgScreen) return;
   // The older edition always flashes once: it has no mode argument.
   const bool HasMode = Line.ArgCount() >= 7 && !PrimeRules();
   const int32_t Mode = HasMode ? Line.Args(6) : TLcfgScreen::FlashOnce;
@@ -88,7 +85,6 @@ void TLcfgBaseScripter::OnFlashScreen(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnShakeScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgScreen) return;
   const bool HasMode = Line.ArgCount() >= 5 && !PrimeRules();
   const int32_t Mode = HasMode ? Line.Args(4) : TLcfgScreen::ShakeTimed;
   const int32_t Frames =
@@ -98,7 +94,6 @@ void TLcfgBaseScripter::OnShakeScreen(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnPanScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgParty) return;
   switch (Line.Args(0)) {
     case 0:
       LcfgParty->ViewFollows = false;
@@ -120,7 +115,7 @@ void TLcfgBaseScripter::OnPanScreen(TLcfgScriptData& /*Frame*/, const TLcfEventS
 }
 
 void TLcfgBaseScripter::OnWeather(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgScreen) LcfgScreen->SetWeather(Line.Args(0), Line.Args(1));
+  LcfgScreen->SetWeather(Line.Args(0), Line.Args(1));
 }
 
 void TLcfgBaseScripter::OnShowPicture(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -151,29 +146,26 @@ void TLcfgBaseScripter::OnErasePicture(TLcfgScriptData& /*Frame*/, const TLcfEve
 }
 
 void TLcfgBaseScripter::OnShowAnimationOnMap(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  if (!LcfgScreen) return;
   const int32_t Target = Line.Args(1) == ThisEventReference ? Frame.EventId : Line.Args(1);
   LcfgScreen->ShowAnimation(Line.Args(0), false, Target, Line.Args(3) != 0);
-  if (Line.Args(2) != 0 && LcfAnimation) WaitFor(2 * LcfAnimation->ItemById(Line.Args(0))->FrameCount());
+  if (Line.Args(2) != 0) WaitFor(2 * LcfAnimation->ItemById(Line.Args(0))->FrameCount());
 }
 
 void TLcfgBaseScripter::OnPlayMusic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem)
-    LcfgSystem->PlayMusic(MusicRecord(Line.Text, Line.Args(0), Line.Args(1), Line.Args(2), Line.Args(3)),
-                          false);
+  LcfgSystem->PlayMusic(MusicRecord(Line.Text, Line.Args(0), Line.Args(1), Line.Args(2), Line.Args(3)),
+                        false);
 }
 
 void TLcfgBaseScripter::OnFadeOutMusic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->FadeOutMusic(Line.Args(0));
+  LcfgSystem->FadeOutMusic(Line.Args(0));
 }
 
 void TLcfgBaseScripter::OnMemorizeMusic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (LcfgSystem) LcfgSystem->MemorizedMusic = LcfgSystem->CurrentMusic;
+  LcfgSystem->MemorizedMusic = LcfgSystem->CurrentMusic;
 }
 
 void TLcfgBaseScripter::OnPlayMemorizedMusic(TLcfgScriptData& /*Frame*/,
                                              const TLcfEventScriptLine& /*Line*/) {
-  if (!LcfgSystem) return;
   LcfgSystem->MemorizedMusic.FadeIn = 0;
   LcfgSystem->PlayMusic(LcfgSystem->MemorizedMusic, false);
 }
@@ -182,12 +174,11 @@ void TLcfgBaseScripter::OnPlaySound(TLcfgScriptData& /*Frame*/, const TLcfEventS
   // "(OFF)" silences every sound that plays, where a system sound of that name only plays none.
   if (Line.Text == "(OFF)")
     Chorale().StopSound();
-  else if (LcfgSystem)
+  else
     LcfgSystem->PlaySound(SoundRecord(Line.Text, Line.Args(0), Line.Args(1), Line.Args(2)));
 }
 
 void TLcfgBaseScripter::OnSystemMusic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   // The command's slots 0 to 6 are battle, victory, inn, boat, ship, airship and game over: the
   // system state's slots 1 to 7, the ones that have setters. The title music is not changed by
   // events.
@@ -203,7 +194,6 @@ void TLcfgBaseScripter::OnSystemMusic(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnSystemSound(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   using TSetter = void (TLcfgSystem::*)(const TLcfSound&);
   static constexpr TSetter Setters[] = {
       &TLcfgSystem::SetSystemSound0, &TLcfgSystem::SetSystemSound1,  &TLcfgSystem::SetSystemSound2,
@@ -216,11 +206,10 @@ void TLcfgBaseScripter::OnSystemSound(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnSystemGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgSystem) LcfgSystem->SetSystemGraphic(Line.Text, Line.Args(0), Line.Args(1));
+  LcfgSystem->SetSystemGraphic(Line.Text, Line.Args(0), Line.Args(1));
 }
 
 void TLcfgBaseScripter::OnScreenTransition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   using TSetter = void (TLcfgSystem::*)(uint8_t);
   static constexpr TSetter Setters[] = {&TLcfgSystem::SetTransition0, &TLcfgSystem::SetTransition1,
                                         &TLcfgSystem::SetTransition2, &TLcfgSystem::SetTransition3,
@@ -233,8 +222,7 @@ void TLcfgBaseScripter::OnScreenTransition(TLcfgScriptData& /*Frame*/, const TLc
 void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   TLcfgHost& Host = LcfgHost();
   // Wave music shares the wave output with the movie: it stops for it.
-  if (LcfgSystem && IsRiffFile(LcfgSystem->FindMusicFile(LcfgSystem->CurrentMusic.FileName)))
-    LcfgSystem->FadeOutMusic(0);
+  if (IsRiffFile(LcfgSystem->FindMusicFile(LcfgSystem->CurrentMusic.FileName))) LcfgSystem->FadeOutMusic(0);
   const int32_t X = ValueOf(Line.Args(0), Line.Args(1));
   const int32_t Y = ValueOf(Line.Args(0), Line.Args(2));
   Chorale().TermWave();
@@ -244,7 +232,7 @@ void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventS
     struct TWaveBack {
       ~TWaveBack() {
         Chorale().InitWave();
-        if (LcfgSystem) LcfgSystem->ReserveSystemSounds();
+        LcfgSystem->ReserveSystemSounds();
       }
     } WaveBack;
     std::string Path;
@@ -254,7 +242,6 @@ void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventS
       std::fprintf(stderr, "Movie skipped: %s (%s)\n", Path.c_str(), Error.c_str());
     Host.UpdateInput();
   }
-  if (!LcfgSystem) return;
   LcfgSystem->CurrentMusic.FadeIn = 0;
   const TLcfMusic Music = LcfgSystem->CurrentMusic;
   LcfgSystem->PlayMusic(Music, false);

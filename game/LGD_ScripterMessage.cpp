@@ -15,7 +15,7 @@ constexpr int32_t CancelHasItsOwnCase = 5;
 void EnsurePage() {
   TLcfgHost& Host = LcfgHost();
   if (Host.MessageVisible() && Host.MessageClosingStep() == 0) return;
-  if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
+  LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
 }
 
@@ -36,7 +36,7 @@ int ChoiceRows(const TLcfEventScriptList& Script, int32_t Index) {
 
 void TLcfgBaseScripter::OnShowMessage(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   TLcfgHost& Host = LcfgHost();
-  if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
+  LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
   Host.AddMessageLine(Line.Text);
   const TLcfEventScriptList& Script = Frame.Script;
@@ -56,7 +56,6 @@ void TLcfgBaseScripter::OnShowMessage(TLcfgScriptData& Frame, const TLcfEventScr
 }
 
 void TLcfgBaseScripter::OnMessageOptions(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   LcfgSystem->MessageBackground = Line.Args(0);
   LcfgSystem->MessagePosition = Line.Args(1);
   LcfgSystem->MessageAvoidsHero = Line.Args(2) != 0;
@@ -64,7 +63,6 @@ void TLcfgBaseScripter::OnMessageOptions(TLcfgScriptData& /*Frame*/, const TLcfE
 }
 
 void TLcfgBaseScripter::OnFaceGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   LcfgSystem->FaceFile = Line.Text;
   LcfgSystem->FaceIndex = Line.Args(0);
   LcfgSystem->FaceOnRight = Line.Args(1);
@@ -93,7 +91,6 @@ void TLcfgBaseScripter::OnInputNumber(TLcfgScriptData& /*Frame*/, const TLcfEven
 }
 
 void TLcfgBaseScripter::OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   LcfgSystem->MessageFromEvent = true;
   std::vector<int32_t> Goods;
   for (int32_t I = 4; I < Line.ArgCount(); ++I) Goods.push_back(Line.Args(I));
@@ -104,7 +101,6 @@ void TLcfgBaseScripter::OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine
 }
 
 void TLcfgBaseScripter::OnNameInput(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgSystem) return;
   LcfgHost().OpenNameInput(Line.Args(0), Line.Args(1), Line.Args(2) != 0);
   LcfgSystem->SetScene(TSceneId::Name);
 }

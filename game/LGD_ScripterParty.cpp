@@ -23,16 +23,16 @@ namespace {
 
 constexpr uint8_t MapScene = 0;
 
-int32_t Variable(int32_t Id) { return LcfgSystem ? LcfgSystem->GetVariable(Id) : 0; }
-TLcfgPlayerItem* Actor(int32_t Id) { return LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr; }
+int32_t Variable(int32_t Id) { return LcfgSystem->GetVariable(Id); }
+TLcfgPlayerItem* Actor(int32_t Id) { return LcfgPlayer->Find(Id); }
 // The actor a command names; "Held ungültig." for one the database lacks.
 TLcfgPlayerItem& NamedActor(int32_t Id) { return *LcfgPlayer->GetById(Id); }
 
 // The active-time battle's battlers, which the older edition's battle does not have.
-bool InActiveTimeBattle() { return !PrimeRules() && LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
+bool InActiveTimeBattle() { return !PrimeRules() && LcfgSystem->InScene(TSceneId::Battle); }
 
 void CheckGameOverOnMap() {
-  if (!LcfgSystem || LcfgSystem->SceneRequest == MapScene) LcfgHost().CheckGameOver();
+  if (LcfgSystem->SceneRequest == MapScene) LcfgHost().CheckGameOver();
 }
 
 int32_t ActorValue(const TLcfgPlayerItem& A, int32_t Which) {
@@ -91,7 +91,7 @@ int32_t GameValue(int32_t Which) {
     case 2:
       return P ? P->MemberCount() : 0;
     case 3:
-      return LcfgSystem ? LcfgSystem->SaveCount : 0;
+      return LcfgSystem->SaveCount;
     case 4:
       return P ? P->Battles : 0;
     case 5:
@@ -134,7 +134,7 @@ int32_t EnemyValue(const TLcfgUnitItem& E, int32_t Which) {
 
 bool ActorHolds(const TLcfEventScriptLine& Line) {
   const int32_t Id = Line.Args(1);
-  if (Line.Args(2) == 0) return LcfgPartyInfo && LcfgPartyInfo->IsMember(Id);
+  if (Line.Args(2) == 0) return LcfgPartyInfo->IsMember(Id);
   const TLcfgPlayerItem* A = Actor(Id);
   if (!A) return false;
   const int32_t V = Line.Args(3);
@@ -157,14 +157,14 @@ bool ActorHolds(const TLcfEventScriptLine& Line) {
 }
 
 bool HoldsWeapon(const TLcfgPlayerItem& A, int32_t Slot) {
-  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(A.GetEquipment(Slot)) : nullptr;
+  const TLcfItemItem* Item = LcfItem->Find(A.GetEquipment(Slot));
   return Item && Item->IsWeapon();
 }
 
 // Where equipping a weapon or armour puts it: the slot of its kind, or the second hand for a
 // second weapon.
 int32_t EquipSlotFor(const TLcfgPlayerItem& A, int32_t ItemId) {
-  const TLcfItemItem* Item = LcfItem ? LcfItem->Find(ItemId) : nullptr;
+  const TLcfItemItem* Item = LcfItem->Find(ItemId);
   if (!Item) return -1;
   const int32_t Slot = Item->EquipSlot();
   // The older actor's two-weapon flag is the database actor's, read each time.
@@ -180,12 +180,10 @@ int32_t EquipSlotFor(const TLcfgPlayerItem& A, int32_t ItemId) {
 
 template <class F>
 void TLcfgBaseScripter::ForEachTargetActor(const TLcfEventScriptLine& Line, F Each) {
-  if (!LcfgPlayer) return;
   switch (Line.Args(0)) {
     case 0:
-      if (LcfgPartyInfo)
-        for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
-          if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I)) Each(*A);
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I)) Each(*A);
       break;
     case 1:
       Each(NamedActor(Line.Args(1)));
@@ -202,7 +200,6 @@ void TLcfgBaseScripter::ForEachTargetActor(const TLcfEventScriptLine& Line, F Ea
 int32_t TLcfgBaseScripter::PartyOperand(const TLcfgScriptData& Frame, int32_t Kind, int32_t A, int32_t B) {
   switch (Kind) {
     case 4:
-      if (!LcfgPartyInfo) return 0;
       return B == 0 ? LcfgPartyInfo->ItemCount(A) : B == 1 ? LcfgPartyInfo->EquippedCount(A) : 0;
     case 5: {
       const TLcfgPlayerItem* Who = Actor(A);
@@ -213,7 +210,7 @@ int32_t TLcfgBaseScripter::PartyOperand(const TLcfgScriptData& Frame, int32_t Ki
     case 7:
       return GameValue(A);
     case 8: {
-      const TLcfgMonsterItem* Enemy = LcfgMonster ? LcfgMonster->Items(A) : nullptr;
+      const TLcfgMonsterItem* Enemy = LcfgMonster->Items(A);
       return Enemy ? EnemyValue(*Enemy, B) : 0;
     }
     default:
@@ -239,7 +236,7 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
       return Direction && ResolveCharacter(Line.Args(1), Frame)->SpriteDirection == *Direction;
     }
     case 7:
-      return LcfgParty && LcfgParty->InVehicle && LcfgParty->VehicleKind == Line.Args(1) + 1;
+      return LcfgParty->InVehicle && LcfgParty->VehicleKind == Line.Args(1) + 1;
     case 10:
       return P && Compare(P->Timer2Seconds(), Line.Args(1));
     default:
@@ -250,7 +247,6 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
 // ---- the party
 
 void TLcfgBaseScripter::OnTimerOperation(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPartyInfo) return;
   // The older edition has one timer and no timer argument.
   const int32_t Timer = PrimeRules() || Line.Args(5) == 0 ? 0 : 1;
   switch (Line.Args(0)) {
@@ -270,7 +266,6 @@ void TLcfgBaseScripter::OnTimerOperation(TLcfgScriptData& /*Frame*/, const TLcfE
 }
 
 void TLcfgBaseScripter::OnChangeGold(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPartyInfo) return;
   const int32_t Amount = ValueOf(Line.Args(1), Line.Args(2));
   if (Line.Args(0) == 0)
     LcfgPartyInfo->GainGold(Amount);
@@ -279,53 +274,46 @@ void TLcfgBaseScripter::OnChangeGold(TLcfgScriptData& /*Frame*/, const TLcfEvent
 }
 
 void TLcfgBaseScripter::OnChangeItems(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgPartyInfo) {
-    const int32_t Item = ValueOf(Line.Args(1), Line.Args(2));
-    const int32_t Count = ValueOf(Line.Args(3), Line.Args(4));
-    if (Line.Args(0) == 0)
-      LcfgPartyInfo->AddItem(Item, Count);
-    else
-      LcfgPartyInfo->RemoveItem(Item, Count);
-  }
+  const int32_t Item = ValueOf(Line.Args(1), Line.Args(2));
+  const int32_t Count = ValueOf(Line.Args(3), Line.Args(4));
+  if (Line.Args(0) == 0)
+    LcfgPartyInfo->AddItem(Item, Count);
+  else
+    LcfgPartyInfo->RemoveItem(Item, Count);
   RefreshPages();
 }
 
 void TLcfgBaseScripter::OnChangeParty(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgPartyInfo) {
-    const int32_t Id = ValueOf(Line.Args(1), Line.Args(2));
-    if (Line.Args(0) == 0) {
-      LcfgPartyInfo->AddMember(Id);
-      // A member who joins mid-battle needs a place on the field and its battle graphics.
-      if (InActiveTimeBattle() && LcfgPlayer) LcfgPlayer->RefreshPositions();
-    } else {
-      LcfgPartyInfo->RemoveMember(Id);
-    }
+  const int32_t Id = ValueOf(Line.Args(1), Line.Args(2));
+  if (Line.Args(0) == 0) {
+    LcfgPartyInfo->AddMember(Id);
+    // A member who joins mid-battle needs a place on the field and its battle graphics.
+    if (InActiveTimeBattle()) LcfgPlayer->RefreshPositions();
+  } else {
+    LcfgPartyInfo->RemoveMember(Id);
   }
-  if (LcfgParty) LcfgParty->RefreshGraphic();
+  LcfgParty->RefreshGraphic();
   RefreshPages();
   CheckGameOverOnMap();
 }
 
 void TLcfgBaseScripter::OnActorName(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgPlayer) NamedActor(Line.Args(0)).SetName(Line.Text);
+  NamedActor(Line.Args(0)).SetName(Line.Text);
 }
 
 void TLcfgBaseScripter::OnActorTitle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (LcfgPlayer) NamedActor(Line.Args(0)).SetTitle(Line.Text);
+  NamedActor(Line.Args(0)).SetTitle(Line.Text);
 }
 
 void TLcfgBaseScripter::OnActorWalkingGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPlayer) return;
   NamedActor(Line.Args(0)).SetCharset(Line.Text, Line.Args(1), Line.Args(2) != 0);
-  if (LcfgParty) LcfgParty->RefreshGraphic();
+  LcfgParty->RefreshGraphic();
 }
 
 void TLcfgBaseScripter::OnActorFaceGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (!LcfgPlayer) return;
   NamedActor(Line.Args(0)).SetFace(Line.Text, Line.Args(1));
-  if (LcfgPartyInfo)
-    for (int32_t Slot = 0; Slot < LcfgPartyInfo->MemberCount(); ++Slot)
-      if (LcfgPartyInfo->MemberId(Slot) == Line.Args(0)) LcfgPartyInfo->LoadFace(Slot);
+  for (int32_t Slot = 0; Slot < LcfgPartyInfo->MemberCount(); ++Slot)
+    if (LcfgPartyInfo->MemberId(Slot) == Line.Args(0)) LcfgPartyInfo->LoadFace(Slot);
 }
 
 // ---- per actor
@@ -435,7 +423,7 @@ void TLcfgBaseScripter::OnSimulatedAttack(TLcfgScriptData& /*Frame*/, const TLcf
       Damage += Random(int(std::min<int64_t>(H + 1, INT32_MAX))) - H / 2;
     }
     const auto D = int32_t(std::clamp<int64_t>(Damage, INT32_MIN, INT32_MAX));
-    if (Line.Args(6) != 0 && LcfgSystem) LcfgSystem->SetVariable(Line.Args(7), D);
+    if (Line.Args(6) != 0) LcfgSystem->SetVariable(Line.Args(7), D);
     A.Damage(D, true);
   });
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const TLcfGroundItem* Ground(int32_t Terrain) { return LcfGround ? LcfGround->Find(Terrain) : nullptr; }
+const TLcfGroundItem* Ground(int32_t Terrain) { return LcfGround->Find(Terrain); }
 std::string BackdropOf(int32_t Terrain) {
   const TLcfGroundItem* G = Ground(Terrain);
   return G ? G->Backdrop : std::string();
@@ -45,11 +45,11 @@ TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& L
       break;
     default:
       R.TakesLayout = false;
-      if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+      if (!LcfgSystem->BattleBackground.empty()) {
         R.Backdrop = LcfgSystem->BattleBackground;
         R.TerrainId = LcfgSystem->BattleTerrainId;
       } else {
-        R.TerrainId = LcfgParty ? LcfgParty->TerrainId() : 0;
+        R.TerrainId = LcfgParty->TerrainId();
         R.Backdrop = BackdropOf(R.TerrainId);
       }
       break;
@@ -66,10 +66,10 @@ TLcfgBattleRequest TLcfgBaseScripter::PrimeBattleRequest(const TLcfEventScriptLi
   R.TroopId = ValueOf(Line.Args(0), Line.Args(1));
   if (Line.Args(2) == 1) {
     R.Backdrop = Line.Text;
-  } else if (LcfgSystem && !LcfgSystem->BattleBackground.empty()) {
+  } else if (!LcfgSystem->BattleBackground.empty()) {
     R.Backdrop = LcfgSystem->BattleBackground;
   } else {
-    R.TerrainId = LcfgParty ? LcfgParty->TerrainId() : 0;
+    R.TerrainId = LcfgParty->TerrainId();
     R.Backdrop = BackdropOf(R.TerrainId);
   }
   R.EscapeAllowed = Line.Args(3) > 0;
@@ -101,14 +101,14 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
     Result.Write(0);
     return;
   }
-  const TLcfVocabularyInn* Texts = LcfVocabulary ? &LcfVocabulary->InnTexts(Line.Args(0)) : nullptr;
+  const TLcfVocabularyInn* Texts = &LcfVocabulary->InnTexts(Line.Args(0));
   const auto Text = [Texts](size_t I) { return Texts ? Texts->Texts[I] : std::string(); };
-  const std::string Currency = LcfVocabulary ? LcfVocabulary->Term(95) : std::string();
-  if (LcfgSystem) LcfgSystem->MessageFromEvent = true;
+  const std::string Currency = LcfVocabulary->Term(95);
+  LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
   Host.AddMessageLine("\\$" + Text(0) + "\001" + std::to_string(InnPrice) + Currency + Text(1));
   if (!Text(2).empty()) Host.AddMessageLine(Text(2));
-  const int32_t Gold = LcfgPartyInfo ? LcfgPartyInfo->Gold : 0;
+  const int32_t Gold = LcfgPartyInfo->Gold;
   Host.AddChoiceLine((Gold < InnPrice ? "\\C[3]" : "\\C[0]") + Text(3));
   Host.AddChoiceLine("\\C[0]" + Text(4));
   Host.SetChoice(2, Result);
@@ -121,7 +121,7 @@ bool TLcfgBaseScripter::InnDone() {
   if (LcfgHost().MessageVisible()) return false;
   InnPending = false;
   if (BranchResultOf(InnFrameSerial, InnIndent) == 0) {
-    if (LcfgPartyInfo) LcfgPartyInfo->LoseGold(InnPrice);
+    LcfgPartyInfo->LoseGold(InnPrice);
     LcfgHost().InnRest();
   }
   return true;
@@ -135,15 +135,14 @@ int32_t TLcfgBaseScripter::BranchResultOf(uint64_t Serial, int32_t Indent) {
 
 void TLcfgBaseScripter::OnCallSaveMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
   LcfgHost().PrepareSaveFromMap();
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::SaveFile);
+  LcfgSystem->SetScene(TSceneId::SaveFile);
 }
 
 void TLcfgBaseScripter::OnCallMainMenu(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (LcfgSystem) LcfgSystem->SetScene(TSceneId::Menu);
+  LcfgSystem->SetScene(TSceneId::Menu);
 }
 
 void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
-  if (!LcfgSystem) return;
   LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic(), false);
   LcfgHost().FadeOutScene();
   LcfgSystem->SetScene(TSceneId::GameOver);
@@ -152,7 +151,7 @@ void TLcfgBaseScripter::OnGameOver(TLcfgScriptData& /*Frame*/, const TLcfEventSc
 void TLcfgBaseScripter::OnReturnToTitle(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& /*Line*/) {
   if (PrimeRules())
     Chorale().StopMusic();
-  else if (LcfgSystem)
+  else
     LcfgSystem->StopMusic();
   Chorale().StopSound();
   LcfgHost().ReturnToTitle();

@@ -13,7 +13,7 @@
 namespace scripterworld {
 
 namespace {
-TLcfgEventItem* FindEvent(int32_t EventId) { return LcfgMap ? LcfgMap->Events.Find(EventId) : nullptr; }
+TLcfgEventItem* FindEvent(int32_t EventId) { return LcfgMap->Events.Find(EventId); }
 }  // namespace
 
 void ReleaseEvent(int32_t EventId) {
@@ -24,23 +24,17 @@ void ReleaseEvent(int32_t EventId) {
 }
 
 bool MoveRoutesRunning() {
-  if (!LcfgMap) return false;
   const int32_t N = LcfgMap->CharacterCount();
   for (int32_t I = 0; I < N; ++I)
     if (const TLcfgCharacter* C = LcfgMap->CharacterAt(I); C && C->ForcedRouteActive) return true;
   return false;
 }
 
-void RefreshPages() {
-  if (LcfgMap) LcfgMap->RefreshPages();
-}
+void RefreshPages() { LcfgMap->RefreshPages(); }
 
-void CancelHeroRoute() {
-  if (LcfgParty) LcfgParty->EndForcedRoute();
-}
+void CancelHeroRoute() { LcfgParty->EndForcedRoute(); }
 
 bool TakeRequestedEvent(int32_t& EventId, const TLcfEventScriptList*& List, uint8_t& ByDecisionKey) {
-  if (!LcfgMap) return false;
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) {
     TLcfgEventItem& E = *LcfgMap->Events.Items(I);
     if (!E.StartRequested) continue;
@@ -55,8 +49,8 @@ bool TakeRequestedEvent(int32_t& EventId, const TLcfEventScriptList*& List, uint
 }
 
 bool HeroBusy() {
-  if (LcfgParty && (LcfgParty->BoardingPending || LcfgParty->LeavingPending)) return true;
-  return LcfgAirship && (LcfgAirship->RiseCounter > 0 || LcfgAirship->DescentCounter > 0);
+  if (LcfgParty->BoardingPending || LcfgParty->LeavingPending) return true;
+  return LcfgAirship->RiseCounter > 0 || LcfgAirship->DescentCounter > 0;
 }
 
 bool EventActive(int32_t EventId) {
@@ -69,7 +63,7 @@ void EraseEvent(int32_t EventId) {
 }
 
 const TLcfEventScriptList& EventPageList(int32_t EventId, int32_t PageId) {
-  if (!FindEvent(EventId) || !LcfMap) throw ELcfTableError(EditionInfo().Tables.Event);
+  if (!FindEvent(EventId)) throw ELcfTableError(EditionInfo().Tables.Event);
   return LcfMap->Events.ItemById(EventId)->Pages.ItemById(PageId)->Script;
 }
 

@@ -42,12 +42,10 @@ const TFieldTable<TLcfgShip>& TLcfgShip::Fields() {
 void TLcfgShip::Clear() {
   TCatalogRecord::Clear();
   Kind = FKind;
-  if (LcfMapTree) {
-    const TLcfMapStartPosition& Start = LcfMapTree->StartPositions;
-    MapId = Start.MapOf(Kind);
-    X = Start.XOf(Kind);
-    Y = Start.YOf(Kind);
-  }
+  const TLcfMapStartPosition& Start = LcfMapTree->StartPositions;
+  MapId = Start.MapOf(Kind);
+  X = Start.XOf(Kind);
+  Y = Start.YOf(Kind);
   Speed = Kind == Airship ? 5 : 4;
   FaceLeft();
   RiseCounter = DescentCounter = 0;
@@ -64,7 +62,6 @@ void TLcfgShip::LoadFromStream(TByteReader& Stream) {
 
 std::string TLcfgShip::EffectiveGraphic() const {
   if (!GraphicOverride.empty()) return GraphicOverride;
-  if (!LcfSystem) return {};
   return Kind == Boat   ? LcfSystem->BoatGraphic
          : Kind == Ship ? LcfSystem->ShipGraphic
                         : LcfSystem->AirshipGraphic;
@@ -72,7 +69,6 @@ std::string TLcfgShip::EffectiveGraphic() const {
 
 int32_t TLcfgShip::EffectiveGraphicIndex() const {
   if (!GraphicOverride.empty()) return GraphicOverrideIndex;
-  if (!LcfSystem) return 0;
   return Kind == Boat ? LcfSystem->BoatIndex : Kind == Ship ? LcfSystem->ShipIndex : LcfSystem->AirshipIndex;
 }
 
@@ -89,7 +85,6 @@ void TLcfgShip::RefreshSprite() {
 void TLcfgShip::SetVehicleGraphic(const std::string& Name, int32_t Index) {
   GraphicOverride = Name;
   GraphicOverrideIndex = Index;
-  if (!LcfSystem) return;
   const std::string& DbName = Kind == Boat   ? LcfSystem->BoatGraphic
                               : Kind == Ship ? LcfSystem->ShipGraphic
                                              : LcfSystem->AirshipGraphic;
@@ -123,12 +118,12 @@ bool TLcfgShip::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const {
 
 bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY*/, int32_t ToX,
                           int32_t ToY) {
-  if (!LcfgMap || !LcfgMap->IsOnMap(ToX, ToY)) return false;
+  if (!LcfgMap->IsOnMap(ToX, ToY)) return false;
   if (WalkThrough) return true;
   const int32_t TX = LcfgMap->WrapX(ToX), TY = LcfgMap->WrapY(ToY);
   if (Kind != Airship && OccupiedBy(TX, TY, false)) return false;
   const TLcfChipSetItem* ChipSet = LcfgMap->ChipSetRecord();
-  if (!ChipSet || !LcfGround) return false;
+  if (!ChipSet) return false;
   const TLcfGroundItem* Ground = LcfGround->Find(ChipSet->TerrainOf(LcfgMap->LowerTileAt(TX, TY)));
   if (!Ground) return false;
   const bool Allowed = Kind == Boat   ? Ground->BoatPassage
@@ -142,9 +137,7 @@ bool TLcfgShip::CanMoveTo(bool /*HasSource*/, int32_t /*FromX*/, int32_t /*FromY
   return true;
 }
 
-bool TLcfgShip::IsOnScreen() const {
-  return LcfgParty && MapId == LcfgParty->MapId && TLcfgCharacter::IsOnScreen();
-}
+bool TLcfgShip::IsOnScreen() const { return MapId == LcfgParty->MapId && TLcfgCharacter::IsOnScreen(); }
 
 void TLcfgShip::Animate() {
   if (Kind == Airship && !InTheAir) {
@@ -173,7 +166,6 @@ void TLcfgShip::Draw(TAuroraBoard& Board) {
   }
   // The shadow stays on the airship's tile and darkens as it climbs; the sprite rises with the
   // altitude and shows no flash.
-  if (LcfgSystem)
-    LcfgSystem->SystemGraphic().DrawIndicator(ScreenX() - 8, ScreenY() - JumpHeight() - 16, Altitude());
+  LcfgSystem->SystemGraphic().DrawIndicator(ScreenX() - 8, ScreenY() - JumpHeight() - 16, Altitude());
   DrawSprite(Board, Altitude() / 16, false);
 }

@@ -45,7 +45,7 @@ class TLcfgShip : public TCatalogRecord<TLcfgShip, TLcfgCharacter> {
   int32_t FKind;  // given at construction; Clear keeps it
 };
 
-// The three vehicles, owned by the save data; null before they are made.
+// The three vehicles, owned by the save data; vehicles of a new game before they are made.
 extern TObjectView<TLcfgShip> LcfgBoat;
 extern TObjectView<TLcfgShip> LcfgShip;
 extern TObjectView<TLcfgShip> LcfgAirship;

@@ -21,7 +21,7 @@ constexpr const char* NoMedia = "(OFF)";
 // The database's system record; its defaults while no database is loaded.
 const TLcfSystem& Database() {
   static const TLcfSystem Defaults;
-  return LcfSystem ? *LcfSystem : Defaults;
+  return *LcfSystem;
 }
 
 // An override record. Clearing only empties its name, which stands for the database's record:

@@ -301,5 +301,5 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   std::array<std::string, ReservedSoundCount> FReservedSounds;
 };
 
-// The one system state object, owned by the main form; null before it is made.
+// The one system state object, owned by the main form; a new game's system state before it is made.
 extern TObjectView<TLcfgSystem> LcfgSystem;

@@ -21,13 +21,11 @@ void TLcfgTeleportItem::Perform() const {
   TLcfgHost& Host = LcfgHost();
   Host.HeroLeavesVehicle();
   int32_t Target = MapId;
-  if (LcfMapTree) {
-    const TLcfMapTreeItem* Entry = LcfMapTree->Find(MapId);
-    if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
-  }
+  const TLcfMapTreeItem* Entry = LcfMapTree->Find(MapId);
+  if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
   Host.PlaceHeroAt(Target, X, Y);
   Host.TurnHero(int32_t(TDirection::Down));
-  if (SwitchOnArrival && LcfgSystem) LcfgSystem->SetSwitch(SwitchId, 1);
+  if (SwitchOnArrival) LcfgSystem->SetSwitch(SwitchId, 1);
   Host.RefreshEvents();
 }
 

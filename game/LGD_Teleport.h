@@ -45,5 +45,5 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
   void Remove(int32_t MapId) { TCatalog::Remove(MapId); }
 };
 
-// The one teleport list, owned by the save data; null before it is made.
+// The one teleport list, owned by the save data; a new game's list before it is made.
 extern TObjectView<TLcfgTeleport> LcfgTeleport;

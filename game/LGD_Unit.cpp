@@ -31,11 +31,11 @@ constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
     : std::logic_error(std::string("Assertion failed: ") + Unit + ", line " + std::to_string(Line)) {}
 
-bool LcfgInBattle() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Battle); }
-bool LcfgInMenu() { return LcfgSystem && LcfgSystem->InScene(TSceneId::Menu); }
-const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus ? LcfStatus->Find(Id) : nullptr; }
-int32_t LcfgStatusCount() { return LcfStatus ? LcfStatus->Count() : 0; }
-int32_t LcfgAttribCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }
+bool LcfgInBattle() { return LcfgSystem->InScene(TSceneId::Battle); }
+bool LcfgInMenu() { return LcfgSystem->InScene(TSceneId::Menu); }
+const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus->Find(Id); }
+int32_t LcfgStatusCount() { return LcfStatus->Count(); }
+int32_t LcfgAttribCount() { return LcfAttrib->Count(); }
 
 TLcfgUnitItem::TLcfgUnitItem(int32_t Id) : TCatalogItem(Id) {
   FPopup.SetSize(PopupWidth, PopupHeight);
@@ -161,7 +161,6 @@ void TLcfgUnitItem::ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter) {
 
 void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
   FPopup.Clear();
-  if (!LcfgSystem) return;
   FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
   FPopup.MarkColorTableStale();
   char Text[16];
@@ -172,7 +171,6 @@ void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
 void TLcfgUnitItem::ShowText(const std::string& Text) {
   PopupCounter = PopupText;
   FPopup.Clear();
-  if (!LcfgSystem) return;
   FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
   FPopup.MarkColorTableStale();
   LcfgSystem->SystemGraphic().DrawText(FPopup, 0, 0, Text, 0);
@@ -292,7 +290,7 @@ bool TLcfgUnitItem::RaiseAttributeRank(int32_t Attribute) {
 }
 
 int32_t TLcfgUnitItem::AttributeRate(int32_t Attribute) const {
-  const TLcfAttribItem* A = LcfAttrib ? LcfAttrib->Find(Attribute) : nullptr;
+  const TLcfAttribItem* A = LcfAttrib->Find(Attribute);
   return A ? A->RateByRank(EffectiveAttributeRank(Attribute)) : 0;
 }
 
@@ -366,7 +364,7 @@ int32_t TLcfgUnitItem::TopState() const {
 std::string TLcfgUnitItem::TopStateName() const {
   const TLcfStatusItem* S = LcfgStatus(TopState());
   if (S) return S->Name;
-  return LcfVocabulary ? LcfVocabulary->Term(NormalStateTerm) : std::string();
+  return LcfVocabulary->Term(NormalStateTerm);
 }
 
 int32_t TLcfgUnitItem::TopStateColour() const {
@@ -466,7 +464,7 @@ bool TLcfgUnitItem::IsOwnTurn(int32_t A, int32_t B) const {
 }
 
 int32_t TLcfgUnitItem::GetMirror(bool Facing) const {
-  if (!LcfSystem || !LcfSystem->MirrorBattlers) return 0;
+  if (!LcfSystem->MirrorBattlers) return 0;
   return Facing ? Mirrored : 1 - Mirrored;
 }
 
@@ -513,7 +511,7 @@ void TLcfgUnitItem::DrawPopup(TAuroraBoard& Board, int32_t X, int32_t Y) {
 
 int32_t TLcfgUnitItem::GetClassId() const {
   if (ClassId != -1) return ClassId;
-  const TLcfPlayerItem* A = LcfPlayer ? LcfPlayer->Find(Id()) : nullptr;
+  const TLcfPlayerItem* A = LcfPlayer->Find(Id());
   return A ? A->ClassId : 0;
 }
 
@@ -524,7 +522,7 @@ int32_t TLcfgUnitItem::SkillCost(const TLcfSkillItem& Skill) const {
 }
 
 bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
-  if (SkillId == 0 || !LcfSkill) return false;
+  if (SkillId == 0) return false;
   const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
   if (Sp < SkillCost(Skill)) return false;
   int32_t A = 11, S = 11;
@@ -582,7 +580,7 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
   bool HasPhysical = false, HasMagical = false;
   int32_t C = 0, M = 0;
   for (int32_t Attr : Attributes) {
-    const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
+    const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
     if (!Info) continue;
     const int32_t Rate = Target.AttributeRate(Attr);
     if (Info->IsPhysical()) {
@@ -604,7 +602,7 @@ int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Targ
                                             const std::vector<int32_t>& Attributes) const {
   int32_t C = -1, M = -1;
   for (int32_t Attr : Attributes) {
-    const TLcfAttribItem* Info = LcfAttrib ? LcfAttrib->Find(Attr) : nullptr;
+    const TLcfAttribItem* Info = LcfAttrib->Find(Attr);
     if (!Info) continue;
     if (Info->IsPhysical()) C = std::max(C, Target.AttributeRate(Attr));
     if (Info->IsMagical()) M = std::max(M, Target.AttributeRate(Attr));

@@ -131,7 +131,6 @@ void TLcfgSaveHeader::Fill(double Time, const std::vector<TSaveHeaderMember>& Me
 
 std::vector<TSaveHeaderMember> PartyHeaderMembers() {
   std::vector<TSaveHeaderMember> Members;
-  if (!LcfgPartyInfo) return Members;
   for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
     const TLcfgPlayerItem* Actor = LcfgPartyInfo->GetMember(K);
     if (!Actor) continue;
@@ -183,7 +182,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
     if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
-    return LcfgMap ? LcfgMap->Events.Find(Reference) : nullptr;
+    return LcfgMap->Events.Find(Reference);
   });
   LcfgSaveData = this;
   ResetAll();
@@ -264,11 +263,9 @@ bool TLcfgSaveData::ReadsChunk(int32_t Id) const {
   return true;
 }
 
-bool TLcfgSaveData::MapUnitUnchanged() const {
-  return LcfgParty && LcfMap && LcfgParty->MapSaveCounter == LcfMap->SaveCount;
-}
+bool TLcfgSaveData::MapUnitUnchanged() const { return LcfgParty->MapSaveCounter == LcfMap->SaveCount; }
 bool TLcfgSaveData::DataBaseUnchanged() const {
-  return LcfgParty && LcfSystem && LcfgParty->DataBaseSaveCounter == LcfSystem->SaveCount;
+  return LcfgParty->DataBaseSaveCounter == LcfSystem->SaveCount;
 }
 
 void TLcfgSaveData::AfterChunk(int32_t Id) {
@@ -289,7 +286,7 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
 void TLcfgSaveData::AfterLoad() {
   // The panorama's image, named by the map state, once both are read: the same image however
   // the chunks were ordered, or when the panorama's own chunk is missing.
-  if (LcfgPanorama) LcfgPanorama->LoadImage();
+  LcfgPanorama->LoadImage();
   LcfgScreen->RebindAnimation();
 }
 
@@ -339,7 +336,7 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
       TByteReader Stream(Bytes);
       ReadStream(Stream);
       // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
-      if (!LcfgParty || LcfgParty->MapId == 0) throw EReadError();
+      if (LcfgParty->MapId == 0) throw EReadError();
     });
   } catch (...) {
     const std::exception_ptr Error = std::current_exception();
@@ -376,12 +373,10 @@ bool TLcfgSaveData::ReadHeader(int Slot) {
 void TLcfgSaveData::NewGame() {
   ResetAll();
   int32_t MapId = 0, X = 0, Y = 0;
-  if (LcfMapTree) {
-    const TLcfMapStartPosition& Start = LcfMapTree->StartPositions;
-    MapId = Start.PartyMap;
-    X = Start.PartyX;
-    Y = Start.PartyY;
-  }
+  const TLcfMapStartPosition& Start = LcfMapTree->StartPositions;
+  MapId = Start.PartyMap;
+  X = Start.PartyX;
+  Y = Start.PartyY;
   if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
   LcfgHost().Teleport(MapId, X, Y, int32_t(TTeleportFacing::Keep));
 }

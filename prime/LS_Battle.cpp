@@ -442,12 +442,12 @@ bool TLcfBattleScene::ChooseItem() {
 
 bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
   const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
-  if (Item.ItemType == 6) {
+  if (Item.Type() == TItemType::Medicine) {
     if (Item.PartyWide == 0) return ChooseAllyTarget();
     CurrentActor->Action.TargetKind = TTargetKind::Actors;
     return true;
   }
-  if (Item.ItemType == 9) return TargetBySkillScope(Item.SkillId);
+  if (Item.Type() == TItemType::SkillItem) return TargetBySkillScope(Item.SkillId);
   return true;
 }
 

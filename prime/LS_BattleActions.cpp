@@ -269,7 +269,8 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
                                                                        : TLcfgMonster::TargetScreen;
   if (U.IsEnemy()) {
     LcfgMonster->AnimationRunning = false;
-  } else if (auto* Actor = static_cast<TLcfgPlayerItem*>(&U); LcfgMonster) {
+  } else {
+    auto* Actor = static_cast<TLcfgPlayerItem*>(&U);
     if (const int32_t First = Actor->GetWeaponAnimation(); First > 0)
       LcfgMonster->PlayAnimation(First, Target);
     if (const int32_t Second = Actor->GetSecondWeaponAnimation(); Second > 0) {
@@ -469,7 +470,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   const TLcfItemItem& Item = *LcfItem->ItemById(A.SecondId);
   LcfgPartyInfo->UseItem(Item.Id());
-  const bool SkillItem = Item.ItemType == 9;
+  const bool SkillItem = Item.Type() == TItemType::SkillItem;
   if (!(SkillItem && Item.UsesSkillMessages != 0)) {
     MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
     MessageLine = 1;
@@ -480,12 +481,12 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
       UseSkill(U);
     else
       PlaySkill(U);
-  } else if (Item.ItemType == 6) {
+  } else if (Item.Type() == TItemType::Medicine) {
     Sound(TSystemSound::ItemUse);
     Wait(20, 60);
     if (AimsAtActors(A.TargetKind.Get()))
       for (TLcfgUnitItem* T : TargetsOf(U)) ApplyMedicine(Item, *T);
-  } else if (Item.ItemType == 10) {
+  } else if (Item.Type() == TItemType::Switch) {
     Sound(TSystemSound::ItemUse);
     LcfgSystem->SetSwitch(Item.SwitchId, 1);
     Wait(20, 60);

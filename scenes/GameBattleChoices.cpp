@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint8_t ItemMedicine = 6, ItemSkill = 9;
-
 void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
@@ -247,13 +245,12 @@ bool TLcfBattleWindowHost::ChooseItem() {
 bool TLcfBattleWindowHost::ChooseItemTarget(int32_t Item) {
   const TLcfItemItem* I = Item > 0 ? LcfItem->Find(Item) : nullptr;
   if (!I) return true;
-  if (I->ItemType == ItemMedicine) {
+  if (I->Type() == TItemType::Medicine) {
     if (I->PartyWide == 0) return ChooseAllyTarget();
     if (TLcfgPlayerItem* A = CurrentActor())
       A->Action.TargetKind = TTargetKind::Actors, A->Action.TargetIndex = 0;
     return true;
   }
-  if ((I->ItemType >= 1 && I->ItemType <= 5) || I->ItemType == ItemSkill)
-    return ChooseSkillTarget(I->SkillId);
+  if (I->IsEquipment() || I->Type() == TItemType::SkillItem) return ChooseSkillTarget(I->SkillId);
   return true;
 }

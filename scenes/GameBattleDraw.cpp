@@ -29,7 +29,7 @@ using namespace battle;
 namespace {
 
 bool PanoramaTerrain(int32_t TerrainId) {
-  const TLcfGroundItem* Ground = TerrainId > 0 && LcfGround ? LcfGround->Find(TerrainId) : nullptr;
+  const TLcfGroundItem* Ground = TerrainId > 0 ? LcfGround->Find(TerrainId) : nullptr;
   return Ground && Ground->BackgroundKind == 1;
 }
 
@@ -38,30 +38,28 @@ bool PanoramaTerrain(int32_t TerrainId) {
 void TLcfBattleScene::Draw() {
   TAuroraBoard& Board = Screen();
   Board.Clear();
-  const int32_t ShakeX = LcfgScreen ? LcfgScreen->ShakeX : 0, ShakeY = LcfgScreen ? LcfgScreen->ShakeY : 0;
-  if (const TLcfgScreen* C = LcfgScreen)
-    for (TAuroraSheet* S : {BackdropSheet.get(), &Panorama1->Sheet(), &Panorama2->Sheet()})
-      S->ColorControl1().SetAll(C->ToneRed(), C->ToneGreen(), C->ToneBlue(), C->ToneSaturation(), C->FlashRed,
-                                C->FlashGreen, C->FlashBlue, C->FlashLevel(), true);
+  const TLcfgScreen* C = LcfgScreen;
+  const int32_t ShakeX = C->ShakeX, ShakeY = C->ShakeY;
+  for (TAuroraSheet* S : {BackdropSheet.get(), &Panorama1->Sheet(), &Panorama2->Sheet()})
+    S->ColorControl1().SetAll(C->ToneRed(), C->ToneGreen(), C->ToneBlue(), C->ToneSaturation(), C->FlashRed,
+                              C->FlashGreen, C->FlashBlue, C->FlashLevel(), true);
   DrawBackdrop(Board, ShakeX, ShakeY);
   BuildOrder();
   for (const TOrder& O : FOrder) {
     if (O.IsActor) {
-      if (TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->GetById(O.BattlerNumber) : nullptr)
-        A->DrawBattler(Board);
+      if (TLcfgPlayerItem* A = LcfgPlayer->GetById(O.BattlerNumber)) A->DrawBattler(Board);
     } else if (TLcfgMonsterItem* E = Enemy(O.BattlerNumber)) {
       E->Draw(Board);
     }
   }
   DrawAnimations(Board);
   for (const TOrder& O : FOrder) {
-    TLcfgUnitItem* U =
-        O.IsActor ? static_cast<TLcfgUnitItem*>(LcfgPlayer ? LcfgPlayer->GetById(O.BattlerNumber) : nullptr)
-                  : Enemy(O.BattlerNumber);
+    TLcfgUnitItem* U = O.IsActor ? static_cast<TLcfgUnitItem*>(LcfgPlayer->GetById(O.BattlerNumber))
+                                 : Enemy(O.BattlerNumber);
     // The popup finds its battler's place itself: only the shake is added here.
     if (U) U->DrawPopup(Board, ShakeX, ShakeY);
   }
-  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  LcfgScreen->DrawWeather(Board);
   DrawWindows();
 }
 
@@ -90,9 +88,9 @@ void TLcfBattleScene::BuildOrder() {
 }
 
 void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
-  if (LcfgMonster) LcfgMonster->DrawAnimation(Board);
+  LcfgMonster->DrawAnimation(Board);
   TLcfgPlayer* P = LcfgPlayer;
-  if (!P || !P->AnimationRunning || P->AnimationId <= 0 || !LcfAnimation) return;
+  if (!P->AnimationRunning || P->AnimationId <= 0) return;
   const TLcfAnimationItem* Record = LcfAnimation->Find(P->AnimationId);
   if (!Record) return;
   // An animation aimed at the whole screen only flashes and sounds; nothing is drawn for it.
@@ -128,12 +126,12 @@ void TLcfBattleScene::DrawWindows() {
   // The cursor stays in sight over a message an event opened during the choice.
   if (TargetChoice) DrawTargetCursor();
   DrawTimers();
-  if (LcfSystem && LcfSystem->ShowFrame == 1 && LcfgSystem) LcfgSystem->SystemGraphic().DrawFrameOverlay();
+  if (LcfSystem->ShowFrame == 1) LcfgSystem->SystemGraphic().DrawFrameOverlay();
 }
 
 void TLcfBattleScene::DrawTargetCursor() {
   TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
-  if (!E || !LcfgSystem) return;
+  if (!E) return;
   // The enemy's place is its centre: the cursor stands at its right edge, pointing at it.
   TargetCursorX = E->ScreenX + E->Sheet().Width() / 2;
   TargetCursorY = E->ScreenY;
@@ -142,7 +140,6 @@ void TLcfBattleScene::DrawTargetCursor() {
 
 void TLcfBattleScene::DrawTimers() {
   const TLcfgPartyInfo* P = LcfgPartyInfo;
-  if (!P || !LcfgSystem) return;
   for (size_t T = 0; T < 2; ++T)
     if (P->TimerRunning[T] && P->TimerInBattle[T] && P->TimerShown[T])
       LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, 140, P->TimerFrames[T]);

@@ -23,7 +23,6 @@ using battleeffects::SkillFailureEvaded;
 namespace {
 
 // Item kinds the battle uses.
-constexpr uint8_t ItemMedicine = 6, ItemSkill = 9, ItemSwitch = 10;
 // Actor pose while using an item.
 constexpr uint8_t PoseUseItem = 6;
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
@@ -71,11 +70,10 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
   // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
   // 20 frames, which hold the next action back as any animation does.
   if (Skill.Animation < 0) return Target;
-  if (OnActors) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, Target);
-  } else if (LcfgMonster) {
+  if (OnActors)
+    LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, Target);
+  else
     LcfgMonster->PlayAnimation(Skill.Animation, Mirror, Target);
-  }
   return Target;
 }
 
@@ -89,24 +87,22 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
   if (HasEffect(Skill)) {
     if (!SkillTargetReady(U)) return;
     StartSkillAnimationOn(U);
-    RunFramesWhile([] { return LcfgPlayer && LcfgPlayer->AnimationRunning; });
+    RunFramesWhile([] { return LcfgPlayer->AnimationRunning; });
     const TLcfgUnitActItem& Act = U.Action;
     const TLcfgPlayerItem* Targeted = Member(Act.TargetIndex);
     if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get()) && Targeted && Targeted->HasStateFlag141()) {
       ReflectionSource = &U;
       ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
       PlayReflectedAnimation(U);
-      RunFramesWhile([] { return LcfgMonster && LcfgMonster->AnimationRunning; });
+      RunFramesWhile([] { return LcfgMonster->AnimationRunning; });
       ApplyReflected(U);
     } else {
       ForEachTarget(U, [this, &U](TLcfgUnitItem& T) { ApplySkillEffect(U, T); });
     }
   }
   if (Skill.Type() == TSkillType::Switch) {
-    if (LcfgSystem) {
-      LcfgSystem->PlaySound(Skill.Sound);
-      LcfgSystem->SetSwitch(Skill.SwitchId, 1);
-    }
+    LcfgSystem->PlaySound(Skill.Sound);
+    LcfgSystem->SetSwitch(Skill.SwitchId, 1);
   }
 }
 
@@ -115,7 +111,7 @@ void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& U) {
   if (HasEffect(Skill) && SkillTargetReady(U)) StartSkillAnimationOn(U);
   ReflectionSource = nullptr;
   ReflectionPending = true;
-  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->PlaySound(Skill.Sound);
+  if (Skill.Type() == TSkillType::Switch) LcfgSystem->PlaySound(Skill.Sound);
 }
 
 bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
@@ -142,12 +138,11 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const bool Mirror = U.GetMirror(true) != 0;
   const bool One = AimsAtOne(ReflectionKind.Get());
   if (Skill.Animation < 0) return;
-  if (!AimsAtEnemies(ReflectionKind.Get())) {
-    if (LcfgPlayer) LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
-  } else if (LcfgMonster) {
+  if (!AimsAtEnemies(ReflectionKind.Get()))
+    LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
+  else
     LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
                                One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex() : -1);
-  }
 }
 
 void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {
@@ -177,7 +172,7 @@ void TLcfBattleScene::ApplySkillToTargets(TLcfgUnitItem& U) {
   }
   ReflectionSource = nullptr;
   ReflectionPending = false;
-  if (Skill.Type() == TSkillType::Switch && LcfgSystem) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
+  if (Skill.Type() == TSkillType::Switch) LcfgSystem->SetSwitch(Skill.SwitchId, 1);
 }
 
 void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
@@ -263,25 +258,25 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
     A.PoseTimer = 0;
     A.Display.Cell = 0;
   }
-  if (LcfgPartyInfo) LcfgPartyInfo->UseItem(Item.Id());
-  const bool CarriesSkill = Item.ItemType == ItemSkill && Item.UsesSkillMessages != 0;
+  LcfgPartyInfo->UseItem(Item.Id());
+  const bool CarriesSkill = Item.Type() == TItemType::SkillItem && Item.UsesSkillMessages != 0;
   if (!CarriesSkill) ShowActionMessage(Item.Name, 10, 40);
-  if ((Item.ItemType >= 1 && Item.ItemType <= 5) || Item.ItemType == ItemSkill) {
+  if (Item.IsEquipment() || Item.Type() == TItemType::SkillItem) {
     U.Action.SkillId = Item.SkillId;
     if (Item.UsesSkillMessages != 0)
       UseSkill(U);
     else
       PlaySkillAnimation(U);
-  } else if (Item.ItemType == ItemMedicine) {
+  } else if (Item.Type() == TItemType::Medicine) {
     PlaySound(TSystemSound::ItemUse);
     if (U.Action.TargetKind == TTargetKind::Actor) {
       if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
     } else if (U.Action.TargetKind == TTargetKind::Actors) {
       for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
     }
-  } else if (Item.ItemType == ItemSwitch) {
+  } else if (Item.Type() == TItemType::Switch) {
     PlaySound(TSystemSound::ItemUse);
-    if (LcfgSystem) LcfgSystem->SetSwitch(Item.SwitchId, 1);
+    LcfgSystem->SetSwitch(Item.SwitchId, 1);
   }
 }
 

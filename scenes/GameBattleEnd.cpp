@@ -46,7 +46,7 @@ std::string Format(const char* Pattern, A... Args) {
 
 void TLcfBattleScene::Victory() {
   EndState = EndVictoryShown;
-  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   Wait(30, 30);
   FMessageWindow->Hide();
   int32_t Exp = 0, Gold = 0;
@@ -67,17 +67,15 @@ void TLcfBattleScene::Victory() {
     if (Gold > 0)
       Pool->Add(Format("%s\x01%d%s%s\\.", Term(8).c_str(), Gold, Term(95).c_str(), Term(9).c_str()));
     for (const int32_t Item : Drops) {
-      const TLcfItemItem* Record = LcfItem ? LcfItem->Find(Item) : nullptr;
+      const TLcfItemItem* Record = LcfItem->Find(Item);
       Pool->Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(10).c_str()));
     }
   }
   ShowPooledMessages();
   for (int32_t I = 0; I < MemberCount(); ++I)
     if (TLcfgPlayerItem* M = Member(I); M && M->Hp > 0) M->GainExp(Exp, true);
-  if (LcfgPartyInfo) {
-    LcfgPartyInfo->GainGold(Gold);
-    for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
-  }
+  LcfgPartyInfo->GainGold(Gold);
+  for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
   ShowPooledMessages();
   EndBattle(ResultVictory);
 }
@@ -101,7 +99,7 @@ void TLcfBattleScene::ShowPooledMessages() {
 
 void TLcfBattleScene::Defeat() {
   EndState = EndDefeatShown;
-  if (LcfgSystem) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
+  LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   Wait(60, 60);
   FMessageWindow->Hide();
   if (TLcfMessageWindow* W = LcfMessageWindow; W && LcfMessagePool) {
@@ -175,24 +173,22 @@ void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
 
 void TLcfBattleScene::EndBattle(int32_t R) {
   Result.Write(uint8_t(R));
-  if (LcfgPlayer)
-    for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
-      if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->EndBattle();
-  EraseScreen(LcfgSystem ? LcfgSystem->Transition(TSystemTransition::BattleEndErase) : 0);
+  for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
+    if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->EndBattle();
+  EraseScreen(LcfgSystem->Transition(TSystemTransition::BattleEndErase));
   const bool WasEventBattle = EventBattle, KeepScreen = ScreenKept;
   Reset();
   EndState = EndDone;
   if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
-  if (LcfgScreen) LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
-  TLcfgSystem* System = LcfgSystem;
+  LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
   if (BattleTestMode) {
     Wait(30, 30);
-    if (System) System->SetScene(TSceneId::GameOver);
+    LcfgSystem->SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
-  const bool DefeatHandled = LcfBattle && LcfBattle->DefeatContinues != 0;
+  const bool DefeatHandled = LcfBattle->DefeatContinues != 0;
   if (R == ResultDefeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
-    if (System) System->SetScene(TSceneId::GameOver);
+    LcfgSystem->SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
   HandBackToMap(R, WasEventBattle, KeepScreen);
@@ -201,16 +197,15 @@ void TLcfBattleScene::EndBattle(int32_t R) {
 
 void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScreen) {
   TLcfgSystem* System = LcfgSystem;
-  if (TLcfgPartyInfo* P = LcfgPartyInfo) {
-    P->IncBattleCount();
-    if (R == ResultVictory) P->IncVictoryCount();
-    if (R == ResultEscape) P->IncEscapeCount();
-    if (R == ResultDefeat) P->IncDefeatCount();
-  }
-  if (LcfgMap) LcfgMap->RefreshPages();
-  if (System) System->SetScene(TSceneId::Map);
+  TLcfgPartyInfo* P = LcfgPartyInfo;
+  P->IncBattleCount();
+  if (R == ResultVictory) P->IncVictoryCount();
+  if (R == ResultEscape) P->IncEscapeCount();
+  if (R == ResultDefeat) P->IncDefeatCount();
+  LcfgMap->RefreshPages();
+  System->SetScene(TSceneId::Map);
   RemoveArmourConditions();
-  if (R == ResultDefeat && !WasEventBattle && LcfBattle) {
+  if (R == ResultDefeat && !WasEventBattle) {
     if (LcfBattle->DefeatTeleport && LcfFieldScene) {
       LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
                                      LcfBattle->DefeatDirection);
@@ -218,12 +213,11 @@ void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScr
     }
     // Only an event that exists is pushed: a missing one would end the program.
     const int32_t Common = LcfBattle->DefeatValue;
-    if (LcfgScripter && LcfCommonEvent && LcfCommonEvent->Find(Common)) LcfgScripter->PushCommonEvent(Common);
+    if (LcfCommonEvent->Find(Common)) LcfgScripter->PushCommonEvent(Common);
   }
-  if (System) System->PlayMusic(System->MusicBeforeBattle, false);
+  System->PlayMusic(System->MusicBeforeBattle, false);
   if (LcfFieldScene) {
-    if (!KeepScreen)
-      LcfFieldScene->ShowScreen(System ? System->Transition(TSystemTransition::BattleEndShow) : 0);
+    if (!KeepScreen) LcfFieldScene->ShowScreen(System->Transition(TSystemTransition::BattleEndShow));
     LcfFieldScene->Started = true;
   }
 }
@@ -233,7 +227,7 @@ void TLcfBattleScene::RemoveArmourConditions() {
     TLcfgPlayerItem* M = Member(I);
     if (!M) continue;
     for (int32_t Slot = 1; Slot < TLcfgPlayerItem::SlotCount; ++Slot) {
-      const TLcfItemItem* Item = LcfItem ? LcfItem->Find(M->GetEquipment(Slot)) : nullptr;
+      const TLcfItemItem* Item = LcfItem->Find(M->GetEquipment(Slot));
       if (!Item || !Item->IsArmor() || Item->ConditionMode != 1) continue;
       for (int32_t K = 1; K <= LcfgStatusCount(); ++K) {
         const TLcfStatusItem* S = LcfgStatus(K);

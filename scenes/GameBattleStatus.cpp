@@ -16,14 +16,11 @@ constexpr int32_t HpTerm = 129, SpTerm = 130;
 constexpr int GaugeWidth = 25;
 constexpr int GaugeHp = 0, GaugeSp = 1, GaugeTime = 2;
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
-TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
+TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo->GetMember(Index); }
 
 std::string Format(const char* Pattern, int32_t Value) {
   char Text[24];

@@ -23,18 +23,13 @@ constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, C
 constexpr int MaxCommands = 6;
 constexpr uint8_t PoseFleeing = 15;
 
-const std::string& Term(int32_t Id) {
-  static const std::string None;
-  return LcfVocabulary ? LcfVocabulary->Term(Id) : None;
-}
+const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-int PartySize() { return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0; }
+int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
-TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo ? LcfgPartyInfo->GetMember(Index) : nullptr; }
+TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo->GetMember(Index); }
 
-const TLcfBattleCMDItem* Command(int32_t Id) {
-  return LcfBattle && Id > 0 ? LcfBattle->Commands.Find(Id) : nullptr;
-}
+const TLcfBattleCMDItem* Command(int32_t Id) { return Id > 0 ? LcfBattle->Commands.Find(Id) : nullptr; }
 
 // The actor may not leave the last member of the front row (the row its facing makes the front).
 bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
@@ -49,9 +44,9 @@ bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
 
 }  // namespace
 
-int LcfBattleLayout() { return LcfBattle ? LcfBattle->Layout : 0; }
+int LcfBattleLayout() { return LcfBattle->Layout; }
 
-bool LcfBattleSmallWindows() { return LcfBattle && LcfBattle->WindowSize == 1; }
+bool LcfBattleSmallWindows() { return LcfBattle->WindowSize == 1; }
 
 // ---- actor command window
 
@@ -62,7 +57,7 @@ void TLcfCommandWindow2::LayOutActorCommand(int32_t Id, int X, int Y) {
     SetUp(X, Y + 12, 76, 68, false);
   else
     SetUp(X, Y, 76, 80, false);
-  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(Id) : nullptr;
+  const TLcfgPlayerItem* A = LcfgPlayer->Find(Id);
   int Count = 0;
   while (A && Count < MaxCommands && A->GetBattleCommand(Count) > 0) ++Count;
   ItemCount = Count + 1;
@@ -71,7 +66,7 @@ void TLcfCommandWindow2::LayOutActorCommand(int32_t Id, int X, int Y) {
 
 int32_t TLcfCommandWindow2::CommandAt(int Row) const {
   if (Row >= ItemCount - 1) return 0;
-  const TLcfgPlayerItem* A = LcfgPlayer ? LcfgPlayer->Find(ActorId) : nullptr;
+  const TLcfgPlayerItem* A = LcfgPlayer->Find(ActorId);
   return A ? A->GetBattleCommand(Row) : 0;
 }
 
@@ -247,7 +242,7 @@ void TLcfBattleMonsterWindow::SetUp() {
   else
     TLcfWindow::SetUp(0, 160, 104, 80, false);
   FTroopIndices.clear();
-  for (int I = 0; LcfgMonster && I < LcfgMonster->MemberCount(); ++I) {
+  for (int I = 0; I < LcfgMonster->MemberCount(); ++I) {
     TLcfgMonsterItem* E = LcfgMonster->GetMember(I);
     if (!E->Present || E->Hp <= 0) continue;
     E->CollectTopStates();
@@ -259,7 +254,7 @@ void TLcfBattleMonsterWindow::SetUp() {
 }
 
 void TLcfBattleMonsterWindow::DrawItem(int X, int Y, int Index) {
-  if (Index < 0 || Index >= int(FTroopIndices.size()) || !LcfgMonster) return;
+  if (Index < 0 || Index >= int(FTroopIndices.size())) return;
   DrawText(X, Y, false, 0, LcfgMonster->GetMember(FTroopIndices[size_t(Index)])->GetName());
 }
 
@@ -275,8 +270,7 @@ int32_t TLcfBattleMonsterWindow::SelectedEnemy() const {
 
 const TLcfgMonsterItem* TLcfBattleMonsterWindow::Selected() const {
   const int32_t Index = SelectedEnemy();
-  return Index >= 0 && LcfgMonster && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index)
-                                                                         : nullptr;
+  return Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index) : nullptr;
 }
 
 bool TLcfBattleMonsterWindow::HasConditions() const {

@@ -23,7 +23,6 @@ constexpr int32_t CmdItem = 1, CmdSkill = 2, CmdEquip = 3, CmdSave = 4, CmdStatu
                   CmdOrder = 7, CmdWait = 8;
 constexpr int32_t EndGameTerm = 112, WaitOnTerm = 121, WaitOffTerm = 122;
 constexpr int32_t CommandTerms[] = {0, 106, 107, 108, 110, 118, 119, 120};
-constexpr uint8_t KindMedicine = 6, KindBook = 7, KindSeed = 8, KindSkillItem = 9, KindSwitch = 10;
 constexpr int MusicFadeMs = 400;
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
@@ -286,9 +285,9 @@ void TLcfMenuScene::OpenItemTarget() {
   FItemWindow.Hide();
   FTargetWindow.SetUp();
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
-  if (Item && Item->ItemType == KindMedicine && Item->PartyWide == 1)
+  if (Item && Item->Type() == TItemType::Medicine && Item->PartyWide == 1)
     FTargetWindow.CursorOnWholeParty();
-  else if (Item && (Item->ItemType == KindSkillItem || Item->InvokesSkill))
+  else if (Item && (Item->Type() == TItemType::SkillItem || Item->InvokesSkill))
     SetTargetCursor(Item->SkillId);
   DrawItemTargetHeader();
   FadeIn(FadeStep);
@@ -418,16 +417,17 @@ void TLcfMenuScene::UpdateItemList() {
     return PlaySystemSound(TSystemSound::Buzzer);
   FChosenItem = Id;
   PlaySystemSound(TSystemSound::Decision);
-  if (Item->ItemType == KindSkillItem || Item->InvokesSkill) {
+  if (Item->Type() == TItemType::SkillItem || Item->InvokesSkill) {
     FChosenSkill = Item->SkillId;
     const TLcfSkillItem* Skill = SkillRecord(FChosenSkill);
     if (Skill && !Skill->IsSpecialType())
       OpenItemTarget();
     else
       UseSkillByType();
-  } else if (Item->ItemType == KindMedicine || Item->ItemType == KindBook || Item->ItemType == KindSeed) {
+  } else if (Item->Type() == TItemType::Medicine || Item->Type() == TItemType::Book ||
+             Item->Type() == TItemType::Seed) {
     OpenItemTarget();
-  } else if (Item->ItemType == KindSwitch) {
+  } else if (Item->Type() == TItemType::Switch) {
     LcfgPartyInfo->UseItem(Id);
     LcfgSystem->SetSwitch(Item->SwitchId, 1);
     LcfgHost().RefreshEvents();

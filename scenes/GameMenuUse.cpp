@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t KindMedicine = 6, KindBook = 7, KindSeed = 8, KindSkillItem = 9;
 constexpr int32_t PossessionTerm = 92, SpCostTerm = 131;
 
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
@@ -169,14 +168,14 @@ void TLcfMenuScene::PayCost() {
 }
 
 bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
-  switch (Item.ItemType) {
-    case KindMedicine:
+  switch (Item.Type()) {
+    case TItemType::Medicine:
       return ApplyMedicine(Item, Member);
-    case KindBook:
+    case TItemType::Book:
       if (!MayUse(Item, Member) || Member.Hp <= 0 || Member.HasSkill(Item.SkillId)) return false;
       Member.LearnSkill(Item.SkillId);
       return true;
-    case KindSeed:
+    case TItemType::Seed:
       if (!MayUse(Item, Member) || Member.Hp <= 0) return false;
       for (int32_t K = 0; K < 6; ++K) Member.ChangeParameter(K, Item.ParamGains[size_t(K)]);
       return true;
@@ -188,9 +187,9 @@ bool TLcfMenuScene::ItemOnMember(const TLcfItemItem& Item, TLcfgPlayerItem& Memb
 void TLcfMenuScene::UseItem() {
   const TLcfItemItem* Item = ItemRecord(FChosenItem);
   if (!Item || !LcfgPartyInfo->HasItem(FChosenItem)) return PlaySystemSound(TSystemSound::Buzzer);
-  if (Item->ItemType == KindSkillItem || Item->InvokesSkill) return UseSkill();
+  if (Item->Type() == TItemType::SkillItem || Item->InvokesSkill) return UseSkill();
   bool Success = false;
-  if (Item->ItemType == KindMedicine && Item->PartyWide == 1) {
+  if (Item->Type() == TItemType::Medicine && Item->PartyWide == 1) {
     Success = OnEveryMember([Item](TLcfgPlayerItem& M) { return ApplyMedicine(*Item, M); });
   } else if (TLcfgPlayerItem* Target = LcfgPartyInfo->GetMember(FTargetWindow.CursorIndex)) {
     Success = ItemOnMember(*Item, *Target);

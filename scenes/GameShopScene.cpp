@@ -36,7 +36,6 @@ enum : int {
   SellQuantityPrompt,
   SellThanks
 };
-constexpr int TypeWeapon = 1, TypeShield = 2, TypeAccessory = 5;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
@@ -456,12 +455,12 @@ bool TLcfShopScene::MemberMayUse(const TLcfgPlayerItem& Member, int32_t Item) {
   if (!Record) return false;
   // The older shop asks the actor alone, whatever the database says of classes.
   if (!(PrimeRules() ? Record->ActorMayUse(Member.Id()) : Member.MayUse(*Record))) return false;
-  return !(Record->ItemType == TypeShield && Member.IsTwoWeapon());
+  return !(Record->Type() == TItemType::Shield && Member.IsTwoWeapon());
 }
 
 TLcfShopScene::TMark TLcfShopScene::EquipMark(TLcfgPlayerItem& Member, int32_t Item) {
   const TLcfItemItem* Record = ItemOf(Item);
-  if (!Record || Record->ItemType < TypeWeapon || Record->ItemType > TypeAccessory) return NoMark;
+  if (!Record || Record->Type() < TItemType::Weapon || Record->Type() > TItemType::Accessory) return NoMark;
   if (Member.IsEquipped(Item)) return Equipped;
   // Tried on in place and taken off again verbatim: the two-handed rule of the equipment
   // setter could drop the other hand's item.
@@ -473,9 +472,9 @@ TLcfShopScene::TMark TLcfShopScene::EquipMark(TLcfgPlayerItem& Member, int32_t I
     Member.Equipment = Saved;
     return After;
   };
-  const int32_t After = TryIn(size_t(Record->ItemType - 1));
+  const int32_t After = TryIn(size_t(Record->EquipSlot()));
   TMark Mark = After > Before ? Better : After < Before ? Worse : Same;
-  if (Record->ItemType == TypeWeapon && Member.IsTwoWeapon() && TryIn(1) > Before) Mark = Better;
+  if (Record->Type() == TItemType::Weapon && Member.IsTwoWeapon() && TryIn(1) > Before) Mark = Better;
   return Mark;
 }
 
