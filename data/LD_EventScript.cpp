@@ -40,7 +40,11 @@ void TLcfEventScriptList::Decode(TByteReader& Stream) {
       Line.Code = static_cast<int32_t>(ReadVarInt(R));
       Line.Indent = static_cast<int32_t>(ReadVarInt(R));
       const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
-      Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+      // Most lines carry no text: clearing is cheaper than assigning nothing.
+      if (Text.empty())
+        Line.Text.clear();
+      else
+        Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
       const uint32_t N = ReadVarInt(R);
       // Every argument takes at least one byte, so a count beyond the bytes left is false and
       // is refused before room is made for it.
