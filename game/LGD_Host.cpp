@@ -2,10 +2,6 @@
 
 #include "data/Direction.h"
 #include "data/Random.h"
-#include "game/LGD_Map.h"
-#include "game/LGD_Party.h"
-#include "game/LGD_Screen.h"
-#include "game/LGD_Teleport.h"
 #include "media/MultiInput.h"
 
 namespace {
@@ -25,31 +21,6 @@ void TLcfgHost::UpdateInput() {
 
 void TLcfgHost::UpdateInputTwice() {
   if (MultiInput) MultiInput->UpdateTwice();
-}
-
-bool TLcfgHost::Airborne() { return LcfgParty->InTheAir; }
-
-void TLcfgHost::RefreshHero() { LcfgParty->RefreshGraphic(); }
-
-void TLcfgHost::HeroLeavesVehicle() { LcfgParty->ForceLeaveVehicle(); }
-
-void TLcfgHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) { LcfgParty->SetPosition(MapId, X, Y); }
-
-void TLcfgHost::TurnHero(int32_t Direction) {
-  LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
-}
-
-void TLcfgHost::RefreshEvents() { LcfgMap->RefreshPages(); }
-
-int32_t TLcfgHost::TeleportCount() { return LcfgTeleport->Count(); }
-
-int32_t TLcfgHost::EscapeMap() {
-  const TLcfgTeleportItem* Escape = LcfgTeleport->EscapeTarget();
-  return Escape ? Escape->MapId : 0;
-}
-
-void TLcfgHost::Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames) {
-  LcfgScreen->StartFlash(Red, Green, Blue, Strength, Frames, TLcfgScreen::FlashOnce);
 }
 
 TLcfgHost& LcfgHost() { return Installed ? *Installed : IdleHost; }

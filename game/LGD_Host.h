@@ -4,15 +4,18 @@
 // window up, no key held, no scene to hand over to, events allowed to run).
 //
 // A few answers come from the game's own objects (the hero, the map, the teleport list, the
-// screen): their defaults ask those objects, and give the idle answer while an object is
-// missing. They stay answers of the host so that a test can stand in for them.
+// screen): TLcfgGameHost (game/LGD_GameHost.h) gives them, and every real host builds on it. They
+// stay answers of the host so that a test can stand in for them, and so that this interface
+// knows none of the objects.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/LD_Battle.h"
-#include "game/LGD_ScriptData.h"
+
+class TLcfgBranchResult;
+struct TLcfgBattleRequest;
 
 // A battle the hero's encounter hands to the battle scene.
 struct TLcfgEncounterBattle {
@@ -25,15 +28,6 @@ struct TLcfgEncounterBattle {
   bool DefeatEndsGame = true;
   bool StartedByEvent = false;
   bool FirstStrike = false;
-};
-
-// What the battle command hands to the battle scene, with where its result goes.
-struct TLcfgBattleRequest : TLcfgEncounterBattle {
-  // Where the battle writes 0 victory, 1 escape, 2 defeat.
-  TLcfgBranchResult Result;
-  // Only a background from a file brings its layout value; otherwise the battle keeps the one it
-  // was last given.
-  bool TakesLayout = true;
 };
 
 class TLcfgHost {
@@ -149,24 +143,25 @@ class TLcfgHost {
   virtual void UpdateInput();
   virtual void UpdateInputTwice();
 
-  // ---- the game's own objects (defaults ask them; the idle answer while one is missing)
+  // ---- the game's own objects (idle here; TLcfgGameHost asks the objects)
   // The hero is in the air, aboard the airship (false).
-  virtual bool Airborne();
+  virtual bool Airborne() { return false; }
   // The hero takes the walking graphic of the party's new leader (nothing).
-  virtual void RefreshHero();
+  virtual void RefreshHero() {}
   // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, a
   // TDirection value, sprite included (each nothing).
-  virtual void HeroLeavesVehicle();
-  virtual void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y);
-  virtual void TurnHero(int32_t Direction);
+  virtual void HeroLeavesVehicle() {}
+  virtual void PlaceHeroAt(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/) {}
+  virtual void TurnHero(int32_t /*Direction*/) {}
   // Every map event chooses its page again (nothing).
-  virtual void RefreshEvents();
+  virtual void RefreshEvents() {}
   // Entries of the teleport list, the escape target included (1).
-  virtual int32_t TeleportCount();
+  virtual int32_t TeleportCount() { return 1; }
   // Map id of the escape target, entry 0 of the teleport list (0).
-  virtual int32_t EscapeMap();
+  virtual int32_t EscapeMap() { return 0; }
   // A flash of the whole screen, colour channels 0..31 (nothing).
-  virtual void Flash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames);
+  virtual void Flash(int32_t /*Red*/, int32_t /*Green*/, int32_t /*Blue*/, int32_t /*Strength*/,
+                     int32_t /*Frames*/) {}
 };
 
 // The installed host, or the idle one.

@@ -6,6 +6,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_EventScript.h"
+#include "game/LGD_Host.h"
 
 class TLcfgBaseScripter;
 
@@ -72,4 +73,13 @@ class TLcfgBranchResult {
   TLcfgBaseScripter* FScripter = nullptr;
   uint64_t FSerial = 0;
   int32_t FIndent = 0;
+};
+
+// What the battle command hands to the battle scene, with where its result goes.
+struct TLcfgBattleRequest : TLcfgEncounterBattle {
+  // Where the battle writes 0 victory, 1 escape, 2 defeat.
+  TLcfgBranchResult Result;
+  // Only a background from a file brings its layout value; otherwise the battle keeps the one it
+  // was last given.
+  bool TakesLayout = true;
 };

@@ -184,11 +184,13 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap->Events.Find(Reference);
   });
+  if (TLcfgHost* Installed = SetLcfgHost(&FGameHost)) SetLcfgHost(Installed);
   LcfgSaveData = this;
   ResetAll();
 }
 
 TLcfgSaveData::~TLcfgSaveData() {
+  if (&LcfgHost() == &FGameHost) SetLcfgHost(nullptr);
   if (LcfgSaveData == this) LcfgSaveData = nullptr;
   while (!FObjects.empty()) FObjects.pop_back();
 }

@@ -20,6 +20,7 @@
 
 #include "data/Catalog.h"
 #include "data/ObjectView.h"
+#include "game/LGD_GameHost.h"
 
 class TAuroraDraw;
 
@@ -143,6 +144,8 @@ class TLcfgSaveData {
   const std::vector<TSavedObject*>& SavedInChunkOrder();
 
   std::vector<std::unique_ptr<TSavedObject>> FObjects;
+  // The objects' own answers to the host's questions, installed while no other host is.
+  TLcfgGameHost FGameHost;
   std::vector<TSavedObject*> FSaved;
   // Kept between calls: the game before a load, and one chunk's bytes while writing.
   TByteWriter FBefore;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/LGD_Host.h"
+#include "game/LGD_GameHost.h"
 
-class TScenesHost : public TLcfgHost {
+class TScenesHost : public TLcfgGameHost {
  public:
   bool MessageVisible() override;
   int MessageClosingStep() override;

@@ -1,12 +1,12 @@
 // A host whose single answers a test sets: each function member, while set, answers in place of
-// the base host's; left empty, the base answers (the idle host, or the scenes' own). A test that
-// needs a whole message window subclasses it instead.
+// the base host's; left empty, the base answers (the game's objects and the idle program, or the scenes'
+// own). A test that needs a whole message window subclasses it instead.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "game/LGD_Host.h"
+#include "game/LGD_GameHost.h"
 
 namespace testkit {
 
@@ -64,10 +64,10 @@ class TTestHostOf : public TBase {
   }
 };
 
-using TTestHost = TTestHostOf<TLcfgHost>;
+using TTestHost = TTestHostOf<TLcfgGameHost>;
 
 // A test host installed for its lifetime; the host installed before comes back when it goes.
-template <class TBase = TLcfgHost>
+template <class TBase = TLcfgGameHost>
 class TInstalledHostOf : public TTestHostOf<TBase> {
  public:
   TInstalledHostOf() : FPrevious(SetLcfgHost(this)) {}
