@@ -118,10 +118,9 @@ void TLcfgScreen::Clear() {
 void TLcfgScreen::ClearParticles() {
   // The older edition has 100 particles; the rest stay empty and draw nothing.
   const size_t Used = PrimeRules() ? PrimeParticleCount : FParticles.size();
-  for (size_t I = 0; I < FParticles.size(); ++I) {
+  FParticles.fill(TParticle());
+  for (size_t I = 0; I < Used; ++I) {
     TParticle& P = FParticles[I];
-    P = TParticle();
-    if (I >= Used) continue;
     P.Life = Random(40);
     P.X = Random(FieldWidth);
     P.Y = Random(FieldHeight);

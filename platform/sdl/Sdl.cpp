@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/KeyState.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlJoystick.h"
 
 namespace platform::sdl {
@@ -269,7 +270,7 @@ class RealVideo final : public VideoOut {
     if (!FRenderer) return;
     if (!FTexture || W != FTexW || H != FTexH) {
       if (FTexture) SDL_DestroyTexture(FTexture);
-      FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
+      FTexture = SDL_CreateTexture(FRenderer, FTexFormat, SDL_TEXTUREACCESS_STREAMING, W, H);
       FTexW = W, FTexH = H;
       FShown.assign(size_t(W) * size_t(H), 0);
       FHavePicture = false;
@@ -341,9 +342,45 @@ class RealVideo final : public VideoOut {
     FWindow = SDL_CreateWindow(FTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
                                SDL_WINDOW_HIDDEN);
     if (!FWindow) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    FRenderer = SDL_CreateRenderer(FWindow, -1, 0);
+    // Without the graphics hardware, SDL's software renderer writes straight into the window's
+    // shared memory image; a renderer asked for by name is taken as asked.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !DisplayRendersInHardware(FWindow)) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, 0);
     if (!FRenderer) FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!FRenderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    ChooseTextureFormat();
+  }
+
+  // The texture holds 8-bit channels in a format the renderer takes as it is (the window's own
+  // for the software renderer), so that presenting copies or scales pixels and converts nothing.
+  void ChooseTextureFormat() {
+    SDL_RendererInfo Info;
+    const bool Software = SDL_GetRendererInfo(FRenderer, &Info) == 0 && (Info.flags & SDL_RENDERER_SOFTWARE);
+    const Uint32 Own = SDL_GetWindowPixelFormat(FWindow);
+    const bool Plain = Own == SDL_PIXELFORMAT_RGB888 || Own == SDL_PIXELFORMAT_BGR888 ||
+                       Own == SDL_PIXELFORMAT_ARGB8888 || Own == SDL_PIXELFORMAT_ABGR8888;
+    FTexFormat = Software && Plain ? Own : Uint32(SDL_PIXELFORMAT_RGB888);
+    int Bpp = 0;
+    Uint32 R = 0, G = 0, B = 0, A = 0;
+    SDL_PixelFormatEnumToMasks(FTexFormat, &Bpp, &R, &G, &B, &A);
+    // Each 5- or 6-bit channel widens to 8 bits by repeating its top bits, so white stays white;
+    // every output bit copies one input bit, so the two bytes of a pixel convert apart.
+    for (uint32_t Byte = 0; Byte < 256; ++Byte) {
+      FHigh[Byte] = Widen(Byte << 8, 11, 5, R) | Widen(Byte << 8, 5, 6, G) | A;
+      FLow[Byte] = Widen(Byte, 5, 6, G) | Widen(Byte, 0, 5, B);
+    }
+  }
+
+  // The channel of Bits bits at Shift in a 5-6-5 pixel, widened to 8 bits and placed at Mask.
+  static Uint32 Widen(uint32_t Pixel, int Shift, int Bits, Uint32 Mask) {
+    const uint32_t V = (Pixel >> Shift) & ((1u << Bits) - 1);
+    const uint32_t Wide = V << (8 - Bits) | V >> (2 * Bits - 8);
+    int At = 0;
+    while (At < 32 && !(Mask >> At & 1)) ++At;
+    return At < 32 ? Wide << At : 0;
   }
 
   static bool SameRect(const Rect& A, const Rect& B) {
@@ -364,7 +401,16 @@ class RealVideo final : public VideoOut {
     const size_t RowBytes = size_t(FTexW) * 2;
     for (int Y = 0; Y < FTexH; ++Y, Src += PitchBytes)
       std::memcpy(FShown.data() + size_t(Y) * size_t(FTexW), Src, RowBytes);
-    return SDL_UpdateTexture(FTexture, nullptr, FShown.data(), int(RowBytes)) == 0;
+    void* Pixels = nullptr;
+    int Pitch = 0;
+    if (SDL_LockTexture(FTexture, nullptr, &Pixels, &Pitch) != 0) return false;
+    for (int Y = 0; Y < FTexH; ++Y) {
+      const uint16_t* From = FShown.data() + size_t(Y) * size_t(FTexW);
+      auto* To = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(Pixels) + ptrdiff_t(Y) * Pitch);
+      for (int X = 0; X < FTexW; ++X) To[X] = FHigh[From[X] >> 8] | FLow[From[X] & 0xFF];
+    }
+    SDL_UnlockTexture(FTexture);
+    return true;
   }
 
   void ReadBackIfWanted() {
@@ -382,6 +428,8 @@ class RealVideo final : public VideoOut {
   SDL_Window* FWindow = nullptr;
   SDL_Renderer* FRenderer = nullptr;
   SDL_Texture* FTexture = nullptr;
+  Uint32 FTexFormat = SDL_PIXELFORMAT_RGB888;
+  std::array<Uint32, 256> FHigh{}, FLow{};  // a 5-6-5 pixel's high and low byte in FTexFormat
   int FTexW = 0, FTexH = 0;
   // Half a second of frames at 60 a second.
   static constexpr int RefreshFrames = 30;
