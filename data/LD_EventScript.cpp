@@ -1,13 +1,108 @@
 #include "data/LD_EventScript.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
+#include <utility>
 
-void TLcfEventScriptLine::ResizeArgs(int32_t N) {
-  N = N < 0 ? 0 : N;
-  for (int32_t I = N; I < std::min(FCount, InlineArgs); ++I) FInline[static_cast<size_t>(I)] = 0;
-  FMore.resize(static_cast<size_t>(N > InlineArgs ? N - InlineArgs : 0));
+namespace {
+
+// A cursor over a command block. Nearly every varint of a block is one byte, read here without
+// a call; the read error is the one the stream reader throws.
+class TBlockCursor {
+ public:
+  explicit TBlockCursor(std::span<const uint8_t> Bytes)
+      : FAt(Bytes.data()), FEnd(Bytes.data() + Bytes.size()) {}
+  bool AtEnd() const { return FAt == FEnd; }
+  size_t Remaining() const { return static_cast<size_t>(FEnd - FAt); }
+  uint32_t VarInt() {
+    if (FAt != FEnd && *FAt < 0x80) return *FAt++;
+    return LongVarInt();
+  }
+  const uint8_t* Bytes(size_t N) {
+    if (N > Remaining()) throw EReadError();
+    const uint8_t* P = FAt;
+    FAt += N;
+    return P;
+  }
+
+ private:
+  uint32_t LongVarInt() {
+    uint32_t Value = 0;
+    for (;;) {
+      if (FAt == FEnd) throw EReadError();
+      const uint8_t B = *FAt++;
+      Value = Value << 7 | (B & 0x7F);
+      if (B < 0x80) return Value;
+    }
+  }
+
+  const uint8_t* FAt;
+  const uint8_t* FEnd;
+};
+
+}  // namespace
+
+TLcfEventScriptLine::TLcfEventScriptLine(const TLcfEventScriptLine& Other)
+    : Code(Other.Code), Indent(Other.Indent), Text(Other.Text) {
+  std::copy_n(Other.ArgData(), Other.FCount, ResizeArgs(Other.FCount));
+}
+
+TLcfEventScriptLine& TLcfEventScriptLine::operator=(const TLcfEventScriptLine& Other) {
+  if (&Other == this) return *this;
+  Code = Other.Code;
+  Indent = Other.Indent;
+  Text = Other.Text;
+  std::copy_n(Other.ArgData(), Other.FCount, ResizeArgs(Other.FCount));
+  return *this;
+}
+
+TLcfEventScriptLine::TLcfEventScriptLine(TLcfEventScriptLine&& Other) noexcept
+    : Code(Other.Code),
+      Indent(Other.Indent),
+      Text(std::move(Other.Text)),
+      FCount(std::exchange(Other.FCount, 0)),
+      FSlots(Other.FSlots) {}
+
+TLcfEventScriptLine& TLcfEventScriptLine::operator=(TLcfEventScriptLine&& Other) noexcept {
+  if (&Other == this) return *this;
+  FreeHeld();
+  Code = Other.Code;
+  Indent = Other.Indent;
+  Text = std::move(Other.Text);
+  FCount = std::exchange(Other.FCount, 0);
+  FSlots = Other.FSlots;
+  return *this;
+}
+
+int32_t* TLcfEventScriptLine::ResizeArgs(int32_t N) {
+  N = std::max(N, 0);
+  if (N <= InlineArgs) {
+    if (Held()) {
+      // Back into the slots, which held the pointer until now.
+      int32_t* Args = HeldArgs();
+      std::copy_n(Args, N, FSlots.data());
+      delete[] Args;
+    } else {
+      std::fill(FSlots.data() + FCount, FSlots.data() + std::max(N, FCount), 0);
+    }
+    FCount = N;
+    return FSlots.data();
+  }
+  if (Held() && HeldRoom() >= N) {
+    int32_t* Args = HeldArgs();
+    std::fill(Args + FCount, Args + std::max(N, FCount), 0);
+    FCount = N;
+    return Args;
+  }
+  // Room to grow an argument at a time without a copy per argument.
+  const int32_t Room = std::max(N, Held() ? 2 * HeldRoom() : 2 * InlineArgs);
+  auto* Args = new int32_t[static_cast<size_t>(Room)]();
+  std::copy_n(ArgData(), std::min(N, FCount), Args);
+  FreeHeld();
+  SetHeld(Args, Room);
   FCount = N;
+  return Args;
 }
 
 TLcfEventScriptList::TLcfEventScriptList(const TLcfEventScriptList& Other)
@@ -31,27 +126,27 @@ TLcfEventScriptLine& TLcfEventScriptList::Add() {
 
 void TLcfEventScriptList::Decode(TByteReader& Stream) {
   Clear();
-  TByteReader R = Stream.Sub(Stream.Remaining());
+  TBlockCursor R(Stream.ReadSpan(Stream.Remaining()));
   try {
     while (!R.AtEnd()) {
       // A kept line is written over whole: code, indent, text and every argument.
       if (FCount == FLines.size()) FLines.emplace_back();
       TLcfEventScriptLine& Line = FLines[FCount++];
-      Line.Code = static_cast<int32_t>(ReadVarInt(R));
-      Line.Indent = static_cast<int32_t>(ReadVarInt(R));
-      const std::span<const uint8_t> Text = R.ReadSpan(ReadVarInt(R));
+      Line.Code = static_cast<int32_t>(R.VarInt());
+      Line.Indent = static_cast<int32_t>(R.VarInt());
+      const uint32_t TextLength = R.VarInt();
+      const char* Text = reinterpret_cast<const char*>(R.Bytes(TextLength));
       // Most lines carry no text: clearing is cheaper than assigning nothing.
-      if (Text.empty())
+      if (TextLength == 0)
         Line.Text.clear();
       else
-        Line.Text.assign(reinterpret_cast<const char*>(Text.data()), Text.size());
-      const uint32_t N = ReadVarInt(R);
+        Line.Text.assign(Text, TextLength);
+      const uint32_t N = R.VarInt();
       // Every argument takes at least one byte, so a count beyond the bytes left is false and
       // is refused before room is made for it.
-      R.Need(N);
-      Line.SetArgCount(static_cast<int32_t>(N));
-      for (uint32_t I = 0; I < N; ++I)
-        Line.SetArgs(static_cast<int32_t>(I), static_cast<int32_t>(ReadVarInt(R)));
+      if (N > R.Remaining()) throw EReadError();
+      int32_t* Args = Line.ResizeArgs(static_cast<int32_t>(N));
+      for (uint32_t I = 0; I < N; ++I) Args[I] = static_cast<int32_t>(R.VarInt());
     }
   } catch (...) {
     Clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,55 +12,73 @@
 
 #include "data/Catalog.h"
 
-// One command: code, nesting depth, a text argument and integer arguments.
+// One command: code, nesting depth, a text argument and integer arguments. A database holds
+// hundreds of thousands of lines, so a line is one cache line: a few arguments stay in the line
+// and a longer argument list is held on its own, and a short text stays in the string itself.
 class TLcfEventScriptLine {
  public:
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
 
+  TLcfEventScriptLine() = default;
+  TLcfEventScriptLine(const TLcfEventScriptLine& Other);
+  TLcfEventScriptLine& operator=(const TLcfEventScriptLine& Other);
+  // The line moved from keeps no arguments.
+  TLcfEventScriptLine(TLcfEventScriptLine&& Other) noexcept;
+  TLcfEventScriptLine& operator=(TLcfEventScriptLine&& Other) noexcept;
+  ~TLcfEventScriptLine() { FreeHeld(); }
+
   int32_t ArgCount() const { return FCount; }
-  // New arguments are 0.
-  void SetArgCount(int32_t N) {
-    // Few arguments, as on nearly every line a command list decodes, live in the line alone:
-    // only the ones given up go back to 0.
-    if (N >= 0 && N <= InlineArgs && FCount <= InlineArgs) {
-      for (int32_t I = N; I < FCount; ++I) FInline[static_cast<size_t>(I)] = 0;
-      FCount = N;
-    } else {
-      ResizeArgs(N);
-    }
-  }
+  // New arguments are 0; a count below 0 is 0.
+  void SetArgCount(int32_t N) { ResizeArgs(N); }
   // 0 for an index outside the arguments.
   int32_t Args(int32_t Index) const {
     if (Index < 0 || Index >= FCount) return 0;
-    return Index < InlineArgs ? FInline[static_cast<size_t>(Index)]
-                              : FMore[static_cast<size_t>(Index - InlineArgs)];
+    return ArgData()[Index];
+  }
+  // Ignored for an index outside the arguments.
+  void SetArgs(int32_t Index, int32_t Value) {
+    if (Index < 0 || Index >= FCount) return;
+    ArgData()[Index] = Value;
   }
   // As a line just made: code and indent 0, no text, no arguments.
   void Reset() {
     Code = 0;
     Indent = 0;
     Text.clear();
-    SetArgCount(0);
-  }
-  // Ignored for an index outside the arguments.
-  void SetArgs(int32_t Index, int32_t Value) {
-    if (Index < 0 || Index >= FCount) return;
-    if (Index < InlineArgs)
-      FInline[static_cast<size_t>(Index)] = Value;
-    else
-      FMore[static_cast<size_t>(Index - InlineArgs)] = Value;
+    ResizeArgs(0);
   }
 
  private:
-  // Most commands take few arguments: those are kept in the line, so that decoding a command
-  // list does not allocate per line.
-  static constexpr int32_t InlineArgs = 8;
-  void ResizeArgs(int32_t N);
+  friend class TLcfEventScriptList;
+
+  // Up to this many arguments live in the slots; beyond, the slots hold where the arguments are
+  // and how many fit there.
+  static constexpr int32_t InlineArgs = 5;
+  static_assert(sizeof(int32_t*) <= 2 * sizeof(int32_t), "a held pointer fits in two slots");
+
+  bool Held() const { return FCount > InlineArgs; }
+  int32_t* HeldArgs() const {
+    int32_t* P;
+    std::memcpy(&P, FSlots.data(), sizeof P);
+    return P;
+  }
+  int32_t HeldRoom() const { return FSlots[2]; }
+  void SetHeld(int32_t* Args, int32_t Room) {
+    std::memcpy(FSlots.data(), &Args, sizeof Args);
+    FSlots[2] = Room;
+  }
+  void FreeHeld() {
+    if (Held()) delete[] HeldArgs();
+  }
+  const int32_t* ArgData() const { return Held() ? HeldArgs() : FSlots.data(); }
+  int32_t* ArgData() { return Held() ? HeldArgs() : FSlots.data(); }
+  // N arguments (0 for N below 0), the ones kept first and new ones 0; returns them.
+  int32_t* ResizeArgs(int32_t N);
+
   int32_t FCount = 0;
-  std::array<int32_t, InlineArgs> FInline{};
-  std::vector<int32_t> FMore;
+  std::array<int32_t, InlineArgs> FSlots{};
 };
 
 // Command block: lines back to back to the end of the block, each a varint code, a varint

@@ -1,35 +1,80 @@
 #include "data/Random.h"
 
-#include <random>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
-// mt19937's output sequence is fixed by the C++ standard; the distributions are not, so the
-// ranges are cut by hand.
-std::mt19937& Generator() {
-  static std::mt19937 G(0x4B415652u);
-  return G;
+
+constexpr size_t Shift = 397;
+constexpr uint32_t UpperMask = 0x80000000u, LowerMask = 0x7fffffffu, Twist = 0x9908b0dfu;
+
+// One word of the next state from word I, its successor and the word Shift places on.
+inline uint32_t Twisted(uint32_t Word, uint32_t NextWord, uint32_t Far) {
+  const uint32_t Y = (Word & UpperMask) | (NextWord & LowerMask);
+  return Far ^ (Y >> 1) ^ (-(Y & 1u) & Twist);
 }
 
-TScriptedRandom* Script = nullptr;
+inline uint32_t Tempered(uint32_t Y) {
+  Y ^= Y >> 11;
+  Y ^= (Y << 7) & 0x9d2c5680u;
+  Y ^= (Y << 15) & 0xefc60000u;
+  return Y ^ (Y >> 18);
+}
+
 }  // namespace
 
-void Randomize(uint32_t Seed) { Generator().seed(Seed); }
-
-int Random(int N) {
-  if (N <= 0) return 0;
-  if (Script) return Script->Next(N);
-  return int((uint64_t(Generator()()) * uint64_t(N)) >> 32);
+// The three loops are the one recurrence with the wrap-around taken out of the index, so each is a
+// straight run the compiler can vectorise: the first reads words not renewed yet, the second words
+// renewed by the first.
+void TMersenneTwister::Regenerate() {
+  uint32_t* S = FState.data();
+  constexpr size_t Split = StateSize - Shift;
+  for (size_t I = 0; I < Split; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
+  for (size_t I = Split; I < StateSize - 1; ++I) S[I] = Twisted(S[I], S[I + 1], S[I - Split]);
+  S[StateSize - 1] = Twisted(S[StateSize - 1], S[0], S[Shift - 1]);
+  for (size_t I = 0; I < StateSize; ++I) FOutput[I] = Tempered(S[I]);
+  FNext = 0;
 }
 
-double RandomReal() { return double(Generator()()) / 4294967296.0; }
+namespace random_internal {
 
-TScriptedRandom::TScriptedRandom(std::vector<int> Draws) : FDraws(std::move(Draws)), FPrevious(Script) {
-  Script = this;
+constinit TMersenneTwister Generator(0x4B415652u);
+TScriptedRandom* Script = nullptr;
+
+int ScriptedDraw(int N) { return Script->Next(N); }
+
+}  // namespace random_internal
+
+void Randomize(uint32_t Seed) { random_internal::Generator.Reseed(Seed); }
+
+void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
+  if (Ranges.empty()) return;
+  const bool EachTakesAWord = std::all_of(Ranges.begin(), Ranges.end(), [](int N) { return N > 0; });
+  size_t R = 0;
+  if (random_internal::Script || !EachTakesAWord) {
+    for (int& V : Out) {
+      V = Random(Ranges[R]);
+      R = R + 1 == Ranges.size() ? 0 : R + 1;
+    }
+    return;
+  }
+  int* Next = Out.data();
+  random_internal::Generator.Take(Out.size(), [&](uint32_t Word) {
+    *Next++ = int((uint64_t(Word) * uint64_t(Ranges[R])) >> 32);
+    R = R + 1 == Ranges.size() ? 0 : R + 1;
+  });
 }
 
-TScriptedRandom::~TScriptedRandom() { Script = FPrevious; }
+double RandomReal() { return double(random_internal::Generator()) / 4294967296.0; }
+
+TScriptedRandom::TScriptedRandom(std::vector<int> Draws)
+    : FDraws(std::move(Draws)), FPrevious(random_internal::Script) {
+  random_internal::Script = this;
+}
+
+TScriptedRandom::~TScriptedRandom() { random_internal::Script = FPrevious; }
 
 int TScriptedRandom::Next(int N) {
   FRanges.push_back(N);

@@ -1,13 +1,81 @@
 // The game's one random generator. Seeded from the clock at start, or with a fixed seed by the
 // headless runner, so a scripted run repeats exactly.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+// The 32-bit Mersenne twister: word for word the sequence of std::mt19937, which the C++ standard
+// fixes. The state is regenerated a block at a time and each block's output tempered as it is
+// made, so that a draw is one load; the game draws hundreds of numbers whenever the screen clears.
+class TMersenneTwister {
+ public:
+  static constexpr size_t StateSize = 624;
+  static constexpr uint32_t DefaultSeed = 5489u;
+
+  constexpr explicit TMersenneTwister(uint32_t Seed = DefaultSeed) { Reseed(Seed); }
+
+  constexpr void Reseed(uint32_t Seed) {
+    FState[0] = Seed;
+    for (size_t I = 1; I < StateSize; ++I)
+      FState[I] = 1812433253u * (FState[I - 1] ^ (FState[I - 1] >> 30)) + uint32_t(I);
+    FNext = StateSize;
+  }
+
+  uint32_t operator()() {
+    if (FNext == StateSize) Regenerate();
+    return FOutput[FNext++];
+  }
+
+  // The next Count words, each handed to Use in order: the same words as Count calls, with the
+  // place in the block kept in a register between them.
+  template <class F>
+  void Take(size_t Count, F&& Use) {
+    while (Count > 0) {
+      if (FNext == StateSize) Regenerate();
+      const size_t Run = std::min(Count, StateSize - FNext);
+      const uint32_t* Words = FOutput.data() + FNext;
+      FNext += Run;
+      Count -= Run;
+      for (size_t I = 0; I < Run; ++I) Use(Words[I]);
+    }
+  }
+
+ private:
+  void Regenerate();
+
+  std::array<uint32_t, StateSize> FState{};
+  std::array<uint32_t, StateSize> FOutput{};
+  size_t FNext = StateSize;
+};
+
+class TScriptedRandom;
+
+namespace random_internal {
+// Constant-initialised, so a random draw is sound even from another unit's static initialiser.
+extern TMersenneTwister Generator;
+extern TScriptedRandom* Script;
+int ScriptedDraw(int N);
+}  // namespace random_internal
+
 void Randomize(uint32_t Seed);
+
 // 0 to N - 1; 0 when N is 0 or less.
-int Random(int N);
+inline int Random(int N) {
+  if (N <= 0) return 0;
+  if (random_internal::Script) [[unlikely]]
+    return random_internal::ScriptedDraw(N);
+  // The range is cut by hand: the standard fixes the generator's sequence, not its distributions.
+  return int((uint64_t(random_internal::Generator()) * uint64_t(N)) >> 32);
+}
+
+// Out[I] := Random(Ranges[I mod the number of ranges]) for each I in turn: the same draws, in the
+// same order, as that many calls, for code that takes hundreds at once.
+void RandomDraws(std::span<const int> Ranges, std::span<int> Out);
+
 // 0 <= value < 1.
 double RandomReal();
 
@@ -28,7 +96,7 @@ class TScriptedRandom {
   const std::vector<int>& Ranges() const { return FRanges; }
 
  private:
-  friend int Random(int N);
+  friend int random_internal::ScriptedDraw(int N);
   int Next(int N);
 
   std::vector<int> FDraws;

@@ -1,6 +1,7 @@
 #include "game/LGD_Picture.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 
@@ -265,20 +266,26 @@ void TLcfgPictureItem::ScrollRight(int N) { ShiftIfFixed(-N / 16.0, 0); }
 
 TLcfgPicture::TLcfgPicture() { Reset(); }
 
+bool TLcfgPicture::HoldsEverySlot() const {
+  if (Count() != PictureCount) return false;
+  for (int32_t I = 0; I < PictureCount; ++I)
+    if (Items(I)->Id() != I + 1) return false;
+  return true;
+}
+
+void TLcfgPicture::ClearSlot(TLcfgPictureItem& Item) {
+  Item.Clear();
+  Item.Erase();
+}
+
 void TLcfgPicture::Reset() {
-  bool Whole = Count() == PictureCount;
-  for (int32_t I = 0; Whole && I < PictureCount; ++I) Whole = Items(I)->Id() == I + 1;
-  if (!Whole) {
+  if (!HoldsEverySlot()) {
     SetCount(PictureCount);
     return;
   }
   // The slots and their sheets stay: a cleared slot shows nothing until it loads an image,
   // which sets up both sheets again.
-  for (int32_t I = 0; I < PictureCount; ++I) {
-    TLcfgPictureItem& Item = *Items(I);
-    Item.Clear();
-    Item.Erase();
-  }
+  for (int32_t I = 0; I < PictureCount; ++I) ClearSlot(*Items(I));
 }
 
 TLcfgPictureItem* TLcfgPicture::FindItem(int32_t Number) const {
@@ -317,7 +324,10 @@ void TLcfgPicture::ScrollRight(int N) {
 }
 
 void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
-  Reset();
+  if (!HoldsEverySlot()) SetCount(PictureCount);
+  // A stored picture clears itself as it loads; only the slots the stream leaves out are reset
+  // after it, so that no slot is cleared twice.
+  std::bitset<PictureCount> Loaded;
   try {
     const uint32_t Count = ReadVarInt(Stream);
     for (uint32_t K = 0; K < Count; ++K) {
@@ -329,9 +339,15 @@ void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
         continue;
       }
       TLcfgPictureItem& Item = GetItem(int32_t(Number));
+      // The sheets of what the slot showed before the load: a stored picture without a file
+      // loads none.
+      if (!Loaded[Number - 1]) Item.Erase();
       Item.LoadFromStream(Stream);
       Item.LoadImage();
+      Loaded.set(Number - 1);
     }
+    for (int32_t I = 0; I < PictureCount; ++I)
+      if (!Loaded[size_t(I)]) ClearSlot(*Items(I));
   } catch (...) {
     Clear();
     throw;

@@ -110,6 +110,11 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   // loaded. Stored numbers outside 1..50 are read past and dropped. On any error the list is
   // left empty and the error goes on.
   void LoadFromStream(TByteReader& Stream) override;
+
+ private:
+  // Pictures 1..50 in order, whatever they hold.
+  bool HoldsEverySlot() const;
+  static void ClearSlot(TLcfgPictureItem& Item);
 };
 
 // The one picture list; an empty list before it is made.

@@ -99,75 +99,102 @@ std::string MatchInFolder(const std::string& Dir, const std::string& Name, const
   return It == L.ByFoldedName.end() ? "" : It->second;
 }
 
-// Resolves Parts one by one from the root or the current folder; Resolved takes the native
-// path of the longest prefix that exists and Count the number of parts it covers.
-void ResolveParts(bool Absolute, const std::vector<std::string>& Parts, std::string& Resolved,
-                  size_t& Count) {
+// The longest prefix of a path's parts that exists: its native path and the number of parts it
+// covers, with its status when the last step looked it up.
+struct TResolved {
+  std::string Native;
+  size_t Count = 0;
+  bool Stated = false;
+  struct stat St {};
+};
+
+// Resolves Parts one by one from the root or the current folder.
+TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts) {
+  TResolved R;
   std::string Dir = Absolute ? "/" : "";
-  Count = 0;
+  // Most paths exist as written, and then every step below would take its part as written: the
+  // system's walk of the whole path succeeds exactly when each prefix exists, so one look-up
+  // stands for one per part.
+  std::string Whole = Dir;
+  for (const auto& Part : Parts)
+    if (Part != ".") Whole = Join(Whole, Part);
+  if (!Whole.empty() && Exists(Whole, &R.St)) {
+    R.Native = Whole;
+    R.Count = Parts.size();
+    R.Stated = true;
+    return R;
+  }
   for (const auto& Part : Parts) {
     if (Part == ".") {
-      ++Count;
+      ++R.Count;
       continue;
     }
     std::string Next = Join(Dir, Part);
-    if (!Exists(Next)) {
+    R.Stated = Exists(Next, &R.St);
+    if (!R.Stated) {
       const std::string Utf8 = IsAscii(Part) ? "" : FileSystem::SjisToUtf8(Part);
       const std::string Match = MatchInFolder(Dir, Part, Utf8);
       if (Match.empty()) break;
       Next = Join(Dir, Match);
     }
     Dir = Next;
-    ++Count;
+    ++R.Count;
   }
-  Resolved = Dir.empty() ? "." : Dir;
+  // A "." after the last part looked up leaves its status standing: it names the same folder.
+  R.Native = Dir.empty() ? "." : Dir;
+  return R;
+}
+
+// The whole of Path resolved, or an empty native path.
+TResolved ResolveWhole(const std::string& Path) {
+  if (Path.empty()) return {};
+  const bool Absolute = IsAbsolute(Path);
+  const auto Parts = Split(Path, true);
+  TResolved R = ResolveParts(Absolute, Parts);
+  if (R.Count == Parts.size()) return R;
+  // A "\" taken for the second byte of a double-byte character may have been a delimiter after
+  // all, behind a native UTF-8 folder name whose last byte looks like a Shift-JIS lead byte.
+  const auto Plain = Split(Path, false);
+  if (Plain == Parts) return {};
+  R = ResolveParts(Absolute, Plain);
+  return R.Count == Plain.size() ? R : TResolved{};
+}
+
+// The status of a resolved path, looked up now unless the resolution did.
+bool StatusOf(TResolved& R) {
+  if (R.Native.empty()) return false;
+  if (R.Stated) return true;
+  R.Stated = ::stat(R.Native.c_str(), &R.St) == 0;
+  return R.Stated;
 }
 
 }  // namespace
 
 std::vector<std::string> FileSystem::SplitPath(const std::string& Path) { return Split(Path, true); }
 
-std::string FileSystem::Resolve(const std::string& Path) {
-  if (Path.empty()) return "";
-  const bool Absolute = IsAbsolute(Path);
-  const auto Parts = Split(Path, true);
-  std::string Resolved;
-  size_t Count;
-  ResolveParts(Absolute, Parts, Resolved, Count);
-  if (Count == Parts.size()) return Resolved;
-  // A "\" taken for the second byte of a double-byte character may have been a delimiter after
-  // all, behind a native UTF-8 folder name whose last byte looks like a Shift-JIS lead byte.
-  const auto Plain = Split(Path, false);
-  if (Plain == Parts) return "";
-  ResolveParts(Absolute, Plain, Resolved, Count);
-  return Count == Plain.size() ? Resolved : "";
-}
+std::string FileSystem::Resolve(const std::string& Path) { return ResolveWhole(Path).Native; }
 
 std::string FileSystem::ResolveFile(const std::string& Path) {
-  std::string N = Resolve(Path);
-  struct stat St;
-  if (N.empty() || ::stat(N.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) N.clear();
-  return N;
+  TResolved R = ResolveWhole(Path);
+  return StatusOf(R) && S_ISREG(R.St.st_mode) ? R.Native : "";
 }
 
 bool FileSystem::FileExists(const std::string& Path) { return !ResolveFile(Path).empty(); }
 
 bool FileSystem::DirectoryExists(const std::string& Path) {
-  const std::string N = Resolve(Path);
-  struct stat St;
-  return !N.empty() && ::stat(N.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  TResolved R = ResolveWhole(Path);
+  return StatusOf(R) && S_ISDIR(R.St.st_mode);
 }
 
 std::string FileSystem::ToNative(const std::string& Path) {
   const auto Parts = Split(Path, true);
-  std::string Resolved;
-  size_t Count;
-  ResolveParts(IsAbsolute(Path), Parts, Resolved, Count);
-  if (Count == 0) {
+  const TResolved R = ResolveParts(IsAbsolute(Path), Parts);
+  std::string Resolved = R.Native;
+  if (R.Count == 0) {
     Resolved.clear();
     if (IsAbsolute(Path)) Resolved.push_back('/');
   }
-  for (size_t I = Count; I < Parts.size(); ++I) {
+  for (size_t I = R.Count; I < Parts.size(); ++I) {
     const std::string Utf8 = IsAscii(Parts[I]) ? "" : SjisToUtf8(Parts[I]);
     Resolved = Join(Resolved, Utf8.empty() ? Parts[I] : Utf8);
   }
@@ -243,15 +270,15 @@ std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem
 }
 
 // Opens Native for reading when it is a regular file. Opened without waiting, so that a FIFO in
-// place of a file cannot hold the program until some writer comes; -1 with Reason otherwise.
-int OpenRegular(const std::string& Native, bool NoFollow, std::string& Reason) {
+// place of a file cannot hold the program until some writer comes; -1 with Reason otherwise. St
+// takes the open file's status.
+int OpenRegular(const std::string& Native, bool NoFollow, std::string& Reason, struct stat& St) {
   const int Fd =
       open(Native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (NoFollow ? O_NOFOLLOW : 0));
   if (Fd < 0) {
     Reason = ErrnoReason(errno);
     return -1;
   }
-  struct stat St {};
   if (fstat(Fd, &St) != 0) {
     Reason = std::strerror(errno);
     close(Fd);
@@ -267,9 +294,10 @@ int OpenRegular(const std::string& Native, bool NoFollow, std::string& Reason) {
   return Fd;
 }
 
-int OpenForReading(const std::string& Path, FileSystem::Failure& Why, FileSystem::Folders Within) {
+int OpenForReading(const std::string& Path, FileSystem::Failure& Why, FileSystem::Folders Within,
+                   struct stat& St) {
   const std::string Native = Locate(Path, Why, Within);
-  return Native.empty() ? -1 : OpenRegular(Native, !Within.empty(), Why.Reason);
+  return Native.empty() ? -1 : OpenRegular(Native, !Within.empty(), Why.Reason, St);
 }
 
 // Reads up to Bytes.size() bytes; the vector shrinks to what the file held.
@@ -302,7 +330,8 @@ bool FileSystem::LiesWithin(const std::string& Native, Folders Within) {
 std::string FileSystem::CheckRegularFile(const std::string& Path, Failure& Why, Folders Within) {
   const std::string Native = Locate(Path, Why, Within);
   if (Native.empty()) return "";
-  const int Fd = OpenRegular(Native, !Within.empty(), Why.Reason);
+  struct stat St {};
+  const int Fd = OpenRegular(Native, !Within.empty(), Why.Reason, St);
   if (Fd < 0) return "";
   close(Fd);
   std::string Real = RealPath(Native, Why.Reason);
@@ -311,10 +340,10 @@ std::string FileSystem::CheckRegularFile(const std::string& Path, Failure& Why, 
 
 bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                                Failure& Why, Folders Within) {
-  const int Fd = OpenForReading(Path, Why, Within);
-  if (Fd < 0) return false;
   struct stat St {};
-  if (fstat(Fd, &St) != 0 || St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
+  const int Fd = OpenForReading(Path, Why, Within, St);
+  if (Fd < 0) return false;
+  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
     close(Fd);
     Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
     return false;
@@ -327,7 +356,8 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 
 bool FileSystem::ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes,
                                Failure& Why, Folders Within) {
-  const int Fd = OpenForReading(Path, Why, Within);
+  struct stat St {};
+  const int Fd = OpenForReading(Path, Why, Within, St);
   if (Fd < 0) return false;
   Bytes.resize(Count);
   const bool Read = ReadInto(Fd, Bytes, Why.Reason);

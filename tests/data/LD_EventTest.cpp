@@ -1,6 +1,11 @@
 // Event data: command blocks, move routes, map event pages and events, common events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_EventScript.h"
@@ -135,6 +140,108 @@ TEST(LcfEventScriptList, LinesHeldBeforeLeaveNothingBehind) {
   W.Clear();
   L.Encode(W);
   EXPECT_TRUE(W.Bytes().empty());
+}
+
+// A line as a block holds it: code, indent, text and arguments.
+Bytes LineBlock(uint32_t Code, uint32_t Indent, const std::string& Text, const std::vector<int32_t>& Args) {
+  Bytes B = V(Code) + V(Indent) + V(static_cast<uint32_t>(Text.size())) + Bytes(Text.begin(), Text.end()) +
+            V(static_cast<uint32_t>(Args.size()));
+  for (const int32_t A : Args) B = B + V(static_cast<uint32_t>(A));
+  return B;
+}
+
+std::vector<int32_t> Counting(int32_t N, int32_t From) {
+  std::vector<int32_t> Args;
+  for (int32_t I = 0; I < N; ++I) Args.push_back(From - 3 * I);
+  return Args;
+}
+
+void ExpectSameLines(const TLcfEventScriptList& Got, const TLcfEventScriptList& Want) {
+  ASSERT_EQ(Got.Count(), Want.Count());
+  for (int32_t K = 0; K < Want.Count(); ++K) {
+    const TLcfEventScriptLine& G = Got.Lines(K);
+    const TLcfEventScriptLine& W = Want.Lines(K);
+    EXPECT_EQ(G.Code, W.Code) << "line " << K;
+    EXPECT_EQ(G.Indent, W.Indent) << "line " << K;
+    EXPECT_EQ(G.Text, W.Text) << "line " << K;
+    ASSERT_EQ(G.ArgCount(), W.ArgCount()) << "line " << K;
+    for (int32_t I = -1; I <= W.ArgCount(); ++I)
+      EXPECT_EQ(G.Args(I), W.Args(I)) << "line " << K << " arg " << I;
+  }
+}
+
+// A list decoded again writes over the lines it kept, whose arguments sat in the line or apart
+// from it and whose text was short or long: the list reads as the new block alone, writes it
+// back byte for byte, and its copies are lines of their own.
+TEST(LcfEventScriptList, BlocksDecodedOverOthersReadAsThemselves) {
+  const Bytes None = LineBlock(10, 0, "", {});
+  const Bytes Two = LineBlock(11, 1, "", {5, -1});
+  const Bytes Five = LineBlock(12, 2, "Hi", Counting(5, 7));
+  const Bytes Six = LineBlock(13, 3, "", Counting(6, -2));
+  const Bytes Forty = LineBlock(14, 0, "", Counting(40, 1000));
+  const Bytes Ninety = LineBlock(15, 9, "x", Counting(90, -50));
+  const Bytes LongText = LineBlock(16, 1, std::string(70, 'w') + "\xE4", {3});
+  const struct {
+    const char* Name;
+    Bytes Before;
+    Bytes After;
+  } Cases[] = {
+      {"few arguments over none", None + None, Two + Five},
+      {"many over few", Two + Five + Two, Forty + Two + Ninety},
+      {"few over many", Forty + Ninety + Forty, Two + Five + None},
+      {"six over five", Five, Six},
+      {"five over six", Six, Five},
+      {"more over many", Forty, Ninety + Ninety},
+      {"fewer over many", Ninety, Forty + Six},
+      {"a long text over a short one", Five + Two, LongText + Two},
+      {"a short text over a long one", LongText + LongText, Five + None + Five},
+      {"a shorter list", Forty + Ninety + LongText + Six, Six},
+      {"a longer list", Six, Two + Forty + LongText + Ninety + Five + None},
+      {"nothing over many", Forty + LongText, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfEventScriptList L = Decoded(C.Before);
+    TByteReader R(C.After);
+    L.Decode(R);
+    ExpectSameLines(L, Decoded(C.After));
+    TByteWriter W;
+    L.Encode(W);
+    EXPECT_EQ(W.Bytes(), C.After);
+
+    // Copies and moves of the list and of its lines hold arguments of their own.
+    TLcfEventScriptList Copy(L);
+    TLcfEventScriptList Assigned = Decoded(C.Before);
+    Assigned = L;
+    std::vector<TLcfEventScriptLine> Lines;
+    for (int32_t K = 0; K < L.Count(); ++K) Lines.push_back(L.Lines(K));
+    TByteReader Again(C.Before);
+    L.Decode(Again);
+    for (int32_t K = 0; K < L.Count(); ++K) L.Lines(K).SetArgs(0, 77);
+    ExpectSameLines(Copy, Decoded(C.After));
+    ExpectSameLines(Assigned, Decoded(C.After));
+    TLcfEventScriptList FromLines;
+    for (TLcfEventScriptLine& Line : Lines) FromLines.Add() = std::move(Line);
+    ExpectSameLines(FromLines, Decoded(C.After));
+  }
+}
+
+// A line's argument count grown and shrunk across the few arguments a line keeps in itself and
+// the many it keeps apart: the arguments kept keep their values, and the new ones are 0.
+TEST(LcfEventScriptList, ArgumentCountsKeepTheArgumentsWithin) {
+  TLcfEventScriptLine Line;
+  int32_t Before = 0;
+  for (const int32_t N : {3, 8, 40, 6, 5, 2, 12, 11, 100, 0, 7, -4, 5}) {
+    SCOPED_TRACE("count " + std::to_string(N));
+    Line.SetArgCount(N);
+    const int32_t Now = std::max(N, 0);
+    ASSERT_EQ(Line.ArgCount(), Now);
+    for (int32_t I = 0; I < Now; ++I)
+      EXPECT_EQ(Line.Args(I), I < Before ? 1000 * Before + I : 0) << "arg " << I;
+    EXPECT_EQ(Line.Args(Now), 0);
+    for (int32_t I = 0; I < Now; ++I) Line.SetArgs(I, 1000 * Now + I);
+    Before = Now;
+  }
 }
 
 TEST(LcfMoveRoute, DecodesCommandsWithAndWithoutArguments) {

@@ -283,6 +283,32 @@ TEST_F(PictureTest, MovingRotatingPictureResumesAfterALoad) {
   EXPECT_GT(LitCount(B), 0);
 }
 
+TEST_F(PictureTest, LoadOverShownPicturesLeavesOnlyTheStoredOnes) {
+  using namespace hand;
+  for (const int32_t Number : {4, 5, 6}) ShowPlain(Pictures.GetItem(Number), "Plain", 30, 40);
+  Pictures.GetItem(6).Move(90, 90, 150, 40, 0, 50, 100, 100, 100, 0, 0, 60);
+  const Bytes Stored = hand::List({{5, Int(33, 120) + End}, {7, Str(1, "Plain") + End}});
+  TByteReader Reader(Stored);
+  Pictures.LoadFromStream(Reader);
+  struct TCase {
+    int32_t Number;
+    const char* File;
+    int32_t TargetMagnification;
+    bool Sheets;
+  };
+  for (const TCase& C : {TCase{4, "", 100, false}, TCase{5, "", 120, false}, TCase{6, "", 100, false},
+                         TCase{7, "Plain", 100, true}}) {
+    SCOPED_TRACE(C.Number);
+    TLcfgPictureItem& P = Pictures.GetItem(C.Number);
+    EXPECT_EQ(P.FileName, C.File);
+    EXPECT_EQ(P.X, 0);
+    EXPECT_EQ(P.FramesLeft, 0);
+    EXPECT_EQ(P.TargetMagnification, C.TargetMagnification);
+    EXPECT_EQ(P.UpperSheet().Width() > 0, C.Sheets);
+    EXPECT_EQ(P.LowerSheet().Width() > 0, C.Sheets);
+  }
+}
+
 TEST_F(PictureTest, LoadSkipsNumbersOutsideTheListAndEmptiesItOnError) {
   using namespace hand;
   const Bytes Named = Str(1, "Plain") + End;

@@ -59,6 +59,36 @@ TEST(FileSystem, FindsGamePathsWhateverTheirCaseAndDelimiters) {
   EXPECT_EQ(Bytes, std::vector<uint8_t>{'u'});
 }
 
+TEST(FileSystem, LinksDotsAndFolderNamesResolveAlikeAsWrittenOrByCase) {
+  testkit::TempDir T;
+  T.Write("Game/ChipSet/grass.PNG", "x");
+  const std::string Root = T.Path().string();
+  std::filesystem::create_directory_symlink(T.Path() / "Game" / "ChipSet", T.Path() / "Link");
+  std::filesystem::create_symlink(T.Path() / "Game" / "gone.png", T.Path() / "Game" / "Dangling.png");
+  struct TCase {
+    std::string Path;
+    std::string Expected;
+    bool File, Folder;
+  };
+  const TCase Cases[] = {
+      {Root + "/Link/grass.PNG", Root + "/Link/grass.PNG", true, false},
+      {Root + "/link/GRASS.png", Root + "/Link/grass.PNG", true, false},
+      {Root + "/Game/ChipSet/../ChipSet/grass.PNG", Root + "/Game/ChipSet/../ChipSet/grass.PNG", true, false},
+      {Root + "/Game/chipset/../CHIPSET/grass.png", Root + "/Game/ChipSet/../ChipSet/grass.PNG", true, false},
+      {Root + "/Game/./ChipSet/.", Root + "/Game/ChipSet", false, true},
+      {Root + "/game/chipset/.", Root + "/Game/ChipSet", false, true},
+      {Root + "/Game/dangling.PNG", Root + "/Game/Dangling.png", false, false},
+      {Root + "/Game/Dangling.png", Root + "/Game/Dangling.png", false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    EXPECT_EQ(FileSystem::Resolve(C.Path), C.Expected);
+    EXPECT_EQ(FileSystem::ResolveFile(C.Path), C.File ? C.Expected : "");
+    EXPECT_EQ(FileSystem::FileExists(C.Path), C.File);
+    EXPECT_EQ(FileSystem::DirectoryExists(C.Path), C.Folder);
+  }
+}
+
 TEST(FileSystem, SeesFilesAddedAfterAListingWasCached) {
   testkit::TempDir T;
   T.Write("Music/a.mid", "x");
