@@ -18,42 +18,77 @@ bool ReadChunkVarInt(TByteReader& Payload, uint32_t& Value) {
   return false;
 }
 
+void LoadInteger(int32_t* At, TByteReader& Payload) {
+  uint32_t V;
+  if (ReadChunkVarInt(Payload, V)) *At = static_cast<int32_t>(V);
+}
+
+void LoadFixedBlock(void* At, int32_t Size, TByteReader& Payload) {
+  if (Size >= 0 && Payload.Size() == static_cast<size_t>(Size)) Payload.ReadBytes(At, Payload.Size());
+}
+
+void LoadSizedBlock(const TSizedBlockRef& Block, void* Vector, TByteReader& Payload) {
+  // Trailing bytes short of a whole element are dropped.
+  const size_t Count = Payload.Size() / Block.Width;
+  Block.Resize(Vector, Count);
+  if (Count > 0) Payload.ReadBytes(Block.Bytes(Vector).data(), Count * Block.Width);
+}
+
+void LoadBoolean(bool* At, TByteReader& Payload) {
+  if (Payload.Size() == 1) *At = Payload.ReadU8() != 0;
+}
+
+void LoadReal(double* At, TByteReader& Payload) {
+  if (Payload.Size() == 8) *At = Payload.ReadDoubleLE();
+}
+
 void LoadField(const TCatalogVarData& F, TByteReader& Payload) {
-  const size_t Length = Payload.Size();
   switch (F.Kind) {
-    case TFieldKind::Integer: {
-      uint32_t V;
-      if (ReadChunkVarInt(Payload, V)) *static_cast<int32_t*>(F.Data) = static_cast<int32_t>(V);
-      break;
-    }
+    case TFieldKind::Integer:
+      return LoadInteger(static_cast<int32_t*>(F.Data), Payload);
     case TFieldKind::FixedBlock:
-      if (F.Size >= 0 && Length == static_cast<size_t>(F.Size)) Payload.ReadBytes(F.Data, Length);
-      break;
-    case TFieldKind::SizedBlock: {
-      // Trailing bytes short of a whole element are dropped.
-      const size_t Count = Length / F.Block.Width;
-      F.Block.Resize(F.Block.Vector, Count);
-      if (Count > 0) Payload.ReadBytes(F.Block.Bytes(F.Block.Vector).data(), Count * F.Block.Width);
-      break;
-    }
+      return LoadFixedBlock(F.Data, F.Size, Payload);
+    case TFieldKind::SizedBlock:
+      return LoadSizedBlock(F.Block, F.Block.Vector, Payload);
     case TFieldKind::String:
-      *static_cast<std::string*>(F.Data) = Payload.ReadString(Length);
-      break;
+      *static_cast<std::string*>(F.Data) = Payload.ReadString(Payload.Size());
+      return;
     case TFieldKind::List:
       F.ListData->LoadFromStream(Payload);
-      break;
+      return;
     case TFieldKind::Record:
       Payload.SetEndClosesRecord(true);
       F.RecordData->LoadFromStream(Payload);
-      break;
+      return;
     case TFieldKind::Boolean:
-      if (Length == 1) *static_cast<bool*>(F.Data) = Payload.ReadU8() != 0;
-      break;
+      return LoadBoolean(static_cast<bool*>(F.Data), Payload);
     case TFieldKind::Real:
-      if (Length == 8) *static_cast<double*>(F.Data) = Payload.ReadDoubleLE();
-      break;
+      return LoadReal(static_cast<double*>(F.Data), Payload);
     case TFieldKind::None:
-      break;
+      return;
+  }
+}
+
+// A direct step's field at At.
+void LoadStep(const TFieldStep& S, char* At, TByteReader& Payload) {
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      return LoadInteger(reinterpret_cast<int32_t*>(At), Payload);
+    case TFieldKind::FixedBlock:
+      return LoadFixedBlock(At, S.Size, Payload);
+    case TFieldKind::SizedBlock:
+      return LoadSizedBlock(S.Block, At, Payload);
+    case TFieldKind::String: {
+      const std::span<const uint8_t> Text = Payload.ReadSpan(Payload.Size());
+      reinterpret_cast<std::string*>(At)->assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+      return;
+    }
+    case TFieldKind::Boolean:
+      return LoadBoolean(reinterpret_cast<bool*>(At), Payload);
+    case TFieldKind::Real:
+      return LoadReal(reinterpret_cast<double*>(At), Payload);
+    default:
+      return;
   }
 }
 
@@ -63,56 +98,88 @@ void WriteChunk(TByteWriter& Stream, int32_t Id, std::span<const uint8_t> Payloa
   Stream.WriteBytes(Payload);
 }
 
+void SaveInteger(int32_t Id, int32_t V, int32_t Default, TByteWriter& Stream) {
+  if (V == Default) return;
+  WriteVarInt(Stream, static_cast<uint32_t>(Id));
+  WriteVarInt(Stream, static_cast<uint32_t>(V), true);
+}
+
+void SaveString(int32_t Id, const std::string& S, bool SkipWhenEmpty, TByteWriter& Stream) {
+  if (S.empty() && SkipWhenEmpty) return;
+  WriteVarInt(Stream, static_cast<uint32_t>(Id));
+  WriteVarString(Stream, S);
+}
+
+void SaveBoolean(int32_t Id, bool V, bool Default, TByteWriter& Stream) {
+  if (V == Default) return;
+  const uint8_t B = V ? 1 : 0;
+  WriteChunk(Stream, Id, {&B, 1});
+}
+
+void SaveReal(int32_t Id, double V, double Default, TByteWriter& Stream) {
+  if (V == Default) return;
+  uint8_t B[8];
+  std::memcpy(B, &V, 8);
+  WriteChunk(Stream, Id, B);
+}
+
+void SaveFixedBlock(int32_t Id, const void* At, int32_t Size, TByteWriter& Stream) {
+  WriteChunk(Stream, Id, {static_cast<const uint8_t*>(At), static_cast<size_t>(std::max(Size, 0))});
+}
+
 void SaveField(int32_t Id, const TCatalogVarData& F, TByteWriter& Stream, TByteWriter& Scratch) {
   switch (F.Kind) {
-    case TFieldKind::Integer: {
-      const int32_t V = *static_cast<const int32_t*>(F.Data);
-      if (V == F.IntegerDefault) return;
-      WriteVarInt(Stream, static_cast<uint32_t>(Id));
-      WriteVarInt(Stream, static_cast<uint32_t>(V), true);
-      return;
-    }
+    case TFieldKind::Integer:
+      return SaveInteger(Id, *static_cast<const int32_t*>(F.Data), F.IntegerDefault, Stream);
     case TFieldKind::FixedBlock:
-      WriteChunk(Stream, Id, {static_cast<const uint8_t*>(F.Data), static_cast<size_t>(std::max(F.Size, 0))});
-      return;
+      return SaveFixedBlock(Id, F.Data, F.Size, Stream);
     case TFieldKind::SizedBlock:
-      WriteChunk(Stream, Id, F.Block.Bytes(F.Block.Vector));
-      return;
-    case TFieldKind::String: {
-      const auto& S = *static_cast<const std::string*>(F.Data);
-      if (S.empty() && F.SkipWhenEmpty) return;
-      WriteVarInt(Stream, static_cast<uint32_t>(Id));
-      WriteVarString(Stream, S);
-      return;
-    }
+      return WriteChunk(Stream, Id, F.Block.Bytes(F.Block.Vector));
+    case TFieldKind::String:
+      return SaveString(Id, *static_cast<const std::string*>(F.Data), F.SkipWhenEmpty, Stream);
     case TFieldKind::List:
       Scratch.Clear();
       F.ListData->SaveToStream(Scratch);
-      WriteChunk(Stream, Id, Scratch.Bytes());
-      return;
+      return WriteChunk(Stream, Id, Scratch.Bytes());
     case TFieldKind::Record:
       Scratch.Clear();
       F.RecordData->SaveToStream(Scratch);
-      WriteChunk(Stream, Id, Scratch.Bytes());
-      return;
-    case TFieldKind::Boolean: {
-      const bool V = *static_cast<const bool*>(F.Data);
-      if (V == F.BooleanDefault) return;
-      const uint8_t B = V ? 1 : 0;
-      WriteChunk(Stream, Id, {&B, 1});
-      return;
-    }
-    case TFieldKind::Real: {
-      const double V = *static_cast<const double*>(F.Data);
-      if (V == F.RealDefault) return;
-      uint8_t B[8];
-      std::memcpy(B, &V, 8);
-      WriteChunk(Stream, Id, B);
-      return;
-    }
+      return WriteChunk(Stream, Id, Scratch.Bytes());
+    case TFieldKind::Boolean:
+      return SaveBoolean(Id, *static_cast<const bool*>(F.Data), F.BooleanDefault, Stream);
+    case TFieldKind::Real:
+      return SaveReal(Id, *static_cast<const double*>(F.Data), F.RealDefault, Stream);
     case TFieldKind::None:
       return;
   }
+}
+
+// A direct step's field at At.
+void SaveStep(const TFieldStep& S, char* At, TByteWriter& Stream) {
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      return SaveInteger(S.Id, *reinterpret_cast<const int32_t*>(At), S.IntegerDefault, Stream);
+    case TFieldKind::FixedBlock:
+      return SaveFixedBlock(S.Id, At, S.Size, Stream);
+    case TFieldKind::SizedBlock:
+      return WriteChunk(Stream, S.Id, S.Block.Bytes(At));
+    case TFieldKind::String:
+      return SaveString(S.Id, *reinterpret_cast<const std::string*>(At), S.SkipWhenEmpty, Stream);
+    case TFieldKind::Boolean:
+      return SaveBoolean(S.Id, *reinterpret_cast<const bool*>(At), S.BooleanDefault, Stream);
+    case TFieldKind::Real:
+      return SaveReal(S.Id, *reinterpret_cast<const double*>(At), S.RealDefault, Stream);
+    default:
+      return;
+  }
+}
+
+// The byte offset of P in the Size bytes from Start, or -1 when it lies outside.
+ptrdiff_t OffsetIn(const void* P, const void* Start, size_t Size) {
+  const auto At = reinterpret_cast<uintptr_t>(P);
+  const auto From = reinterpret_cast<uintptr_t>(Start);
+  if (P == nullptr || At < From || At - From >= Size) return -1;
+  return static_cast<ptrdiff_t>(At - From);
 }
 
 }  // namespace
@@ -177,6 +244,72 @@ void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
   RecordData = D;
 }
 
+// ---- TFieldPlan
+
+TFieldPlan::TFieldPlan(const void* Start, size_t Size)
+    : FStart(static_cast<const char*>(Start)), FSize(Size) {}
+
+void TFieldPlan::ClaimDefine(int32_t Id) {
+  for (const TFieldStep& S : FSteps)
+    if (S.Id == Id) return;
+  TFieldStep S;
+  S.Id = Id;
+  FSteps.push_back(S);
+}
+
+void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
+  for (const TFieldStep& S : FSteps)
+    if (S.Id == Id) return;
+  TFieldStep S;
+  S.Id = Id;
+  S.Kind = Field.Kind;
+  const void* Where = Field.Kind == TFieldKind::SizedBlock ? Field.Block.Vector : Field.Data;
+  const ptrdiff_t Offset = OffsetIn(Where, FStart, FSize);
+  switch (Field.Kind) {
+    case TFieldKind::Integer:
+    case TFieldKind::Boolean:
+    case TFieldKind::Real:
+    case TFieldKind::String:
+    case TFieldKind::FixedBlock:
+    case TFieldKind::SizedBlock:
+      if (Offset >= 0) S.Route = TFieldRoute::Direct;
+      break;
+    default:
+      break;
+  }
+  S.Offset = Offset >= 0 ? static_cast<size_t>(Offset) : 0;
+  S.SkipWhenEmpty = Field.SkipWhenEmpty;
+  S.BooleanDefault = Field.BooleanDefault;
+  S.Size = Field.Size;
+  S.IntegerDefault = Field.IntegerDefault;
+  S.RealDefault = Field.RealDefault;
+  S.Block = Field.Block;
+  S.Block.Vector = nullptr;
+  FSteps.push_back(S);
+}
+
+void TFieldPlan::Index() {
+  std::sort(FSteps.begin(), FSteps.end(),
+            [](const TFieldStep& A, const TFieldStep& B) { return A.Id < B.Id; });
+  FIndex.assign(FSteps.empty() ? 0 : static_cast<size_t>(FSteps.back().Id) + 1, -1);
+  for (size_t I = 0; I < FSteps.size(); ++I)
+    FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
+}
+
+TClearStep ClearStepOf(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
+  TClearStep S;
+  if (Value.Kind == TFieldKind::None || D.Kind != Value.Kind) return S;
+  const void* Where = D.Kind == TFieldKind::SizedBlock ? D.Block.Vector : D.Data;
+  const ptrdiff_t Offset = OffsetIn(Where, Start, Size);
+  if (Offset < 0) return S;
+  if (D.Kind == TFieldKind::FixedBlock && Value.Bytes.size() != static_cast<size_t>(D.Size)) return S;
+  S.Kind = D.Kind;
+  S.Offset = static_cast<size_t>(Offset);
+  S.Value = &Value;
+  S.Resize = D.Block.Resize;
+  return S;
+}
+
 // ---- TCatalogBaseItem
 
 void TCatalogBaseItem::DefineField(int32_t, TCatalogVarData&, bool) {}
@@ -193,18 +326,27 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
 
 void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
   Clear();
+  const TFieldPlan* Plan = FieldPlan();
+  char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
   for (;;) {
     // A nested record that lacks its closing 0 stops at its chunk's end.
     if (Stream.AtEnd() && Stream.EndClosesRecord()) return;
-    const uint32_t Id = ReadVarInt(Stream);
-    if (Id == 0) return;
+    const uint32_t Raw = ReadVarInt(Stream);
+    if (Raw == 0) return;
     const uint32_t Length = ReadVarInt(Stream);
     TByteReader Payload = Stream.Sub(Length);
-    if (Lacks(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())))) continue;
+    const auto Id = static_cast<int32_t>(std::min<uint32_t>(Raw, std::numeric_limits<int32_t>::max()));
+    if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
+      if (Step->Route == TFieldRoute::Lacked) continue;
+      if (Step->Route == TFieldRoute::Direct) {
+        LoadStep(*Step, Start + Step->Offset, Payload);
+        continue;
+      }
+    }
+    if (Lacks(Id)) continue;
     Field.Reset();
-    DefineField(static_cast<int32_t>(std::min<uint32_t>(Id, std::numeric_limits<int32_t>::max())), Field,
-                true);
+    DefineField(Id, Field, true);
     LoadField(Field, Payload);
   }
 }
@@ -229,9 +371,18 @@ std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t
 }
 
 void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {
+  const TFieldPlan* Plan = FieldPlan();
+  char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
   TByteWriter Scratch;
   for (const int32_t Id : Ids) {
+    if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
+      if (Step->Route == TFieldRoute::Lacked) continue;
+      if (Step->Route == TFieldRoute::Direct) {
+        SaveStep(*Step, Start + Step->Offset, Stream);
+        continue;
+      }
+    }
     if (Lacks(Id)) continue;
     Field.Reset();
     DefineField(Id, Field, false);

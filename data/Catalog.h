@@ -40,14 +40,22 @@
 // its own holds its defaults only once cleared (MakeRecord<T>() does it). Fields
 // that need code (a size taken from another field, a chunk read only in one edition) go into an
 // override of DefineField that calls the base's DefineField for the rest, and the class lists
-// the ids its DefineField adds in `static std::span<const int32_t> OwnFieldIds();` (a record
-// class that overrides DefineField without it does not compile). The writer walks only the ids
-// of the table, of OwnFieldIds() and of the base classes; a class that is not a TCatalogRecord
-// and describes chunks overrides FieldIds(). An override of Clear calls the base's Clear first.
+// every id its DefineField describes or alters in `static std::span<const int32_t>
+// OwnFieldIds();` (a record class that overrides DefineField without it does not compile). The
+// writer walks only the ids of the table, of OwnFieldIds() and of the base classes; a class that
+// is not a TCatalogRecord and describes chunks overrides FieldIds(). An override of Clear calls
+// the base's Clear first.
+//
+// The reader, the writer and Clear reach the table's integers, booleans, reals, strings and
+// blocks in place, from one plan per class worked out on its first record (see TFieldPlan): only
+// nested lists and records and the ids of OwnFieldIds() go through DefineField. So a table's
+// Define only places its field, and an id that DefineField answers otherwise than the table
+// must stand in OwnFieldIds().
 // A record whose older-edition form knows fewer chunks declares
 // `static std::span<const TChunkIdRun> PrimeLacks();`: the ids that edition neither reads nor
 // writes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -151,6 +159,64 @@ class TCatalogVarData {
   }
 };
 
+// How the reader and writer reach one chunk of a record class.
+enum class TFieldRoute : uint8_t {
+  Direct,  // in place, at the step's offset
+  Lacked,  // the running edition lacks the chunk: passed over when read, never written
+  Define,  // through DefineField: nested lists and records, ids of a class's own DefineField
+};
+
+// One chunk of a record class's plan: its kind, where its field lies from the start of the
+// record's TCatalogBaseItem, and what DefineField would set for it.
+struct TFieldStep {
+  int32_t Id = 0;
+  TFieldRoute Route = TFieldRoute::Define;
+  TFieldKind Kind = TFieldKind::None;
+  bool SkipWhenEmpty = false;
+  bool BooleanDefault = false;
+  int32_t Size = 0;  // FixedBlock
+  int32_t IntegerDefault = 0;
+  double RealDefault = 0;
+  size_t Offset = 0;
+  TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+};
+
+// Every chunk id a record class reads and writes, ascending, each with its step: worked out
+// once per class and edition, so that the reader and writer walk it without a call per field.
+class TFieldPlan {
+ public:
+  // Start and Size span the record, from its TCatalogBaseItem: a field elsewhere stays on the
+  // DefineField route.
+  TFieldPlan(const void* Start, size_t Size);
+  // The step of the field that Field describes for Id, unless Id already has one: ids are
+  // claimed from the most derived class down, as DefineField looks them up.
+  void Claim(int32_t Id, const TCatalogVarData& Field);
+  // Id through DefineField, unless it already has a step.
+  void ClaimDefine(int32_t Id);
+  // Orders the steps by id and marks those the record lacks.
+  template <class F>
+  void Finish(F&& Lacks) {
+    for (TFieldStep& S : FSteps)
+      if (Lacks(S.Id)) S.Route = TFieldRoute::Lacked;
+    Index();
+  }
+  // Null for an id without a step.
+  const TFieldStep* Find(int32_t Id) const {
+    if (Id < 1 || Id >= static_cast<int32_t>(FIndex.size()) || FIndex[static_cast<size_t>(Id)] < 0)
+      return nullptr;
+    return &FSteps[static_cast<size_t>(FIndex[static_cast<size_t>(Id)])];
+  }
+  std::span<const TFieldStep> Steps() const { return FSteps; }
+
+ private:
+  void Index();
+
+  const char* FStart;
+  size_t FSize;
+  std::vector<TFieldStep> FSteps;
+  std::vector<int16_t> FIndex;  // by id: the step's place, or -1
+};
+
 // Base of every record that reads and writes itself as tagged chunks.
 class TCatalogBaseItem {
  public:
@@ -177,6 +243,9 @@ class TCatalogBaseItem {
   virtual void LoadFromStream(TByteReader& Stream);
   // Chunks in ascending id order, then 0. An override may adjust a field before calling this.
   virtual void SaveToStream(TByteWriter& Stream);
+  // The steps the reader and writer take for this object's chunks in the running edition, or
+  // null when every chunk goes through Lacks and DefineField.
+  virtual const TFieldPlan* FieldPlan() { return nullptr; }
 
  protected:
   // The chunks of Ids (ascending) that DefineField describes, then 0.
@@ -325,22 +394,34 @@ class TCatalogOf : public TCatalog {
 // Whether an empty string chunk is written.
 enum class TEmpty { Write, Skip };
 
-// A field that the record's own reader and Clear set in place, without a call through Define and
-// SetDefault: most fields of every record are such integers and booleans.
-enum class TPlainField : uint8_t { None, Integer, Boolean };
+// The value Clear gives a table field in place, where the field's Define places it, without a
+// call through SetDefault. Kind None: SetDefault is called (nested lists and records).
+struct TFieldClear {
+  TFieldKind Kind = TFieldKind::None;
+  int32_t Integer = 0;  // Integer; Boolean as 0 or 1
+  double Real = 0;
+  std::string Bytes;  // String: the text; FixedBlock: the bytes; a SizedBlock is emptied
 
-// One entry of a record's field table.
+  static TFieldClear Int(int32_t V) { return {TFieldKind::Integer, V, 0, {}}; }
+  static TFieldClear Bool(bool V) { return {TFieldKind::Boolean, V ? 1 : 0, 0, {}}; }
+  static TFieldClear Double(double V) { return {TFieldKind::Real, 0, V, {}}; }
+  static TFieldClear Text(std::string V) { return {TFieldKind::String, 0, 0, std::move(V)}; }
+  static TFieldClear Empty() { return {TFieldKind::SizedBlock, 0, 0, {}}; }
+  template <class T>
+  static TFieldClear Fixed(const T& V) {
+    static_assert(std::is_trivially_copyable_v<T>, "a fixed block is copied as raw bytes");
+    return {TFieldKind::FixedBlock, 0, 0, std::string(reinterpret_cast<const char*>(&V), sizeof(T))};
+  }
+};
+
+// One entry of a record's field table. Define places the field in a descriptor; SetDefault
+// and Clear (when its kind is not None) both put the cleared value.
 template <class R>
 struct TFieldDef {
   int32_t Id;
   std::function<void(R&, TCatalogVarData&)> Define;
   std::function<void(R&)> SetDefault;
-  // A plain field also says where its value lies in a record, the default the writer leaves out
-  // (a boolean's as 0 or 1) and the value Clear sets; Define and SetDefault do the same.
-  TPlainField Plain = TPlainField::None;
-  std::function<void*(R&)> Where{};
-  int32_t Default = 0;
-  int32_t Cleared = 0;
+  TFieldClear Clear{};
 };
 
 // A record class's fields by chunk id. Ids must be 1 .. 999 and distinct: a table that breaks
@@ -376,6 +457,44 @@ class TFieldTable {
 // Chunk ids of several sources, ascending and each once.
 std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t>> Sources);
 
+// How Clear sets one table field in place: Kind None calls the entry's SetDefault.
+struct TClearStep {
+  TFieldKind Kind = TFieldKind::None;
+  size_t Offset = 0;
+  const TFieldClear* Value = nullptr;
+  void (*Resize)(void* Vector, size_t Count) = nullptr;  // SizedBlock
+};
+
+// The step for a table entry whose Define placed its field in D; Kind None when the entry has
+// no in-place value or D does not agree with it.
+TClearStep ClearStepOf(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size);
+
+// Sets the field at At (the record's start plus the step's offset); false for Kind None.
+inline bool ClearInPlace(const TClearStep& S, char* At) {
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      *reinterpret_cast<int32_t*>(At) = S.Value->Integer;
+      return true;
+    case TFieldKind::Boolean:
+      *reinterpret_cast<bool*>(At) = S.Value->Integer != 0;
+      return true;
+    case TFieldKind::Real:
+      *reinterpret_cast<double*>(At) = S.Value->Real;
+      return true;
+    case TFieldKind::String:
+      reinterpret_cast<std::string*>(At)->assign(S.Value->Bytes);
+      return true;
+    case TFieldKind::SizedBlock:
+      S.Resize(At, 0);
+      return true;
+    case TFieldKind::FixedBlock:
+      std::copy(S.Value->Bytes.begin(), S.Value->Bytes.end(), At);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A record class whose fields are described by its static Fields() table. Base is TCatalogItem
 // for numbered records, TCatalogBaseItem for others, or another record class to extend.
 template <class Derived, class Base = TCatalogItem>
@@ -383,20 +502,14 @@ class TCatalogRecord : public Base {
  public:
   using Base::Base;
   using Field = TFieldDef<Derived>;
+  // The record class level an object of a class made from this one reaches first, and its class.
+  using TRecordLevel = TCatalogRecord;
+  using TRecordClass = Derived;
 
   void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override {
-    const TFieldTable<Derived>& Table = Derived::Fields();
-    const Field* F = Table.Find(Id);
+    const Field* F = Derived::Fields().Find(Id);
     if (!F) return Base::DefineField(Id, D, Reading);
-    const TPlainSlot& Slot = PlainSlots()[static_cast<size_t>(F - Table.All().data())];
-    switch (Slot.Kind) {
-      case TPlainField::Integer:
-        return D.SetInteger(PlainAt<int32_t>(Slot), Slot.Default);
-      case TPlainField::Boolean:
-        return D.SetBoolean(PlainAt<bool>(Slot), Slot.Default != 0);
-      case TPlainField::None:
-        return F->Define(static_cast<Derived&>(*this), D);
-    }
+    F->Define(static_cast<Derived&>(*this), D);
   }
 
   bool Lacks(int32_t Id) const override {
@@ -407,58 +520,90 @@ class TCatalogRecord : public Base {
 
   void Clear() override {
     Base::Clear();
-    const std::vector<TPlainSlot>& Slots = PlainSlots();
+    const std::vector<TClearStep>& Steps = ClearSteps();
     const std::vector<Field>& All = Derived::Fields().All();
+    char* Start = reinterpret_cast<char*>(static_cast<Derived*>(this));
     // In the table's order, as two fields may share a member.
-    for (size_t I = 0; I < All.size(); ++I) {
-      const TPlainSlot& Slot = Slots[I];
-      switch (Slot.Kind) {
-        case TPlainField::Integer:
-          *PlainAt<int32_t>(Slot) = Slot.Cleared;
-          break;
-        case TPlainField::Boolean:
-          *PlainAt<bool>(Slot) = Slot.Cleared != 0;
-          break;
-        case TPlainField::None:
-          All[I].SetDefault(static_cast<Derived&>(*this));
-          break;
-      }
+    for (size_t I = 0; I < All.size(); ++I)
+      if (!ClearInPlace(Steps[I], Start + Steps[I].Offset)) All[I].SetDefault(static_cast<Derived&>(*this));
+  }
+
+  // Objects of a class made from this one take the DefineField route, unless that class says it
+  // describes its chunks as this one does (by returning RecordFieldPlan()).
+  const TFieldPlan* FieldPlan() override {
+    if (typeid(*this) != typeid(Derived)) return nullptr;
+    return &RecordFieldPlan();
+  }
+
+  // The plan of this class for the running edition; the same for every object of the class.
+  const TFieldPlan& RecordFieldPlan() {
+    if (PrimeRules()) {
+      static const TFieldPlan Prime = BuildPlan();
+      return Prime;
     }
+    static const TFieldPlan Newer = BuildPlan();
+    return Newer;
+  }
+
+  // Claims the ids this level describes for Plan, then its bases' (see TFieldPlan::Claim): the
+  // ids of the class's own DefineField go through it, the table's fields are reached in place.
+  void ClaimFieldSteps(TFieldPlan& Plan) {
+    if constexpr (OwnDefine())
+      for (const int32_t Id : Derived::OwnFieldIds()) Plan.ClaimDefine(Id);
+    for (const Field& F : Derived::Fields().All()) {
+      TCatalogVarData D;
+      F.Define(static_cast<Derived&>(*this), D);
+      Plan.Claim(F.Id, D);
+    }
+    if constexpr (BaseIsPlanned()) Base::ClaimFieldSteps(Plan);
   }
 
  private:
-  // Where a plain field lies, as a byte offset in a Derived, by index in the field table.
-  struct TPlainSlot {
-    TPlainField Kind = TPlainField::None;
-    size_t Offset = 0;
-    int32_t Default = 0;
-    int32_t Cleared = 0;
-  };
+  // Whether the class overrides DefineField.
+  static constexpr bool OwnDefine() {
+    using TOwnDefine = void (TCatalogRecord::*)(int32_t, TCatalogVarData&, bool);
+    return !std::is_same_v<decltype(&Derived::DefineField), TOwnDefine>;
+  }
 
-  // Worked out once, on the first record of the class to be cleared or read.
-  const std::vector<TPlainSlot>& PlainSlots() {
-    static const std::vector<TPlainSlot> Slots = [this] {
+  // Whether the base is a record class whose DefineField is its record level's or its own
+  // (which lists its ids): then its ids are claimed as it describes them. Otherwise they take
+  // the DefineField route.
+  static constexpr bool BaseIsPlanned() {
+    if constexpr (requires { typename Base::TRecordLevel; }) {
+      using TLevel = typename Base::TRecordLevel;
+      using TLevelClass = typename TLevel::TRecordClass;
+      using TDefine = decltype(&Base::DefineField);
+      return std::is_same_v<TDefine, void (TLevel::*)(int32_t, TCatalogVarData&, bool)> ||
+             std::is_same_v<TDefine, void (TLevelClass::*)(int32_t, TCatalogVarData&, bool)>;
+    } else {
+      return false;
+    }
+  }
+
+  TFieldPlan BuildPlan() {
+    const Derived* Self = static_cast<Derived*>(this);
+    const TCatalogBaseItem* Item = Self;
+    const auto ItemAt =
+        static_cast<size_t>(reinterpret_cast<const char*>(Item) - reinterpret_cast<const char*>(Self));
+    TFieldPlan Plan(Item, sizeof(Derived) - ItemAt);
+    ClaimFieldSteps(Plan);
+    Plan.Finish([this](int32_t Id) { return this->Lacks(Id); });
+    return Plan;
+  }
+
+  // The table's fields in table order, worked out on the first record of the class to be cleared.
+  const std::vector<TClearStep>& ClearSteps() {
+    static const std::vector<TClearStep> Steps = [this] {
       Derived& Self = static_cast<Derived&>(*this);
-      const char* Start = reinterpret_cast<const char*>(&Self);
-      std::vector<TPlainSlot> Out;
+      std::vector<TClearStep> Out;
       for (const Field& F : Derived::Fields().All()) {
-        TPlainSlot Slot;
-        if (F.Plain != TPlainField::None) {
-          Slot.Kind = F.Plain;
-          Slot.Offset = static_cast<size_t>(static_cast<const char*>(F.Where(Self)) - Start);
-          Slot.Default = F.Default;
-          Slot.Cleared = F.Cleared;
-        }
-        Out.push_back(Slot);
+        TCatalogVarData D;
+        if (F.Clear.Kind != TFieldKind::None) F.Define(Self, D);
+        Out.push_back(ClearStepOf(F.Clear, D, &Self, sizeof(Derived)));
       }
       return Out;
     }();
-    return Slots;
-  }
-
-  template <class T>
-  T* PlainAt(const TPlainSlot& Slot) {
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(static_cast<Derived*>(this)) + Slot.Offset);
+    return Steps;
   }
 
   std::span<const int32_t> BaseFieldIds() const {
@@ -481,10 +626,8 @@ class TCatalogRecord : public Base {
   // The ids of the table, of the class's own DefineField and of its bases, ascending; the same
   // for every object of the class.
   std::span<const int32_t> RecordFieldIds() const {
-    using TOwnDefine = void (TCatalogRecord::*)(int32_t, TCatalogVarData&, bool);
-    constexpr bool OwnDefine = !std::is_same_v<decltype(&Derived::DefineField), TOwnDefine>;
     constexpr bool Listed = requires { Derived::OwnFieldIds(); };
-    static_assert(!OwnDefine || Listed,
+    static_assert(!OwnDefine() || Listed,
                   "a record class with its own DefineField lists its ids in OwnFieldIds()");
     static const std::vector<int32_t> Ids = [this] {
       std::span<const int32_t> Own;
@@ -496,43 +639,33 @@ class TCatalogRecord : public Base {
 
   // Field declarations for the table.
   static Field IntField(int32_t Id, int32_t Derived::*M, int32_t Default) {
-    return {Id,
-            [M, Default](Derived& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
-            [M, Default](Derived& R) { R.*M = Default; },
-            TPlainField::Integer,
-            [M](Derived& R) -> void* { return &(R.*M); },
-            Default,
-            Default};
+    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; }, TFieldClear::Int(Default)};
   }
   static Field BoolField(int32_t Id, bool Derived::*M, bool Default) {
-    return {Id,
-            [M, Default](Derived& R, TCatalogVarData& D) { D.SetBoolean(&(R.*M), Default); },
-            [M, Default](Derived& R) { R.*M = Default; },
-            TPlainField::Boolean,
-            [M](Derived& R) -> void* { return &(R.*M); },
-            Default ? 1 : 0,
-            Default ? 1 : 0};
+    return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetBoolean(&(R.*M), Default); },
+            [M, Default](Derived& R) { R.*M = Default; }, TFieldClear::Bool(Default)};
   }
   static Field RealField(int32_t Id, double Derived::*M, double Default) {
     return {Id, [M, Default](Derived& R, TCatalogVarData& D) { D.SetDouble(&(R.*M), Default); },
-            [M, Default](Derived& R) { R.*M = Default; }};
+            [M, Default](Derived& R) { R.*M = Default; }, TFieldClear::Double(Default)};
   }
   static Field StrField(int32_t Id, std::string Derived::*M, TEmpty Empty) {
     const bool Skip = Empty == TEmpty::Skip;
     return {Id, [M, Skip](Derived& R, TCatalogVarData& D) { D.SetString(&(R.*M), Skip); },
-            [M](Derived& R) { (R.*M).clear(); }};
+            [M](Derived& R) { (R.*M).clear(); }, TFieldClear::Text({})};
   }
   // A sized block; cleared to empty.
   template <class T>
   static Field BlockField(int32_t Id, std::vector<T> Derived::*M) {
     return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetSizedBlock(&(R.*M)); },
-            [M](Derived& R) { (R.*M).clear(); }};
+            [M](Derived& R) { (R.*M).clear(); }, TFieldClear::Empty()};
   }
   // A fixed block: any trivially copyable member (std::array, a plain struct), sizeof bytes.
   template <class T>
   static Field FixedField(int32_t Id, T Derived::*M, T Default = T{}) {
     return {Id, [M](Derived& R, TCatalogVarData& D) { D.SetFixedBlock(&(R.*M)); },
-            [M, Default](Derived& R) { R.*M = Default; }};
+            [M, Default](Derived& R) { R.*M = Default; }, TFieldClear::Fixed(Default)};
   }
   template <class L>
   static Field ListField(int32_t Id, L Derived::*M) {

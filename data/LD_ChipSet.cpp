@@ -37,7 +37,10 @@ const TFieldTable<TLcfChipSetItem>& TLcfChipSetItem::Fields() {
   return Table;
 }
 
-std::span<const int32_t> TLcfChipSetItem::OwnFieldIds() { return {}; }
+std::span<const int32_t> TLcfChipSetItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {3, 4, 5};
+  return Ids;
+}
 
 void TLcfChipSetItem::DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) {
   TCatalogRecord::DefineField(Id, Field, Reading);

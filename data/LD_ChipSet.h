@@ -66,7 +66,8 @@ class TLcfChipSetItem : public TCatalogRecord<TLcfChipSetItem> {
   static const TFieldTable<TLcfChipSetItem>& Fields();
   // The three tables are left out of the file while they hold their defaults.
   void DefineField(int32_t Id, TCatalogVarData& Field, bool Reading) override;
-  // The ids DefineField adds to the table's: none: the table's ids, some left out at their defaults.
+  // The ids DefineField describes itself: the three tables' ids of the table, left out at their
+  // defaults.
   static std::span<const int32_t> OwnFieldIds();
 
   // The tile set block of any tile id: the lower-layer rule up to 9999, the upper one above.

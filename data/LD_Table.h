@@ -63,46 +63,31 @@ template <class R>
 TFieldDef<R> StrDefault(int32_t Id, std::string R::*M, TEmpty Empty, const char* Default) {
   const bool Skip = Empty == TEmpty::Skip;
   return {Id, [M, Skip](R& Rec, TCatalogVarData& D) { D.SetString(&(Rec.*M), Skip); },
-          [M, Default](R& Rec) { Rec.*M = Default; }};
+          [M, Default](R& Rec) { Rec.*M = Default; }, TFieldClear::Text(Default)};
 }
 
 // An integer whose value after Clear differs from the value the writer leaves out.
 template <class R>
 TFieldDef<R> IntCleared(int32_t Id, int32_t R::*M, int32_t Omitted, int32_t Cleared) {
-  return {Id,
-          [M, Omitted](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M), Omitted); },
-          [M, Cleared](R& Rec) { Rec.*M = Cleared; },
-          TPlainField::Integer,
-          [M](R& Rec) -> void* { return &(Rec.*M); },
-          Omitted,
-          Cleared};
+  return {Id, [M, Omitted](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M), Omitted); },
+          [M, Cleared](R& Rec) { Rec.*M = Cleared; }, TFieldClear::Int(Cleared)};
 }
 
 // Element I of an array member as an integer, boolean, one-byte block or nested record chunk.
 template <class R, size_t N>
 TFieldDef<R> IntAt(int32_t Id, std::array<int32_t, N> R::*M, size_t I, int32_t Default) {
-  return {Id,
-          [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M)[I], Default); },
-          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; },
-          TPlainField::Integer,
-          [M, I](R& Rec) -> void* { return &(Rec.*M)[I]; },
-          Default,
-          Default};
+  return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M)[I], Default); },
+          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }, TFieldClear::Int(Default)};
 }
 template <class R, size_t N>
 TFieldDef<R> BoolAt(int32_t Id, std::array<bool, N> R::*M, size_t I, bool Default) {
-  return {Id,
-          [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetBoolean(&(Rec.*M)[I], Default); },
-          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; },
-          TPlainField::Boolean,
-          [M, I](R& Rec) -> void* { return &(Rec.*M)[I]; },
-          Default ? 1 : 0,
-          Default ? 1 : 0};
+  return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetBoolean(&(Rec.*M)[I], Default); },
+          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }, TFieldClear::Bool(Default)};
 }
 template <class R, size_t N>
 TFieldDef<R> ByteAt(int32_t Id, std::array<uint8_t, N> R::*M, size_t I, uint8_t Default) {
   return {Id, [M, I](R& Rec, TCatalogVarData& D) { D.SetFixedBlock(&(Rec.*M)[I]); },
-          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }};
+          [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }, TFieldClear::Fixed(Default)};
 }
 template <class R, class C, size_t N>
 TFieldDef<R> RecordAt(int32_t Id, std::array<C, N> R::*M, size_t I) {
@@ -113,7 +98,7 @@ template <class R, size_t N>
 TFieldDef<R> StrAt(int32_t Id, std::array<std::string, N> R::*M, size_t I, TEmpty Empty) {
   const bool Skip = Empty == TEmpty::Skip;
   return {Id, [M, I, Skip](R& Rec, TCatalogVarData& D) { D.SetString(&(Rec.*M)[I], Skip); },
-          [M, I](R& Rec) { (Rec.*M)[I].clear(); }};
+          [M, I](R& Rec) { (Rec.*M)[I].clear(); }, TFieldClear::Text({})};
 }
 
 }  // namespace lcffield

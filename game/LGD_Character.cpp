@@ -41,7 +41,7 @@ using C = TLcfgCharacter;
 // reads as the clear value.
 TFieldDef<C> IntClear(int32_t Id, int32_t C::*M, int32_t Default, int32_t ClearValue) {
   return {Id, [M, Default](C& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
-          [M, ClearValue](C& R) { R.*M = ClearValue; }};
+          [M, ClearValue](C& R) { R.*M = ClearValue; }, TFieldClear::Int(ClearValue)};
 }
 }  // namespace
 

@@ -46,20 +46,69 @@ void CheckDefaults(const TDefaults& D, int32_t Id = 1) {
   }
 }
 
+// A listed id's step in the record's plan, which the reader and writer take instead of
+// DefineField (an id without one goes through DefineField): a field reached in place is the very
+// field, kind and default that DefineField describes, read or written; a passed-over id is one
+// the record lacks.
+inline void CheckPlanStep(TCatalogBaseItem& Record, int32_t Id, const std::string& Here) {
+  const TFieldPlan* Plan = Record.FieldPlan();
+  const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr;
+  if (!Step) return;
+  EXPECT_EQ(Step->Route == TFieldRoute::Lacked, Record.Lacks(Id)) << Here;
+  if (Step->Route != TFieldRoute::Direct) return;
+  const char* Start = reinterpret_cast<const char*>(&Record);
+  for (const bool Reading : {false, true}) {
+    TCatalogVarData D;
+    Record.DefineField(Id, D, Reading);
+    const std::string As = Here + (Reading ? " read" : " written");
+    ASSERT_EQ(D.Kind, Step->Kind) << As;
+    const void* Field = D.Kind == TFieldKind::SizedBlock ? D.Block.Vector : D.Data;
+    EXPECT_EQ(Field, Start + Step->Offset) << As;
+    switch (D.Kind) {
+      case TFieldKind::Integer:
+        EXPECT_EQ(D.IntegerDefault, Step->IntegerDefault) << As;
+        break;
+      case TFieldKind::Boolean:
+        EXPECT_EQ(D.BooleanDefault, Step->BooleanDefault) << As;
+        break;
+      case TFieldKind::Real:
+        EXPECT_EQ(D.RealDefault, Step->RealDefault) << As;
+        break;
+      case TFieldKind::String:
+        EXPECT_EQ(D.SkipWhenEmpty, Step->SkipWhenEmpty) << As;
+        break;
+      case TFieldKind::FixedBlock:
+        EXPECT_EQ(D.Size, Step->Size) << As;
+        break;
+      case TFieldKind::SizedBlock:
+        EXPECT_EQ(D.Block.Width, Step->Block.Width) << As;
+        break;
+      default:
+        ADD_FAILURE() << As << " is reached in place but is not a plain field";
+    }
+  }
+}
+
 // The writer walks only the ids a record lists in FieldIds(): no id outside them may describe a
 // field, in this record or in any record or list nested in it, or a saved file would lose it.
+// The listed ids' plan steps agree with DefineField (see CheckPlanStep).
 inline void CheckListedIds(TCatalog& List, const std::string& Where);
 inline void CheckListedIds(TCatalogBaseItem& Record, const std::string& Where) {
   const std::span<const int32_t> Listed = Record.FieldIds();
   EXPECT_TRUE(std::is_sorted(Listed.begin(), Listed.end())) << Where;
+  const TFieldPlan* Plan = Record.FieldPlan();
   for (int32_t Id = 1; Id <= TCatalogBaseItem::MaxFieldId; ++Id) {
     TCatalogVarData D;
     Record.DefineField(Id, D, false);
     const std::string Here = Where + "/" + typeid(Record).name() + ":" + std::to_string(Id);
     if (!std::binary_search(Listed.begin(), Listed.end(), Id)) {
       EXPECT_EQ(D.Kind, TFieldKind::None) << Here << " describes a field but is not listed";
+      if (Plan) {
+        EXPECT_EQ(Plan->Find(Id), nullptr) << Here << " has a plan step but is not listed";
+      }
       continue;
     }
+    CheckPlanStep(Record, Id, Here);
     if (D.Kind == TFieldKind::List) CheckListedIds(*D.ListData, Here);
     if (D.Kind == TFieldKind::Record) CheckListedIds(*D.RecordData, Here);
   }
