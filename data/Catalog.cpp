@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -503,7 +504,15 @@ void TCatalog::Remove(int32_t Id) {
     }
 }
 
-void TCatalog::Clear() { FItems.clear(); }
+void TCatalog::Clear() {
+  if (FKeepsCleared && !FItems.empty()) {
+    // A record clears its nested lists before every load: the items wait for it instead of
+    // being freed and made again.
+    FKept.clear();
+    std::swap(FItems, FKept);
+  }
+  FItems.clear();
+}
 
 void TCatalog::SetCount(int32_t N) {
   Clear();
@@ -560,7 +569,14 @@ std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
   return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
 }
 
+std::vector<std::unique_ptr<TCatalogItem>> TCatalogSpares::Leftover() {
+  std::erase(FItems, nullptr);
+  FIds.clear();
+  return std::exchange(FItems, {});
+}
+
 TCatalogSpares TCatalog::TakeItems() {
+  if (FItems.empty()) std::swap(FItems, FKept);
   TCatalogSpares Taken(std::move(FItems));
   FItems.clear();
   return Taken;
@@ -581,7 +597,12 @@ size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares*
 }
 
 void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
-  TCatalogSpares Own = TakeItems();
+  // The items to take back go aside, and the list fills the room of the ones aside until now.
+  if (!FItems.empty()) {
+    FKept.clear();
+    std::swap(FItems, FKept);
+  }
+  TCatalogSpares Own(std::move(FKept));
   try {
     const uint32_t N = ReadVarInt(Stream);
     for (uint32_t K = 0; K < N; ++K) {
@@ -589,9 +610,11 @@ void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
       LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Own, Spare)), Stream);
     }
   } catch (...) {
-    Clear();
+    FItems.clear();
     throw;
   }
+  FKept = Own.Leftover();
+  if (!FKeepsCleared) FKept.clear();
 }
 
 void TCatalog::SaveToStream(TByteWriter& Stream) {

@@ -297,6 +297,9 @@ class TCatalogSpares {
   explicit TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items);
   // The item with that id, or null when there is none or it was taken.
   std::unique_ptr<TCatalogItem> Take(int32_t Id);
+  // The items not taken, in ascending id order, in the room the spares held; the spares are left
+  // empty.
+  std::vector<std::unique_ptr<TCatalogItem>> Leftover();
 
  private:
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
@@ -308,7 +311,10 @@ class TCatalog {
  public:
   using TItemClass = std::unique_ptr<TCatalogItem> (*)(int32_t Id);
 
-  explicit TCatalog(TItemClass ItemClass) : FItemClass(ItemClass) {}
+  // KeepsCleared: the items are cleared whole (see ClearedWhole), so Clear puts them aside for
+  // the next load to take back instead of freeing them.
+  explicit TCatalog(TItemClass ItemClass, bool KeepsCleared = false)
+      : FItemClass(ItemClass), FKeepsCleared(KeepsCleared) {}
   virtual ~TCatalog() = default;
   TCatalog(const TCatalog&) = delete;
   TCatalog& operator=(const TCatalog&) = delete;
@@ -335,6 +341,8 @@ class TCatalog {
   void Delete(int32_t Id);
   // Frees the first item with that id; the others keep their ids.
   void Remove(int32_t Id);
+  // Leaves the list empty. A list whose items are cleared whole keeps them aside, out of sight,
+  // for the next load.
   void Clear();
   // Items 1 .. N, fresh.
   void SetCount(int32_t N);
@@ -343,8 +351,9 @@ class TCatalog {
 
   // As LoadFromStream, but an item whose id the stream names is loaded in place (its load clears
   // it first) instead of being made afresh, so its memory is not given back and taken again: one
-  // of the list's own, else one taken from Spare. The list's own items the stream does not name
-  // go. For lists whose items' Clear is a full reset (see ClearedWhole).
+  // of the list's own (or, after Clear, of the ones it put aside), else one taken from Spare. The
+  // list's own items the stream does not name go from the list (a list whose items are cleared
+  // whole keeps them aside). For lists whose items' Clear is a full reset (see ClearedWhole).
   void LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare = nullptr);
 
  private:
@@ -354,7 +363,12 @@ class TCatalog {
   size_t IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares* Spare);
 
   TItemClass FItemClass;
+  bool FKeepsCleared;
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
+  // Items out of sight in ascending id order, for a load to take back: the ones Clear put aside
+  // and the ones the last load did not take. Its room is the next load's, so that a list loading
+  // again takes no memory.
+  std::vector<std::unique_ptr<TCatalogItem>> FKept;
 };
 
 // A list whose items are of class T, with typed access.
@@ -363,7 +377,7 @@ class TCatalogOf : public TCatalog {
  public:
   using TItem = T;
 
-  TCatalogOf() : TCatalog(&CreateCatalogItem<T>) {}
+  TCatalogOf() : TCatalog(&CreateCatalogItem<T>, ClearedWhole<T>) {}
   // Items cleared whole load in place.
   void LoadFromStream(TByteReader& Stream) override {
     if constexpr (ClearedWhole<T>)

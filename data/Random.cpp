@@ -1,5 +1,6 @@
 #include "data/Random.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,6 +48,24 @@ int ScriptedDraw(int N) { return Script->Next(N); }
 }  // namespace random_internal
 
 void Randomize(uint32_t Seed) { random_internal::Generator.Reseed(Seed); }
+
+void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
+  if (Ranges.empty()) return;
+  const bool EachTakesAWord = std::all_of(Ranges.begin(), Ranges.end(), [](int N) { return N > 0; });
+  size_t R = 0;
+  if (random_internal::Script || !EachTakesAWord) {
+    for (int& V : Out) {
+      V = Random(Ranges[R]);
+      R = R + 1 == Ranges.size() ? 0 : R + 1;
+    }
+    return;
+  }
+  int* Next = Out.data();
+  random_internal::Generator.Take(Out.size(), [&](uint32_t Word) {
+    *Next++ = int((uint64_t(Word) * uint64_t(Ranges[R])) >> 32);
+    R = R + 1 == Ranges.size() ? 0 : R + 1;
+  });
+}
 
 double RandomReal() { return double(random_internal::Generator()) / 4294967296.0; }
 

@@ -1,9 +1,11 @@
 // The game's one random generator. Seeded from the clock at start, or with a fixed seed by the
 // headless runner, so a scripted run repeats exactly.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The 32-bit Mersenne twister: word for word the sequence of std::mt19937, which the C++ standard
@@ -26,6 +28,20 @@ class TMersenneTwister {
   uint32_t operator()() {
     if (FNext == StateSize) Regenerate();
     return FOutput[FNext++];
+  }
+
+  // The next Count words, each handed to Use in order: the same words as Count calls, with the
+  // place in the block kept in a register between them.
+  template <class F>
+  void Take(size_t Count, F&& Use) {
+    while (Count > 0) {
+      if (FNext == StateSize) Regenerate();
+      const size_t Run = std::min(Count, StateSize - FNext);
+      const uint32_t* Words = FOutput.data() + FNext;
+      FNext += Run;
+      Count -= Run;
+      for (size_t I = 0; I < Run; ++I) Use(Words[I]);
+    }
   }
 
  private:
@@ -55,6 +71,10 @@ inline int Random(int N) {
   // The range is cut by hand: the standard fixes the generator's sequence, not its distributions.
   return int((uint64_t(random_internal::Generator()) * uint64_t(N)) >> 32);
 }
+
+// Out[I] := Random(Ranges[I mod the number of ranges]) for each I in turn: the same draws, in the
+// same order, as that many calls, for code that takes hundreds at once.
+void RandomDraws(std::span<const int> Ranges, std::span<int> Out);
 
 // 0 <= value < 1.
 double RandomReal();

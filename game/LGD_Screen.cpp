@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include "data/Edition.h"
 #include "data/LD_Animation.h"
@@ -118,12 +120,18 @@ void TLcfgScreen::Clear() {
 void TLcfgScreen::ClearParticles() {
   // The older edition has 100 particles; the rest stay empty and draw nothing.
   const size_t Used = PrimeRules() ? PrimeParticleCount : FParticles.size();
+  // Each particle's life, x and y, drawn in that order.
+  static constexpr int Ranges[] = {40, FieldWidth, FieldHeight};
+  constexpr size_t PerParticle = std::size(Ranges);
+  std::array<int, PerParticle * ParticleCount> Draws;
+  const std::span<int> Taken = std::span(Draws).first(PerParticle * Used);
+  RandomDraws(Ranges, Taken);
   FParticles.fill(TParticle());
   for (size_t I = 0; I < Used; ++I) {
     TParticle& P = FParticles[I];
-    P.Life = Random(40);
-    P.X = Random(FieldWidth);
-    P.Y = Random(FieldHeight);
+    P.Life = Taken[PerParticle * I];
+    P.X = Taken[PerParticle * I + 1];
+    P.Y = Taken[PerParticle * I + 2];
   }
 }
 

@@ -52,7 +52,8 @@ TMidiPlayer::TMidiPlayer() {
   FBalance = 50, FMasterVolume = 100, FSpeed = 100;
   FTimerResolution = 1;
   FTimerPeriodUs = FTimerResolution * 1000;
-  FTimerId = FTimers->Start(FTimerResolution, platform::TimerThread::Background, [this] { TimerTick(); });
+  FLastTickTime = FClock->Millis();
+  FTimerId = FTimers->StartSparse(FTimerResolution, [this](uint32_t Periods) { return TimerTick(Periods); });
 }
 
 TMidiPlayer::~TMidiPlayer() {
@@ -75,7 +76,36 @@ bool TMidiPlayer::Looped() const {
 
 int32_t TMidiPlayer::Position() const {
   std::lock_guard<std::mutex> G(FLock);
-  return FPosition;
+  // The timer sleeps while no event is due: the ticks it has slept through so far count.
+  int32_t Position = FPosition;
+  uint64_t Remainder = FRemainder;
+  Advance(Position, Remainder, PeriodsSlept());
+  return Position;
+}
+
+uint32_t TMidiPlayer::PeriodsSlept() const {
+  if (!FPlaying || !FStartUpDone || FPlannedPeriods <= 1) return 0;
+  const uint32_t Passed =
+      std::min((FClock->Millis() - FLastTickTime) / FTimerResolution, FPlannedPeriods - 1);
+  return Passed > FCaughtUp ? Passed - FCaughtUp : 0;
+}
+
+void TMidiPlayer::Advance(int32_t& Position, uint64_t& Remainder, uint32_t Periods) const {
+  if (Periods == 0) return;
+  // A zero tempo or a division near 32767 moves millions of ticks a millisecond, and a piece
+  // that has fallen silent keeps counting: the position stops at the top of its range rather
+  // than wrap, where every event of the list is due and the loop can still go back.
+  const uint64_t N = FStepNumerator * Periods + Remainder;
+  const uint64_t Ticks = std::min<uint64_t>(N / FQuarterDuration, INT32_MAX);
+  Position = int32_t(std::min<int64_t>(int64_t(Position) + int64_t(Ticks), INT32_MAX));
+  Remainder = N % FQuarterDuration;
+}
+
+void TMidiPlayer::CatchUpAndWake() {
+  const uint32_t Slept = PeriodsSlept();
+  Advance(FPosition, FRemainder, Slept);
+  FCaughtUp += Slept;
+  FTimers->Wake(FTimerId);
 }
 
 uint32_t TMidiPlayer::QuarterDuration() const {
@@ -333,6 +363,8 @@ void TMidiPlayer::Play() {
   FLooped = false;
   FPlayStartTime = FClock->Millis();
   FLastVolumeTime = FPlayStartTime;
+  FCaughtUp = 0;
+  FTimers->Wake(FTimerId);
 }
 
 void TMidiPlayer::Stop() {
@@ -350,23 +382,42 @@ void TMidiPlayer::StopLocked() {
   }
 }
 
-void TMidiPlayer::TimerTick() {
+uint32_t TMidiPlayer::TimerTick(uint32_t Periods) {
   std::lock_guard<std::mutex> G(FLock);
-  if (!FPlaying) return;
   const uint32_t Now = FClock->Millis();
+  const uint32_t Owed = Periods > FCaughtUp ? Periods - FCaughtUp : 0;
+  FLastTickTime = Now;
+  FCaughtUp = 0;
+  FPlannedPeriods = Sequence(Now, Owed);
+  return FPlannedPeriods;
+}
+
+uint32_t TMidiPlayer::PeriodsUntilDue() const {
+  if (FFadingIn || FFadingOut) return 1;  // the volume follows the fade every 100 ms
+  const TMidiEvent* Next = FEvents.Items(FEventIndex);
+  if (!Next) return MaxSleepPeriods;  // fallen silent after its end
+  if (Next->Tick <= FPosition) return 1;
+  if (FStepNumerator == 0) return MaxSleepPeriods;
+  // The first period whose advance reaches the event's tick.
+  const uint64_t Needed = uint64_t(Next->Tick - FPosition) * FQuarterDuration - FRemainder;
+  return uint32_t(std::min<uint64_t>((Needed + FStepNumerator - 1) / FStepNumerator, MaxSleepPeriods));
+}
+
+uint32_t TMidiPlayer::Sequence(uint32_t Now, uint32_t Periods) {
+  if (!FPlaying) return MaxSleepPeriods;
   const int32_t Elapsed = int32_t(Now - FPlayStartTime);
   // Start-up: the reset, the pitch-bend range, volume and pan each take one tick, spaced so
   // that the synthesiser has settled before the first note.
   if (!FResetRequested) {
-    if (Elapsed < 50) return;
+    if (Elapsed < 50) return 1;
     FResetRequested = true;
     SendSysEx(0);
     FPlayStartTime = Now - 50;
-    return;
+    return 1;
   }
-  if (!FResetSent) return;
+  if (!FResetSent) return 1;
   if (!FBendSent) {
-    if (Elapsed < 100) return;
+    if (Elapsed < 100) return 1;
     for (int Channel = 0; Channel < 16; ++Channel) {
       SendController(Channel, 101, 0);
       SendController(Channel, 100, 0);
@@ -374,35 +425,29 @@ void TMidiPlayer::TimerTick() {
       SendController(Channel, 38, 0);
     }
     FBendSent = true;
-    return;
+    return 1;
   }
   if (!FVolumeSent) {
-    if (Elapsed < 120) return;
+    if (Elapsed < 120) return 1;
     ApplyVolume(Now);
     FLastVolumeTime = Now;
     FVolumeSent = true;
-    return;
+    return 1;
   }
   if (!FPanSent) {
-    if (Elapsed < 130) return;
+    if (Elapsed < 130) return 1;
     ApplyPan();
     FPanSent = true;
-    return;
+    return 1;
   }
   // Past start-up the play start time is no longer read, so a piece may play for longer than
   // the 32-bit millisecond clock takes to wrap.
   if (!FStartUpDone) {
-    if (Elapsed <= 140) return;
+    if (Elapsed <= 140) return 1;
     FStartUpDone = true;
   }
 
-  // A zero tempo or a division near 32767 moves millions of ticks a millisecond, and a piece
-  // that has fallen silent keeps counting: the position stops at the top of its range rather
-  // than wrap, where every event of the list is due and the loop can still go back.
-  const uint64_t N = FStepNumerator + FRemainder;
-  const uint64_t Advance = std::min<uint64_t>(N / FQuarterDuration, INT32_MAX);
-  FPosition = int32_t(std::min<int64_t>(int64_t(FPosition) + int64_t(Advance), INT32_MAX));
-  FRemainder = N % FQuarterDuration;
+  Advance(FPosition, FRemainder, Periods);
   if ((FFadingIn || FFadingOut) && int32_t(Now - FLastVolumeTime) >= 100) {
     ApplyVolume(Now);
     FLastVolumeTime = Now;
@@ -434,20 +479,23 @@ void TMidiPlayer::TimerTick() {
       // than being handed to the main thread and waited for: the sequencer never blocks on the
       // main thread while it holds the lock that loading, starting and stopping take.
       SendSysEx(E.SysExIndex);
-      return;  // one system-exclusive message a tick
+      return 1;  // one system-exclusive message a tick
     }
   }
   if (FEventIndex >= FEvents.Count()) {
     FLooped = true;
-    if (FLoopTick >= FEndTick) return;  // a loop point on the last tick: the piece falls silent
+    if (FLoopTick >= FEndTick)
+      return MaxSleepPeriods;  // a loop point on the last tick: the piece falls silent
     FEventIndex = FLoopIndex;
     FPosition = FEvents.Items(FLoopIndex)->Tick;
     FRemainder = 0;
   }
+  return PeriodsUntilDue();
 }
 
 void TMidiPlayer::FadeIn(int32_t Ms) {
   std::lock_guard<std::mutex> G(FLock);
+  CatchUpAndWake();
   const uint32_t Now = FClock->Millis();
   FFadingOut = false;
   if (Ms <= 0) {
@@ -465,6 +513,7 @@ void TMidiPlayer::FadeIn(int32_t Ms) {
 
 void TMidiPlayer::FadeOut(int32_t Ms) {
   std::lock_guard<std::mutex> G(FLock);
+  CatchUpAndWake();
   const uint32_t Now = FClock->Millis();
   FFadingIn = false;
   if (Ms <= 0) {
@@ -493,6 +542,7 @@ void TMidiPlayer::SetBalance(int32_t Value) {
 
 void TMidiPlayer::SetSpeed(int32_t Value) {
   std::lock_guard<std::mutex> G(FLock);
+  CatchUpAndWake();
   FSpeed = std::clamp(Value, 1, 10000);
   ComputeQuarterDuration();
 }

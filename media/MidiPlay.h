@@ -99,7 +99,17 @@ class TMidiPlayer {
   void Parse(const std::vector<uint8_t>& Bytes);
   void DecodeEvent(TTrackState& T);
   void StopLocked();
-  void TimerTick();
+  // The sequencer's timer: runs the periods that passed and returns how many may pass before
+  // anything is due.
+  uint32_t TimerTick(uint32_t Periods);
+  uint32_t Sequence(uint32_t Now, uint32_t Periods);
+  uint32_t PeriodsUntilDue() const;
+  // Periods the timer has slept through since its last run, not yet counted.
+  uint32_t PeriodsSlept() const;
+  void Advance(int32_t& Position, uint64_t& Remainder, uint32_t Periods) const;
+  // Counts the periods slept through before the tempo, speed or fade changes, and has the timer
+  // run again at its next period.
+  void CatchUpAndWake();
   void ComputeQuarterDuration();
   void SendSysEx(int32_t Index);
   void ApplyVolume(uint32_t Now);
@@ -116,7 +126,12 @@ class TMidiPlayer {
   std::vector<TTrackState> FTracks;
   int32_t FEndTick = 0;
   int32_t FLoopTick = 0, FLoopIndex = 0;
+  // The longest the sequencer's timer sleeps while nothing is due.
+  static constexpr uint32_t MaxSleepPeriods = 100;
   int FTimerId = 0;
+  uint32_t FLastTickTime = 0;    // when the timer last ran
+  uint32_t FPlannedPeriods = 1;  // what it was told then
+  uint32_t FCaughtUp = 0;        // periods since then already counted
   uint32_t FTimerResolution = 1;
   uint32_t FTimerPeriodUs = 1000;
   uint64_t FStepNumerator = 0;

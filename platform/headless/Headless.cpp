@@ -1,5 +1,6 @@
 #include "platform/headless/Headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,30 @@ void VirtualClock::AdvanceTo(uint64_t Ms) {
 int VirtualTimers::Start(uint32_t PeriodMs, TimerThread, TimerCallback Callback) {
   const int Id = FNextId++;
   const uint32_t Period = PeriodMs == 0 ? 1 : PeriodMs;
-  FEntries[Id] = TEntry{Period, uint64_t(FNow) + Period, std::move(Callback)};
+  TEntry E;
+  E.Period = Period, E.Due = uint64_t(FNow) + Period, E.Callback = std::move(Callback);
+  FEntries[Id] = std::move(E);
   return Id;
+}
+
+int VirtualTimers::StartSparse(uint32_t PeriodMs, SparseTimerCallback Callback) {
+  if (EveryPeriod) return Timers::StartSparse(PeriodMs, std::move(Callback));
+  const int Id = FNextId++;
+  const uint32_t Period = PeriodMs == 0 ? 1 : PeriodMs;
+  TEntry E;
+  E.Period = Period, E.Due = uint64_t(FNow) + Period, E.Sparse = std::move(Callback);
+  E.LastRun = FNow;
+  FEntries[Id] = std::move(E);
+  return Id;
+}
+
+void VirtualTimers::Wake(int Id) {
+  const auto It = FEntries.find(Id);
+  if (It == FEntries.end() || !It->second.Sparse) return;
+  TEntry& E = It->second;
+  // The run moves to the first period after now, when that is sooner.
+  const uint64_t Due = (uint64_t(FNow) - E.LastRun) / E.Period + 1;
+  if (E.LastRun + Due * E.Period < E.Due) E.Due = E.LastRun + Due * E.Period, E.Periods = uint32_t(Due);
 }
 
 void VirtualTimers::Stop(int Id) {
@@ -41,10 +64,19 @@ bool VirtualTimers::RunNext(uint64_t Limit, uint32_t& Now) {
   if (!Best || Best->Due > Limit) return false;
   Now = uint32_t(Best->Due);
   FNow = Now;
-  Best->Due += Best->Period;
   // A callback that sleeps runs the timers due meanwhile, its own included.
   ++Best->Running;
-  Best->Callback();
+  if (Best->Sparse) {
+    const uint64_t Ran = Best->Due;
+    const uint32_t Periods = Best->Periods;
+    Best->LastRun = Ran, Best->Due = Ran + Best->Period, Best->Periods = 1;
+    ++SparseRuns;
+    const uint32_t Leave = std::max<uint32_t>(1, Best->Sparse(Periods));
+    if (Best->LastRun == Ran) Best->Due = Ran + uint64_t(Leave) * Best->Period, Best->Periods = Leave;
+  } else {
+    Best->Due += Best->Period;
+    Best->Callback();
+  }
   --Best->Running;
   if (Best->Stopped && Best->Running == 0) FEntries.erase(BestId);
   return true;

@@ -33,6 +33,10 @@ class VirtualClock final : public Clock {
 class VirtualTimers final : public Timers {
  public:
   int Start(uint32_t PeriodMs, TimerThread Where, TimerCallback Callback) override;
+  // Sparse timers sleep through the periods their callbacks leave out, as on the real backend,
+  // unless EveryPeriod was set before they started.
+  int StartSparse(uint32_t PeriodMs, SparseTimerCallback Callback) override;
+  void Wake(int Id) override;
   void Stop(int Id) override;
   void RunDueMainTimers() override {}  // every timer already runs as the clock passes its time
   void SetNow(uint32_t Now) { FNow = Now; }
@@ -41,13 +45,22 @@ class VirtualTimers final : public Timers {
 
  private:
   struct TEntry {
-    uint32_t Period;
-    uint64_t Due;
+    uint32_t Period = 1;
+    uint64_t Due = 0;
     TimerCallback Callback;
+    SparseTimerCallback Sparse;  // in place of Callback for a sparse timer
+    uint32_t Periods = 1;        // what the sparse callback hears at Due
+    uint64_t LastRun = 0;
     int Running = 0;  // runs of its callback on the stack: while any is, Stop only marks it
     bool Stopped = false;
   };
   std::map<int, TEntry> FEntries;
+
+ public:
+  bool EveryPeriod = false;
+  uint64_t SparseRuns = 0;  // runs of sparse callbacks so far
+
+ private:
   int FNextId = 1;
   uint32_t FNow = 0;
 };

@@ -47,7 +47,8 @@ class RealClock final : public Clock {
 };
 
 // Background timers each get a thread that sleeps to an absolute schedule, so a slow callback
-// does not shift the later ticks. Main-thread timers are run by the event pump.
+// does not shift the later ticks; a sparse one sleeps through the periods its callback leaves
+// out. Main-thread timers are run by the event pump.
 class RealTimers final : public Timers {
  public:
   ~RealTimers() override {
@@ -60,31 +61,39 @@ class RealTimers final : public Timers {
   }
 
   int Start(uint32_t PeriodMs, TimerThread Where, TimerCallback Callback) override {
-    const auto Period = std::chrono::milliseconds(PeriodMs == 0 ? 1 : PeriodMs);
-    std::lock_guard Lock(FMutex);
-    const int Id = FNextId++;
     if (Where == TimerThread::Main) {
+      const auto Period = std::chrono::milliseconds(PeriodMs == 0 ? 1 : PeriodMs);
+      std::lock_guard Lock(FMutex);
+      const int Id = FNextId++;
       FMain[Id] = TMainTimer{Period, SteadyClock::now() + Period, std::move(Callback)};
       return Id;
     }
+    return StartSparse(PeriodMs, [Cb = std::move(Callback)](uint32_t) {
+      Cb();
+      return 1u;
+    });
+  }
+
+  int StartSparse(uint32_t PeriodMs, SparseTimerCallback Callback) override {
+    const auto Period = std::chrono::milliseconds(PeriodMs == 0 ? 1 : PeriodMs);
+    std::lock_guard Lock(FMutex);
+    const int Id = FNextId++;
     auto T = std::make_unique<TBackground>();
     TBackground* Raw = T.get();
-    Raw->Thread = std::thread([Raw, Period, Cb = std::move(Callback)] {
-      auto Next = SteadyClock::now() + Period;
-      std::unique_lock Lock(Raw->Mutex);
-      while (!Raw->Stopping) {
-        if (Raw->Wake.wait_until(Lock, Next, [Raw] { return Raw->Stopping; })) break;
-        Lock.unlock();
-        Cb();
-        Lock.lock();
-        Next += Period;
-        // After a long stall, skip the missed ticks instead of running them in a burst.
-        const auto Now = SteadyClock::now();
-        if (Next < Now) Next = Now + Period;
-      }
-    });
+    Raw->Thread = std::thread([Raw, Period, Cb = std::move(Callback)] { RunSparse(*Raw, Period, Cb); });
     FBackground[Id] = std::move(T);
     return Id;
+  }
+
+  void Wake(int Id) override {
+    std::lock_guard Lock(FMutex);
+    const auto It = FBackground.find(Id);
+    if (It == FBackground.end()) return;
+    {
+      std::lock_guard ThreadLock(It->second->Mutex);
+      It->second->Woken = true;
+    }
+    It->second->Wake.notify_all();
   }
 
   void Stop(int Id) override {
@@ -124,8 +133,34 @@ class RealTimers final : public Timers {
     std::thread Thread;
     std::mutex Mutex;
     std::condition_variable Wake;
-    bool Stopping = false;
+    bool Stopping = false, Woken = false;
   };
+
+  static void RunSparse(TBackground& T, std::chrono::milliseconds Period, const SparseTimerCallback& Cb) {
+    auto Last = SteadyClock::now();  // the period the callback last ran for
+    auto Next = Last + Period;
+    uint32_t Periods = 1;
+    std::unique_lock Lock(T.Mutex);
+    while (!T.Stopping) {
+      if (T.Wake.wait_until(Lock, Next, [&T] { return T.Stopping || T.Woken; })) {
+        if (T.Stopping) break;
+        // Woken early: the run moves to the first period after now, when that is sooner.
+        T.Woken = false;
+        const auto Due = (SteadyClock::now() - Last) / Period + 1;
+        if (Last + Due * Period < Next) Next = Last + Due * Period, Periods = uint32_t(Due);
+        continue;
+      }
+      Lock.unlock();
+      const uint32_t Leave = std::max<uint32_t>(1, Cb(Periods));
+      Lock.lock();
+      Last = Next;
+      Next = Last + Leave * Period;
+      Periods = Leave;
+      // After a long stall, skip the missed ticks instead of running them in a burst.
+      const auto Now = SteadyClock::now();
+      if (Next < Now) Last = Now, Next = Now + Period, Periods = 1;
+    }
+  }
   struct TMainTimer {
     std::chrono::milliseconds Period;
     SteadyClock::time_point Next;

@@ -49,6 +49,38 @@ TEST(GameRandom, RandomizeAndRandomFollowTheStandardGeneratorWithTheRangeCutByHa
   }
 }
 
+TEST(GameRandom, DrawsInBulkAreTheDrawsOfSingleCallsInTurn) {
+  struct TCase {
+    std::vector<int> Ranges;
+    size_t Count;
+  };
+  const TCase Cases[] = {
+      {{40, 320, 160}, 765}, {{40, 320, 160}, 624 * 3 + 5}, {{7}, 1},
+      {{1000, 0, 3}, 300},  // a range of 0 gives 0 and takes no word
+      {{5, -2}, 11},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Count);
+    Randomize(21);
+    // Part of a block taken first, so the bulk draws cross into the next one.
+    for (int I = 0; I < 600; ++I) Random(9);
+    std::vector<int> Bulk(C.Count);
+    RandomDraws(C.Ranges, Bulk);
+    const int After = Random(1 << 30);
+    Randomize(21);
+    for (int I = 0; I < 600; ++I) Random(9);
+    std::vector<int> Single(C.Count);
+    for (size_t I = 0; I < C.Count; ++I) Single[I] = Random(C.Ranges[I % C.Ranges.size()]);
+    EXPECT_EQ(Bulk, Single);
+    EXPECT_EQ(Random(1 << 30), After) << "the generator stands where single draws leave it";
+  }
+  TScriptedRandom Script({3, 300, 100, 39});
+  std::vector<int> Scripted(4);
+  RandomDraws(std::vector<int>{40, 320, 160}, Scripted);
+  EXPECT_EQ(Scripted, (std::vector<int>{3, 300, 100, 39}));
+  EXPECT_EQ(Script.Ranges(), (std::vector<int>{40, 320, 160, 40}));
+}
+
 TEST(GameRandom, AnEmptyOrNegativeRangeGivesZeroAndTakesNoDraw) {
   Randomize(3);
   std::mt19937 Reference(3);

@@ -9,11 +9,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "data/Random.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/ScreenTestKit.h"
 
@@ -168,6 +170,37 @@ void SpreadParticles(TLcfgScreen& S, int Life) {
     S.Particle(I).X = ((I - 1) % 40) * 8;
     S.Particle(I).Y = ((I - 1) / 40) * 26;
   }
+}
+
+// Every clear draws each particle's life, x and y in turn from the game's generator, the draws
+// that every later random event follows.
+TEST_F(ScreenTest, ClearDrawsLifeAndPlaceForEveryParticleInTurn) {
+  const auto Cut = [](uint32_t Word, int N) { return int((uint64_t(Word) * uint64_t(N)) >> 32); };
+  for (const uint32_t Seed : {5u, 77u}) {
+    SCOPED_TRACE(Seed);
+    Randomize(Seed);
+    std::mt19937 Reference(Seed);
+    for (int Round = 0; Round < 3; ++Round) {
+      Screen->Clear();
+      for (int I = 1; I <= TLcfgScreen::ParticleCount; ++I) {
+        const TLcfgScreen::TParticle& P = Screen->Particle(I);
+        ASSERT_EQ(P.Life, Cut(Reference(), 40)) << "round " << Round << " particle " << I;
+        ASSERT_EQ(P.X, Cut(Reference(), 320)) << "round " << Round << " particle " << I;
+        ASSERT_EQ(P.Y, Cut(Reference(), 160)) << "round " << Round << " particle " << I;
+        ASSERT_EQ(P.Opacity, 0);
+        ASSERT_EQ(P.AccumulatedX, 0);
+        ASSERT_EQ(P.StepY, 0);
+      }
+    }
+    EXPECT_EQ(Random(1000), Cut(Reference(), 1000));
+  }
+  TScriptedRandom Draws(std::vector<int>(3 * TLcfgScreen::ParticleCount, 2));
+  Screen->Clear();
+  EXPECT_EQ(Draws.Remaining(), 0u);
+  std::vector<int> Ranges;
+  for (int I = 0; I < TLcfgScreen::ParticleCount; ++I) Ranges.insert(Ranges.end(), {40, 320, 160});
+  EXPECT_EQ(Draws.Ranges(), Ranges);
+  EXPECT_EQ(Screen->Particle(TLcfgScreen::ParticleCount).Y, 2);
 }
 
 TEST_F(ScreenTest, RainAndSnowDrawAsManyParticlesAsTheirStrengthAllows) {

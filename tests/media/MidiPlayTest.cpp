@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "AudioTestKit.h"
 #include "media/MidiPlay.h"
@@ -501,4 +503,78 @@ TEST_F(MidiTest, LoopingMusicOnTheVirtualClockKeepsABoundedRecordAndAllocatesNot
   EXPECT_EQ(Kept.back().Bytes, (std::vector<uint8_t>{0x90, 62, 100}));
   EXPECT_LE(Kept.front().TimeMs, Kept.back().TimeMs);
   EXPECT_GT(Kept.front().TimeMs, 60000u);
+}
+
+namespace {
+
+struct TSequencerRun {
+  std::vector<Record> Sent;
+  uint64_t Total = 0;
+  std::vector<int32_t> Positions;
+  std::vector<bool> Loops;
+  uint64_t SparseRuns = 0;
+};
+
+// Plays File for Ms milliseconds on the virtual clock, reading the position every 7 ms and
+// changing speed and fades on the way, with a sequencer timer that sleeps while nothing is due
+// or one that runs every period.
+TSequencerRun PlaySequencer(const std::vector<uint8_t>& File, bool EveryPeriod) {
+  auto& B = platform::headless::InstallHeadless();
+  auto& A = platform::headless::InstallHeadlessAudio();
+  auto& Timers = static_cast<platform::headless::VirtualTimers&>(B.GetTimers());
+  Timers.EveryPeriod = EveryPeriod;
+  TSequencerRun R;
+  {
+    TMidiPlayer Player;
+    Player.LoadFromMemory(File, "test.mid");
+    B.Clock().Sleep(3);
+    Player.Play();
+    const std::pair<uint32_t, std::function<void()>> Changes[] = {
+        {700, [&] { Player.SetSpeed(150); }},  {1500, [&] { Player.FadeOut(400); }},
+        {2100, [&] { Player.FadeIn(300); }},   {2650, [&] { Player.SetSpeed(37); }},
+        {4000, [&] { Player.SetSpeed(100); }}, {5200, [&] { Player.Play(); }},
+    };
+    for (uint32_t T = 0; T < 7000; T += 7) {
+      for (const auto& [At, Change] : Changes)
+        if (At >= T && At < T + 7) Change();
+      B.Clock().Sleep(7);
+      R.Positions.push_back(Player.Position());
+      R.Loops.push_back(Player.Looped());
+    }
+    R.Sent = A.LastRecorder->Records();
+    R.Total = A.LastRecorder->Total();
+  }
+  R.SparseRuns = Timers.SparseRuns;
+  platform::Install(nullptr);
+  return R;
+}
+
+}  // namespace
+
+// The sequencer's timer sleeps until the next event is due, and the music is the same to the
+// millisecond as with a timer that runs every period: messages, positions read between
+// events, tempo and speed changes, fades, system-exclusive messages and the loop.
+TEST(MidiSequencerSleep, SleepingThroughIdlePeriodsChangesNothingHeard) {
+  const auto File = Smf(0, 96,
+                        {Cat({{0x00, 0x90, 60, 100},
+                              {0x30, 0x80, 60, 0},
+                              {0x30, 0xB0, 111, 0},  // the loop point, tick 96
+                              {0x00, 0xB0, 7, 90},
+                              {0x45, 0x90, 64, 100},
+                              {0x10, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                              {0x00, 0x90, 67, 80},
+                              Tempo(0x50, 300000),
+                              {0x7F, 0x80, 64, 0},
+                              {0x81, 0x00, 0xB0, 10, 30},
+                              {0x22, 0x80, 67, 0},
+                              EndOfTrack})});
+  const TSequencerRun Sparse = PlaySequencer(File, false), Every = PlaySequencer(File, true);
+  EXPECT_EQ(Sparse.Sent, Every.Sent);
+  EXPECT_EQ(Sparse.Total, Every.Total);
+  EXPECT_EQ(Sparse.Positions, Every.Positions);
+  EXPECT_EQ(Sparse.Loops, Every.Loops);
+  EXPECT_GT(Every.Total, 200u);
+  // Start-up and fades run every period; the rest of the 7 seconds mostly sleeps.
+  EXPECT_GT(Sparse.SparseRuns, 0u);
+  EXPECT_LT(Sparse.SparseRuns, 2500u);
 }
