@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -295,18 +296,73 @@ void TFieldPlan::Index() {
     FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
 }
 
-TClearStep ClearStepOf(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
+// ---- TClearPlan
+
+void TClearPlan::Add(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
   TClearStep S;
-  if (Value.Kind == TFieldKind::None || D.Kind != Value.Kind) return S;
+  S.Entry = FSteps.size();
+  FSteps.push_back(S);
+  if (Value.Kind == TFieldKind::None || D.Kind != Value.Kind) return;
   const void* Where = D.Kind == TFieldKind::SizedBlock ? D.Block.Vector : D.Data;
   const ptrdiff_t Offset = OffsetIn(Where, Start, Size);
-  if (Offset < 0) return S;
-  if (D.Kind == TFieldKind::FixedBlock && Value.Bytes.size() != static_cast<size_t>(D.Size)) return S;
+  if (Offset < 0) return;
+  switch (D.Kind) {
+    case TFieldKind::Integer:
+      S.Length = sizeof(int32_t);
+      break;
+    case TFieldKind::Boolean:
+      S.Length = sizeof(bool);
+      break;
+    case TFieldKind::Real:
+      S.Length = sizeof(double);
+      break;
+    case TFieldKind::String:
+      S.Length = sizeof(std::string);
+      break;
+    case TFieldKind::SizedBlock:
+      S.Length = sizeof(std::vector<uint8_t>);
+      break;
+    case TFieldKind::FixedBlock:
+      if (Value.Bytes.size() != static_cast<size_t>(D.Size)) return;
+      S.Length = Value.Bytes.size();
+      break;
+    default:
+      return;
+  }
   S.Kind = D.Kind;
   S.Offset = static_cast<size_t>(Offset);
-  S.Value = &Value;
+  S.Integer = Value.Integer;
+  S.Real = Value.Real;
+  S.Bytes = &Value.Bytes;
   S.Resize = D.Block.Resize;
-  return S;
+  FSteps.back() = S;
+}
+
+namespace {
+
+// Whether two of the steps set the same bytes.
+bool Overlap(std::span<const TClearStep> Steps) {
+  std::vector<std::pair<size_t, size_t>> Spans;
+  for (const TClearStep& S : Steps) Spans.emplace_back(S.Offset, S.Offset + S.Length);
+  std::sort(Spans.begin(), Spans.end());
+  for (size_t I = 1; I < Spans.size(); ++I)
+    if (Spans[I].first < Spans[I - 1].second) return true;
+  return false;
+}
+
+}  // namespace
+
+void TClearPlan::Finish() {
+  // Only runs set in place are grouped, and only when no two of their fields share a byte: then
+  // the order within the run changes nothing.
+  auto From = FSteps.begin();
+  while (From != FSteps.end()) {
+    auto To =
+        std::find_if(From, FSteps.end(), [](const TClearStep& S) { return S.Kind == TFieldKind::None; });
+    if (!Overlap({From, To}))
+      std::stable_sort(From, To, [](const TClearStep& A, const TClearStep& B) { return A.Kind < B.Kind; });
+    From = To == FSteps.end() ? To : To + 1;
+  }
 }
 
 // ---- TCatalogBaseItem
@@ -448,7 +504,15 @@ void TCatalog::Remove(int32_t Id) {
     }
 }
 
-void TCatalog::Clear() { FItems.clear(); }
+void TCatalog::Clear() {
+  if (FKeepsCleared && !FItems.empty()) {
+    // A record clears its nested lists before every load: the items wait for it instead of
+    // being freed and made again.
+    FKept.clear();
+    std::swap(FItems, FKept);
+  }
+  FItems.clear();
+}
 
 void TCatalog::SetCount(int32_t N) {
   Clear();
@@ -505,7 +569,14 @@ std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
   return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
 }
 
+std::vector<std::unique_ptr<TCatalogItem>> TCatalogSpares::Leftover() {
+  std::erase(FItems, nullptr);
+  FIds.clear();
+  return std::exchange(FItems, {});
+}
+
 TCatalogSpares TCatalog::TakeItems() {
+  if (FItems.empty()) std::swap(FItems, FKept);
   TCatalogSpares Taken(std::move(FItems));
   FItems.clear();
   return Taken;
@@ -526,7 +597,12 @@ size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares*
 }
 
 void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
-  TCatalogSpares Own = TakeItems();
+  // The items to take back go aside, and the list fills the room of the ones aside until now.
+  if (!FItems.empty()) {
+    FKept.clear();
+    std::swap(FItems, FKept);
+  }
+  TCatalogSpares Own(std::move(FKept));
   try {
     const uint32_t N = ReadVarInt(Stream);
     for (uint32_t K = 0; K < N; ++K) {
@@ -534,9 +610,11 @@ void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
       LoadItem(static_cast<int32_t>(IndexOfOrReuse(Id, Own, Spare)), Stream);
     }
   } catch (...) {
-    Clear();
+    FItems.clear();
     throw;
   }
+  FKept = Own.Leftover();
+  if (!FKeepsCleared) FKept.clear();
 }
 
 void TCatalog::SaveToStream(TByteWriter& Stream) {

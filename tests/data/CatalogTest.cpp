@@ -475,3 +475,114 @@ TEST(CatalogRecord, AnExtendingClassWritesTheBasesChunksAndItsOwn) {
   EXPECT_EQ(Back.S, "s");
   EXPECT_EQ(Back.B, 2);
 }
+
+// ---- lists of items cleared whole
+
+namespace {
+
+class TWhole : public TCatalogRecord<TWhole> {
+ public:
+  using TClearedWhole = TWhole;
+  using TCatalogRecord::TCatalogRecord;
+  int32_t A;
+  std::string S;
+  TCatalogOf<TInner> Inner;
+  static const TFieldTable<TWhole>& Fields() {
+    static const TFieldTable<TWhole> Table = {
+        IntField(1, &TWhole::A, 3),
+        StrField(2, &TWhole::S, TEmpty::Skip),
+        ListField(3, &TWhole::Inner),
+    };
+    return Table;
+  }
+};
+
+class THolder : public TCatalogRecord<THolder, TCatalogBaseItem> {
+ public:
+  TCatalogOf<TWhole> Items;
+  static const TFieldTable<THolder>& Fields() {
+    static const TFieldTable<THolder> Table = {ListField(1, &THolder::Items)};
+    return Table;
+  }
+};
+
+// A holder whose list has items of those ids, each with values of its own (Seed apart) and a
+// nested list of Id mod 3 items.
+Bytes HolderWith(std::initializer_list<int32_t> Ids, int32_t Seed) {
+  auto H = MakeRecord<THolder>();
+  for (const int32_t Id : Ids) {
+    TWhole* W = H->Items.FindOrCreate(Id);
+    W->A = Seed + Id;
+    if ((Seed + Id) % 2 == 0) W->S = "text of item " + std::to_string(Id) + " that a string keeps apart";
+    W->Inner.SetCount(Id % 3);
+    for (int32_t I = 0; I < W->Inner.Count(); ++I) W->Inner.Items(I)->A = Seed * 10 + I;
+  }
+  return Save(*H);
+}
+
+}  // namespace
+
+// A record clears its nested lists before each load, and a list of items cleared whole keeps
+// them aside for the load to take back: whatever items and values were there before, a record
+// loaded again reads as one loaded fresh.
+TEST(Catalog, ListsOfItemsClearedWholeLoadAgainAsFresh) {
+  const struct {
+    const char* Name;
+    std::vector<Bytes> Loads;
+  } Cases[] = {
+      {"the same ids again", {HolderWith({1, 2, 3}, 1), HolderWith({1, 2, 3}, 2)}},
+      {"fewer items", {HolderWith({1, 2, 3, 4}, 1), HolderWith({2}, 2)}},
+      {"more items", {HolderWith({1}, 1), HolderWith({1, 2, 3, 4, 5}, 2)}},
+      {"other ids", {HolderWith({1, 2, 3}, 1), HolderWith({5, 7}, 2)}},
+      {"gaps, then dense", {HolderWith({2, 9}, 1), HolderWith({1, 2, 3}, 2)}},
+      {"dense, then gaps", {HolderWith({1, 2, 3}, 1), HolderWith({3, 9}, 4)}},
+      {"empty", {HolderWith({1, 2}, 1), HolderWith({}, 2)}},
+      {"fewer, then more again",
+       {HolderWith({1, 2, 3, 4}, 1), HolderWith({2}, 2), HolderWith({1, 2, 3, 4}, 3), HolderWith({4}, 5)}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto H = MakeRecord<THolder>();
+    for (size_t K = 0; K < C.Loads.size(); ++K) {
+      SCOPED_TRACE("load " + std::to_string(K));
+      Load(*H, C.Loads[K]);
+      auto Fresh = MakeRecord<THolder>();
+      Load(*Fresh, C.Loads[K]);
+      EXPECT_EQ(Ids(H->Items), Ids(Fresh->Items));
+      EXPECT_EQ(Save(*H), C.Loads[K]);
+    }
+  }
+}
+
+// Items put aside by Clear are out of sight, and the items a cleared list makes are fresh.
+TEST(Catalog, AClearedListOfItemsClearedWholeShowsNoneOfThem) {
+  auto H = MakeRecord<THolder>();
+  Load(*H, HolderWith({1, 2, 3}, 1));
+  H->Items.Clear();
+  EXPECT_EQ(H->Items.Count(), 0);
+  EXPECT_EQ(H->Items.Find(2), nullptr);
+  EXPECT_EQ(H->Items.Items(0), nullptr);
+  EXPECT_EQ(Save(H->Items), (Bytes{0x00}));
+
+  TWhole* Added = H->Items.Add();
+  EXPECT_EQ(Added->Id(), 1);
+  EXPECT_EQ(Added->A, 3);
+  EXPECT_EQ(Added->S, "");
+  EXPECT_EQ(Added->Inner.Count(), 0);
+  TWhole* Made = H->Items.FindOrCreate(2);
+  EXPECT_EQ(Made->A, 3);
+  EXPECT_EQ(Made->Inner.Count(), 0);
+  EXPECT_EQ(Ids(H->Items), (std::vector<int32_t>{1, 2}));
+
+  // The list loaded while it holds items made again, and a load that fails.
+  auto Source = MakeRecord<THolder>();
+  Load(*Source, HolderWith({3}, 2));
+  Load(H->Items, Save(Source->Items));
+  EXPECT_EQ(Save(*H), HolderWith({3}, 2));
+  Load(*Source, HolderWith({1, 2}, 3));
+  const Bytes List = Save(Source->Items);
+  EXPECT_THROW(Load(H->Items, Bytes(List.begin(), List.end() - 3)), EReadError);
+  EXPECT_EQ(H->Items.Count(), 0);
+  Load(*H, HolderWith({1, 2, 3}, 4));
+  EXPECT_EQ(Save(*H), HolderWith({1, 2, 3}, 4));
+}
