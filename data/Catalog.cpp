@@ -1,6 +1,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -246,6 +247,34 @@ void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
 
 // ---- TFieldPlan
 
+namespace {
+
+// The quick default test of a direct plain field whose eight bytes lie within the record.
+void SetQuick(TFieldStep& S, size_t Size) {
+  if (S.Route != TFieldRoute::Direct || S.Offset + sizeof(uint64_t) > Size) return;
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      S.QuickMask = 0xFFFFFFFFu;
+      S.QuickBits = static_cast<uint32_t>(S.IntegerDefault);
+      break;
+    case TFieldKind::Boolean:
+      S.QuickMask = 0xFF;
+      S.QuickBits = S.BooleanDefault ? 1 : 0;
+      break;
+    case TFieldKind::Real:
+      // A NaN default is never equal, so never left out.
+      if (std::isnan(S.RealDefault)) return;
+      S.QuickMask = ~uint64_t{0};
+      std::memcpy(&S.QuickBits, &S.RealDefault, sizeof S.QuickBits);
+      break;
+    default:
+      return;
+  }
+  S.Quick = true;
+}
+
+}  // namespace
+
 TFieldPlan::TFieldPlan(const void* Start, size_t Size)
     : FStart(static_cast<const char*>(Start)), FSize(Size) {}
 
@@ -285,6 +314,7 @@ void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
   S.RealDefault = Field.RealDefault;
   S.Block = Field.Block;
   S.Block.Vector = nullptr;
+  SetQuick(S, FSize);
   FSteps.push_back(S);
 }
 
@@ -434,7 +464,13 @@ void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> 
     if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
       if (Step->Route == TFieldRoute::Lacked) continue;
       if (Step->Route == TFieldRoute::Direct) {
-        SaveStep(*Step, Start + Step->Offset, Stream);
+        char* At = Start + Step->Offset;
+        if (Step->Quick) {
+          uint64_t Bits;
+          std::memcpy(&Bits, At, sizeof Bits);
+          if ((Bits & Step->QuickMask) == Step->QuickBits) continue;
+        }
+        SaveStep(*Step, At, Stream);
         continue;
       }
     }

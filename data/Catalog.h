@@ -179,6 +179,11 @@ struct TFieldStep {
   double RealDefault = 0;
   size_t Offset = 0;
   TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+  // An integer, boolean or real whose eight bytes from the offset, masked, equal QuickBits holds
+  // its default: the writer leaves it out at once.
+  bool Quick = false;
+  uint64_t QuickMask = 0;
+  uint64_t QuickBits = 0;
 };
 
 // Every chunk id a record class reads and writes, ascending, each with its step: worked out
