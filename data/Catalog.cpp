@@ -1,6 +1,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -246,6 +247,34 @@ void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
 
 // ---- TFieldPlan
 
+namespace {
+
+// The quick default test of a direct plain field whose eight bytes lie within the record.
+void SetQuick(TFieldStep& S, size_t Size) {
+  if (S.Route != TFieldRoute::Direct || S.Offset + sizeof(uint64_t) > Size) return;
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      S.QuickMask = 0xFFFFFFFFu;
+      S.QuickBits = static_cast<uint32_t>(S.IntegerDefault);
+      break;
+    case TFieldKind::Boolean:
+      S.QuickMask = 0xFF;
+      S.QuickBits = S.BooleanDefault ? 1 : 0;
+      break;
+    case TFieldKind::Real:
+      // A NaN default is never equal, so never left out.
+      if (std::isnan(S.RealDefault)) return;
+      S.QuickMask = ~uint64_t{0};
+      std::memcpy(&S.QuickBits, &S.RealDefault, sizeof S.QuickBits);
+      break;
+    default:
+      return;
+  }
+  S.Quick = true;
+}
+
+}  // namespace
+
 TFieldPlan::TFieldPlan(const void* Start, size_t Size)
     : FStart(static_cast<const char*>(Start)), FSize(Size) {}
 
@@ -285,6 +314,7 @@ void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
   S.RealDefault = Field.RealDefault;
   S.Block = Field.Block;
   S.Block.Vector = nullptr;
+  SetQuick(S, FSize);
   FSteps.push_back(S);
 }
 
@@ -296,18 +326,73 @@ void TFieldPlan::Index() {
     FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
 }
 
-TClearStep ClearStepOf(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
+// ---- TClearPlan
+
+void TClearPlan::Add(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
   TClearStep S;
-  if (Value.Kind == TFieldKind::None || D.Kind != Value.Kind) return S;
+  S.Entry = FSteps.size();
+  FSteps.push_back(S);
+  if (Value.Kind == TFieldKind::None || D.Kind != Value.Kind) return;
   const void* Where = D.Kind == TFieldKind::SizedBlock ? D.Block.Vector : D.Data;
   const ptrdiff_t Offset = OffsetIn(Where, Start, Size);
-  if (Offset < 0) return S;
-  if (D.Kind == TFieldKind::FixedBlock && Value.Bytes.size() != static_cast<size_t>(D.Size)) return S;
+  if (Offset < 0) return;
+  switch (D.Kind) {
+    case TFieldKind::Integer:
+      S.Length = sizeof(int32_t);
+      break;
+    case TFieldKind::Boolean:
+      S.Length = sizeof(bool);
+      break;
+    case TFieldKind::Real:
+      S.Length = sizeof(double);
+      break;
+    case TFieldKind::String:
+      S.Length = sizeof(std::string);
+      break;
+    case TFieldKind::SizedBlock:
+      S.Length = sizeof(std::vector<uint8_t>);
+      break;
+    case TFieldKind::FixedBlock:
+      if (Value.Bytes.size() != static_cast<size_t>(D.Size)) return;
+      S.Length = Value.Bytes.size();
+      break;
+    default:
+      return;
+  }
   S.Kind = D.Kind;
   S.Offset = static_cast<size_t>(Offset);
-  S.Value = &Value;
+  S.Integer = Value.Integer;
+  S.Real = Value.Real;
+  S.Bytes = &Value.Bytes;
   S.Resize = D.Block.Resize;
-  return S;
+  FSteps.back() = S;
+}
+
+namespace {
+
+// Whether two of the steps set the same bytes.
+bool Overlap(std::span<const TClearStep> Steps) {
+  std::vector<std::pair<size_t, size_t>> Spans;
+  for (const TClearStep& S : Steps) Spans.emplace_back(S.Offset, S.Offset + S.Length);
+  std::sort(Spans.begin(), Spans.end());
+  for (size_t I = 1; I < Spans.size(); ++I)
+    if (Spans[I].first < Spans[I - 1].second) return true;
+  return false;
+}
+
+}  // namespace
+
+void TClearPlan::Finish() {
+  // Only runs set in place are grouped, and only when no two of their fields share a byte: then
+  // the order within the run changes nothing.
+  auto From = FSteps.begin();
+  while (From != FSteps.end()) {
+    auto To =
+        std::find_if(From, FSteps.end(), [](const TClearStep& S) { return S.Kind == TFieldKind::None; });
+    if (!Overlap({From, To}))
+      std::stable_sort(From, To, [](const TClearStep& A, const TClearStep& B) { return A.Kind < B.Kind; });
+    From = To == FSteps.end() ? To : To + 1;
+  }
 }
 
 // ---- TCatalogBaseItem
@@ -379,7 +464,13 @@ void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> 
     if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
       if (Step->Route == TFieldRoute::Lacked) continue;
       if (Step->Route == TFieldRoute::Direct) {
-        SaveStep(*Step, Start + Step->Offset, Stream);
+        char* At = Start + Step->Offset;
+        if (Step->Quick) {
+          uint64_t Bits;
+          std::memcpy(&Bits, At, sizeof Bits);
+          if ((Bits & Step->QuickMask) == Step->QuickBits) continue;
+        }
+        SaveStep(*Step, At, Stream);
         continue;
       }
     }

@@ -179,6 +179,11 @@ struct TFieldStep {
   double RealDefault = 0;
   size_t Offset = 0;
   TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+  // An integer, boolean or real whose eight bytes from the offset, masked, equal QuickBits holds
+  // its default: the writer leaves it out at once.
+  bool Quick = false;
+  uint64_t QuickMask = 0;
+  uint64_t QuickBits = 0;
 };
 
 // Every chunk id a record class reads and writes, ascending, each with its step: worked out
@@ -460,43 +465,71 @@ class TFieldTable {
 // Chunk ids of several sources, ascending and each once.
 std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t>> Sources);
 
-// How Clear sets one table field in place: Kind None calls the entry's SetDefault.
+// How Clear sets one table field: in place, or (Kind None) through the entry's SetDefault.
 struct TClearStep {
   TFieldKind Kind = TFieldKind::None;
-  size_t Offset = 0;
-  const TFieldClear* Value = nullptr;
+  size_t Entry = 0;   // the entry's place in the table
+  size_t Offset = 0;  // from the record's start
+  size_t Length = 0;  // the bytes the field takes
+  int32_t Integer = 0;
+  double Real = 0;
+  const std::string* Bytes = nullptr;                    // String, FixedBlock
   void (*Resize)(void* Vector, size_t Count) = nullptr;  // SizedBlock
 };
 
-// The step for a table entry whose Define placed its field in D; Kind None when the entry has
-// no in-place value or D does not agree with it.
-TClearStep ClearStepOf(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size);
+// A record class's Clear, worked out once: the table's fields in table order, except that the
+// fields set in place between two calls of SetDefault are grouped by kind, so that each kind is
+// set in one tight run. Fields that share bytes keep the table's order.
+class TClearPlan {
+ public:
+  // The entry's step, given where its Define placed the field (D) in the record at Start of
+  // Size bytes; the entry is cleared through SetDefault when it has no in-place value or D does
+  // not agree with it. Entries come in table order.
+  void Add(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size);
+  void Finish();
 
-// Sets the field at At (the record's start plus the step's offset); false for Kind None.
-inline bool ClearInPlace(const TClearStep& S, char* At) {
-  switch (S.Kind) {
-    case TFieldKind::Integer:
-      *reinterpret_cast<int32_t*>(At) = S.Value->Integer;
-      return true;
-    case TFieldKind::Boolean:
-      *reinterpret_cast<bool*>(At) = S.Value->Integer != 0;
-      return true;
-    case TFieldKind::Real:
-      *reinterpret_cast<double*>(At) = S.Value->Real;
-      return true;
-    case TFieldKind::String:
-      reinterpret_cast<std::string*>(At)->assign(S.Value->Bytes);
-      return true;
-    case TFieldKind::SizedBlock:
-      S.Resize(At, 0);
-      return true;
-    case TFieldKind::FixedBlock:
-      std::copy(S.Value->Bytes.begin(), S.Value->Bytes.end(), At);
-      return true;
-    default:
-      return false;
+  // Clears the record at Start; SetDefault(Entry) for the entries without an in-place value.
+  template <class F>
+  void Run(char* Start, F&& SetDefault) const {
+    const TClearStep* S = FSteps.data();
+    const TClearStep* const End = S + FSteps.size();
+    while (S != End) {
+      const TFieldKind Kind = S->Kind;
+      switch (Kind) {
+        case TFieldKind::Integer:
+          for (; S != End && S->Kind == Kind; ++S)
+            *reinterpret_cast<int32_t*>(Start + S->Offset) = S->Integer;
+          break;
+        case TFieldKind::Boolean:
+          for (; S != End && S->Kind == Kind; ++S)
+            *reinterpret_cast<bool*>(Start + S->Offset) = S->Integer != 0;
+          break;
+        case TFieldKind::Real:
+          for (; S != End && S->Kind == Kind; ++S) *reinterpret_cast<double*>(Start + S->Offset) = S->Real;
+          break;
+        case TFieldKind::String:
+          for (; S != End && S->Kind == Kind; ++S)
+            reinterpret_cast<std::string*>(Start + S->Offset)->assign(*S->Bytes);
+          break;
+        case TFieldKind::SizedBlock:
+          for (; S != End && S->Kind == Kind; ++S) S->Resize(Start + S->Offset, 0);
+          break;
+        case TFieldKind::FixedBlock:
+          for (; S != End && S->Kind == Kind; ++S)
+            std::copy(S->Bytes->begin(), S->Bytes->end(), Start + S->Offset);
+          break;
+        default:
+          SetDefault(S->Entry);
+          ++S;
+          break;
+      }
+    }
   }
-}
+  const std::vector<TClearStep>& Steps() const { return FSteps; }
+
+ private:
+  std::vector<TClearStep> FSteps;
+};
 
 // A record class whose fields are described by its static Fields() table. Base is TCatalogItem
 // for numbered records, TCatalogBaseItem for others, or another record class to extend.
@@ -523,12 +556,9 @@ class TCatalogRecord : public Base {
 
   void Clear() override {
     Base::Clear();
-    const std::vector<TClearStep>& Steps = ClearSteps();
-    const std::vector<Field>& All = Derived::Fields().All();
-    char* Start = reinterpret_cast<char*>(static_cast<Derived*>(this));
-    // In the table's order, as two fields may share a member.
-    for (size_t I = 0; I < All.size(); ++I)
-      if (!ClearInPlace(Steps[I], Start + Steps[I].Offset)) All[I].SetDefault(static_cast<Derived&>(*this));
+    Derived& Self = static_cast<Derived&>(*this);
+    ClearSteps().Run(reinterpret_cast<char*>(&Self),
+                     [&Self](size_t Entry) { Derived::Fields().All()[Entry].SetDefault(Self); });
   }
 
   // Objects of a class made from this one take the DefineField route, unless that class says it
@@ -594,19 +624,20 @@ class TCatalogRecord : public Base {
     return Plan;
   }
 
-  // The table's fields in table order, worked out on the first record of the class to be cleared.
-  const std::vector<TClearStep>& ClearSteps() {
-    static const std::vector<TClearStep> Steps = [this] {
+  // Worked out on the first record of the class to be cleared.
+  const TClearPlan& ClearSteps() {
+    static const TClearPlan Plan = [this] {
       Derived& Self = static_cast<Derived&>(*this);
-      std::vector<TClearStep> Out;
+      TClearPlan Out;
       for (const Field& F : Derived::Fields().All()) {
         TCatalogVarData D;
         if (F.Clear.Kind != TFieldKind::None) F.Define(Self, D);
-        Out.push_back(ClearStepOf(F.Clear, D, &Self, sizeof(Derived)));
+        Out.Add(F.Clear, D, &Self, sizeof(Derived));
       }
+      Out.Finish();
       return Out;
     }();
-    return Steps;
+    return Plan;
   }
 
   std::span<const int32_t> BaseFieldIds() const {

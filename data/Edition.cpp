@@ -87,11 +87,14 @@ const TEditionInfo PrimeInfo = {
     "kavren-prime",
 };
 
-TEdition Current = TEdition::Nova;
-
 }  // namespace
 
+namespace edition_internal {
+TEdition Current = TEdition::Nova;
+}  // namespace edition_internal
+
+using edition_internal::Current;
+
 void SetEdition(TEdition E) { Current = E; }
-TEdition Edition() { return Current; }
 const TEditionInfo& EditionInfo(TEdition E) { return E == TEdition::Nova ? NovaInfo : PrimeInfo; }
 const TEditionInfo& EditionInfo() { return EditionInfo(Current); }

@@ -62,8 +62,13 @@ inline bool ChunkIdIn(std::span<const TChunkIdRun> Runs, int32_t Id) {
   return false;
 }
 
+namespace edition_internal {
+extern TEdition Current;
+}  // namespace edition_internal
+
 void SetEdition(TEdition E);
-TEdition Edition();
+// Asked for every chunk read or written, so read in place.
+inline TEdition Edition() { return edition_internal::Current; }
 // The older edition's rules hold: its limits, formulas, formats and conditions.
 inline bool PrimeRules() { return Edition() == TEdition::Prime; }
 const TEditionInfo& EditionInfo();

@@ -79,12 +79,21 @@ void TLcfBaseMapUnit::WriteUnit(TByteWriter& Stream) {
 }
 
 void TLcfBaseMapUnit::LoadFromFile(const std::string& Path) {
-  Clear();
-  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
-  ParseDataFile(Path, Bytes, EditionInfo().MapUnitHeader, &TEditionInfo::MapUnitHeader, [&] {
-    TByteReader Stream(Bytes);
-    ReadUnit(Stream);
-  });
+  // The record clears itself as it starts to read; a file that cannot be read, or whose header
+  // is not a map unit's, leaves the unit cleared all the same.
+  bool Reading = false;
+  try {
+    const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
+    ParseDataFile(Path, Bytes, EditionInfo().MapUnitHeader, &TEditionInfo::MapUnitHeader, [&] {
+      TByteReader Stream(Bytes);
+      ReadDataHeader(Stream, EditionInfo().MapUnitHeader);
+      Reading = true;
+      LoadFromStream(Stream);
+    });
+  } catch (...) {
+    if (!Reading) Clear();
+    throw;
+  }
 }
 
 void TLcfBaseMapUnit::SaveToFile(const std::string& Path) {

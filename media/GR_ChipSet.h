@@ -88,6 +88,9 @@ class TLcfChipSetGraphic {
     return FSheet;
   }
   const TAuroraSheet& Sheet() const { return FSheet; }
+  // The sheet's first colour control. A tone or flash changes only the colour table, which the
+  // kept colours follow by themselves: setting it every frame keeps them.
+  TAuroraColorControl& ColorControl1() { return FSheet.ColorControl1(); }
   const TLowerChip& LowerChip(int Index) const { return FLower.at(size_t(Index)); }
   const TUpperChip& UpperChip(int Index) const { return FUpper.at(size_t(Index)); }
   // Blits made by DrawTile so far, counted as the sheet drawing calls they stand for: a whole

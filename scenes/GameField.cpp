@@ -182,9 +182,10 @@ void TLcfFieldScene::Draw() {
   const int32_t VX = LcfgMap->ScrollX() - S.ShakeX * 16, VY = LcfgMap->ScrollY() - S.ShakeY * 16;
   FOriginX = FloorDiv(VX, 256), FOriginY = FloorDiv(VY, 256);
   FOffsetX = (VX - FOriginX * 256) / 16, FOffsetY = (VY - FOriginY * 256) / 16;
-  for (TAuroraSheet* Sheet : {&LcfgMap->ChipSetGraphic().Sheet(), &LcfgPanorama->Sheet()})
-    Sheet->ColorControl1().SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(), S.FlashRed,
-                                  S.FlashGreen, S.FlashBlue, S.FlashLevel(), true);
+  for (TAuroraColorControl* Control :
+       {&LcfgMap->ChipSetGraphic().ColorControl1(), &LcfgPanorama->Sheet().ColorControl1()})
+    Control->SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(), S.FlashRed, S.FlashGreen,
+                    S.FlashBlue, S.FlashLevel(), true);
   DrawTiles(false);
   for (TLcfgCharacter* C : FLists[0]) C->Draw(Board);
   for (int R = -1; R <= 16; ++R) {

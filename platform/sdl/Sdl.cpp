@@ -303,10 +303,13 @@ class RealVideo final : public VideoOut {
   // display that loses a picture without saying so.
   void Present(const uint16_t* Rows, int W, int H, int PitchBytes, const Rect& Dest) override {
     if (!FRenderer) return;
-    if (!FTexture || W != FTexW || H != FTexH) {
+    // The software renderer gets a doubled window's picture already doubled, and copies it
+    // instead of scaling it pixel by pixel.
+    const int Scale = FSoftware && !FFullScreen && Dest.Width() == 2 * W && Dest.Height() == 2 * H ? 2 : 1;
+    if (!FTexture || W != FTexW || H != FTexH || Scale != FScale) {
       if (FTexture) SDL_DestroyTexture(FTexture);
-      FTexture = SDL_CreateTexture(FRenderer, FTexFormat, SDL_TEXTUREACCESS_STREAMING, W, H);
-      FTexW = W, FTexH = H;
+      FTexture = SDL_CreateTexture(FRenderer, FTexFormat, SDL_TEXTUREACCESS_STREAMING, W * Scale, H * Scale);
+      FTexW = W, FTexH = H, FScale = Scale;
       FShown.assign(size_t(W) * size_t(H), 0);
       FHavePicture = false;
       if (!FTexture) return;
@@ -319,8 +322,10 @@ class RealVideo final : public VideoOut {
       FHavePicture = Upload(Rows, PitchBytes);
       if (!FHavePicture) return;
     }
-    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(FRenderer);
+    if (!CoversTheWindow(Dest)) {
+      SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+      SDL_RenderClear(FRenderer);
+    }
     const SDL_Rect D{Dest.Left, Dest.Top, Dest.Width(), Dest.Height()};
     SDL_RenderCopy(FRenderer, FTexture, nullptr, &D);
     FLastDest = Dest;
@@ -397,6 +402,7 @@ class RealVideo final : public VideoOut {
     const Uint32 Own = SDL_GetWindowPixelFormat(FWindow);
     const bool Plain = Own == SDL_PIXELFORMAT_RGB888 || Own == SDL_PIXELFORMAT_BGR888 ||
                        Own == SDL_PIXELFORMAT_ARGB8888 || Own == SDL_PIXELFORMAT_ABGR8888;
+    FSoftware = Software;
     FTexFormat = Software && Plain ? Own : Uint32(SDL_PIXELFORMAT_RGB888);
     int Bpp = 0;
     Uint32 R = 0, G = 0, B = 0, A = 0;
@@ -416,6 +422,14 @@ class RealVideo final : public VideoOut {
     int At = 0;
     while (At < 32 && !(Mask >> At & 1)) ++At;
     return At < 32 ? Wide << At : 0;
+  }
+
+  // A picture that fills the whole window leaves nothing of it to be blacked first. In full
+  // screen the display is scaled onto the desktop, whose borders are always blacked.
+  bool CoversTheWindow(const Rect& Dest) const {
+    int W = 0, H = 0;
+    if (FFullScreen || SDL_GetRendererOutputSize(FRenderer, &W, &H) != 0) return false;
+    return Dest.Left <= 0 && Dest.Top <= 0 && Dest.Right >= W && Dest.Bottom >= H;
   }
 
   static bool SameRect(const Rect& A, const Rect& B) {
@@ -441,8 +455,13 @@ class RealVideo final : public VideoOut {
     if (SDL_LockTexture(FTexture, nullptr, &Pixels, &Pitch) != 0) return false;
     for (int Y = 0; Y < FTexH; ++Y) {
       const uint16_t* From = FShown.data() + size_t(Y) * size_t(FTexW);
-      auto* To = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(Pixels) + ptrdiff_t(Y) * Pitch);
-      for (int X = 0; X < FTexW; ++X) To[X] = FHigh[From[X] >> 8] | FLow[From[X] & 0xFF];
+      auto* To = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(Pixels) + ptrdiff_t(Y) * FScale * Pitch);
+      if (FScale == 1) {
+        for (int X = 0; X < FTexW; ++X) To[X] = FHigh[From[X] >> 8] | FLow[From[X] & 0xFF];
+        continue;
+      }
+      for (int X = 0; X < FTexW; ++X) To[2 * X] = To[2 * X + 1] = FHigh[From[X] >> 8] | FLow[From[X] & 0xFF];
+      std::memcpy(reinterpret_cast<uint8_t*>(To) + Pitch, To, size_t(FTexW) * 2 * sizeof(Uint32));
     }
     SDL_UnlockTexture(FTexture);
     return true;
@@ -465,7 +484,9 @@ class RealVideo final : public VideoOut {
   SDL_Texture* FTexture = nullptr;
   Uint32 FTexFormat = SDL_PIXELFORMAT_RGB888;
   std::array<Uint32, 256> FHigh{}, FLow{};  // a 5-6-5 pixel's high and low byte in FTexFormat
-  int FTexW = 0, FTexH = 0;
+  int FTexW = 0, FTexH = 0;                 // the picture's size; the texture's is FScale times that
+  int FScale = 1;
+  bool FSoftware = false;
   // Half a second of frames at 60 a second.
   static constexpr int RefreshFrames = 30;
   std::vector<uint16_t> FShown;  // the picture in the texture, rows of FTexW pixels

@@ -162,6 +162,26 @@ TEST(MapUnit, BadSizesAndHeadersAreReadErrors) {
   EXPECT_EQ(Map.LowerLayer.Tiles.size(), static_cast<size_t>(MaxMapSide));
 }
 
+TEST(MapUnit, AFileThatFailsToLoadLeavesTheUnitClearedOrAsFarAsItWasRead) {
+  testkit::TempDir Dir;
+  Dir.Write("Header.lmu", Cat({Str("XOFEKJJRVLL"), {0x00}}));
+  Dir.Write("Cut.lmu", Cat({Str("XOFEKJJRVL"), Int(2, 31)}));
+  struct TCase {
+    const char* File;
+    int32_t Width;  // what the unit holds after the failed load
+  };
+  for (const TCase& C : {TCase{"Missing.lmu", 20}, TCase{"Header.lmu", 20}, TCase{"Cut.lmu", 31}}) {
+    SCOPED_TRACE(C.File);
+    TLcfMap Map;
+    ReadUnit(Map, Unit(Cat({Int(1, 4), Int(2, 40), Int(3, 30)})));
+    ASSERT_EQ(Map.Width, 40);
+    EXPECT_ANY_THROW(Map.LoadFromFile((Dir.Path() / C.File).string()));
+    EXPECT_EQ(Map.Width, C.Width);
+    EXPECT_EQ(Map.ChipSetId, 1);
+    EXPECT_EQ(Map.Height, 15);
+  }
+}
+
 TEST(MapUnit, FilesByIdHooksAndSaveCount) {
   testkit::TempDir Dir;
   SetGameFolder(Dir.Path().string());
