@@ -552,19 +552,55 @@ void TCatalog::Remove(int32_t Id) {
     }
 }
 
-void TCatalog::Clear() {
-  if (FKeepsCleared && !FItems.empty()) {
-    // A record clears its nested lists before every load: the items wait for it instead of
-    // being freed and made again.
-    FKept.clear();
+void TCatalog::PutItemsAside() {
+  if (FItems.empty()) return;
+  if (FKept.empty()) {
     std::swap(FItems, FKept);
+    return;
   }
+  // Both ascending: merged from the back into the room after the kept ones.
+  size_t Kept = FKept.size();
+  size_t Own = FItems.size();
+  FKept.resize(Kept + Own);
+  for (size_t To = Kept + Own; Own > 0;) {
+    const int32_t Id = FItems[Own - 1]->Id();
+    if (Kept > 0 && FKept[Kept - 1]->Id() >= Id) {
+      if (FKept[Kept - 1]->Id() == Id)
+        FKept[--Kept].reset();
+      else
+        FKept[--To] = std::move(FKept[--Kept]);
+    } else {
+      FKept[--To] = std::move(FItems[--Own]);
+    }
+  }
+  std::erase(FKept, nullptr);
+  FItems.clear();
+}
+
+void TCatalog::Clear() {
+  // A record clears its nested lists before every load: the items wait for it instead of being
+  // freed and made again.
+  if (FKeepsCleared) PutItemsAside();
   FItems.clear();
 }
 
 void TCatalog::SetCount(int32_t N) {
   Clear();
-  for (int32_t Id = 1; Id <= N; ++Id) FItems.push_back(FItemClass(Id));
+  if (FKept.empty()) {
+    for (int32_t Id = 1; Id <= N; ++Id) FItems.push_back(FItemClass(Id));
+    return;
+  }
+  // Items cleared whole are as good as new once cleared.
+  TCatalogSpares Kept(std::move(FKept));
+  for (int32_t Id = 1; Id <= N; ++Id) {
+    std::unique_ptr<TCatalogItem> Item = Kept.Take(Id);
+    if (Item)
+      Item->Clear();
+    else
+      Item = FItemClass(Id);
+    FItems.push_back(std::move(Item));
+  }
+  FKept = Kept.Leftover();
 }
 
 void TCatalog::LoadItem(int32_t Index, TByteReader& Stream) {
@@ -646,10 +682,7 @@ size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares*
 
 void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
   // The items to take back go aside, and the list fills the room of the ones aside until now.
-  if (!FItems.empty()) {
-    FKept.clear();
-    std::swap(FItems, FKept);
-  }
+  PutItemsAside();
   TCatalogSpares Own(std::move(FKept));
   try {
     const uint32_t N = ReadVarInt(Stream);

@@ -361,7 +361,7 @@ class TCatalog {
   // Leaves the list empty. A list whose items are cleared whole keeps them aside, out of sight,
   // for the next load.
   void Clear();
-  // Items 1 .. N, fresh.
+  // Items 1 .. N, fresh (kept ones cleared, in a list whose items are cleared whole).
   void SetCount(int32_t N);
   // Every item, taken out of the list, which is left empty.
   TCatalogSpares TakeItems();
@@ -374,6 +374,9 @@ class TCatalog {
   void LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare = nullptr);
 
  private:
+  // The items join the ones kept aside, in ascending id order; a kept item whose id the list
+  // holds goes.
+  void PutItemsAside();
   size_t LowerBound(int32_t Id) const;
   size_t IndexOfOrCreate(int32_t Id);
   // IndexOfOrCreate, taking a missing item from Own, else from Spare, when it is there.
