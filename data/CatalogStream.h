@@ -129,8 +129,11 @@ int VarIntGroups(uint32_t Value);
 // chunk, whose count byte is at the same time the chunk's length.
 void WriteVarIntGroups(TByteWriter& Stream, uint32_t Value, bool WithCount);
 inline void WriteVarInt(TByteWriter& Stream, uint32_t Value, bool WithCount = false) {
-  // Most ids and lengths are one group.
-  if (Value < 0x80 && !WithCount) return Stream.WriteU8(static_cast<uint8_t>(Value));
+  // Most ids, lengths and integers are one group.
+  if (Value < 0x80) {
+    if (WithCount) Stream.WriteU8(1);
+    return Stream.WriteU8(static_cast<uint8_t>(Value));
+  }
   WriteVarIntGroups(Stream, Value, WithCount);
 }
 // A varint byte count, then the raw bytes (Shift-JIS text, no terminator).

@@ -121,8 +121,9 @@ void TLcfgPlayerItem::Clear() {
   const TLcfPlayerItem& Db = DbActor();
   Level = Db.InitialLevel;
   Exp = ExpForLevel(Level);
-  Hp = CurveAt(0, Level);
-  Sp = CurveAt(1, Level);
+  // No class yet (ClassId was cleared): the curves are the database actor's.
+  Hp = Db.ParamAtLevel(0, Level);
+  Sp = Db.ParamAtLevel(1, Level);
   Flags = Db.Traits;
   Modifiers = {};
   Skills.clear();
