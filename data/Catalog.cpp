@@ -326,6 +326,15 @@ void TFieldPlan::Index() {
     FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
 }
 
+void TFieldPlan::SetWalk(std::span<const int32_t> Ids) {
+  FWalkIds = Ids;
+  FWalk.clear();
+  for (const int32_t Id : Ids) {
+    const TFieldStep* S = Find(Id);
+    FWalk.push_back(S ? static_cast<int16_t>(S - FSteps.data()) : int16_t{-1});
+  }
+}
+
 // ---- TClearPlan
 
 void TClearPlan::Add(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size) {
@@ -457,11 +466,14 @@ std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t
 
 void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {
   const TFieldPlan* Plan = FieldPlan();
+  const int16_t* Walk = Plan ? Plan->WalkOf(Ids) : nullptr;
   char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
   TByteWriter Scratch;
-  for (const int32_t Id : Ids) {
-    if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
+  for (size_t K = 0; K < Ids.size(); ++K) {
+    const int32_t Id = Ids[K];
+    const TFieldStep* Step = Walk ? Plan->StepAt(Walk[K]) : Plan ? Plan->Find(Id) : nullptr;
+    if (Step) {
       if (Step->Route == TFieldRoute::Lacked) continue;
       if (Step->Route == TFieldRoute::Direct) {
         char* At = Start + Step->Offset;

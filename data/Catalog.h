@@ -212,6 +212,16 @@ class TFieldPlan {
     return &FSteps[static_cast<size_t>(FIndex[static_cast<size_t>(Id)])];
   }
   std::span<const TFieldStep> Steps() const { return FSteps; }
+  // Notes the ids the writer walks for the class (which outlive the plan), so that a walk of
+  // them takes each step by place.
+  void SetWalk(std::span<const int32_t> Ids);
+  // The steps' places for Ids (-1: none), when Ids are the walked ones; else null.
+  const int16_t* WalkOf(std::span<const int32_t> Ids) const {
+    return Ids.data() == FWalkIds.data() && Ids.size() == FWalkIds.size() ? FWalk.data() : nullptr;
+  }
+  const TFieldStep* StepAt(int16_t Place) const {
+    return Place < 0 ? nullptr : &FSteps[static_cast<size_t>(Place)];
+  }
 
  private:
   void Index();
@@ -220,6 +230,8 @@ class TFieldPlan {
   size_t FSize;
   std::vector<TFieldStep> FSteps;
   std::vector<int16_t> FIndex;  // by id: the step's place, or -1
+  std::span<const int32_t> FWalkIds;
+  std::vector<int16_t> FWalk;  // by place in FWalkIds: the step's place, or -1
 };
 
 // Base of every record that reads and writes itself as tagged chunks.
@@ -622,6 +634,7 @@ class TCatalogRecord : public Base {
     TFieldPlan Plan(Item, sizeof(Derived) - ItemAt);
     ClaimFieldSteps(Plan);
     Plan.Finish([this](int32_t Id) { return this->Lacks(Id); });
+    Plan.SetWalk(RecordFieldIds());
     return Plan;
   }
 
