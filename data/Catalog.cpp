@@ -1,6 +1,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -246,6 +247,34 @@ void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
 
 // ---- TFieldPlan
 
+namespace {
+
+// The quick default test of a direct plain field whose eight bytes lie within the record.
+void SetQuick(TFieldStep& S, size_t Size) {
+  if (S.Route != TFieldRoute::Direct || S.Offset + sizeof(uint64_t) > Size) return;
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      S.QuickMask = 0xFFFFFFFFu;
+      S.QuickBits = static_cast<uint32_t>(S.IntegerDefault);
+      break;
+    case TFieldKind::Boolean:
+      S.QuickMask = 0xFF;
+      S.QuickBits = S.BooleanDefault ? 1 : 0;
+      break;
+    case TFieldKind::Real:
+      // A NaN default is never equal, so never left out.
+      if (std::isnan(S.RealDefault)) return;
+      S.QuickMask = ~uint64_t{0};
+      std::memcpy(&S.QuickBits, &S.RealDefault, sizeof S.QuickBits);
+      break;
+    default:
+      return;
+  }
+  S.Quick = true;
+}
+
+}  // namespace
+
 TFieldPlan::TFieldPlan(const void* Start, size_t Size)
     : FStart(static_cast<const char*>(Start)), FSize(Size) {}
 
@@ -285,6 +314,7 @@ void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
   S.RealDefault = Field.RealDefault;
   S.Block = Field.Block;
   S.Block.Vector = nullptr;
+  SetQuick(S, FSize);
   FSteps.push_back(S);
 }
 
@@ -294,6 +324,15 @@ void TFieldPlan::Index() {
   FIndex.assign(FSteps.empty() ? 0 : static_cast<size_t>(FSteps.back().Id) + 1, -1);
   for (size_t I = 0; I < FSteps.size(); ++I)
     FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
+}
+
+void TFieldPlan::SetWalk(std::span<const int32_t> Ids) {
+  FWalkIds = Ids;
+  FWalk.clear();
+  for (const int32_t Id : Ids) {
+    const TFieldStep* S = Find(Id);
+    FWalk.push_back(S ? static_cast<int16_t>(S - FSteps.data()) : int16_t{-1});
+  }
 }
 
 // ---- TClearPlan
@@ -427,14 +466,23 @@ std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t
 
 void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {
   const TFieldPlan* Plan = FieldPlan();
+  const int16_t* Walk = Plan ? Plan->WalkOf(Ids) : nullptr;
   char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
   TByteWriter Scratch;
-  for (const int32_t Id : Ids) {
-    if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
+  for (size_t K = 0; K < Ids.size(); ++K) {
+    const int32_t Id = Ids[K];
+    const TFieldStep* Step = Walk ? Plan->StepAt(Walk[K]) : Plan ? Plan->Find(Id) : nullptr;
+    if (Step) {
       if (Step->Route == TFieldRoute::Lacked) continue;
       if (Step->Route == TFieldRoute::Direct) {
-        SaveStep(*Step, Start + Step->Offset, Stream);
+        char* At = Start + Step->Offset;
+        if (Step->Quick) {
+          uint64_t Bits;
+          std::memcpy(&Bits, At, sizeof Bits);
+          if ((Bits & Step->QuickMask) == Step->QuickBits) continue;
+        }
+        SaveStep(*Step, At, Stream);
         continue;
       }
     }
@@ -504,19 +552,55 @@ void TCatalog::Remove(int32_t Id) {
     }
 }
 
-void TCatalog::Clear() {
-  if (FKeepsCleared && !FItems.empty()) {
-    // A record clears its nested lists before every load: the items wait for it instead of
-    // being freed and made again.
-    FKept.clear();
+void TCatalog::PutItemsAside() {
+  if (FItems.empty()) return;
+  if (FKept.empty()) {
     std::swap(FItems, FKept);
+    return;
   }
+  // Both ascending: merged from the back into the room after the kept ones.
+  size_t Kept = FKept.size();
+  size_t Own = FItems.size();
+  FKept.resize(Kept + Own);
+  for (size_t To = Kept + Own; Own > 0;) {
+    const int32_t Id = FItems[Own - 1]->Id();
+    if (Kept > 0 && FKept[Kept - 1]->Id() >= Id) {
+      if (FKept[Kept - 1]->Id() == Id)
+        FKept[--Kept].reset();
+      else
+        FKept[--To] = std::move(FKept[--Kept]);
+    } else {
+      FKept[--To] = std::move(FItems[--Own]);
+    }
+  }
+  std::erase(FKept, nullptr);
+  FItems.clear();
+}
+
+void TCatalog::Clear() {
+  // A record clears its nested lists before every load: the items wait for it instead of being
+  // freed and made again.
+  if (FKeepsCleared) PutItemsAside();
   FItems.clear();
 }
 
 void TCatalog::SetCount(int32_t N) {
   Clear();
-  for (int32_t Id = 1; Id <= N; ++Id) FItems.push_back(FItemClass(Id));
+  if (FKept.empty()) {
+    for (int32_t Id = 1; Id <= N; ++Id) FItems.push_back(FItemClass(Id));
+    return;
+  }
+  // Items cleared whole are as good as new once cleared.
+  TCatalogSpares Kept(std::move(FKept));
+  for (int32_t Id = 1; Id <= N; ++Id) {
+    std::unique_ptr<TCatalogItem> Item = Kept.Take(Id);
+    if (Item)
+      Item->Clear();
+    else
+      Item = FItemClass(Id);
+    FItems.push_back(std::move(Item));
+  }
+  FKept = Kept.Leftover();
 }
 
 void TCatalog::LoadItem(int32_t Index, TByteReader& Stream) {
@@ -549,13 +633,18 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {}
+TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items)
+    : FItems(std::move(Items)), FLeft(FItems.size()) {}
 
 std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
+  // A list that loads more items than it kept asks on for each of them.
+  if (FLeft == 0) return nullptr;
   // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
   const size_t Dense = static_cast<size_t>(Id) - 1;
-  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id)
+  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id) {
+    --FLeft;
     return std::move(FItems[Dense]);
+  }
   if (FIds.size() != FItems.size()) {
     FIds.clear();
     FIds.reserve(FItems.size());
@@ -566,12 +655,15 @@ std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
   // Taken items keep their ids here, so the ids stay ascending.
   const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
   if (K == FIds.end() || *K != Id) return nullptr;
-  return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
+  std::unique_ptr<TCatalogItem>& Item = FItems[static_cast<size_t>(K - FIds.begin())];
+  if (Item) --FLeft;
+  return std::move(Item);
 }
 
 std::vector<std::unique_ptr<TCatalogItem>> TCatalogSpares::Leftover() {
   std::erase(FItems, nullptr);
   FIds.clear();
+  FLeft = 0;
   return std::exchange(FItems, {});
 }
 
@@ -598,10 +690,7 @@ size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares*
 
 void TCatalog::LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare) {
   // The items to take back go aside, and the list fills the room of the ones aside until now.
-  if (!FItems.empty()) {
-    FKept.clear();
-    std::swap(FItems, FKept);
-  }
+  PutItemsAside();
   TCatalogSpares Own(std::move(FKept));
   try {
     const uint32_t N = ReadVarInt(Stream);

@@ -179,6 +179,11 @@ struct TFieldStep {
   double RealDefault = 0;
   size_t Offset = 0;
   TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+  // An integer, boolean or real whose eight bytes from the offset, masked, equal QuickBits holds
+  // its default: the writer leaves it out at once.
+  bool Quick = false;
+  uint64_t QuickMask = 0;
+  uint64_t QuickBits = 0;
 };
 
 // Every chunk id a record class reads and writes, ascending, each with its step: worked out
@@ -207,6 +212,16 @@ class TFieldPlan {
     return &FSteps[static_cast<size_t>(FIndex[static_cast<size_t>(Id)])];
   }
   std::span<const TFieldStep> Steps() const { return FSteps; }
+  // Notes the ids the writer walks for the class (which outlive the plan), so that a walk of
+  // them takes each step by place.
+  void SetWalk(std::span<const int32_t> Ids);
+  // The steps' places for Ids (-1: none), when Ids are the walked ones; else null.
+  const int16_t* WalkOf(std::span<const int32_t> Ids) const {
+    return Ids.data() == FWalkIds.data() && Ids.size() == FWalkIds.size() ? FWalk.data() : nullptr;
+  }
+  const TFieldStep* StepAt(int16_t Place) const {
+    return Place < 0 ? nullptr : &FSteps[static_cast<size_t>(Place)];
+  }
 
  private:
   void Index();
@@ -215,6 +230,8 @@ class TFieldPlan {
   size_t FSize;
   std::vector<TFieldStep> FSteps;
   std::vector<int16_t> FIndex;  // by id: the step's place, or -1
+  std::span<const int32_t> FWalkIds;
+  std::vector<int16_t> FWalk;  // by place in FWalkIds: the step's place, or -1
 };
 
 // Base of every record that reads and writes itself as tagged chunks.
@@ -304,6 +321,7 @@ class TCatalogSpares {
  private:
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
   std::vector<int32_t> FIds;  // the items' ids, noted at the first take off the dense place
+  size_t FLeft = 0;           // items not taken
 };
 
 // Numbered records kept in ascending id order, usually dense from 1.
@@ -344,7 +362,7 @@ class TCatalog {
   // Leaves the list empty. A list whose items are cleared whole keeps them aside, out of sight,
   // for the next load.
   void Clear();
-  // Items 1 .. N, fresh.
+  // Items 1 .. N, fresh (kept ones cleared, in a list whose items are cleared whole).
   void SetCount(int32_t N);
   // Every item, taken out of the list, which is left empty.
   TCatalogSpares TakeItems();
@@ -357,6 +375,9 @@ class TCatalog {
   void LoadKeepingItems(TByteReader& Stream, TCatalogSpares* Spare = nullptr);
 
  private:
+  // The items join the ones kept aside, in ascending id order; a kept item whose id the list
+  // holds goes.
+  void PutItemsAside();
   size_t LowerBound(int32_t Id) const;
   size_t IndexOfOrCreate(int32_t Id);
   // IndexOfOrCreate, taking a missing item from Own, else from Spare, when it is there.
@@ -613,6 +634,7 @@ class TCatalogRecord : public Base {
     TFieldPlan Plan(Item, sizeof(Derived) - ItemAt);
     ClaimFieldSteps(Plan);
     Plan.Finish([this](int32_t Id) { return this->Lacks(Id); });
+    Plan.SetWalk(RecordFieldIds());
     return Plan;
   }
 

@@ -82,7 +82,7 @@ int VarIntGroups(uint32_t Value) {
   return Groups;
 }
 
-void WriteVarInt(TByteWriter& Stream, uint32_t Value, bool WithCount) {
+void WriteVarIntGroups(TByteWriter& Stream, uint32_t Value, bool WithCount) {
   const int Groups = VarIntGroups(Value);
   if (WithCount) Stream.WriteU8(static_cast<uint8_t>(Groups));
   for (int I = Groups - 1; I > 0; --I)

@@ -127,7 +127,12 @@ inline uint32_t ReadVarInt(TByteReader& Stream) { return Stream.ReadVarInt(); }
 int VarIntGroups(uint32_t Value);
 // With WithCount, one raw byte holding the group count comes first: the payload of an integer
 // chunk, whose count byte is at the same time the chunk's length.
-void WriteVarInt(TByteWriter& Stream, uint32_t Value, bool WithCount = false);
+void WriteVarIntGroups(TByteWriter& Stream, uint32_t Value, bool WithCount);
+inline void WriteVarInt(TByteWriter& Stream, uint32_t Value, bool WithCount = false) {
+  // Most ids and lengths are one group.
+  if (Value < 0x80 && !WithCount) return Stream.WriteU8(static_cast<uint8_t>(Value));
+  WriteVarIntGroups(Stream, Value, WithCount);
+}
 // A varint byte count, then the raw bytes (Shift-JIS text, no terminator).
 void ReadVarString(TByteReader& Stream, std::string& Text);
 void WriteVarString(TByteWriter& Stream, const std::string& Text);

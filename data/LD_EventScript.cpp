@@ -29,6 +29,14 @@ class TBlockCursor {
  private:
   uint32_t LongVarInt() {
     uint32_t Value = 0;
+    // Negative arguments take five bytes: those are read with one bounds check.
+    if (Remaining() >= 5) {
+      for (int I = 0; I < 5; ++I) {
+        const uint8_t B = *FAt++;
+        Value = Value << 7 | (B & 0x7F);
+        if (B < 0x80) return Value;
+      }
+    }
     for (;;) {
       if (FAt == FEnd) throw EReadError();
       const uint8_t B = *FAt++;
@@ -145,7 +153,14 @@ void TLcfEventScriptList::Decode(TByteReader& Stream) {
       // Every argument takes at least one byte, so a count beyond the bytes left is false and
       // is refused before room is made for it.
       if (N > R.Remaining()) throw EReadError();
-      int32_t* Args = Line.ResizeArgs(static_cast<int32_t>(N));
+      // Every argument is read next, so arguments in the line need no clearing first.
+      int32_t* Args;
+      if (N <= TLcfEventScriptLine::InlineArgs && !Line.Held()) {
+        Line.FCount = static_cast<int32_t>(N);
+        Args = Line.FSlots.data();
+      } else {
+        Args = Line.ResizeArgs(static_cast<int32_t>(N));
+      }
       for (uint32_t I = 0; I < N; ++I) Args[I] = static_cast<int32_t>(R.VarInt());
     }
   } catch (...) {

@@ -25,13 +25,16 @@ inline uint32_t Tempered(uint32_t Y) {
 
 }  // namespace
 
-// The three loops are the one recurrence with the wrap-around taken out of the index, so each is a
+// The loops are the one recurrence with the wrap-around taken out of the index, so each is a
 // straight run the compiler can vectorise: the first reads words not renewed yet, the second words
-// renewed by the first.
+// renewed by the first. The first is cut at a multiple of 8 words, a run whose length fits every
+// vector width, and its last few words are renewed one by one.
 void TMersenneTwister::Regenerate() {
   uint32_t* S = FState.data();
   constexpr size_t Split = StateSize - Shift;
-  for (size_t I = 0; I < Split; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
+  constexpr size_t Whole = Split - Split % 8;
+  for (size_t I = 0; I < Whole; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
+  for (size_t I = Whole; I < Split; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
   for (size_t I = Split; I < StateSize - 1; ++I) S[I] = Twisted(S[I], S[I + 1], S[I - Split]);
   S[StateSize - 1] = Twisted(S[StateSize - 1], S[0], S[Shift - 1]);
   for (size_t I = 0; I < StateSize; ++I) FOutput[I] = Tempered(S[I]);

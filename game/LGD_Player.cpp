@@ -95,9 +95,10 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
     case 93:
     case 94:
     case 95: {
-      // A flag equal to the database actor's is left out, and a load starts from it.
+      // A flag equal to the database actor's is left out, and a load starts from it (Clear
+      // sets it): a read needs no default.
       const size_t K = static_cast<size_t>(Id - 92);
-      D.SetBoolean(&Flags[K], DbActor().Traits[K]);
+      D.SetBoolean(&Flags[K], !Reading && DbActor().Traits[K]);
       return;
     }
     default:

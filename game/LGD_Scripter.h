@@ -283,6 +283,7 @@ class TLcfgScripter : public TLcfgBaseScripter {
  public:
   // No chunk of its own.
   std::span<const int32_t> FieldIds() const override { return RecordFieldIds(); }
+  const TFieldPlan* FieldPlan() override { return &RecordFieldPlan(); }
 };
 
 // The parallel interpreter of a common event or map event: its one frame starts again when it
@@ -291,6 +292,7 @@ class TLcfgRegularScripter : public TLcfgBaseScripter {
  public:
   // No chunk of its own.
   std::span<const int32_t> FieldIds() const override { return RecordFieldIds(); }
+  const TFieldPlan* FieldPlan() override { return &RecordFieldPlan(); }
   void EndOfList() override;
   bool DefersTeleport() const override { return true; }
   // One run of up to 10000 commands; one turn of the list at most.

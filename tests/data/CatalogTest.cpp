@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "data/Edition.h"
+#include "data/LD_Table.h"
 #include "tests/data/CatalogTestRecords.h"
 
 using catalogtest::TAll;
@@ -497,26 +498,31 @@ class TWhole : public TCatalogRecord<TWhole> {
   }
 };
 
+// A list cleared to nothing and one cleared to two items.
 class THolder : public TCatalogRecord<THolder, TCatalogBaseItem> {
  public:
   TCatalogOf<TWhole> Items;
+  TCatalogOf<TWhole> Two;
   static const TFieldTable<THolder>& Fields() {
-    static const TFieldTable<THolder> Table = {ListField(1, &THolder::Items)};
+    static const TFieldTable<THolder> Table = {ListField(1, &THolder::Items),
+                                               lcffield::ListOf(2, &THolder::Two, 2)};
     return Table;
   }
 };
 
-// A holder whose list has items of those ids, each with values of its own (Seed apart) and a
+// A holder whose lists have items of those ids, each with values of its own (Seed apart) and a
 // nested list of Id mod 3 items.
 Bytes HolderWith(std::initializer_list<int32_t> Ids, int32_t Seed) {
   auto H = MakeRecord<THolder>();
-  for (const int32_t Id : Ids) {
-    TWhole* W = H->Items.FindOrCreate(Id);
-    W->A = Seed + Id;
-    if ((Seed + Id) % 2 == 0) W->S = "text of item " + std::to_string(Id) + " that a string keeps apart";
-    W->Inner.SetCount(Id % 3);
-    for (int32_t I = 0; I < W->Inner.Count(); ++I) W->Inner.Items(I)->A = Seed * 10 + I;
-  }
+  H->Two.Clear();
+  for (TCatalogOf<TWhole>* L : {&H->Items, &H->Two})
+    for (const int32_t Id : Ids) {
+      TWhole* W = L->FindOrCreate(Id);
+      W->A = Seed + Id;
+      if ((Seed + Id) % 2 == 0) W->S = "text of item " + std::to_string(Id) + " that a string keeps apart";
+      W->Inner.SetCount(Id % 3);
+      for (int32_t I = 0; I < W->Inner.Count(); ++I) W->Inner.Items(I)->A = Seed * 10 + I;
+    }
   return Save(*H);
 }
 
@@ -539,6 +545,9 @@ TEST(Catalog, ListsOfItemsClearedWholeLoadAgainAsFresh) {
       {"empty", {HolderWith({1, 2}, 1), HolderWith({}, 2)}},
       {"fewer, then more again",
        {HolderWith({1, 2, 3, 4}, 1), HolderWith({2}, 2), HolderWith({1, 2, 3, 4}, 3), HolderWith({4}, 5)}},
+      {"more than the cleared two, then gaps",
+       {HolderWith({1, 2, 3, 4, 5}, 1), HolderWith({1, 2, 3, 4, 5, 6}, 2), HolderWith({2, 6, 8}, 3),
+        HolderWith({1, 2}, 4), HolderWith({1, 2, 3, 4, 5, 6, 7, 8}, 5)}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -549,6 +558,7 @@ TEST(Catalog, ListsOfItemsClearedWholeLoadAgainAsFresh) {
       auto Fresh = MakeRecord<THolder>();
       Load(*Fresh, C.Loads[K]);
       EXPECT_EQ(Ids(H->Items), Ids(Fresh->Items));
+      EXPECT_EQ(Ids(H->Two), Ids(Fresh->Two));
       EXPECT_EQ(Save(*H), C.Loads[K]);
     }
   }
@@ -573,12 +583,20 @@ TEST(Catalog, AClearedListOfItemsClearedWholeShowsNoneOfThem) {
   EXPECT_EQ(Made->A, 3);
   EXPECT_EQ(Made->Inner.Count(), 0);
   EXPECT_EQ(Ids(H->Items), (std::vector<int32_t>{1, 2}));
+  H->Items.Clear();
+  H->Items.SetCount(3);
+  for (int32_t Id = 1; Id <= 3; ++Id) {
+    EXPECT_EQ(H->Items.Find(Id)->A, 3);
+    EXPECT_EQ(H->Items.Find(Id)->S, "");
+  }
+  H->Items.Clear();
+  H->Items.FindOrCreate(2);
 
   // The list loaded while it holds items made again, and a load that fails.
   auto Source = MakeRecord<THolder>();
   Load(*Source, HolderWith({3}, 2));
   Load(H->Items, Save(Source->Items));
-  EXPECT_EQ(Save(*H), HolderWith({3}, 2));
+  EXPECT_EQ(Save(H->Items), Save(Source->Items));
   Load(*Source, HolderWith({1, 2}, 3));
   const Bytes List = Save(Source->Items);
   EXPECT_THROW(Load(H->Items, Bytes(List.begin(), List.end() - 3)), EReadError);
