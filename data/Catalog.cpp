@@ -633,13 +633,18 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
   }
 }
 
-TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items) : FItems(std::move(Items)) {}
+TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items)
+    : FItems(std::move(Items)), FLeft(FItems.size()) {}
 
 std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
+  // A list that loads more items than it kept asks on for each of them.
+  if (FLeft == 0) return nullptr;
   // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
   const size_t Dense = static_cast<size_t>(Id) - 1;
-  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id)
+  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id) {
+    --FLeft;
     return std::move(FItems[Dense]);
+  }
   if (FIds.size() != FItems.size()) {
     FIds.clear();
     FIds.reserve(FItems.size());
@@ -650,12 +655,15 @@ std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
   // Taken items keep their ids here, so the ids stay ascending.
   const auto K = std::lower_bound(FIds.begin(), FIds.end(), Id);
   if (K == FIds.end() || *K != Id) return nullptr;
-  return std::move(FItems[static_cast<size_t>(K - FIds.begin())]);
+  std::unique_ptr<TCatalogItem>& Item = FItems[static_cast<size_t>(K - FIds.begin())];
+  if (Item) --FLeft;
+  return std::move(Item);
 }
 
 std::vector<std::unique_ptr<TCatalogItem>> TCatalogSpares::Leftover() {
   std::erase(FItems, nullptr);
   FIds.clear();
+  FLeft = 0;
   return std::exchange(FItems, {});
 }
 

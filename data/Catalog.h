@@ -321,6 +321,7 @@ class TCatalogSpares {
  private:
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
   std::vector<int32_t> FIds;  // the items' ids, noted at the first take off the dense place
+  size_t FLeft = 0;           // items not taken
 };
 
 // Numbered records kept in ascending id order, usually dense from 1.

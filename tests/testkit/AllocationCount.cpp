@@ -17,3 +17,10 @@ void* operator new(std::size_t Size) {
 }
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+// The library's temporary buffers (stable_sort, stable_partition) come from the nothrow form
+// and go back through the plain delete above: both forms take the same allocator.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  ++Allocations;
+  return std::malloc(Size ? Size : 1);
+}
+void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
