@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -603,4 +604,33 @@ TEST(Catalog, AClearedListOfItemsClearedWholeShowsNoneOfThem) {
   EXPECT_EQ(H->Items.Count(), 0);
   Load(*H, HolderWith({1, 2, 3}, 4));
   EXPECT_EQ(Save(*H), HolderWith({1, 2, 3}, 4));
+}
+
+// Two fields on one member, both ways round, with an integer of another member between them:
+// Clear sets them in the table's order, whatever it groups.
+template <bool FixedFirst>
+class TShared : public TCatalogRecord<TShared<FixedFirst>, TCatalogBaseItem> {
+ public:
+  using R = TShared;
+  std::array<int32_t, 3> Arr{};
+  int32_t Other = 0;
+  static const TFieldTable<R>& Fields() {
+    static const TFieldTable<R> Table =
+        FixedFirst ? TFieldTable<R>{R::FixedField(1, &R::Arr, std::array<int32_t, 3>{1, 2, 3}),
+                                    R::IntField(2, &R::Other, 5), lcffield::IntAt<R>(3, &R::Arr, 1, 9)}
+                   : TFieldTable<R>{lcffield::IntAt<R>(1, &R::Arr, 1, 9), R::IntField(2, &R::Other, 5),
+                                    R::FixedField(3, &R::Arr, std::array<int32_t, 3>{1, 2, 3})};
+    return Table;
+  }
+};
+
+TEST(CatalogRecord, FieldsSharingAMemberClearInTheTablesOrder) {
+  TShared<true> A;
+  A.Clear();
+  EXPECT_EQ(A.Arr, (std::array<int32_t, 3>{1, 9, 3}));
+  EXPECT_EQ(A.Other, 5);
+  TShared<false> B;
+  B.Clear();
+  EXPECT_EQ(B.Arr, (std::array<int32_t, 3>{1, 2, 3}));
+  EXPECT_EQ(B.Other, 5);
 }
