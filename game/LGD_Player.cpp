@@ -120,7 +120,7 @@ void TLcfgPlayerItem::Clear() {
   ResetBattleDisplay();
   const TLcfPlayerItem& Db = DbActor();
   Level = Db.InitialLevel;
-  Exp = ExpForLevel(Level);
+  Exp = CurveExp(Db, nullptr, Level);
   // No class yet (ClassId was cleared): the curves are the database actor's.
   Hp = Db.ParamAtLevel(0, Level);
   Sp = Db.ParamAtLevel(1, Level);
@@ -138,12 +138,12 @@ void TLcfgPlayerItem::Clear() {
   ReturnPose = 0;
   Hand = 0;
   ClassChanged = false;
-  LearnUpTo(INT32_MIN, Level, false);
-  for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
-    const int32_t Item = Db.InitialEquipment(Slot);
-    Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(CanEquip(Slot, Item) ? Item : 0);
-    ArmourConditions(Equipment[static_cast<size_t>(Slot)], true);
+  // Every skill up to the level is learned: the actor's own list, there being no class.
+  for (int32_t K = 0; K < Db.Learning.Count(); ++K) {
+    const TLcfPlayerLearningItem& L = *Db.Learning.ItemAt(K);
+    if (L.Level > INT32_MIN && L.Level <= Level) LearnSkill(L.SkillId);
   }
+  EquipInitial(Db);
 }
 
 const TLcfPlayerItem& TLcfgPlayerItem::DbActor() const {
@@ -222,10 +222,9 @@ int32_t TLcfgPlayerItem::ExpLimit() { return PrimeRules() ? PrimeMaxExp : MaxExp
 // The older curve: each level adds the correction and a growing step whose growth itself
 // shrinks. The sum stops once past the limit and levels beyond the curve's reach count as its
 // last, so a hostile record or a huge level-up cannot loop for long or overflow.
-int32_t TLcfgPlayerItem::PrimeExpForLevel(int64_t L) const {
+int32_t TLcfgPlayerItem::PrimeCurveExp(const TLcfPlayerItem& Db, int64_t L) {
   if (L < 2) return 0;
   const int64_t Level = std::min<int64_t>(L, PrimeCurveLevels);
-  const TLcfPlayerItem& Db = DbActor();
   constexpr double Bound = 1e15;  // far beyond the limit, well inside what int64 holds
   int64_t S = 0;
   double D = Db.ExpBase;
@@ -242,10 +241,14 @@ int32_t TLcfgPlayerItem::PrimeExpForLevel(int64_t L) const {
 }
 
 int32_t TLcfgPlayerItem::ExpForLevel(int64_t L) const {
-  if (PrimeRules()) return PrimeExpForLevel(L);
   if (L < 2) return 0;
-  const TLcfJobItem* Class = ClassRecord();
-  const TLcfPlayerItem& Db = DbActor();
+  return CurveExp(DbActor(), PrimeRules() ? nullptr : ClassRecord(), L);
+}
+
+// The older edition's curve is the actor's own; the newer one's is the class's when there is one.
+int32_t TLcfgPlayerItem::CurveExp(const TLcfPlayerItem& Db, const TLcfJobItem* Class, int64_t L) {
+  if (PrimeRules()) return PrimeCurveExp(Db, L);
+  if (L < 2) return 0;
   const double B = Class ? Class->ExpBase : Db.ExpBase;
   const double I = Class ? Class->ExpInflation : Db.ExpInflation;
   const double C = Class ? Class->ExpCorrection : Db.ExpCorrection;

@@ -288,7 +288,11 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
  private:
   int32_t BaseParameter(int32_t Parameter) const;
   bool ActorFlag(size_t K) const;
-  int32_t PrimeExpForLevel(int64_t L) const;
+  static int32_t CurveExp(const TLcfPlayerItem& Db, const TLcfJobItem* Class, int64_t L);
+  static int32_t PrimeCurveExp(const TLcfPlayerItem& Db, int64_t L);
+  // The database actor's starting equipment, each item looked up once.
+  void EquipInitial(const TLcfPlayerItem& Db);
+  void ArmourConditionsOf(const TLcfItemItem& Item, bool Add);
   void ApplyPrimeStepStateEffects(int32_t Steps);
   // The weapons in the two hands (slots 0 and 1), null where there is none.
   std::array<const TLcfItemItem*, 2> HandWeapons() const;

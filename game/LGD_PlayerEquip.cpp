@@ -60,6 +60,18 @@ bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
   return Item && MayUse(*Item) && SlotTakes(Slot, *Item);
 }
 
+void TLcfgPlayerItem::EquipInitial(const TLcfPlayerItem& Db) {
+  for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
+    // What CanEquip decides, with the record found once for the conditions too; the stored ids
+    // are 16-bit, so none is out of the equipment chunk's reach.
+    const int32_t Id = Db.InitialEquipment(Slot);
+    const TLcfItemItem* Item = ItemRecord(Id);
+    const bool Fits = Item && MayUse(*Item) && SlotTakes(Slot, *Item);
+    Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Fits ? Id : 0);
+    if (Fits) ArmourConditionsOf(*Item, true);
+  }
+}
+
 bool TLcfgPlayerItem::IsEquipped(int32_t Item) const {
   return Item != 0 && std::find(Equipment.begin(), Equipment.end(), Item) != Equipment.end();
 }
@@ -85,10 +97,13 @@ void TLcfgPlayerItem::SetEquipmentRaw(int32_t Slot, int32_t Item) {
 void TLcfgPlayerItem::ArmourConditions(int32_t Id, bool Add) {
   // The older item record has no condition mode: no armour holds a condition on its wearer.
   if (PrimeRules()) return;
-  const TLcfItemItem* Item = ItemRecord(Id);
-  if (!Item || !KeepsConditions(*Item)) return;
+  if (const TLcfItemItem* Item = ItemRecord(Id)) ArmourConditionsOf(*Item, Add);
+}
+
+void TLcfgPlayerItem::ArmourConditionsOf(const TLcfItemItem& Item, bool Add) {
+  if (PrimeRules() || !KeepsConditions(Item)) return;
   for (int32_t C = 1; C <= LcfgStatusCount(); ++C) {
-    if (!Item->ConditionFlag(C)) continue;
+    if (!Item.ConditionFlag(C)) continue;
     if (!Add) {
       RemoveState(C);
       continue;
