@@ -98,7 +98,7 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
       // A flag equal to the database actor's is left out, and a load starts from it (Clear
       // sets it): a read needs no default.
       const size_t K = static_cast<size_t>(Id - 92);
-      D.SetBoolean(&Flags[K], !Reading && DbActor().Traits[K]);
+      D.SetBoolean(&Flags[K], !Reading && (FWritingDb ? *FWritingDb : DbActor()).Traits[K]);
       return;
     }
     default:
@@ -113,6 +113,17 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
   FSkillCount = SkillCount();
   FStateCount = static_cast<int32_t>(FStates.size());
   Level = std::clamp(Level, 1, LevelCap);
+}
+
+void TLcfgPlayerItem::SaveToStream(TByteWriter& Stream) {
+  FWritingDb = &DbActor();
+  try {
+    TCatalogRecord::SaveToStream(Stream);
+  } catch (...) {
+    FWritingDb = nullptr;
+    throw;
+  }
+  FWritingDb = nullptr;
 }
 
 void TLcfgPlayerItem::Clear() {

@@ -74,6 +74,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void Clear() override;
   // Counts read apart from their blocks are settled, and the level kept within 1 .. LevelCap.
   void LoadFromStream(TByteReader& Stream) override;
+  void SaveToStream(TByteWriter& Stream) override;
 
   // ---- identity and looks
   std::string GetName() const override;
@@ -350,6 +351,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   std::array<std::unique_ptr<TPoseAnimation>, PoseCount> FPoseAnimations;
   int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
   int32_t FStateCount = 0;  // chunk 81
+  // The database actor of the write under way, looked up once for its four flags; else null.
+  const TLcfPlayerItem* FWritingDb = nullptr;
   std::vector<uint16_t> FOwnItems;
   std::vector<uint8_t> FOwnCounts;
 };
