@@ -1,6 +1,7 @@
 // Actors: equipment and its traits, the usable-item list, class change and battle commands.
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 #include "data/Edition.h"
 #include "data/LD_Battle.h"
@@ -61,11 +62,12 @@ bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
 }
 
 void TLcfgPlayerItem::EquipInitial(const TLcfPlayerItem& Db) {
+  static_assert(std::tuple_size_v<decltype(Db.InitialEquip)> == SlotCount);
   for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
     // What CanEquip decides, with the record found once for the conditions too; the stored ids
     // are 16-bit, so none is out of the equipment chunk's reach.
-    const int32_t Id = Db.InitialEquipment(Slot);
-    const TLcfItemItem* Item = ItemRecord(Id);
+    const int32_t Id = Db.InitialEquip[static_cast<size_t>(Slot)];
+    const TLcfItemItem* Item = Id != 0 ? LcfItem->Find(Id) : nullptr;
     const bool Fits = Item && MayUse(*Item) && SlotTakes(Slot, *Item);
     Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(Fits ? Id : 0);
     if (Fits) ArmourConditionsOf(*Item, true);
