@@ -144,13 +144,15 @@ void TLcfgScreen::ClearParticles() {
   std::array<int, PerParticle * ParticleCount> Draws;
   const std::span<int> Taken = std::span(Draws).first(PerParticle * Used);
   RandomDraws(Ranges, Taken);
-  FParticles.fill(TParticle());
+  // Each particle is written once, whole.
   for (size_t I = 0; I < Used; ++I) {
     TParticle& P = FParticles[I];
+    P = TParticle();
     P.Life = Taken[PerParticle * I];
     P.X = Taken[PerParticle * I + 1];
     P.Y = Taken[PerParticle * I + 2];
   }
+  std::fill(FParticles.begin() + std::ptrdiff_t(Used), FParticles.end(), TParticle());
 }
 
 void TLcfgScreen::LoadFromStream(TByteReader& Stream) {
