@@ -105,7 +105,25 @@ TLcfgScreen::TLcfgScreen() {
   FFogSheet.RebuildColorTable();
 }
 
+TLcfgScreen::TLcfgScreen(TSpareOf, const TLcfgScreen& First) : FFindTarget(First.FFindTarget) {
+  for (auto [Sheet, From] :
+       {std::pair{&FParticleSheet, &First.FParticleSheet}, {&FFogSheet, &First.FFogSheet}}) {
+    Sheet->SetSize(From->Width(), From->Height());
+    Sheet->SetTransparent(From->Transparent());
+    Sheet->DrawSheet(0, 0, From->GetBoundsRect(), *From);
+    Sheet->Palette() = From->Palette();
+    Sheet->RebuildColorTable();
+  }
+}
+
 TLcfgScreen::~TLcfgScreen() = default;
+
+void TLcfgScreen::KeepAcrossLoad(const TLcfgScreen& From) {
+  FFogOpacity1 = From.FFogOpacity1;
+  FFogOpacity2 = From.FFogOpacity2;
+  FFogSheet.Palette() = From.FFogSheet.Palette();
+  FFogSheet.RebuildColorTable();
+}
 
 void TLcfgScreen::Clear() {
   TCatalogRecord::Clear();
