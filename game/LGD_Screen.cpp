@@ -121,6 +121,7 @@ TLcfgScreen::~TLcfgScreen() = default;
 void TLcfgScreen::KeepAcrossLoad(const TLcfgScreen& From) {
   FFogOpacity1 = From.FFogOpacity1;
   FFogOpacity2 = From.FFogOpacity2;
+  if (FFogSheet.Palette() == From.FFogSheet.Palette()) return;
   FFogSheet.Palette() = From.FFogSheet.Palette();
   FFogSheet.RebuildColorTable();
 }

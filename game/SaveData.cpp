@@ -356,8 +356,8 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
-  if (!platform::FileSystem::FileExists(Path)) return false;
-  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
+  std::vector<uint8_t> Bytes;
+  if (!ReadWholeFileIfPresent(Path, Bytes)) return false;
   // The hero stores the map unit's save counter when it is written: the failed load may have
   // put another map unit in place by then.
   const int32_t MapSaveCount = LcfMap->SaveCount;
