@@ -36,6 +36,14 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
   return Bytes;
 }
 
+bool ReadWholeFileIfPresent(const std::string& Path, std::vector<uint8_t>& Bytes, size_t MaxBytes) {
+  platform::FileSystem::Failure Why;
+  using TOutcome = platform::FileSystem::ReadOutcome;
+  const TOutcome Outcome = platform::FileSystem::ReadWholeFileIfPresent(Path, MaxBytes, Bytes, Why);
+  if (Outcome == TOutcome::Failed) throw EFileOpenError(Path, DetailOf(Path, Why));
+  return Outcome == TOutcome::Read;
+}
+
 std::vector<uint8_t> ReadMediaFile(const std::string& Path, size_t MaxBytes) {
   std::vector<uint8_t> Bytes;
   platform::FileSystem::Failure Why;

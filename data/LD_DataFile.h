@@ -24,6 +24,10 @@ class EFileOpenError : public std::runtime_error, public TFailedFile {
 
 // The whole file a game path names (any letter case, "\" or "/"), at most MaxBytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes = MaxWholeFileBytes);
+// The whole file Path names into Bytes, as ReadWholeFile reads it; false, with nothing opened,
+// when there is no regular file there (where the file system's FileExists is false).
+bool ReadWholeFileIfPresent(const std::string& Path, std::vector<uint8_t>& Bytes,
+                            size_t MaxBytes = MaxWholeFileBytes);
 // A media file, by the path FindResourceFile gave, read whole (at most MaxBytes). Only a file
 // that lies in one of MediaFolders once its links are followed is read: a bare name that no folder
 // held is never looked for in the current folder, and a path that leads out of the game's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,8 +30,10 @@ int32_t Wrap(int32_t V, int32_t Size) {
 // ---- TLcfMapLayer
 
 void TLcfMapLayer::Clear() {
-  Resize(20, 15);
-  Fill();
+  // The cells go whatever they held, so none is moved: the tiles keep their memory.
+  Tiles.assign(size_t{20} * size_t{15}, FillValue);
+  Width = 20;
+  Height = 15;
 }
 
 int32_t TLcfMapLayer::GetTile(int32_t X, int32_t Y) const {
@@ -49,13 +52,27 @@ void TLcfMapLayer::SetTile(int32_t X, int32_t Y, int32_t Id) {
 void TLcfMapLayer::Resize(int32_t NewWidth, int32_t NewHeight) {
   NewWidth = std::max(NewWidth, 0);
   NewHeight = std::max(NewHeight, 0);
-  std::vector<int16_t> Old = std::move(Tiles);
-  Tiles.assign(static_cast<size_t>(NewWidth) * static_cast<size_t>(NewHeight), FillValue);
-  const int32_t W = std::min(Width, NewWidth);
-  const int32_t H = std::min(Height, NewHeight);
-  for (int32_t Y = 0; Y < H; ++Y)
-    std::copy_n(Old.begin() + static_cast<ptrdiff_t>(Y) * Width, W,
-                Tiles.begin() + static_cast<ptrdiff_t>(Y) * NewWidth);
+  const auto NewW = static_cast<size_t>(NewWidth);
+  const auto OldW = static_cast<size_t>(std::max(Width, 0));
+  const size_t NewSize = NewW * static_cast<size_t>(NewHeight);
+  if (NewWidth == Width && NewHeight == Height && Tiles.size() == NewSize) return;
+  // The rows kept move in place, towards the front when rows get shorter and from the back when
+  // they get longer, so that no row is overwritten before it has moved.
+  if (NewSize > Tiles.size()) Tiles.resize(NewSize);
+  const auto Rows = static_cast<size_t>(std::clamp(Height, 0, NewHeight));
+  const auto Cols = static_cast<size_t>(std::clamp(Width, 0, NewWidth));
+  int16_t* T = Tiles.data();
+  const auto MoveRow = [&](size_t Y) {
+    if (Cols > 0) std::memmove(T + Y * NewW, T + Y * OldW, Cols * sizeof(int16_t));
+  };
+  if (NewW <= OldW) {
+    for (size_t Y = 0; Y < Rows; ++Y) MoveRow(Y);
+  } else {
+    for (size_t Y = Rows; Y-- > 0;) MoveRow(Y);
+  }
+  for (size_t Y = 0; Y < Rows; ++Y) std::fill(T + Y * NewW + Cols, T + (Y + 1) * NewW, FillValue);
+  std::fill(T + Rows * NewW, T + NewSize, FillValue);
+  Tiles.resize(NewSize);
   Width = NewWidth;
   Height = NewHeight;
 }

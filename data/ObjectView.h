@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <type_traits>
 
+// Asks a published class for a second object beside the published one, sharing what the first
+// made once (fixed sheets, the random draws of its making) instead of making it again.
+struct TSpareOf {};
+
 template <class T>
 class TObjectView {
  public:

@@ -63,10 +63,33 @@ void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
     }
     return;
   }
+  // Whole rounds of the ranges are cut with the range known by its place in the round, so that
+  // the loop carries no range index from word to word; only a round split by the end of a block
+  // steps one word at a time.
+  const auto Cut = [](uint32_t Word, int N) { return int((uint64_t(Word) * uint64_t(N)) >> 32); };
+  const size_t Round = Ranges.size();
   int* Next = Out.data();
-  random_internal::Generator.Take(Out.size(), [&](uint32_t Word) {
-    *Next++ = int((uint64_t(Word) * uint64_t(Ranges[R])) >> 32);
-    R = R + 1 == Ranges.size() ? 0 : R + 1;
+  random_internal::Generator.TakeRuns(Out.size(), [&](const uint32_t* Words, size_t Run) {
+    const uint32_t* const End = Words + Run;
+    for (; Words != End && R != 0; ++Words) {
+      *Next++ = Cut(*Words, Ranges[R]);
+      R = R + 1 == Round ? 0 : R + 1;
+    }
+    if (Round == 3) {
+      const int A = Ranges[0], B = Ranges[1], C = Ranges[2];
+      for (; End - Words >= 3; Words += 3, Next += 3) {
+        Next[0] = Cut(Words[0], A);
+        Next[1] = Cut(Words[1], B);
+        Next[2] = Cut(Words[2], C);
+      }
+    } else {
+      for (; size_t(End - Words) >= Round; Words += Round, Next += Round)
+        for (size_t I = 0; I < Round; ++I) Next[I] = Cut(Words[I], Ranges[I]);
+    }
+    for (; Words != End; ++Words) {
+      *Next++ = Cut(*Words, Ranges[R]);
+      R = R + 1 == Round ? 0 : R + 1;
+    }
   });
 }
 

@@ -67,6 +67,8 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
 
   explicit TLcfgCharacter(int32_t Id = 0);
   static const TFieldTable<TLcfgCharacter>& Fields();
+  // The frequency a forced route goes back to, which a clear leaves, from the character From.
+  void KeepAcrossLoad(const TLcfgCharacter& From) { FKeptFrequency = From.FKeptFrequency; }
   // The fields; a forced route running in the save ends on the frequency in force at load.
   void LoadFromStream(TByteReader& Stream) override;
 

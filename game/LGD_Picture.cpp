@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "data/Edition.h"
 #include "data/LD_Resource.h"
@@ -56,6 +58,31 @@ const TFieldTable<TLcfgPictureItem>& TLcfgPictureItem::Fields() {
       IntField(53, &R::WaveCounter, 0),
   };
   return Table;
+}
+
+// ---- clearing
+
+namespace {
+
+// The bytes from a picture's StartX to the end of its WaveCounter.
+size_t NumbersSize(const TLcfgPictureItem& P) {
+  return size_t(reinterpret_cast<const char*>(&P.WaveCounter + 1) - reinterpret_cast<const char*>(&P.StartX));
+}
+
+}  // namespace
+
+void TLcfgPictureItem::Clear() {
+  // The first picture cleared goes through the table, and its numbers are what every clear
+  // after it copies: 50 pictures clear twice on each load of a save.
+  static const std::vector<char> Numbers = [this] {
+    TCatalogRecord::Clear();
+    const char* From = reinterpret_cast<const char*>(&StartX);
+    return std::vector<char>(From, From + NumbersSize(*this));
+  }();
+  // The base below the table's level: the copy stands for the table's clear.
+  TCatalogItem::Clear();  // NOLINT(bugprone-parent-virtual-call)
+  FileName.clear();
+  std::memcpy(&StartX, Numbers.data(), Numbers.size());
 }
 
 // ---- event operations
@@ -338,7 +365,8 @@ void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
         Stray.LoadFromStream(Stream);
         continue;
       }
-      TLcfgPictureItem& Item = GetItem(int32_t(Number));
+      // The list holds pictures 1..50 in order: the number is the place.
+      TLcfgPictureItem& Item = *Items(int32_t(Number) - 1);
       // The sheets of what the slot showed before the load: a stored picture without a file
       // loads none.
       if (!Loaded[Number - 1]) Item.Erase();

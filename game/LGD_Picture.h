@@ -29,7 +29,9 @@ class TLcfgPictureItem : public TCatalogRecord<TLcfgPictureItem> {
   TLcfgPictureItem(const TLcfgPictureItem&) = delete;
   TLcfgPictureItem& operator=(const TLcfgPictureItem&) = delete;
 
-  std::string FileName;   // folder "Picture"; empty: not shown
+  std::string FileName;  // folder "Picture"; empty: not shown
+  // The numbers from StartX to WaveCounter are all saved fields and stand together: Clear sets
+  // them as one block.
   double StartX, StartY;  // screen pixels
   double X, Y;            // the centre, screen pixels
   bool FixedToMap;
@@ -49,6 +51,10 @@ class TLcfgPictureItem : public TCatalogRecord<TLcfgPictureItem> {
   int32_t FramesLeft;
   double EffectPhase;  // rotation angle, 1/256 turn
   int32_t WaveCounter;
+
+  // The table's defaults, as the table's own clear sets them: the numbers copied whole from a
+  // record it cleared.
+  void Clear() override;
 
   void Show(const std::string& File, double PosX, double PosY, bool Fixed, int Zoom, int Top, int Bottom,
             bool Transparent, int ToneRed, int ToneGreen, int ToneBlue, int ToneSaturation, int NewEffect,

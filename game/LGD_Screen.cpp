@@ -105,7 +105,26 @@ TLcfgScreen::TLcfgScreen() {
   FFogSheet.RebuildColorTable();
 }
 
+TLcfgScreen::TLcfgScreen(TSpareOf, const TLcfgScreen& First) : FFindTarget(First.FFindTarget) {
+  for (auto [Sheet, From] :
+       {std::pair{&FParticleSheet, &First.FParticleSheet}, {&FFogSheet, &First.FFogSheet}}) {
+    Sheet->SetSize(From->Width(), From->Height());
+    Sheet->SetTransparent(From->Transparent());
+    Sheet->DrawSheet(0, 0, From->GetBoundsRect(), *From);
+    Sheet->Palette() = From->Palette();
+    Sheet->RebuildColorTable();
+  }
+}
+
 TLcfgScreen::~TLcfgScreen() = default;
+
+void TLcfgScreen::KeepAcrossLoad(const TLcfgScreen& From) {
+  FFogOpacity1 = From.FFogOpacity1;
+  FFogOpacity2 = From.FFogOpacity2;
+  if (FFogSheet.Palette() == From.FFogSheet.Palette()) return;
+  FFogSheet.Palette() = From.FFogSheet.Palette();
+  FFogSheet.RebuildColorTable();
+}
 
 void TLcfgScreen::Clear() {
   TCatalogRecord::Clear();
@@ -126,13 +145,15 @@ void TLcfgScreen::ClearParticles() {
   std::array<int, PerParticle * ParticleCount> Draws;
   const std::span<int> Taken = std::span(Draws).first(PerParticle * Used);
   RandomDraws(Ranges, Taken);
-  FParticles.fill(TParticle());
+  // Each particle is written once, whole.
   for (size_t I = 0; I < Used; ++I) {
     TParticle& P = FParticles[I];
+    P = TParticle();
     P.Life = Taken[PerParticle * I];
     P.X = Taken[PerParticle * I + 1];
     P.Y = Taken[PerParticle * I + 2];
   }
+  std::fill(FParticles.begin() + std::ptrdiff_t(Used), FParticles.end(), TParticle());
 }
 
 void TLcfgScreen::LoadFromStream(TByteReader& Stream) {

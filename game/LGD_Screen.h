@@ -90,6 +90,11 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
   };
 
   TLcfgScreen();
+  // A second screen beside First, for a load to fill: the same fixed sheets and target finder,
+  // and no draws from the random generator.
+  TLcfgScreen(TSpareOf, const TLcfgScreen& First);
+  // The fog colours and strengths a clear leaves alone, from the screen From that stood before.
+  void KeepAcrossLoad(const TLcfgScreen& From);
   ~TLcfgScreen() override;
   TLcfgScreen(const TLcfgScreen&) = delete;
   TLcfgScreen& operator=(const TLcfgScreen&) = delete;

@@ -51,6 +51,17 @@ TLcfgBaseScripter::TLcfgBaseScripter() {
 
 TLcfgBaseScripter::~TLcfgBaseScripter() { std::erase(LiveScripters(), this); }
 
+void TLcfgBaseScripter::KeepAcrossLoad(const TLcfgBaseScripter& From) {
+  KeyTimeCounter = From.KeyTimeCounter;
+  InnPending = From.InnPending;
+  InnPrice = From.InnPrice;
+  InnFrameSerial = From.InnFrameSerial;
+  InnIndent = From.InnIndent;
+  BattleFrameSerial = From.BattleFrameSerial;
+  BattleIndent = From.BattleIndent;
+  StopRun = From.StopRun;
+}
+
 const TFieldTable<TLcfgBaseScripter>& TLcfgBaseScripter::Fields() {
   using S = TLcfgBaseScripter;
   const auto Byte = [](int32_t Id, uint8_t S::*M) { return FixedField(Id, M, uint8_t(0)); };

@@ -67,6 +67,8 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   static std::span<const TChunkIdRun> PrimeLacks();
   // Empties the stack and zeroes every field.
   void Clear() override;
+  // What a clear leaves and a save does not hold, from the interpreter that stood before From.
+  void KeepAcrossLoad(const TLcfgBaseScripter& From);
 
   // The end of the top frame's list (command 0, and command 12310).
   virtual void EndOfList();

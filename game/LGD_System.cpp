@@ -368,6 +368,10 @@ void TLcfgSystem::ReserveSystemSounds() {
   }
 }
 
+void TLcfgSystem::SetAside() {
+  for (int Slot = 0; Slot < ReservedSoundCount; ++Slot) CancelSound(Slot);
+}
+
 void TLcfgSystem::ReserveSound(int Slot) {
   std::string& Reserved = FReservedSounds[size_t(Slot)];
   Reserved.clear();

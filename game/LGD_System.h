@@ -260,6 +260,9 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
 
   // Keeps the sounds of slots 0-3 (cursor, decision, cancel, buzzer) loaded in the audio.
   void ReserveSystemSounds();
+  // A game set aside while a load fills another keeps no sounds loaded: the audio has the slots
+  // of one game only. Its next clear reserves them again.
+  void SetAside();
 
   static const TFieldTable<TLcfgSystem>& Fields();
   // Chunks the older edition does not know.

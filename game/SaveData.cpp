@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "data/Direction.h"
 #include "data/Edition.h"
@@ -16,6 +17,7 @@
 #include "data/LD_System.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
@@ -25,6 +27,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_ScriptData.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -48,17 +51,22 @@ TFieldDef<TLcfgSaveHeader> FaceIndexAt(int32_t Id, size_t I) {
           [I](TLcfgSaveHeader& R) { R.FaceIndices[I] = 0; }};
 }
 
-// An object the save data owns, published through its global view while it lives.
+// An object the save data owns, published through its global view while it lives. A load reads
+// into a second object of the same class, published in its place, and keeps it when the load
+// succeeds: the object the game stood on is untouched, to go back to when the save proves bad.
 template <class T>
 class TOwnedObject final : public TSavedObject {
  public:
   template <class... A>
-  TOwnedObject(int32_t ChunkId, TObjectView<T>& Global, A&&... Args)
-      : TSavedObject(ChunkId), FObject(std::make_unique<T>(std::forward<A>(Args)...)), FGlobal(Global) {
+  TOwnedObject(int32_t ChunkId, TObjectView<T>& Global, A... Args)
+      : TSavedObject(ChunkId),
+        FObject(std::make_unique<T>(Args...)),
+        FGlobal(Global),
+        FMakeSpare([Args...](const T& Live) { return MakeSpare(Live, Args...); }) {
     FGlobal = FObject.get();
   }
   ~TOwnedObject() override {
-    if (FGlobal == FObject.get()) FGlobal = nullptr;
+    if (FGlobal == FObject.get() || FGlobal == FSpare.get()) FGlobal = nullptr;
   }
   T& Object() { return *FObject; }
   void Reset() override {
@@ -69,10 +77,32 @@ class TOwnedObject final : public TSavedObject {
   }
   void Load(TByteReader& Payload) override { FObject->LoadFromStream(Payload); }
   void Save(TByteWriter& Payload) override { FObject->SaveToStream(Payload); }
+  void Unpublish() override { FGlobal = nullptr; }
+  void SwapWithSpare() override {
+    if (!FSpare) FSpare = FMakeSpare(*FObject);
+    if constexpr (requires(T & O) { O.SetAside(); }) FObject->SetAside();
+    std::swap(FObject, FSpare);
+    // What the class keeps across a load (a reset leaves it alone) goes with the game.
+    if constexpr (requires(T & O, const T& From) { O.KeepAcrossLoad(From); })
+      FObject->KeepAcrossLoad(*FSpare);
+    FGlobal = FObject.get();
+  }
 
  private:
+  // The second object is made as the first was; a class whose constructor draws from the random
+  // generator or builds fixed sheets takes them from the first instead.
+  template <class... A>
+  static std::unique_ptr<T> MakeSpare(const T& Live, A... Args) {
+    if constexpr (std::is_constructible_v<T, TSpareOf, const T&>)
+      return std::make_unique<T>(TSpareOf{}, Live);
+    else
+      return std::make_unique<T>(Args...);
+  }
+
   std::unique_ptr<T> FObject;
+  std::unique_ptr<T> FSpare;
   TObjectView<T>& FGlobal;
+  std::function<std::unique_ptr<T>(const T&)> FMakeSpare;
 };
 
 // The place of an object that is not built yet: the empty record (or empty list) it would save.
@@ -82,6 +112,8 @@ class TPendingObject final : public TSavedObject {
   void Reset() override {}
   void Load(TByteReader&) override {}
   void Save(TByteWriter& Payload) override { Payload.WriteU8(0); }
+  void Unpublish() override {}
+  void SwapWithSpare() override {}
 };
 
 }  // namespace
@@ -324,13 +356,13 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
-  if (!platform::FileSystem::FileExists(Path)) return false;
-  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
-  // The game as it stands, to go back to when the save proves bad halfway. The buffer is kept
-  // from load to load, so a load takes no new memory for it.
-  TByteWriter& Before = FBefore;
-  Before.Clear();
-  WriteStream(Before);
+  std::vector<uint8_t> Bytes;
+  if (!ReadWholeFileIfPresent(Path, Bytes)) return false;
+  // The hero stores the map unit's save counter when it is written: the failed load may have
+  // put another map unit in place by then.
+  const int32_t MapSaveCount = LcfMap->SaveCount;
+  NoteEventLinks();
+  SwapSets();
   HeaderOnly = false;
   ResetAll();
   try {
@@ -342,16 +374,60 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
     });
   } catch (...) {
     const std::exception_ptr Error = std::current_exception();
-    try {
-      ResetAll();
-      TByteReader Stream(Before.Bytes());
-      ReadStream(Stream);
-    } catch (...) {
-      // The bytes were written a moment ago by this object; only the media around them can fail.
-    }
+    RestoreAfterFailedLoad(MapSaveCount);
     std::rethrow_exception(Error);
   }
   return true;
+}
+
+void TLcfgSaveData::SwapSets() {
+  if (!FSpareSetMade) {
+    // Each object of the second set is made while the ones before it are published and the
+    // ones after it are not, as the constructor made the first set.
+    for (TSavedObject* O : SavedInChunkOrder()) O->Unpublish();
+    FSpareSetMade = true;
+  }
+  for (TSavedObject* O : SavedInChunkOrder()) O->SwapWithSpare();
+}
+
+void TLcfgSaveData::NoteEventLinks() {
+  FEventLinks.clear();
+  NoteEventLinks(*LcfgScripter);
+  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I) NoteEventLinks(LcfgCommonEvent->Items(I)->Scripter);
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) NoteEventLinks(LcfgMap->Events.Items(I)->Scripter);
+}
+
+void TLcfgSaveData::NoteEventLinks(const TLcfgBaseScripter& Scripter) {
+  for (int32_t I = 0; I < Scripter.Frames.Count(); ++I) {
+    TLcfgScriptData* Frame = Scripter.Frames.Items(I);
+    if (Frame->EventId != 0 || Frame->StartsEvent)
+      FEventLinks.push_back({Frame, Frame->EventId, Frame->StartsEvent});
+  }
+}
+
+void TLcfgSaveData::PutEventLinksBack() {
+  for (const TEventLink& L : FEventLinks) {
+    L.Frame->EventId = L.EventId;
+    L.Frame->StartsEvent = L.StartsEvent;
+  }
+}
+
+void TLcfgSaveData::RestoreAfterFailedLoad(int32_t MapSaveCount) {
+  SwapSets();
+  PutEventLinksBack();
+  int32_t& Counter = LcfMap->SaveCount;
+  const int32_t AfterFailure = std::exchange(Counter, MapSaveCount);
+  TByteWriter& Before = FBefore;
+  Before.Clear();
+  WriteStream(Before);
+  Counter = AfterFailure;
+  try {
+    ResetAll();
+    TByteReader Stream(Before.Bytes());
+    ReadStream(Stream);
+  } catch (...) {
+    // The bytes were written a moment ago by these objects; only the media around them can fail.
+  }
 }
 
 bool TLcfgSaveData::ReadHeader(int Slot) {

@@ -23,6 +23,8 @@
 #include "game/LGD_GameHost.h"
 
 class TAuroraDraw;
+class TLcfgBaseScripter;
+class TLcfgScriptData;
 
 // One party member as the save and load screens show it.
 struct TSaveHeaderMember {
@@ -69,6 +71,11 @@ class TSavedObject {
   virtual void Reset() = 0;
   virtual void Load(TByteReader& Payload) = 0;
   virtual void Save(TByteWriter& Payload) = 0;
+  // The global view answers with its resting object.
+  virtual void Unpublish() = 0;
+  // Publishes the second object (made the first time) in place of the first, which is kept
+  // untouched; a second call goes back.
+  virtual void SwapWithSpare() = 0;
 
  private:
   int32_t FChunkId;
@@ -142,12 +149,32 @@ class TLcfgSaveData {
 
   // The saved objects in chunk id order, the order a save file holds them.
   const std::vector<TSavedObject*>& SavedInChunkOrder();
+  // Publishes the other set of saved objects: the game as it stands goes aside, untouched, while
+  // a load fills the other set. The other set is made the first time as the constructor made the
+  // first, in creation order.
+  void SwapSets();
+  // The objects the game stood on before a failed load are published again and read back through
+  // a load of their own, which redoes what the failed load changed outside them.
+  void RestoreAfterFailedLoad(int32_t MapSaveCount);
+  // The map set-up of a load drops the event links of every interpreter there is, those of the
+  // game set aside among them: they are noted before, and put back with that game.
+  void NoteEventLinks();
+  void NoteEventLinks(const TLcfgBaseScripter& Scripter);
+  void PutEventLinksBack();
 
   std::vector<std::unique_ptr<TSavedObject>> FObjects;
   // The objects' own answers to the host's questions, installed while no other host is.
   TLcfgGameHost FGameHost;
   std::vector<TSavedObject*> FSaved;
-  // Kept between calls: the game before a load, and one chunk's bytes while writing.
+  bool FSpareSetMade = false;
+  struct TEventLink {
+    TLcfgScriptData* Frame;
+    int32_t EventId;
+    bool StartsEvent;
+  };
+  std::vector<TEventLink> FEventLinks;
+  // Kept between calls: the game put back after a failed load, and one chunk's bytes while
+  // writing.
   TByteWriter FBefore;
   TByteWriter FChunkScratch;
 };

@@ -163,6 +163,18 @@ void TAuroraSheet::RebuildColorTable() {
     Flash[I].C[2] = std::clamp(F.FlashBlue(), 0, 31);
   }
   const int Bright = std::clamp(FBrightness, 0, 200);
+  // Neutral settings change no channel: each entry is its palette colour cut to 5-6-5 bits.
+  const bool Neutral = S == 100 && Tone[0] == 100 && Tone[1] == 100 && Tone[2] == 100 && Flash[0].K <= 0 &&
+                       Flash[1].K <= 0 && Bright == 100;
+  if (Neutral) {
+    for (size_t Index = 0; Index < 256; ++Index) {
+      const TPaletteEntry& P = FPalette[Index];
+      FColorTable[Index] = uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3));
+    }
+    FColorTableStale = false;
+    ++FColorTableVersion;
+    return;
+  }
 
   for (size_t Index = 0; Index < 256; ++Index) {
     const TPaletteEntry& P = FPalette[Index];

@@ -108,21 +108,61 @@ struct TResolved {
   struct stat St {};
 };
 
-// Resolves Parts one by one from the root or the current folder.
-TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts) {
+// The path as the system would take it with every part written as it is: the parts Split gives,
+// "." left out, joined by "/" after the root or nothing. Built in one pass, without the parts.
+std::string WholeAsWritten(const std::string& Path, bool DoubleByteAware) {
+  std::string Whole;
+  Whole.reserve(Path.size() + 1);
+  if (IsAbsolute(Path)) Whole.push_back('/');
+  bool InPart = false;
+  size_t Before = 0;  // Whole's length before the part being read and its delimiter
+  size_t Start = 0;   // where the part being read starts
+  const auto EndPart = [&] {
+    if (InPart && Whole.size() - Start == 1 && Whole.back() == '.') Whole.resize(Before);
+    InPart = false;
+  };
+  const auto StartPart = [&] {
+    if (InPart) return;
+    Before = Whole.size();
+    if (!Whole.empty() && Whole.back() != '/') Whole.push_back('/');
+    Start = Whole.size();
+    InPart = true;
+  };
+  for (size_t I = 0; I < Path.size(); ++I) {
+    const auto B = static_cast<uint8_t>(Path[I]);
+    if (DoubleByteAware && IsLeadByte(B) && I + 1 < Path.size() &&
+        IsTrailByte(static_cast<uint8_t>(Path[I + 1]))) {
+      StartPart();
+      Whole.push_back(Path[I]);
+      Whole.push_back(Path[++I]);
+    } else if (B == '/' || B == '\\') {
+      EndPart();
+    } else {
+      StartPart();
+      Whole.push_back(static_cast<char>(B));
+    }
+  }
+  EndPart();
+  return Whole;
+}
+
+// Resolves Parts one by one from the root or the current folder. Unless the caller looked the
+// path up as written already, that comes first: most paths exist as written, and then every step
+// below would take its part as written; the system's walk of the whole path succeeds exactly when
+// each prefix exists, so one look-up stands for one per part.
+TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, bool TryWhole = true) {
   TResolved R;
   std::string Dir = Absolute ? "/" : "";
-  // Most paths exist as written, and then every step below would take its part as written: the
-  // system's walk of the whole path succeeds exactly when each prefix exists, so one look-up
-  // stands for one per part.
-  std::string Whole = Dir;
-  for (const auto& Part : Parts)
-    if (Part != ".") Whole = Join(Whole, Part);
-  if (!Whole.empty() && Exists(Whole, &R.St)) {
-    R.Native = Whole;
-    R.Count = Parts.size();
-    R.Stated = true;
-    return R;
+  if (TryWhole) {
+    std::string Whole = Dir;
+    for (const auto& Part : Parts)
+      if (Part != ".") Whole = Join(Whole, Part);
+    if (!Whole.empty() && Exists(Whole, &R.St)) {
+      R.Native = Whole;
+      R.Count = Parts.size();
+      R.Stated = true;
+      return R;
+    }
   }
   for (const auto& Part : Parts) {
     if (Part == ".") {
@@ -149,8 +189,16 @@ TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts) {
 TResolved ResolveWhole(const std::string& Path) {
   if (Path.empty()) return {};
   const bool Absolute = IsAbsolute(Path);
+  TResolved R;
+  // The path as written first, without splitting it: only a path that is not found so is taken
+  // apart and looked for part by part.
+  R.Native = WholeAsWritten(Path, true);
+  if (!R.Native.empty() && Exists(R.Native, &R.St)) {
+    R.Stated = true;
+    return R;
+  }
   const auto Parts = Split(Path, true);
-  TResolved R = ResolveParts(Absolute, Parts);
+  R = ResolveParts(Absolute, Parts, false);
   if (R.Count == Parts.size()) return R;
   // A "\" taken for the second byte of a double-byte character may have been a delimiter after
   // all, behind a native UTF-8 folder name whose last byte looks like a Shift-JIS lead byte.
@@ -171,6 +219,8 @@ bool StatusOf(TResolved& R) {
 }  // namespace
 
 std::vector<std::string> FileSystem::SplitPath(const std::string& Path) { return Split(Path, true); }
+
+std::string FileSystem::PathAsWritten(const std::string& Path) { return WholeAsWritten(Path, true); }
 
 std::string FileSystem::Resolve(const std::string& Path) { return ResolveWhole(Path).Native; }
 
@@ -289,8 +339,9 @@ int OpenRegular(const std::string& Native, bool NoFollow, std::string& Reason, s
     close(Fd);
     return -1;
   }
-  const int Flags = fcntl(Fd, F_GETFL);
-  if (Flags >= 0) fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  // The status flags a file opened as above can have changed are O_NONBLOCK alone: setting none
+  // takes it off and leaves the rest as they were.
+  fcntl(Fd, F_SETFL, 0);
   return Fd;
 }
 
@@ -318,6 +369,21 @@ bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   return true;
 }
 
+// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes;
+// closes Fd.
+bool ReadOpened(int Fd, const struct stat& St, size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                FileSystem::Failure& Why) {
+  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
+    close(Fd);
+    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
+    return false;
+  }
+  Bytes.resize(size_t(St.st_size));
+  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
+  close(Fd);
+  return Read;
+}
+
 }  // namespace
 
 bool FileSystem::LiesWithin(const std::string& Native, Folders Within) {
@@ -343,15 +409,19 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
   struct stat St {};
   const int Fd = OpenForReading(Path, Why, Within, St);
   if (Fd < 0) return false;
-  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
-    close(Fd);
-    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
-    return false;
-  }
-  Bytes.resize(size_t(St.st_size));
-  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
-  close(Fd);
-  return Read;
+  return ReadOpened(Fd, St, MaxBytes, Bytes, Why);
+}
+
+FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
+                                                           std::vector<uint8_t>& Bytes, Failure& Why) {
+  TResolved R = ResolveWhole(Path);
+  if (!StatusOf(R) || !S_ISREG(R.St.st_mode)) return ReadOutcome::Missing;
+  Why.Native = R.Native;
+  struct stat St {};
+  const int Fd = OpenRegular(R.Native, false, Why.Reason, St);
+  if (Fd < 0) return ReadOutcome::Failed;
+  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why);
+  return Read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
 bool FileSystem::ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes,

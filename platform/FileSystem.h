@@ -41,6 +41,14 @@ class FileSystem {
   // or a link loop in place of the file says so. Nothing here can block: a FIFO is never read.
   static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                             Failure& Why, Folders Within = {});
+  // What ReadWholeFileIfPresent came to.
+  enum class ReadOutcome { Read, Missing, Failed };
+  // FileExists and then ReadWholeFile (unconfined) with one look-up of the path: Missing, with
+  // nothing opened, where FileExists is false (nothing there, or no regular file once links are
+  // followed: a folder, a FIFO or a device is never opened); otherwise Read or Failed as
+  // ReadWholeFile, with Why filled on failure.
+  static ReadOutcome ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
+                                            std::vector<uint8_t>& Bytes, Failure& Why);
   // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
   static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
                             Folders Within = {});
@@ -63,6 +71,9 @@ class FileSystem {
   static std::string SjisToUtf8(const std::string& Text);
   // The components of a game path, split at "/" and at "\" outside double-byte characters.
   static std::vector<std::string> SplitPath(const std::string& Path);
+  // The native path a game path is looked for as first, each component as written: those of
+  // SplitPath, "." left out, joined by "/" after the root ("/") of an absolute path.
+  static std::string PathAsWritten(const std::string& Path);
   // Drops every cached directory listing.
   static void ForgetListings();
 };

@@ -63,6 +63,54 @@ TEST(MapLayer, ResizeKeepsTheCommonCells) {
   EXPECT_EQ(L.GetTile(19, 14), 10000);
 }
 
+TEST(MapLayer, ResizesInPlaceAsIntoAFreshArray) {
+  // The reference: a fresh array of the fill value, the common cells copied over.
+  const auto Reference = [](const std::vector<int16_t>& Old, int32_t W, int32_t H, int32_t NewW,
+                            int32_t NewH) {
+    NewW = std::max(NewW, 0);
+    NewH = std::max(NewH, 0);
+    std::vector<int16_t> New(size_t(NewW) * size_t(NewH), 10000);
+    for (int32_t Y = 0; Y < std::min(H, NewH); ++Y)
+      for (int32_t X = 0; X < std::min(W, NewW); ++X) New[size_t(X + Y * NewW)] = Old[size_t(X + Y * W)];
+    return New;
+  };
+  struct TCase {
+    int32_t W, H, NewW, NewH;
+  };
+  const TCase Cases[] = {
+      {20, 15, 20, 15}, {20, 15, 30, 10}, {20, 15, 10, 30}, {20, 15, 7, 4},   {20, 15, 21, 16},
+      {20, 15, 19, 15}, {20, 15, 20, 14}, {20, 15, 20, 40}, {20, 15, 500, 1}, {20, 15, 1, 500},
+      {3, 50, 50, 3},   {50, 3, 3, 50},   {1, 1, 2, 2},     {20, 15, 0, 15},  {20, 15, 15, 0},
+      {0, 15, 20, 15},  {20, 0, 20, 15},  {0, 0, 0, 0},     {20, 15, -3, 4},  {5, 5, 5, 5},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.W << "x" << C.H << " to " << C.NewW << "x" << C.NewH);
+    TLcfMapLayer L(10000, nullptr);
+    L.Resize(C.W, C.H);
+    for (size_t I = 0; I < L.Tiles.size(); ++I) L.Tiles[I] = int16_t(I + 1);
+    const std::vector<int16_t> Old = L.Tiles;
+    const int16_t* Before = L.Tiles.data();
+    L.Resize(C.NewW, C.NewH);
+    EXPECT_EQ(L.Tiles, Reference(Old, C.W, C.H, C.NewW, C.NewH));
+    EXPECT_EQ(L.Width, std::max(C.NewW, 0));
+    EXPECT_EQ(L.Height, std::max(C.NewH, 0));
+    // No new memory for a size the tiles held already.
+    if (L.Tiles.size() <= Old.size() && !Old.empty()) {
+      EXPECT_EQ(L.Tiles.data(), Before);
+    }
+    // A clear leaves 20 x 15 of the fill value, in the memory the tiles had when it was enough.
+    const int16_t* Held = L.Tiles.data();
+    const bool Enough = L.Tiles.capacity() >= 300;
+    L.Clear();
+    EXPECT_EQ(L.Tiles, std::vector<int16_t>(300, 10000));
+    EXPECT_EQ(L.Width, 20);
+    EXPECT_EQ(L.Height, 15);
+    if (Enough) {
+      EXPECT_EQ(L.Tiles.data(), Held);
+    }
+  }
+}
+
 TEST(MapUnit, ReadsHandWrittenUnit) {
   Bytes Lower = Cells(25 * 18, 5000);
   Lower[2 * (3 + 2 * 25)] = 0x10;                             // (3, 2) holds 0x1310 = 4880

@@ -55,9 +55,14 @@ TEST(GameRandom, DrawsInBulkAreTheDrawsOfSingleCallsInTurn) {
     size_t Count;
   };
   const TCase Cases[] = {
-      {{40, 320, 160}, 765}, {{40, 320, 160}, 624 * 3 + 5}, {{7}, 1},
+      {{40, 320, 160}, 765},
+      {{40, 320, 160}, 624 * 3 + 5},
+      {{7}, 1},
       {{1000, 0, 3}, 300},  // a range of 0 gives 0 and takes no word
       {{5, -2}, 11},
+      // Rounds that the end of a block splits.
+      {{3, 5, 7, 11, 13}, 1000},
+      {{40, 320}, 1249},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Count);
@@ -79,6 +84,25 @@ TEST(GameRandom, DrawsInBulkAreTheDrawsOfSingleCallsInTurn) {
   RandomDraws(std::vector<int>{40, 320, 160}, Scripted);
   EXPECT_EQ(Scripted, (std::vector<int>{3, 300, 100, 39}));
   EXPECT_EQ(Script.Ranges(), (std::vector<int>{40, 320, 160, 40}));
+}
+
+TEST(GameRandom, DrawsInBulkAreSingleDrawsWhereverTheBlockEnds) {
+  // The screen's particle draws, starting at every place of a round against the end of a block.
+  const std::vector<int> Ranges{40, 320, 160};
+  for (const int Taken : {0, 1, 2, 598, 599, 600, 601, 602, 622, 623, 624, 625}) {
+    SCOPED_TRACE(Taken);
+    Randomize(5);
+    for (int I = 0; I < Taken; ++I) Random(9);
+    std::vector<int> Bulk(765);
+    RandomDraws(Ranges, Bulk);
+    const int After = Random(1 << 30);
+    Randomize(5);
+    for (int I = 0; I < Taken; ++I) Random(9);
+    std::vector<int> Single(Bulk.size());
+    for (size_t I = 0; I < Single.size(); ++I) Single[I] = Random(Ranges[I % 3]);
+    EXPECT_EQ(Bulk, Single);
+    EXPECT_EQ(Random(1 << 30), After);
+  }
 }
 
 TEST(GameRandom, AnEmptyOrNegativeRangeGivesZeroAndTakesNoDraw) {

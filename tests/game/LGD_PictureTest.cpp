@@ -352,3 +352,44 @@ TEST_F(PictureTest, LoadSkipsNumbersOutsideTheListAndEmptiesItOnError) {
 }
 
 }  // namespace
+
+TEST_F(PictureTest, ClearSetsTheFieldsAsTheTableDoesAndLeavesTheSheets) {
+  const auto Fields = [](const TLcfgPictureItem& P) {
+    return std::make_tuple(P.FileName, P.StartX, P.StartY, P.X, P.Y, P.FixedToMap, P.Magnification,
+                           P.TopTransparency, P.BottomTransparency, P.TransparentColor, P.Red, P.Green,
+                           P.Blue, P.Saturation, P.Effect, P.EffectPower, P.TargetX, P.TargetY,
+                           P.TargetMagnification, P.TargetTopTransparency, P.TargetBottomTransparency,
+                           P.TargetRed, P.TargetGreen, P.TargetBlue, P.TargetSaturation, P.TargetEffectPower,
+                           P.FramesLeft, P.EffectPhase, P.WaveCounter);
+  };
+  // Pictures as shown and moved in different ways, one of them with every number off its range.
+  const auto Shown = [](TLcfgPictureItem& P, int Case) {
+    ShowPlain(P, "Plain", 10 + Case, -7.5 * Case, Case % 2 == 1, Case % 3, 40 + Case);
+    P.Move(3, 4, 150, 20, 30, 0, 200, 50, 70, (Case + 1) % 3, 9, 20 + Case);
+    for (int I = 0; I < Case; ++I) P.Update();
+    if (Case != 3) return;
+    P.FileName = std::string(40, 'x');
+    P.StartX = P.StartY = P.X = P.Y = P.TargetX = P.TargetY = P.EffectPhase = P.EffectPower = NAN;
+    P.Magnification = P.TopTransparency = P.BottomTransparency = -1e300;
+    P.Red = P.Green = P.Blue = P.Saturation = 1e300;
+    P.FixedToMap = P.TransparentColor = true;
+    P.Effect = P.TargetMagnification = P.TargetTopTransparency = P.TargetBottomTransparency = INT_MIN;
+    P.TargetRed = P.TargetGreen = P.TargetBlue = P.TargetSaturation = INT_MAX;
+    P.TargetEffectPower = P.FramesLeft = P.WaveCounter = -1;
+  };
+  for (int Case = 0; Case < 4; ++Case) {
+    SCOPED_TRACE(Case);
+    TLcfgPictureItem Fast(1), Reference(1);
+    Shown(Fast, Case);
+    Shown(Reference, Case);
+    Fast.Clear();
+    Reference.TCatalogRecord::Clear();
+    EXPECT_EQ(Fields(Fast), Fields(Reference));
+    TByteWriter FastBytes, ReferenceBytes;
+    Fast.SaveToStream(FastBytes);
+    Reference.SaveToStream(ReferenceBytes);
+    EXPECT_EQ(FastBytes.Bytes(), ReferenceBytes.Bytes());
+    EXPECT_EQ(Fast.UpperSheet().Width(), 40);
+    EXPECT_EQ(Fast.LowerSheet().Height(), 20);
+  }
+}

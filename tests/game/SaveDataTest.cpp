@@ -24,6 +24,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_Player.h"
+#include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
@@ -528,6 +529,53 @@ TEST_F(SaveDataTest, LoadsInARowEachLeaveTheGameTheirSaveHeldAndABadOneGoesBackT
     Save->SaveSlot(5);
     EXPECT_EQ(testkit::ReadFile(SlotFile(5)), *S.Expected);
   }
+}
+
+// A bad save whose hero stands on another map has put that map's unit in place and dropped the
+// event links of every interpreter before it fails: the game goes back all the same, with its own
+// map's interpreter (kept only while the map unit is the one it was saved with) and its links.
+TEST_F(SaveDataTest, ABadSaveOnAnotherMapGoesBackWithTheInterpreterOfTheGamesMap) {
+  Tree.FindOrCreate(2);
+  for (const auto& [Id, Count] : {std::pair{HeroMap, 4}, {2, 9}}) {
+    TLcfMap M(Id);
+    M.SaveCount = Count;
+    M.SaveToFile((Dir.Path() / "Game" / MapUnitFileName(Id)).string());
+  }
+  PlaySome();
+  // A frame run for an event of the map: the map set-up of any load drops such links.
+  LcfgScripter->PushScript(3, TLcfEventScriptList());
+  LcfgScripter->WaitFrames = 42;
+  ASSERT_EQ(LcfgScripter->Frames.Items(0)->EventId, 3);
+  const Bytes Before = GameBytes();
+  WriteSlot(8, Magic() + Blk(104, Int(11, 2) + End) + Blk(110, V(3) + V(0) + End));
+  EXPECT_EQ(testkit::MessageOf([&] { Save->LoadSlot(8); }), "Daten ungültig.");
+  EXPECT_EQ(LcfgScripter->WaitFrames, 42);
+  EXPECT_EQ(LcfgScripter->Frames.Items(0)->EventId, 3);
+  EXPECT_EQ(GameBytes(), Before);
+}
+
+// The first load, and every one after it, takes the same draws from the random generator, and
+// the screen keeps the fog and rain sheets it made once.
+TEST_F(SaveDataTest, EveryLoadTakesTheSameDrawsAndKeepsTheScreensFixedSheets) {
+  PlaySome();
+  Save->SaveSlot(3);
+  const auto Pixels = [](TAuroraSheet& S) {
+    std::vector<uint8_t> P;
+    for (int Y = 0; Y < S.Height(); ++Y) P.insert(P.end(), S.ScanLine(Y), S.ScanLine(Y) + S.Width());
+    return P;
+  };
+  const auto Fog = Pixels(LcfgScreen->FogSheet()), Rain = Pixels(LcfgScreen->ParticleSheet());
+  std::vector<int> Next;
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    Randomize(77);
+    ASSERT_TRUE(Save->LoadSlot(3));
+    Next.push_back(Random(1 << 30));
+    EXPECT_EQ(Pixels(LcfgScreen->FogSheet()), Fog);
+    EXPECT_EQ(Pixels(LcfgScreen->ParticleSheet()), Rain);
+  }
+  EXPECT_EQ(Next[1], Next[0]);
+  EXPECT_EQ(Next[2], Next[0]);
 }
 
 TEST_F(SaveDataTest, ReadingEveryHeaderLeavesTheRunningGameAlone) {

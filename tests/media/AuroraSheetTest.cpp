@@ -30,6 +30,52 @@ TEST(TAuroraColorControl, NeutralControlsAreTheIdentityOverEveryChannelValue) {
   }
 }
 
+TEST(TAuroraColorControl, AnySettingOffNeutralChangesTheTable) {
+  // Each setting alone, and settings whose sums come back to neutral.
+  struct TCase {
+    const char* Name;
+    int Tone1[4], Tone2[4];    // red, green, blue, saturation
+    int Flash1[4], Flash2[4];  // red, green, blue, strength
+    int Brightness;
+    bool Neutral;
+  };
+  const TCase Cases[] = {
+      {"all neutral", {100, 100, 100, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 100, true},
+      {"saturation", {100, 100, 100, 99}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 100, false},
+      {"second saturation",
+       {100, 100, 100, 100},
+       {100, 100, 100, 120},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       100,
+       false},
+      {"red", {90, 100, 100, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 100, false},
+      {"green", {100, 100, 100, 100}, {100, 110, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 100, false},
+      {"blue", {100, 100, 50, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 100, false},
+      {"first flash", {100, 100, 100, 100}, {100, 100, 100, 100}, {31, 0, 0, 16}, {0, 0, 0, 0}, 100, false},
+      {"second flash", {100, 100, 100, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 31, 0, 16}, 100, false},
+      {"darker", {100, 100, 100, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 80, false},
+      {"brighter", {100, 100, 100, 100}, {100, 100, 100, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}, 120, false},
+      {"sums of neutral", {50, 150, 0, 30}, {150, 50, 200, 170}, {31, 31, 31, 0}, {0, 0, 0, -5}, 100, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TAuroraSheet Sheet;
+    std::array<uint16_t, 256> Identity{};
+    for (int V = 0; V < 256; ++V) {
+      Sheet.SetPaletteEntry(V, uint8_t(V), uint8_t(V * 7), uint8_t(255 - V));
+      Identity[size_t(V)] = Rgb565(V >> 3, uint8_t(V * 7) >> 2, (255 - V) >> 3);
+    }
+    Sheet.ColorControl1().SetTone(C.Tone1[0], C.Tone1[1], C.Tone1[2], C.Tone1[3], false);
+    Sheet.ColorControl2().SetTone(C.Tone2[0], C.Tone2[1], C.Tone2[2], C.Tone2[3], false);
+    Sheet.ColorControl1().SetFlash(C.Flash1[0], C.Flash1[1], C.Flash1[2], C.Flash1[3], false);
+    Sheet.ColorControl2().SetFlash(C.Flash2[0], C.Flash2[1], C.Flash2[2], C.Flash2[3], false);
+    Sheet.SetBrightness(C.Brightness);
+    Sheet.RebuildColorTable();
+    EXPECT_EQ(Sheet.ColorTable() == Identity, C.Neutral);
+  }
+}
+
 TEST(TAuroraColorControl, ColourArithmetic) {
   // Expected entries worked out by hand from the 5-6-5 channel rules.
   struct TCase {

@@ -181,3 +181,104 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
     EXPECT_EQ(Read.get(), C.Reason);
   }
 }
+
+TEST(FileSystem, LooksAPathUpAsWrittenByItsComponentsJoined) {
+  // What the system is asked for first must be the components SplitPath gives, "." left out,
+  // joined after the root: any other spelling would find another file, or none.
+  const std::string Cases[] = {
+      "",
+      "/",
+      "\\",
+      ".",
+      "./",
+      "/.",
+      "a",
+      "/a",
+      "a/b",
+      "/a/b/",
+      "//a//b//",
+      "a\\b\\c",
+      "\\a\\b",
+      "./a/./b/.",
+      "/./a/.",
+      "a/../b",
+      "..",
+      ".a/b.",
+      "a/.b/./c",
+      "Picture\\" + SjisHyouji + "\\x",
+      "Picture/" + SjisHyouji + "/./" + SjisHyouji,
+      SjisHyouji,
+      "/" + SjisHyouji + "/.",
+      "\x95/b\\\x95",
+      "\x95\\.",
+      "\x95\\\\.",
+      "./\x95\\/.",
+  };
+  for (const std::string& Path : Cases) {
+    SCOPED_TRACE(Path);
+    std::string Reference = !Path.empty() && (Path[0] == '/' || Path[0] == '\\') ? "/" : "";
+    for (const std::string& Part : FileSystem::SplitPath(Path)) {
+      if (Part == ".") continue;
+      if (!Reference.empty() && Reference.back() != '/') Reference += '/';
+      Reference += Part;
+    }
+    EXPECT_EQ(FileSystem::PathAsWritten(Path), Reference);
+  }
+}
+
+TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Save/Save01.lsd", "save one");
+  T.Write("Save/Big.lsd", std::string(200, 'b'));
+  T.Write("Save/Empty.lsd", "");
+  std::filesystem::create_directories(T.Path() / "Save" / "Folder.lsd");
+  ASSERT_EQ(mkfifo((Root + "/Save/Fifo.lsd").c_str(), 0600), 0);
+  std::filesystem::create_symlink("Save01.lsd", T.Path() / "Save" / "Link.lsd");
+  std::filesystem::create_symlink("Gone.lsd", T.Path() / "Save" / "Dangling.lsd");
+  std::filesystem::create_symlink("Loop.lsd", T.Path() / "Save" / "Loop.lsd");
+  std::filesystem::create_symlink("/dev/null", T.Path() / "Save" / "Device.lsd");
+  using O = FileSystem::ReadOutcome;
+  struct TCase {
+    std::string Path;
+    O Outcome;
+  };
+  const TCase Cases[] = {
+      {Root + "/Save/Save01.lsd", O::Read},
+      {Root + "\\save\\SAVE01.LSD", O::Read},
+      {Root + "/Save/./Save01.lsd", O::Read},
+      {Root + "/Save//Link.lsd", O::Read},
+      {Root + "/Save/Big.lsd", O::Failed},
+      {Root + "/Save/Empty.lsd", O::Read},
+      {Root + "/Save/Folder.lsd", O::Missing},
+      {Root + "/Save/Fifo.lsd", O::Missing},
+      {Root + "/Save/Dangling.lsd", O::Missing},
+      {Root + "/Save/Loop.lsd", O::Missing},
+      {Root + "/Save/Device.lsd", O::Missing},
+      {Root + "/Save/None.lsd", O::Missing},
+      {Root + "/None/Save01.lsd", O::Missing},
+      {Root + "/Save", O::Missing},
+      {"/dev/null", O::Missing},
+      {"", O::Missing},
+  };
+  for (const auto& [Path, Outcome] : Cases) {
+    SCOPED_TRACE(Path);
+    // As the two calls it stands for, one after the other.
+    std::vector<uint8_t> Expected;
+    FileSystem::Failure ExpectedWhy;
+    O Reference = O::Missing;
+    if (FileSystem::FileExists(Path))
+      Reference = FileSystem::ReadWholeFile(Path, 100, Expected, ExpectedWhy) ? O::Read : O::Failed;
+    std::vector<uint8_t> Bytes{'x'};
+    FileSystem::Failure Why;
+    const auto Got = FileSystem::ReadWholeFileIfPresent(Path, 100, Bytes, Why);
+    EXPECT_EQ(Got, Outcome);
+    EXPECT_EQ(Got, Reference);
+    if (Got == O::Read) {
+      EXPECT_EQ(Bytes, Expected);
+    } else if (Got == O::Failed) {
+      EXPECT_EQ(Why.Native, ExpectedWhy.Native);
+      EXPECT_EQ(Why.Reason, ExpectedWhy.Reason);
+    }
+  }
+}
