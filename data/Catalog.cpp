@@ -1,6 +1,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -9,14 +10,18 @@ namespace {
 
 // An integer chunk whose varint does not end inside the chunk keeps the field's default: the
 // bytes after the chunk belong to other fields.
-bool ReadChunkVarInt(TByteReader& Payload, uint32_t& Value) {
+bool ChunkVarInt(const uint8_t* P, size_t Length, uint32_t& Value) {
   Value = 0;
-  while (!Payload.AtEnd()) {
-    const uint8_t B = Payload.ReadU8();
-    Value = Value << 7 | (B & 0x7F);
-    if (B < 0x80) return true;
+  for (size_t I = 0; I < Length; ++I) {
+    Value = Value << 7 | (P[I] & 0x7F);
+    if (P[I] < 0x80) return true;
   }
   return false;
+}
+
+bool ReadChunkVarInt(TByteReader& Payload, uint32_t& Value) {
+  const std::span<const uint8_t> Bytes = Payload.ReadSpan(Payload.Size());
+  return ChunkVarInt(Bytes.data(), Bytes.size(), Value);
 }
 
 void LoadInteger(int32_t* At, TByteReader& Payload) {
@@ -70,24 +75,59 @@ void LoadField(const TCatalogVarData& F, TByteReader& Payload) {
   }
 }
 
-// A direct step's field at At.
-void LoadStep(const TFieldStep& S, char* At, TByteReader& Payload) {
-  switch (S.Kind) {
-    case TFieldKind::Integer:
-      return LoadInteger(reinterpret_cast<int32_t*>(At), Payload);
-    case TFieldKind::FixedBlock:
-      return LoadFixedBlock(At, S.Size, Payload);
-    case TFieldKind::SizedBlock:
-      return LoadSizedBlock(S.Block, At, Payload);
-    case TFieldKind::String: {
-      const std::span<const uint8_t> Text = Payload.ReadSpan(Payload.Size());
-      reinterpret_cast<std::string*>(At)->assign(reinterpret_cast<const char*>(Text.data()), Text.size());
+// The bytes of a short block by overlapping moves: a copy whose length the compiler knows to be
+// small would otherwise become a string instruction, slow to start.
+inline void CopyBytes(void* To, const void* From, size_t N) {
+  auto* T = static_cast<char*>(To);
+  const auto* F = static_cast<const char*>(From);
+  if (N > 64) {
+    std::memcpy(T, F, N);
+  } else if (N >= 16) {
+    for (size_t I = 0; I + 16 < N; I += 16) std::memcpy(T + I, F + I, 16);
+    std::memcpy(T + N - 16, F + N - 16, 16);
+  } else if (N >= 8) {
+    std::memcpy(T, F, 8);
+    std::memcpy(T + N - 8, F + N - 8, 8);
+  } else if (N >= 4) {
+    std::memcpy(T, F, 4);
+    std::memcpy(T + N - 4, F + N - 4, 4);
+  } else if (N > 0) {
+    T[0] = F[0];
+    T[N / 2] = F[N / 2];
+    T[N - 1] = F[N - 1];
+  }
+}
+
+// A field reached in place, at At, from its chunk's Length bytes at P.
+inline void LoadInPlace(const TReadStep& S, char* At, const uint8_t* P, size_t Length) {
+  switch (S.Op) {
+    case TReadOp::Integer: {
+      // Most integers take one byte.
+      if (Length > 0 && P[0] < 0x80) {
+        *reinterpret_cast<int32_t*>(At) = P[0];
+        return;
+      }
+      uint32_t V;
+      if (ChunkVarInt(P, Length, V)) *reinterpret_cast<int32_t*>(At) = static_cast<int32_t>(V);
       return;
     }
-    case TFieldKind::Boolean:
-      return LoadBoolean(reinterpret_cast<bool*>(At), Payload);
-    case TFieldKind::Real:
-      return LoadReal(reinterpret_cast<double*>(At), Payload);
+    case TReadOp::Boolean:
+      if (Length == 1) *reinterpret_cast<bool*>(At) = P[0] != 0;
+      return;
+    case TReadOp::Real:
+      if (Length == sizeof(double)) std::memcpy(At, P, sizeof(double));
+      return;
+    case TReadOp::String:
+      reinterpret_cast<std::string*>(At)->assign(reinterpret_cast<const char*>(P), Length);
+      return;
+    case TReadOp::FixedBlock:
+      if (S.Size > 0 && Length == static_cast<size_t>(S.Size)) CopyBytes(At, P, Length);
+      return;
+    case TReadOp::SizedBlock:
+      // Trailing bytes short of a whole element are dropped.
+      S.Block.Load(At, P,
+                   S.WidthShift != TReadStep::NoShift ? Length >> S.WidthShift : Length / S.Block.Width);
+      return;
     default:
       return;
   }
@@ -249,6 +289,40 @@ void TCatalogVarData::SetRecord(TCatalogBaseItem* D) {
 
 namespace {
 
+// The kinds a plan reaches in place.
+bool IsPlain(TFieldKind Kind) {
+  switch (Kind) {
+    case TFieldKind::Integer:
+    case TFieldKind::Boolean:
+    case TFieldKind::Real:
+    case TFieldKind::String:
+    case TFieldKind::FixedBlock:
+    case TFieldKind::SizedBlock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TReadOp ReadOpOf(TFieldKind Kind) {
+  switch (Kind) {
+    case TFieldKind::Integer:
+      return TReadOp::Integer;
+    case TFieldKind::Boolean:
+      return TReadOp::Boolean;
+    case TFieldKind::Real:
+      return TReadOp::Real;
+    case TFieldKind::String:
+      return TReadOp::String;
+    case TFieldKind::FixedBlock:
+      return TReadOp::FixedBlock;
+    case TFieldKind::SizedBlock:
+      return TReadOp::SizedBlock;
+    default:
+      return TReadOp::Ask;
+  }
+}
+
 // The quick default test of a direct plain field whose eight bytes lie within the record.
 void SetQuick(TFieldStep& S, size_t Size) {
   if (S.Route != TFieldRoute::Direct || S.Offset + sizeof(uint64_t) > Size) return;
@@ -278,12 +352,27 @@ void SetQuick(TFieldStep& S, size_t Size) {
 TFieldPlan::TFieldPlan(const void* Start, size_t Size)
     : FStart(static_cast<const char*>(Start)), FSize(Size) {}
 
-void TFieldPlan::ClaimDefine(int32_t Id) {
+bool TFieldPlan::ClaimDefine(int32_t Id) {
   for (const TFieldStep& S : FSteps)
-    if (S.Id == Id) return;
+    if (S.Id == Id) return false;
   TFieldStep S;
   S.Id = Id;
   FSteps.push_back(S);
+  return true;
+}
+
+void TFieldPlan::ClaimRead(int32_t Id, const TCatalogVarData& Field) {
+  const auto S = std::find_if(FSteps.begin(), FSteps.end(), [Id](const TFieldStep& S) { return S.Id == Id; });
+  if (S == FSteps.end() || S->Route != TFieldRoute::Define || !IsPlain(Field.Kind)) return;
+  const void* Where = Field.Kind == TFieldKind::SizedBlock ? Field.Block.Vector : Field.Data;
+  const ptrdiff_t Offset = OffsetIn(Where, FStart, FSize);
+  if (Offset < 0) return;
+  S->ReadRoute = TFieldRoute::Direct;
+  S->Kind = Field.Kind;
+  S->Offset = static_cast<size_t>(Offset);
+  S->Size = Field.Size;
+  S->Block = Field.Block;
+  S->Block.Vector = nullptr;
 }
 
 void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
@@ -294,18 +383,8 @@ void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
   S.Kind = Field.Kind;
   const void* Where = Field.Kind == TFieldKind::SizedBlock ? Field.Block.Vector : Field.Data;
   const ptrdiff_t Offset = OffsetIn(Where, FStart, FSize);
-  switch (Field.Kind) {
-    case TFieldKind::Integer:
-    case TFieldKind::Boolean:
-    case TFieldKind::Real:
-    case TFieldKind::String:
-    case TFieldKind::FixedBlock:
-    case TFieldKind::SizedBlock:
-      if (Offset >= 0) S.Route = TFieldRoute::Direct;
-      break;
-    default:
-      break;
-  }
+  if (Offset >= 0 && IsPlain(Field.Kind)) S.Route = TFieldRoute::Direct;
+  S.ReadRoute = S.Route;
   S.Offset = Offset >= 0 ? static_cast<size_t>(Offset) : 0;
   S.SkipWhenEmpty = Field.SkipWhenEmpty;
   S.BooleanDefault = Field.BooleanDefault;
@@ -322,8 +401,20 @@ void TFieldPlan::Index() {
   std::sort(FSteps.begin(), FSteps.end(),
             [](const TFieldStep& A, const TFieldStep& B) { return A.Id < B.Id; });
   FIndex.assign(FSteps.empty() ? 0 : static_cast<size_t>(FSteps.back().Id) + 1, -1);
-  for (size_t I = 0; I < FSteps.size(); ++I)
-    FIndex[static_cast<size_t>(FSteps[I].Id)] = static_cast<int16_t>(I);
+  FRead.assign(FIndex.size(), TReadStep{});
+  for (size_t I = 0; I < FSteps.size(); ++I) {
+    const TFieldStep& S = FSteps[I];
+    FIndex[static_cast<size_t>(S.Id)] = static_cast<int16_t>(I);
+    TReadStep& R = FRead[static_cast<size_t>(S.Id)];
+    if (S.ReadRoute == TFieldRoute::Lacked) R.Op = TReadOp::Skip;
+    if (S.ReadRoute != TFieldRoute::Direct) continue;
+    R.Op = ReadOpOf(S.Kind);
+    R.Size = S.Size;
+    R.Offset = S.Offset;
+    R.Block = S.Block;
+    if (std::has_single_bit(S.Block.Width))
+      R.WidthShift = static_cast<uint8_t>(std::countr_zero(S.Block.Width));
+  }
 }
 
 void TFieldPlan::SetWalk(std::span<const int32_t> Ids) {
@@ -418,31 +509,62 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
   LoadFromStream(Reader);
 }
 
+namespace {
+
+// One chunk of any shape; false at the record's end.
+bool LoadChunk(TCatalogBaseItem& Item, const TFieldPlan* Plan, TByteReader& Stream, TCatalogVarData& Field) {
+  // A nested record that lacks its closing 0 stops at its chunk's end.
+  if (Stream.AtEnd() && Stream.EndClosesRecord()) return false;
+  const uint32_t Raw = ReadVarInt(Stream);
+  if (Raw == 0) return false;
+  const uint32_t Length = ReadVarInt(Stream);
+  TByteReader Payload = Stream.Sub(Length);
+  const TReadStep& Step = Plan ? Plan->ReadStep(Raw) : TFieldPlan::NoStep();
+  if (Step.Op == TReadOp::Skip) return true;
+  if (Step.Op != TReadOp::Ask) {
+    const std::span<const uint8_t> Bytes = Payload.ReadSpan(Payload.Size());
+    LoadInPlace(Step, reinterpret_cast<char*>(&Item) + Step.Offset, Bytes.data(), Bytes.size());
+    return true;
+  }
+  const auto Id = static_cast<int32_t>(std::min<uint32_t>(Raw, std::numeric_limits<int32_t>::max()));
+  if (Item.Lacks(Id)) return true;
+  Field.Reset();
+  Item.DefineField(Id, Field, true);
+  LoadField(Field, Payload);
+  return true;
+}
+
+// The chunks from the stream's place on whose id and length take a byte each and whose field is
+// reached in place (or passed over): read straight from the bytes, up to the first other one.
+void LoadInPlaceRun(const TFieldPlan& Plan, char* Start, TByteReader& Stream) {
+  const std::span<const uint8_t> Rest = Stream.Rest();
+  const uint8_t* P = Rest.data();
+  const uint8_t* const End = P + Rest.size();
+  while (End - P >= 2) {
+    const uint8_t Id = P[0];
+    const uint8_t Length = P[1];
+    if (Id == 0 || (Id | Length) >= 0x80) break;
+    const TReadStep& Step = Plan.ReadStep(Id);
+    if (Step.Op == TReadOp::Ask || Length > End - P - 2) break;
+    // Most chunks are integers of one byte.
+    if (Step.Op == TReadOp::Integer && Length == 1 && P[2] < 0x80)
+      *reinterpret_cast<int32_t*>(Start + Step.Offset) = P[2];
+    else if (Step.Op != TReadOp::Skip)
+      LoadInPlace(Step, Start + Step.Offset, P + 2, Length);
+    P += 2 + Length;
+  }
+  Stream.Skip(static_cast<size_t>(P - Rest.data()));
+}
+
+}  // namespace
+
 void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
   Clear();
   const TFieldPlan* Plan = FieldPlan();
-  char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
-  for (;;) {
-    // A nested record that lacks its closing 0 stops at its chunk's end.
-    if (Stream.AtEnd() && Stream.EndClosesRecord()) return;
-    const uint32_t Raw = ReadVarInt(Stream);
-    if (Raw == 0) return;
-    const uint32_t Length = ReadVarInt(Stream);
-    TByteReader Payload = Stream.Sub(Length);
-    const auto Id = static_cast<int32_t>(std::min<uint32_t>(Raw, std::numeric_limits<int32_t>::max()));
-    if (const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr) {
-      if (Step->Route == TFieldRoute::Lacked) continue;
-      if (Step->Route == TFieldRoute::Direct) {
-        LoadStep(*Step, Start + Step->Offset, Payload);
-        continue;
-      }
-    }
-    if (Lacks(Id)) continue;
-    Field.Reset();
-    DefineField(Id, Field, true);
-    LoadField(Field, Payload);
-  }
+  do {
+    if (Plan) LoadInPlaceRun(*Plan, reinterpret_cast<char*>(this), Stream);
+  } while (LoadChunk(*this, Plan, Stream, Field));
 }
 
 std::span<const int32_t> TCatalogBaseItem::EveryFieldId() {

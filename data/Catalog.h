@@ -41,7 +41,10 @@
 // that need code (a size taken from another field, a chunk read only in one edition) go into an
 // override of DefineField that calls the base's DefineField for the rest, and the class lists
 // every id its DefineField describes or alters in `static std::span<const int32_t>
-// OwnFieldIds();` (a record class that overrides DefineField without it does not compile). The
+// OwnFieldIds();` (a record class that overrides DefineField without it does not compile). Of
+// those, the ids whose DefineField, while reading, places a plain field of the record itself, at
+// the same place in every object of the class, may stand in `static std::span<const int32_t>
+// ReadInPlaceIds();`: the reader then takes them in place, and only the writer asks. The
 // writer walks only the ids of the table, of OwnFieldIds() and of the base classes; a class that
 // is not a TCatalogRecord and describes chunks overrides FieldIds(). An override of Clear calls
 // the base's Clear first.
@@ -57,6 +60,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -93,6 +97,8 @@ struct TSizedBlockRef {
   size_t Width = 1;
   std::span<uint8_t> (*Bytes)(void* Vector) = nullptr;
   void (*Resize)(void* Vector, size_t Count) = nullptr;
+  // Resize to Count, then the elements' bytes from From.
+  void (*Load)(void* Vector, const uint8_t* From, size_t Count) = nullptr;
 
   template <class T>
   static TSizedBlockRef Of(std::vector<T>* V) {
@@ -106,6 +112,11 @@ struct TSizedBlockRef {
       return std::span<uint8_t>(reinterpret_cast<uint8_t*>(Vec.data()), Vec.size() * sizeof(T));
     };
     R.Resize = [](void* P, size_t Count) { static_cast<std::vector<T>*>(P)->resize(Count); };
+    R.Load = [](void* P, const uint8_t* From, size_t Count) {
+      auto& Vec = *static_cast<std::vector<T>*>(P);
+      Vec.resize(Count);
+      if (Count > 0) std::memcpy(Vec.data(), From, Count * sizeof(T));
+    };
     return R;
   }
 };
@@ -171,6 +182,10 @@ enum class TFieldRoute : uint8_t {
 struct TFieldStep {
   int32_t Id = 0;
   TFieldRoute Route = TFieldRoute::Define;
+  // The reader's route: the writer's, except for an id of a class's own DefineField that the
+  // class reads in place (see ReadInPlaceIds in TCatalogRecord).
+  TFieldRoute ReadRoute = TFieldRoute::Define;
+  // Kind and place (Offset, Size, Block) describe the field of a direct route, either way.
   TFieldKind Kind = TFieldKind::None;
   bool SkipWhenEmpty = false;
   bool BooleanDefault = false;
@@ -186,6 +201,28 @@ struct TFieldStep {
   uint64_t QuickBits = 0;
 };
 
+// What the reader does with a chunk, by id: one small entry per id, for its inner loop.
+enum class TReadOp : uint8_t {
+  Ask,   // Lacks, then DefineField: nested lists and records, ids without a direct step
+  Skip,  // the record lacks the chunk
+  Integer,
+  Boolean,
+  Real,
+  String,
+  FixedBlock,
+  SizedBlock,
+};
+
+struct TReadStep {
+  TReadOp Op = TReadOp::Ask;
+  // SizedBlock: the element width as a shift, when it is a power of two; else NoShift.
+  static constexpr uint8_t NoShift = 0xFF;
+  uint8_t WidthShift = NoShift;
+  int32_t Size = 0;  // FixedBlock: the bytes the chunk must have
+  size_t Offset = 0;
+  TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+};
+
 // Every chunk id a record class reads and writes, ascending, each with its step: worked out
 // once per class and edition, so that the reader and writer walk it without a call per field.
 class TFieldPlan {
@@ -196,13 +233,16 @@ class TFieldPlan {
   // The step of the field that Field describes for Id, unless Id already has one: ids are
   // claimed from the most derived class down, as DefineField looks them up.
   void Claim(int32_t Id, const TCatalogVarData& Field);
-  // Id through DefineField, unless it already has a step.
-  void ClaimDefine(int32_t Id);
+  // Id through DefineField, unless it already has a step; whether it took one.
+  bool ClaimDefine(int32_t Id);
+  // The reader takes Id (a step of ClaimDefine) in place, as Field (DefineField's answer while
+  // reading) describes it, when that is a plain field within the record.
+  void ClaimRead(int32_t Id, const TCatalogVarData& Field);
   // Orders the steps by id and marks those the record lacks.
   template <class F>
   void Finish(F&& Lacks) {
     for (TFieldStep& S : FSteps)
-      if (Lacks(S.Id)) S.Route = TFieldRoute::Lacked;
+      if (Lacks(S.Id)) S.Route = S.ReadRoute = TFieldRoute::Lacked;
     Index();
   }
   // Null for an id without a step.
@@ -222,6 +262,13 @@ class TFieldPlan {
   const TFieldStep* StepAt(int16_t Place) const {
     return Place < 0 ? nullptr : &FSteps[static_cast<size_t>(Place)];
   }
+  // The reader's step for Id; NoStep() for an id without a step.
+  const TReadStep& ReadStep(uint32_t Id) const { return Id < FRead.size() ? FRead[Id] : NoStep(); }
+  // Ask.
+  static const TReadStep& NoStep() {
+    static const TReadStep None;
+    return None;
+  }
 
  private:
   void Index();
@@ -229,7 +276,8 @@ class TFieldPlan {
   const char* FStart;
   size_t FSize;
   std::vector<TFieldStep> FSteps;
-  std::vector<int16_t> FIndex;  // by id: the step's place, or -1
+  std::vector<int16_t> FIndex;   // by id: the step's place, or -1
+  std::vector<TReadStep> FRead;  // by id
   std::span<const int32_t> FWalkIds;
   std::vector<int16_t> FWalk;  // by place in FWalkIds: the step's place, or -1
 };
@@ -593,9 +641,15 @@ class TCatalogRecord : public Base {
 
   // Claims the ids this level describes for Plan, then its bases' (see TFieldPlan::Claim): the
   // ids of the class's own DefineField go through it, the table's fields are reached in place.
+  // The reader takes in place the ids that the class lists in ReadInPlaceIds().
   void ClaimFieldSteps(TFieldPlan& Plan) {
     if constexpr (OwnDefine())
-      for (const int32_t Id : Derived::OwnFieldIds()) Plan.ClaimDefine(Id);
+      for (const int32_t Id : Derived::OwnFieldIds())
+        if (Plan.ClaimDefine(Id) && ReadsInPlace(Id)) {
+          TCatalogVarData D;
+          static_cast<Derived&>(*this).Derived::DefineField(Id, D, true);
+          Plan.ClaimRead(Id, D);
+        }
     for (const Field& F : Derived::Fields().All()) {
       TCatalogVarData D;
       F.Define(static_cast<Derived&>(*this), D);
@@ -605,6 +659,16 @@ class TCatalogRecord : public Base {
   }
 
  private:
+  // Whether the class lists Id in ReadInPlaceIds().
+  static bool ReadsInPlace(int32_t Id) {
+    if constexpr (requires { Derived::ReadInPlaceIds(); }) {
+      const std::span<const int32_t> Ids = Derived::ReadInPlaceIds();
+      return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
+    } else {
+      return false;
+    }
+  }
+
   // Whether the class overrides DefineField.
   static constexpr bool OwnDefine() {
     using TOwnDefine = void (TCatalogRecord::*)(int32_t, TCatalogVarData&, bool);

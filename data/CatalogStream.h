@@ -63,6 +63,8 @@ class TByteReader {
   }
   // A reader over the next N bytes; this reader moves past them whatever the child reads.
   TByteReader Sub(size_t N) { return TByteReader(ReadSpan(N)); }
+  // The bytes not read yet, for a loop that walks them itself and then moves on by Skip.
+  std::span<const uint8_t> Rest() const { return FBytes.subspan(FPos); }
   // A varint (see ReadVarInt), without a bounds check per byte when five bytes remain. Inline:
   // it is the innermost call of every load.
   uint32_t ReadVarInt() {

@@ -70,6 +70,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   // The ids DefineField adds to the table's: the skill count, the conditions, the flags defaulting to the
   // database actor's.
   static std::span<const int32_t> OwnFieldIds();
+  // All of them: each is read into the same member whatever the actor.
+  static std::span<const int32_t> ReadInPlaceIds() { return OwnFieldIds(); }
   // The reset of a new game; the inventory is not touched.
   void Clear() override;
   // Counts read apart from their blocks are settled, and the level kept within 1 .. LevelCap.

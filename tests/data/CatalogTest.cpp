@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "data/Edition.h"
@@ -290,6 +291,150 @@ TEST(CatalogRecord, IdZeroEndsARecordAndTheEndOfStreamOnlyWhenAllowed) {
   TopLevel.SetEndClosesRecord(true);
   R.LoadFromStream(TopLevel);
   EXPECT_EQ(R.Number, 3);
+}
+
+// The same record read without its plan: every chunk through Lacks and DefineField.
+class TAllAsked : public TAll {
+ public:
+  using TAll::TAll;
+  const TFieldPlan* FieldPlan() override { return nullptr; }
+};
+
+// Everything a load may set in a TAll, for comparing two of them.
+std::string Fingerprint(TAll& R) {
+  std::string Out =
+      std::to_string(R.Number) + "|" + std::to_string(R.Flag) + "|" + R.Name + "|" + R.Note + "|";
+  uint64_t RatioBits;
+  std::memcpy(&RatioBits, &R.Ratio, sizeof RatioBits);
+  Out += std::to_string(RatioBits) + "|" + std::to_string(R.Nested.X) + "|";
+  for (uint8_t B : R.Fixed) Out += std::to_string(B) + ",";
+  Out += "|";
+  for (int16_t E : R.Sized) Out += std::to_string(E) + ",";
+  Out += "|";
+  for (uint8_t B : Save(R.Inner)) Out += std::to_string(B) + ",";
+  return Out;
+}
+
+// What reading Input leaves: the fields, the reader's place, or the error.
+std::string ReadOutcome(TAll& R, const Bytes& Input, bool EndClosesRecord) {
+  // A dirty record, so that a chunk the reader drops shows.
+  Load(R, Concat({{0x01, 0x01, 0x2A, 0x02, 0x04, 1, 2, 3, 4, 0x03, 0x02, 0x09, 0x00},
+                  {0x04, 0x03, 'o', 'l', 'd', 0x06, 0x03, 0x01, 0x05, 0x00, 0x08, 0x01, 0x00, 0x00}}));
+  TByteReader Reader(Input);
+  Reader.SetEndClosesRecord(EndClosesRecord);
+  try {
+    R.LoadFromStream(Reader);
+  } catch (const EReadError&) {
+    return "read error";
+  }
+  return Fingerprint(R) + " at " + std::to_string(Reader.Pos());
+}
+
+// The reader takes plain fields in place, straight from the bytes where the id and length take
+// a byte each; whatever the bytes, it must leave what reading every chunk through DefineField
+// leaves.
+TEST(CatalogRecord, TheInPlaceReaderReadsAsDefineFieldDoes) {
+  const Bytes Long(300, 0x41);
+  const struct {
+    const char* Name;
+    Bytes Input;
+  } Cases[] = {
+      {"defaults", AllDefaults},
+      {"every field in order",
+       Concat({{0x01, 0x01, 0x11, 0x02, 0x04, 9, 8, 7, 6, 0x03, 0x04, 0x01, 0x00, 0xFF, 0xFF},
+               {0x04, 0x02, 'h', 'i', 0x05, 0x01, 'n', 0x06, 0x03, 0x01, 0x03, 0x00},
+               {0x07, 0x04, 0x01, 0x01, 0x05, 0x00, 0x08, 0x01, 0x00},
+               {0x09, 0x08, 0, 0, 0, 0, 0, 0, 0x10, 0x40, 0x00}})},
+      {"out of order", {0x09, 0x08, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x04, 0x01, 'z', 0x01, 0x01, 0x02, 0x00}},
+      {"repeated ids, the last one counts", {0x01, 0x01, 0x02, 0x04, 0x01, 'a', 0x01, 0x01, 0x03, 0x04,
+                                             0x02, 'b',  'c',  0x03, 0x02, 1,   0,    0x03, 0x00, 0x00}},
+      {"unknown ids of every length", {0x0A, 0x01, 0x01, 0x7F, 0x02, 0x00, 0x00, 0x81, 0x48, 0x01, 0x05,
+                                       0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x01, 0x01, 0x06, 0x00}},
+      {"an id of two groups for a known field", {0x80, 0x01, 0x01, 0x07, 0x80, 0x04, 0x01, 'q', 0x00}},
+      {"lengths of two groups", Concat({{0x04, 0x82, 0x2C}, Long, {0x03, 0x82, 0x2C}, Long, {0x00}})},
+      {"integers of many groups and none",
+       {0x01, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x01, 0x00, 0x00}},
+      {"an integer of two groups", {0x01, 0x02, 0x81, 0x00, 0x00}},
+      {"an integer whose varint runs past its chunk", {0x01, 0x02, 0x81, 0x80, 0x00}},
+      {"an integer with trailing bytes", {0x01, 0x03, 0x05, 0x81, 0x81, 0x00}},
+      {"wrong lengths of booleans, reals and fixed blocks",
+       {0x08, 0x02, 0x00, 0x00, 0x09, 0x04, 1, 2, 3, 4, 0x02, 0x03, 1, 2, 3, 0x02, 0x00, 0x08, 0x00, 0x00}},
+      {"a fixed block too long", {0x02, 0x05, 1, 2, 3, 4, 5, 0x00}},
+      {"a boolean that is not 0 or 1", {0x08, 0x01, 0x07, 0x00}},
+      {"sized blocks with an odd byte and empty",
+       {0x03, 0x05, 1, 0, 2, 0, 3, 0x03, 0x00, 0x03, 0x01, 9, 0x00}},
+      {"strings emptied", {0x04, 0x00, 0x05, 0x00, 0x00}},
+      {"id 0 ends the record before more chunks", {0x01, 0x01, 0x04, 0x00, 0x01, 0x01, 0x05, 0x00}},
+      {"the stream ends where an id is due", {0x01, 0x01, 0x04}},
+      {"the stream ends after an id", {0x01, 0x01, 0x04, 0x04}},
+      {"a chunk longer than the stream", {0x01, 0x01, 0x04, 0x04, 0x05, 'a'}},
+      {"a chunk one byte longer than the stream", {0x04, 0x02, 'a'}},
+      {"a nested list between plain fields",
+       {0x01, 0x01, 0x08, 0x06, 0x05, 0x01, 0x02, 0x02, 0x01, 0x00, 0x08, 0x01, 0x00, 0x00}},
+      {"a nested record without its 0", {0x07, 0x03, 0x01, 0x01, 0x09, 0x01, 0x01, 0x0C, 0x00}},
+      {"empty", {}},
+  };
+  for (const auto& C : Cases)
+    for (const bool EndCloses : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (EndCloses ? ", ending at the stream's end" : ""));
+      TAll Planned(1);
+      TAllAsked Asked(1);
+      ASSERT_NE(Planned.FieldPlan(), nullptr);
+      EXPECT_EQ(ReadOutcome(Planned, C.Input, EndCloses), ReadOutcome(Asked, C.Input, EndCloses));
+    }
+}
+
+// Fixed blocks of many lengths, each copied whole and nothing beside it.
+class TBlocks : public TCatalogRecord<TBlocks> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  std::array<uint8_t, 1> B1;
+  std::array<uint8_t, 2> B2;
+  std::array<uint8_t, 3> B3;
+  std::array<uint8_t, 5> B5;
+  std::array<uint8_t, 12> B12;
+  std::array<uint8_t, 16> B16;
+  std::array<uint8_t, 33> B33;
+  std::array<uint8_t, 64> B64;
+  std::array<uint8_t, 65> B65;
+  std::array<uint8_t, 127> B127;
+  static const TFieldTable<TBlocks>& Fields() {
+    static const TFieldTable<TBlocks> Table = {
+        FixedField(1, &TBlocks::B1),     FixedField(2, &TBlocks::B2),   FixedField(3, &TBlocks::B3),
+        FixedField(5, &TBlocks::B5),     FixedField(12, &TBlocks::B12), FixedField(16, &TBlocks::B16),
+        FixedField(33, &TBlocks::B33),   FixedField(64, &TBlocks::B64), FixedField(65, &TBlocks::B65),
+        FixedField(127, &TBlocks::B127),
+    };
+    return Table;
+  }
+};
+
+TEST(CatalogRecord, FixedBlocksOfEveryLengthArriveWhole) {
+  auto R = MakeRecord<TBlocks>(1);
+  Bytes Input;
+  // Each block's bytes count up from its length; its chunk id is its length.
+  for (uint8_t N : {1, 2, 3, 5, 12, 16, 33, 64, 65, 127}) {
+    Input.insert(Input.end(), {N, N});
+    for (uint8_t K = 0; K < N; ++K) Input.push_back(static_cast<uint8_t>(N + K));
+  }
+  Input.push_back(0);
+  Load(*R, Input);
+  const auto Check = [](const auto& Block) {
+    const auto N = static_cast<uint8_t>(Block.size());
+    for (uint8_t K = 0; K < N; ++K)
+      EXPECT_EQ(Block[K], N + K) << "block of " << int(N) << ", byte " << int(K);
+  };
+  Check(R->B1);
+  Check(R->B2);
+  Check(R->B3);
+  Check(R->B5);
+  Check(R->B12);
+  Check(R->B16);
+  Check(R->B33);
+  Check(R->B64);
+  Check(R->B65);
+  Check(R->B127);
+  EXPECT_EQ(Save(*R), Input);
 }
 
 // A record that fills the descriptor by hand: a field set with SetField must not inherit the

@@ -55,27 +55,39 @@ inline void CheckPlanStep(TCatalogBaseItem& Record, int32_t Id, const std::strin
   const TFieldStep* Step = Plan ? Plan->Find(Id) : nullptr;
   if (!Step) return;
   EXPECT_EQ(Step->Route == TFieldRoute::Lacked, Record.Lacks(Id)) << Here;
-  if (Step->Route != TFieldRoute::Direct) return;
+  EXPECT_EQ(Step->ReadRoute == TFieldRoute::Lacked, Record.Lacks(Id)) << Here;
   const char* Start = reinterpret_cast<const char*>(&Record);
   for (const bool Reading : {false, true}) {
+    // A field the reader alone takes in place needs no default.
+    const TFieldRoute Route = Reading ? Step->ReadRoute : Step->Route;
+    if (Route != TFieldRoute::Direct) continue;
     TCatalogVarData D;
     Record.DefineField(Id, D, Reading);
     const std::string As = Here + (Reading ? " read" : " written");
     ASSERT_EQ(D.Kind, Step->Kind) << As;
     const void* Field = D.Kind == TFieldKind::SizedBlock ? D.Block.Vector : D.Data;
     EXPECT_EQ(Field, Start + Step->Offset) << As;
+    const bool Defaults = Step->Route == TFieldRoute::Direct;
     switch (D.Kind) {
       case TFieldKind::Integer:
-        EXPECT_EQ(D.IntegerDefault, Step->IntegerDefault) << As;
+        if (Defaults) {
+          EXPECT_EQ(D.IntegerDefault, Step->IntegerDefault) << As;
+        }
         break;
       case TFieldKind::Boolean:
-        EXPECT_EQ(D.BooleanDefault, Step->BooleanDefault) << As;
+        if (Defaults) {
+          EXPECT_EQ(D.BooleanDefault, Step->BooleanDefault) << As;
+        }
         break;
       case TFieldKind::Real:
-        EXPECT_EQ(D.RealDefault, Step->RealDefault) << As;
+        if (Defaults) {
+          EXPECT_EQ(D.RealDefault, Step->RealDefault) << As;
+        }
         break;
       case TFieldKind::String:
-        EXPECT_EQ(D.SkipWhenEmpty, Step->SkipWhenEmpty) << As;
+        if (Defaults) {
+          EXPECT_EQ(D.SkipWhenEmpty, Step->SkipWhenEmpty) << As;
+        }
         break;
       case TFieldKind::FixedBlock:
         EXPECT_EQ(D.Size, Step->Size) << As;
