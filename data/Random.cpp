@@ -25,19 +25,30 @@ inline uint32_t Tempered(uint32_t Y) {
 
 }  // namespace
 
+// Built twice, for processors with 256-bit vectors and for any other; the loader picks one.
+#define KAVREN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
+namespace {
+
 // The loops are the one recurrence with the wrap-around taken out of the index, so each is a
 // straight run the compiler can vectorise: the first reads words not renewed yet, the second words
 // renewed by the first. The first is cut at a multiple of 8 words, a run whose length fits every
 // vector width, and its last few words are renewed one by one.
-void TMersenneTwister::Regenerate() {
-  uint32_t* S = FState.data();
+KAVREN_WIDE_VECTORS void Renew(uint32_t* __restrict S, uint32_t* __restrict Output) {
+  constexpr size_t StateSize = TMersenneTwister::StateSize;
   constexpr size_t Split = StateSize - Shift;
   constexpr size_t Whole = Split - Split % 8;
   for (size_t I = 0; I < Whole; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
   for (size_t I = Whole; I < Split; ++I) S[I] = Twisted(S[I], S[I + 1], S[I + Shift]);
   for (size_t I = Split; I < StateSize - 1; ++I) S[I] = Twisted(S[I], S[I + 1], S[I - Split]);
   S[StateSize - 1] = Twisted(S[StateSize - 1], S[0], S[Shift - 1]);
-  for (size_t I = 0; I < StateSize; ++I) FOutput[I] = Tempered(S[I]);
+  for (size_t I = 0; I < StateSize; ++I) Output[I] = Tempered(S[I]);
+}
+
+}  // namespace
+
+void TMersenneTwister::Regenerate() {
+  Renew(FState.data(), FOutput.data());
   FNext = 0;
 }
 
@@ -52,17 +63,11 @@ int ScriptedDraw(int N) { return Script->Next(N); }
 
 void Randomize(uint32_t Seed) { random_internal::Generator.Reseed(Seed); }
 
-void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
-  if (Ranges.empty()) return;
-  const bool EachTakesAWord = std::all_of(Ranges.begin(), Ranges.end(), [](int N) { return N > 0; });
+namespace {
+
+// RandomDraws from the generator, every range positive.
+KAVREN_WIDE_VECTORS void DrawWords(std::span<const int> Ranges, std::span<int> Out) {
   size_t R = 0;
-  if (random_internal::Script || !EachTakesAWord) {
-    for (int& V : Out) {
-      V = Random(Ranges[R]);
-      R = R + 1 == Ranges.size() ? 0 : R + 1;
-    }
-    return;
-  }
   // Whole rounds of the ranges are cut with the range known by its place in the round, so that
   // the loop carries no range index from word to word; only a round split by the end of a block
   // steps one word at a time.
@@ -91,6 +96,22 @@ void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
       R = R + 1 == Round ? 0 : R + 1;
     }
   });
+}
+
+}  // namespace
+
+void RandomDraws(std::span<const int> Ranges, std::span<int> Out) {
+  if (Ranges.empty()) return;
+  const bool EachTakesAWord = std::all_of(Ranges.begin(), Ranges.end(), [](int N) { return N > 0; });
+  if (random_internal::Script || !EachTakesAWord) {
+    size_t R = 0;
+    for (int& V : Out) {
+      V = Random(Ranges[R]);
+      R = R + 1 == Ranges.size() ? 0 : R + 1;
+    }
+    return;
+  }
+  DrawWords(Ranges, Out);
 }
 
 double RandomReal() { return double(random_internal::Generator()) / 4294967296.0; }
