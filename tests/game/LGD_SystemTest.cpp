@@ -685,6 +685,18 @@ TEST_F(SystemStateTest, TheFirstFourSystemSoundsStayReservedThroughChanges) {
   for (const char* Name : {"Cursor", "Decision", "Cancel", "Buzzer"}) EXPECT_TRUE(IsReserved(Name)) << Name;
 }
 
+// A game set aside while a load fills another holds none of the audio's slots; its next clear,
+// when it comes back, reserves them again.
+TEST_F(SystemStateTest, ASystemSetAsideHoldsNoSoundsUntilItsNextClear) {
+  TLcfgSystem S;
+  S.SetSystemSound0(Sound("Beep"));
+  S.SetAside();
+  EXPECT_EQ(ReservedCount(), 0);
+  S.Clear();
+  EXPECT_EQ(ReservedCount(), 4);
+  for (const char* Name : {"Cursor", "Decision", "Cancel", "Buzzer"}) EXPECT_TRUE(IsReserved(Name)) << Name;
+}
+
 // ---- system graphic
 
 TEST_F(SystemStateTest, SystemGraphicOverrideIsClearedOnlyWhenAllThreeMatchTheDatabase) {
