@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/Edition.h"
 #include "data/LD_Item.h"
@@ -94,12 +95,18 @@ void TLcfgPartyInfo::Clear() {
     const int32_t Id = LcfSystem->PartyMember(K);
     if (Id >= 1 && Id <= Actors) AddMember(Id);
   }
+  FFacesClearFrom = MemberCount();
 }
 
 void TLcfgPartyInfo::LoadFromStream(TByteReader& Stream) {
+  FFacesClearFrom = MaxMembers;
   TCatalogRecord::LoadFromStream(Stream);
   SettleCounts();
-  for (int32_t Slot = 0; Slot < MaxMembers; ++Slot) LoadFace(Slot);
+  // The record's clear left the faces from ClearFrom on cleared, and reading its fields puts
+  // nothing on them: a slot there that shows no face keeps the sheet it has.
+  const int32_t ClearFrom = std::exchange(FFacesClearFrom, MaxMembers);
+  for (int32_t Slot = 0; Slot < MaxMembers; ++Slot)
+    if (Slot < ClearFrom || ShowsAFace(Slot)) LoadFace(Slot);
   LcfgHost().RefreshHero();
 }
 
@@ -150,8 +157,14 @@ bool TLcfgPartyInfo::IsMember(int32_t ActorId) const {
 
 // ---- faces
 
+bool TLcfgPartyInfo::ShowsAFace(int32_t Slot) const {
+  const TLcfgPlayerItem* Member = GetMember(Slot);
+  return Member && !Member->GetFaceFile().empty();
+}
+
 void TLcfgPartyInfo::LoadFace(int32_t Slot) {
   if (Slot < 0 || Slot >= MaxMembers) return;
+  FFacesClearFrom = MaxMembers;
   TAuroraSheet& Face = FFaces[static_cast<size_t>(Slot)];
   const TLcfgPlayerItem* Member = GetMember(Slot);
   if (!Member) {

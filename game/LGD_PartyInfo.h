@@ -134,7 +134,13 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   int32_t FMemberCount = 0;
   int32_t FItemCount = 0;
   std::array<TAuroraSheet, MaxMembers> FFaces;
+  // Set by Clear: the faces from this slot on are cleared and nothing has been put on them since.
+  // Known only between a load's clear and its faces (MaxMembers otherwise).
+  int32_t FFacesClearFrom = MaxMembers;
   TAuroraBoard* FScreen;
+
+  // Whether the slot's member has a face file to show.
+  bool ShowsAFace(int32_t Slot) const;
 };
 
 // The one party object, owned by the save data; an empty party before it is made.

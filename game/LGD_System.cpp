@@ -34,8 +34,15 @@ TFieldDef<TLcfgSystem> OverrideAt(int32_t Id, std::array<C, N> TLcfgSystem::*M, 
           [M, I](TLcfgSystem& R) { (R.*M)[I].FileName.clear(); }};
 }
 
-// Gives the memory back, not just the entries: a game may have grown its arrays far.
-void ReleaseArray(auto& Vector) { std::remove_reference_t<decltype(Vector)>().swap(Vector); }
+// Empties an array. A game may have grown its arrays far: then the memory goes back too. Arrays
+// of a usual game's size keep theirs, so that each load does not make them anew.
+void ReleaseArray(auto& Vector) {
+  constexpr size_t KeptEntries = size_t(1) << 16;
+  if (Vector.capacity() > KeptEntries)
+    std::remove_reference_t<decltype(Vector)>().swap(Vector);
+  else
+    Vector.clear();
+}
 
 }  // namespace
 

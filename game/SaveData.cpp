@@ -78,9 +78,18 @@ class TOwnedObject final : public TSavedObject {
   void Load(TByteReader& Payload) override { FObject->LoadFromStream(Payload); }
   void Save(TByteWriter& Payload) override { FObject->SaveToStream(Payload); }
   void Unpublish() override { FGlobal = nullptr; }
+  void MakeSpare() override {
+    FSpare = FMakeSpare(*FObject);
+    FGlobal = FSpare.get();
+  }
+  void DropSpare() override {
+    if (FSpare) SetAside(*FSpare);
+    FSpare.reset();
+    FGlobal = FObject.get();
+  }
+  void PublishFirst() override { FGlobal = FObject.get(); }
   void SwapWithSpare() override {
-    if (!FSpare) FSpare = FMakeSpare(*FObject);
-    if constexpr (requires(T & O) { O.SetAside(); }) FObject->SetAside();
+    SetAside(*FObject);
     std::swap(FObject, FSpare);
     // What the class keeps across a load (a reset leaves it alone) goes with the game.
     if constexpr (requires(T & O, const T& From) { O.KeepAcrossLoad(From); })
@@ -89,6 +98,9 @@ class TOwnedObject final : public TSavedObject {
   }
 
  private:
+  static void SetAside(T& Object) {
+    if constexpr (requires(T & O) { O.SetAside(); }) Object.SetAside();
+  }
   // The second object is made as the first was; a class whose constructor draws from the random
   // generator or builds fixed sheets takes them from the first instead.
   template <class... A>
@@ -113,6 +125,9 @@ class TPendingObject final : public TSavedObject {
   void Load(TByteReader&) override {}
   void Save(TByteWriter& Payload) override { Payload.WriteU8(0); }
   void Unpublish() override {}
+  void MakeSpare() override {}
+  void DropSpare() override {}
+  void PublishFirst() override {}
   void SwapWithSpare() override {}
 };
 
@@ -381,13 +396,23 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
 }
 
 void TLcfgSaveData::SwapSets() {
-  if (!FSpareSetMade) {
-    // Each object of the second set is made while the ones before it are published and the
-    // ones after it are not, as the constructor made the first set.
-    for (TSavedObject* O : SavedInChunkOrder()) O->Unpublish();
-    FSpareSetMade = true;
-  }
+  if (!FSpareSetMade) MakeSpareSet();
   for (TSavedObject* O : SavedInChunkOrder()) O->SwapWithSpare();
+}
+
+void TLcfgSaveData::MakeSpareSet() {
+  // Each object of the second set is made while the ones before it are published and the ones
+  // after it are not, as the constructor made the first set.
+  const std::vector<TSavedObject*>& Saved = SavedInChunkOrder();
+  for (TSavedObject* O : Saved) O->Unpublish();
+  try {
+    for (TSavedObject* O : Saved) O->MakeSpare();
+  } catch (...) {
+    for (TSavedObject* O : Saved) O->DropSpare();
+    throw;
+  }
+  for (TSavedObject* O : Saved) O->PublishFirst();
+  FSpareSetMade = true;
 }
 
 void TLcfgSaveData::NoteEventLinks() {

@@ -73,8 +73,13 @@ class TSavedObject {
   virtual void Save(TByteWriter& Payload) = 0;
   // The global view answers with its resting object.
   virtual void Unpublish() = 0;
-  // Publishes the second object (made the first time) in place of the first, which is kept
-  // untouched; a second call goes back.
+  // Makes the second object and publishes it; DropSpare undoes that, PublishFirst publishes the
+  // first object again.
+  virtual void MakeSpare() = 0;
+  virtual void DropSpare() = 0;
+  virtual void PublishFirst() = 0;
+  // Publishes the second object in place of the first, which is kept untouched; a second call
+  // goes back.
   virtual void SwapWithSpare() = 0;
 
  private:
@@ -153,6 +158,7 @@ class TLcfgSaveData {
   // a load fills the other set. The other set is made the first time as the constructor made the
   // first, in creation order.
   void SwapSets();
+  void MakeSpareSet();
   // The objects the game stood on before a failed load are published again and read back through
   // a load of their own, which redoes what the failed load changed outside them.
   void RestoreAfterFailedLoad(int32_t MapSaveCount);

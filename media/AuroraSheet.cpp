@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "media/AuroraBmp.h"
 #include "media/AuroraImage.h"
@@ -107,9 +108,11 @@ void TAuroraSheet::SetSize(int Width, int Height) {
 }
 
 void TAuroraSheet::Clear() {
-  std::fill(FPixels.begin(), FPixels.end(), uint8_t(0));
-  FPalette.fill(TPaletteEntry{});
-  FColorTable.fill(0);
+  // Zero bytes are the zero entries: each array goes in one block set.
+  static_assert(std::is_trivially_copyable_v<TPaletteEntry> && sizeof(TPaletteEntry) == 4);
+  if (!FPixels.empty()) std::memset(FPixels.data(), 0, FPixels.size());
+  std::memset(static_cast<void*>(FPalette.data()), 0, sizeof FPalette);
+  std::memset(FColorTable.data(), 0, sizeof FColorTable);
   ++FColorTableVersion;
   // The zeroed table is not what a rebuild of the zeroed palette gives when tones or
   // brightness are set, so the next rebuild request has work to do.

@@ -7,8 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "data/CatalogStream.h"
+#include "data/LD_Folder.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/game/TestImages.h"
 
 using namespace hand;
 using gamestate::GameStateTest;
@@ -400,3 +403,53 @@ TEST_F(PartyTest, CountsNeverReachPastTheirBlocks) {
 }
 
 }  // namespace
+
+// ---- faces
+
+TEST_F(PartyTest, ALoadLeavesEveryFaceAsLoadingItAgainWould) {
+  // Each 48 x 48 cell of the face set has its own index, so a sheet tells which face it holds.
+  testkit::TempDir Dir;
+  SetGameFolder((Dir.Path() / "Game").string() + "/");
+  testkit::WriteGameImage(Dir, "FaceSet", "Faces", 192, 192,
+                          [](int X, int Y) { return uint8_t(1 + X / 48 + Y / 48 * 4); });
+  // Actors 1, 2 and 4 have faces, 3 and 5 none.
+  for (int32_t Id = 1; Id <= 5; ++Id) Actor(Id).FaceName = Id == 3 || Id == 5 ? "" : "Faces";
+  for (int32_t Id = 1; Id <= 5; ++Id) Actor(Id).FaceIndex = Id;
+  MakeState();
+  const auto Faces = [&] {
+    std::vector<std::vector<uint8_t>> Out;
+    for (int32_t Slot = 0; Slot < TLcfgPartyInfo::MaxMembers; ++Slot) {
+      TAuroraSheet& F = Party->GetFaceSheet(Slot);
+      std::vector<uint8_t> Bytes(F.ScanLine(0), F.ScanLine(0) + F.Width() * F.Height());
+      for (const TPaletteEntry& E : F.Palette()) Bytes.insert(Bytes.end(), {E.Red, E.Green, E.Blue, E.Flags});
+      Out.push_back(std::move(Bytes));
+    }
+    return Out;
+  };
+  struct TCase {
+    std::vector<uint16_t> Starting, Before, Saved;  // the database's party, the party before, the save's
+  };
+  const TCase Cases[] = {
+      {{}, {}, {}},          {{}, {1, 2, 4}, {}},         {{}, {}, {1, 2, 3, 4}},   {{1, 2}, {4}, {3}},
+      {{1, 2, 4}, {}, {}},   {{3, 5}, {1, 2}, {1}},       {{1}, {2, 4}, {3, 5, 2}}, {{3}, {1, 2, 4, 5}, {4}},
+      {{2, 4}, {3}, {2, 4}}, {{5}, {4, 1}, {5, 3, 1, 2}}, {{1, 2, 3, 4}, {}, {5}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Starting.size() << " starting, " << C.Before.size() << " before, "
+                                    << C.Saved.size() << " saved");
+    LcfSystem->Party = C.Saved;
+    Party->Clear();
+    TByteWriter Saved;
+    Party->SaveToStream(Saved);
+    LcfSystem->Party = C.Starting;
+    while (Party->MemberCount() > 0) Party->RemoveMember(Party->MemberId(0));
+    for (const uint16_t Id : C.Before) Party->AddMember(Id);
+    const std::vector<uint8_t> Bytes = Saved.Take();
+    TByteReader Reader(Bytes);
+    Party->LoadFromStream(Reader);
+    const auto Loaded = Faces();
+    for (int32_t Slot = 0; Slot < TLcfgPartyInfo::MaxMembers; ++Slot) Party->LoadFace(Slot);
+    EXPECT_EQ(Loaded, Faces());
+  }
+  SetGameFolder("");
+}

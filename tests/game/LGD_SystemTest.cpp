@@ -230,6 +230,30 @@ TEST_F(SystemStateTest, VariableFiveHundredGrowsTheArrayAndTheNextSaveWritesAll)
   EXPECT_EQ(Save(S), SaveWith({{33, Int(33, 500)}, {34, Blk(34, S32Of(Values))}}));
 }
 
+TEST_F(SystemStateTest, ClearEmptiesTheArraysAndGrowingThemAgainBringsNoOldValueBack) {
+  // Arrays of a usual size keep their memory through a clear, larger ones give it back: either
+  // way nothing stored before shows again.
+  for (const int32_t Count : {1, 5000, 65536, 65537, 300000}) {
+    SCOPED_TRACE(Count);
+    TLcfgSystem S;
+    for (int32_t Id = 1; Id <= Count; Id += 7) {
+      S.SetSwitch(Id, 1);
+      S.SetVariable(Id, Id);
+    }
+    S.SetSwitch(Count, 1);
+    S.SetVariable(Count, -1);
+    S.Clear();
+    EXPECT_EQ(S.SwitchCount(), 0);
+    EXPECT_EQ(S.VariableCount(), 0);
+    EXPECT_EQ(S.GetSwitch(1), 0);
+    S.SetSwitchCount(Count);
+    S.SetVariableCount(Count);
+    int32_t Set = 0;
+    for (int32_t Id = 1; Id <= Count; ++Id) Set += S.GetSwitch(Id) != 0 || S.GetVariable(Id) != 0;
+    EXPECT_EQ(Set, 0);
+  }
+}
+
 TEST_F(SystemStateTest, AHugeNumberIsTheOutOfMemoryErrorAndChangesNothing) {
   TLcfgSystem S;
   S.SetSwitch(3, 1);
@@ -658,6 +682,18 @@ TEST_F(SystemStateTest, TheFirstFourSystemSoundsStayReservedThroughChanges) {
   for (int I = 0; I < 6; ++I) S.Clear();
   EXPECT_EQ(ReservedCount(), 4);
   S.PlaySound(S.GetSystemSound4());
+  for (const char* Name : {"Cursor", "Decision", "Cancel", "Buzzer"}) EXPECT_TRUE(IsReserved(Name)) << Name;
+}
+
+// A game set aside while a load fills another holds none of the audio's slots; its next clear,
+// when it comes back, reserves them again.
+TEST_F(SystemStateTest, ASystemSetAsideHoldsNoSoundsUntilItsNextClear) {
+  TLcfgSystem S;
+  S.SetSystemSound0(Sound("Beep"));
+  S.SetAside();
+  EXPECT_EQ(ReservedCount(), 0);
+  S.Clear();
+  EXPECT_EQ(ReservedCount(), 4);
   for (const char* Name : {"Cursor", "Decision", "Cancel", "Buzzer"}) EXPECT_TRUE(IsReserved(Name)) << Name;
 }
 

@@ -469,3 +469,29 @@ TEST(TAuroraSheet, ProgramResources) {
 }
 
 }  // namespace
+
+TEST(TAuroraSheet, ClearZeroesPixelsPaletteAndTableAndKeepsTheSize) {
+  struct TCase {
+    int Width, Height;
+  };
+  for (const TCase C : {TCase{48, 48}, TCase{1, 1}, TCase{0, 0}, TCase{7, 3}}) {
+    SCOPED_TRACE(testing::Message() << C.Width << "x" << C.Height);
+    TAuroraSheet S;
+    S.SetSize(C.Width, C.Height);
+    S.FillRect(S.GetBoundsRect(), 7);
+    for (int I = 0; I < 256; ++I) S.SetPaletteEntry(I, uint8_t(I), 200, uint8_t(255 - I));
+    S.Palette()[9].Flags = 3;
+    S.RebuildColorTable();
+    const uint32_t Version = S.ColorTableVersion();
+    S.Clear();
+    EXPECT_EQ(S.Width(), C.Width);
+    EXPECT_EQ(S.Height(), C.Height);
+    EXPECT_TRUE(S.IsRectClear(S.GetBoundsRect()));
+    for (int Y = 0; Y < C.Height; ++Y)
+      EXPECT_EQ(std::count(S.ScanLine(Y), S.ScanLine(Y) + C.Width, 0), C.Width);
+    EXPECT_EQ(S.Palette(), (std::array<TPaletteEntry, 256>{}));
+    EXPECT_EQ(S.ColorTable(), (std::array<uint16_t, 256>{}));
+    EXPECT_NE(S.ColorTableVersion(), Version);
+    EXPECT_TRUE(S.ColorTableStale());
+  }
+}
