@@ -117,16 +117,21 @@ inline void LoadInPlace(const TReadStep& S, char* At, const uint8_t* P, size_t L
     case TReadOp::Real:
       if (Length == sizeof(double)) std::memcpy(At, P, sizeof(double));
       return;
-    case TReadOp::String:
-      reinterpret_cast<std::string*>(At)->assign(reinterpret_cast<const char*>(P), Length);
+    case TReadOp::String: {
+      // A text as long as the one held (as after Clear) takes its bytes in place.
+      auto& S = *reinterpret_cast<std::string*>(At);
+      if (S.size() == Length)
+        CopyShortBytes(S.data(), P, Length);
+      else
+        S.assign(reinterpret_cast<const char*>(P), Length);
       return;
+    }
     case TReadOp::FixedBlock:
       if (S.Size > 0 && Length == static_cast<size_t>(S.Size)) CopyShortBytes(At, P, Length);
       return;
     case TReadOp::SizedBlock:
       // Trailing bytes short of a whole element are dropped.
-      S.Block.Load(At, P,
-                   S.WidthShift != TReadStep::NoShift ? Length >> S.WidthShift : Length / S.Block.Width);
+      S.LoadBlock(At, P, S.WidthShift != TReadStep::NoShift ? Length >> S.WidthShift : Length / S.Width);
       return;
     default:
       return;
@@ -411,7 +416,8 @@ void TFieldPlan::Index() {
     R.Op = ReadOpOf(S.Kind);
     R.Size = S.Size;
     R.Offset = S.Offset;
-    R.Block = S.Block;
+    R.Width = static_cast<uint32_t>(S.Block.Width);
+    R.LoadBlock = S.Block.Load;
     if (std::has_single_bit(S.Block.Width))
       R.WidthShift = static_cast<uint8_t>(std::countr_zero(S.Block.Width));
   }
@@ -490,7 +496,7 @@ void TClearPlan::Finish() {
     const auto To =
         std::find_if(From, FSteps.cend(), [](const TClearStep& S) { return S.Kind == TFieldKind::None; });
     AddMoves(From, To);
-    if (To == FSteps.cend()) return SettleStores();
+    if (To == FSteps.cend()) return;
     TClearMove M;
     M.Op = TClearOp::Default;
     M.Entry = To->Entry;
@@ -582,8 +588,8 @@ void TClearPlan::AddBytes(const TClearStep& S) {
   FMoves.push_back(M);
 }
 
-void TClearPlan::SettleStores() {
-  for (TClearMove& M : FMoves) {
+void TClearPlan::SettleStores(size_t First) {
+  for (TClearMove& M : std::span(FMoves).subspan(First)) {
     if (M.Op != TClearOp::Bytes) continue;
     const TClearOp Stores[] = {TClearOp::Bytes, TClearOp::Store1, TClearOp::Store2,
                                TClearOp::Bytes, TClearOp::Store4, TClearOp::Bytes,
@@ -616,21 +622,26 @@ void TClearPlan::AddMoves(std::vector<TClearStep>::const_iterator From,
   // Only when no two of the fields share a byte does the order within the group change nothing:
   // then the plain fields go first, by place, so that neighbours join one copy; then the rest by
   // kind. Otherwise the table's order holds, and only fields next to each other in it join.
-  if (!Overlap(Group)) {
+  const bool Free = !Overlap(Group);
+  if (Free) {
     std::stable_sort(Group.begin(), Group.end(), [](const TClearStep& A, const TClearStep& B) {
       const bool PlainA = IsPlainBytes(A.Kind), PlainB = IsPlainBytes(B.Kind);
       if (PlainA != PlainB) return PlainA;
       return PlainA ? A.Offset < B.Offset : A.Kind < B.Kind;
     });
   }
+  const size_t First = FMoves.size();
   for (const TClearStep& S : Group) Move(S);
+  SettleStores(First);
+  // Moves of one kind in a row, so that Run's choice of move repeats.
+  if (Free)
+    std::stable_sort(FMoves.begin() + static_cast<ptrdiff_t>(First), FMoves.end(),
+                     [](const TClearMove& A, const TClearMove& B) { return A.Op < B.Op; });
 }
 
 // ---- TCatalogBaseItem
 
 void TCatalogBaseItem::DefineField(int32_t, TCatalogVarData&, bool) {}
-
-void TCatalogBaseItem::Clear() {}
 
 void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
   // Saved first, so that assigning a record to itself keeps it.
@@ -643,7 +654,7 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
 namespace {
 
 // One chunk of any shape; false at the record's end.
-bool LoadChunk(TCatalogBaseItem& Item, const TFieldPlan* Plan, TByteReader& Stream, TCatalogVarData& Field) {
+bool LoadChunk(TCatalogBaseItem& Item, const TFieldPlan* Plan, TByteReader& Stream) {
   // A nested record that lacks its closing 0 stops at its chunk's end.
   if (Stream.AtEnd() && Stream.EndClosesRecord()) return false;
   const uint32_t Raw = ReadVarInt(Stream);
@@ -659,6 +670,7 @@ bool LoadChunk(TCatalogBaseItem& Item, const TFieldPlan* Plan, TByteReader& Stre
   }
   const auto Id = static_cast<int32_t>(std::min<uint32_t>(Raw, std::numeric_limits<int32_t>::max()));
   if (Item.Lacks(Id)) return true;
+  TCatalogVarData Field;
   Field.Reset();
   Item.DefineField(Id, Field, true);
   LoadField(Field, Payload);
@@ -692,10 +704,9 @@ void LoadInPlaceRun(const TFieldPlan& Plan, char* Start, TByteReader& Stream) {
 void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
   Clear();
   const TFieldPlan* Plan = FieldPlan();
-  TCatalogVarData Field;
   do {
     if (Plan) LoadInPlaceRun(*Plan, reinterpret_cast<char*>(this), Stream);
-  } while (LoadChunk(*this, Plan, Stream, Field));
+  } while (LoadChunk(*this, Plan, Stream));
 }
 
 std::span<const int32_t> TCatalogBaseItem::EveryFieldId() {

@@ -213,15 +213,18 @@ enum class TReadOp : uint8_t {
   SizedBlock,
 };
 
+// 32 bytes, so that the reader finds a step by a shift of its id.
 struct TReadStep {
   TReadOp Op = TReadOp::Ask;
   // SizedBlock: the element width as a shift, when it is a power of two; else NoShift.
   static constexpr uint8_t NoShift = 0xFF;
   uint8_t WidthShift = NoShift;
-  int32_t Size = 0;  // FixedBlock: the bytes the chunk must have
+  int32_t Size = 0;    // FixedBlock: the bytes the chunk must have
+  uint32_t Width = 1;  // SizedBlock: the element's bytes
   size_t Offset = 0;
-  TSizedBlockRef Block;  // SizedBlock: the element width and the vector's functions, no vector
+  void (*LoadBlock)(void* Vector, const uint8_t* From, size_t Count) = nullptr;  // SizedBlock
 };
+static_assert(sizeof(TReadStep) == 32);
 
 // Every chunk id a record class reads and writes, ascending, each with its step: worked out
 // once per class and edition, so that the reader and writer walk it without a call per field.
@@ -295,7 +298,7 @@ class TCatalogBaseItem {
   // length when read and never written, so the field keeps its default.
   virtual bool Lacks(int32_t /*Id*/) const { return false; }
   // Every field to its default; nested lists and records are cleared in turn.
-  virtual void Clear();
+  virtual void Clear() {}
   // Copies exactly the fields that DefineField describes.
   virtual void Assign(const TCatalogBaseItem& Source);
   // Every chunk id DefineField may describe, ascending: the ids the writer walks. Here every id
@@ -408,6 +411,17 @@ class TCatalog {
   }
   // Inserted in id order when missing; gaps stay gaps.
   TCatalogItem* FindOrCreate(int32_t Id);
+  // Each of Source's ids in order: this list's item with that id, made when missing, goes to
+  // Each. Ids in the same order in both lists are found by stepping along.
+  template <class F>
+  void FindOrCreateEach(const TCatalog& Source, F&& Each) {
+    size_t At = 0;
+    for (const std::unique_ptr<TCatalogItem>& From : Source.FItems) {
+      const int32_t Id = From->Id();
+      if (At >= FItems.size() || FItems[At]->Id() != Id) At = IndexOfOrCreate(Id);
+      Each(*FItems[At++]);
+    }
+  }
   // A new item numbered one after the last (1 for an empty list).
   TCatalogItem* Add();
   // Frees the item and numbers every item after it one lower.
@@ -466,6 +480,10 @@ class TCatalogOf : public TCatalog {
   T* Items(int32_t Index) const { return static_cast<T*>(TCatalog::Items(Index)); }
   T* Find(int32_t Id) const { return static_cast<T*>(TCatalog::Find(Id)); }
   T* FindOrCreate(int32_t Id) { return static_cast<T*>(TCatalog::FindOrCreate(Id)); }
+  template <class F>
+  void FindOrCreateEach(const TCatalog& Source, F&& Each) {
+    TCatalog::FindOrCreateEach(Source, [&Each](TCatalogItem& Item) { Each(static_cast<T&>(Item)); });
+  }
   T* Add() { return static_cast<T*>(TCatalog::Add()); }
 };
 
@@ -595,8 +613,8 @@ class TClearPlan {
   // The moves of the steps From .. To, set in place between two calls of SetDefault.
   void AddMoves(std::vector<TClearStep>::const_iterator From, std::vector<TClearStep>::const_iterator To);
   void AddBytes(const TClearStep& S);
-  // Copies of one, two, four or eight bytes become stores of a value.
-  void SettleStores();
+  // Copies of one, two, four or eight bytes from the move at First on become stores of a value.
+  void SettleStores(size_t First);
 
   std::vector<TClearStep> FSteps;
   std::vector<TClearMove> FMoves;

@@ -487,13 +487,13 @@ void TLcfgPlayerItem::AfterFullRecovery() {
 TLcfgPlayer::TLcfgPlayer() { ResetAll(); }
 
 void TLcfgPlayer::ResetAll() {
-  for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id())->Clear();
+  FindOrCreateEach(*LcfPlayer, [](TLcfgPlayerItem& Actor) { Actor.Clear(); });
 }
 
 void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
   // An actor's Clear resets it whole (a new game does no more), so a load keeps the objects.
   LoadKeepingItems(Stream);
-  for (int32_t K = 0; K < LcfPlayer->Count(); ++K) FindOrCreate(LcfPlayer->Items(K)->Id());
+  FindOrCreateEach(*LcfPlayer, [](TLcfgPlayerItem&) {});
 }
 
 std::span<const TChunkIdRun> TLcfgPlayerItem::PrimeLacks() {
