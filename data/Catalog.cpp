@@ -75,9 +75,9 @@ void LoadField(const TCatalogVarData& F, TByteReader& Payload) {
   }
 }
 
-// The bytes of a short block by overlapping moves: a copy whose length the compiler knows to be
-// small would otherwise become a string instruction, slow to start.
-inline void CopyBytes(void* To, const void* From, size_t N) {
+// Copies N bytes by overlapping moves: a copy whose length the compiler knows to be small would
+// otherwise become a string instruction, slow to start.
+inline void CopyShortBytes(void* To, const void* From, size_t N) {
   auto* T = static_cast<char*>(To);
   const auto* F = static_cast<const char*>(From);
   if (N > 64) {
@@ -121,7 +121,7 @@ inline void LoadInPlace(const TReadStep& S, char* At, const uint8_t* P, size_t L
       reinterpret_cast<std::string*>(At)->assign(reinterpret_cast<const char*>(P), Length);
       return;
     case TReadOp::FixedBlock:
-      if (S.Size > 0 && Length == static_cast<size_t>(S.Size)) CopyBytes(At, P, Length);
+      if (S.Size > 0 && Length == static_cast<size_t>(S.Size)) CopyShortBytes(At, P, Length);
       return;
     case TReadOp::SizedBlock:
       // Trailing bytes short of a whole element are dropped.
@@ -483,16 +483,147 @@ bool Overlap(std::span<const TClearStep> Steps) {
 }  // namespace
 
 void TClearPlan::Finish() {
-  // Only runs set in place are grouped, and only when no two of their fields share a byte: then
-  // the order within the run changes nothing.
-  auto From = FSteps.begin();
-  while (From != FSteps.end()) {
-    auto To =
-        std::find_if(From, FSteps.end(), [](const TClearStep& S) { return S.Kind == TFieldKind::None; });
-    if (!Overlap({From, To}))
-      std::stable_sort(From, To, [](const TClearStep& A, const TClearStep& B) { return A.Kind < B.Kind; });
-    From = To == FSteps.end() ? To : To + 1;
+  FMoves.clear();
+  FImage.clear();
+  auto From = FSteps.cbegin();
+  for (;;) {
+    const auto To =
+        std::find_if(From, FSteps.cend(), [](const TClearStep& S) { return S.Kind == TFieldKind::None; });
+    AddMoves(From, To);
+    if (To == FSteps.cend()) return SettleStores();
+    TClearMove M;
+    M.Op = TClearOp::Default;
+    M.Entry = To->Entry;
+    FMoves.push_back(M);
+    From = To + 1;
   }
+}
+
+void TClearPlan::Run(char* Start, void (*SetDefault)(void* Record, size_t Entry), void* Record) const {
+  for (const TClearMove& M : FMoves) {
+    char* const At = Start + M.Offset;
+    switch (M.Op) {
+      case TClearOp::Bytes:
+        CopyShortBytes(At, FImage.data() + M.Image, M.Length);
+        break;
+      case TClearOp::Store1:
+        std::memcpy(At, &M.Value, 1);
+        break;
+      case TClearOp::Store2:
+        std::memcpy(At, &M.Value, 2);
+        break;
+      case TClearOp::Store4:
+        std::memcpy(At, &M.Value, 4);
+        break;
+      case TClearOp::Store8:
+        std::memcpy(At, &M.Value, 8);
+        break;
+      case TClearOp::EmptyString:
+        reinterpret_cast<std::string*>(At)->clear();
+        break;
+      case TClearOp::String: {
+        // A string of the text's length (as when cleared before) takes its bytes in place.
+        auto& S = *reinterpret_cast<std::string*>(At);
+        if (S.size() == M.Length)
+          CopyShortBytes(S.data(), M.Text->data(), M.Length);
+        else
+          S.assign(*M.Text);
+        break;
+      }
+      case TClearOp::EmptyBlock:
+        M.Resize(At, 0);
+        break;
+      case TClearOp::Default:
+        SetDefault(Record, M.Entry);
+        break;
+    }
+  }
+}
+
+namespace {
+
+bool IsPlainBytes(TFieldKind Kind) {
+  return Kind == TFieldKind::Integer || Kind == TFieldKind::Boolean || Kind == TFieldKind::Real ||
+         Kind == TFieldKind::FixedBlock;
+}
+
+}  // namespace
+
+void TClearPlan::AddBytes(const TClearStep& S) {
+  const size_t Image = FImage.size();
+  FImage.resize(Image + S.Length);
+  char* const To = FImage.data() + Image;
+  switch (S.Kind) {
+    case TFieldKind::Integer:
+      std::memcpy(To, &S.Integer, sizeof S.Integer);
+      break;
+    case TFieldKind::Boolean:
+      *To = S.Integer != 0 ? 1 : 0;
+      break;
+    case TFieldKind::Real:
+      std::memcpy(To, &S.Real, sizeof S.Real);
+      break;
+    default:
+      std::memcpy(To, S.Bytes->data(), S.Length);
+      break;
+  }
+  // A field right after the last one copied joins its copy.
+  if (!FMoves.empty() && FMoves.back().Op == TClearOp::Bytes &&
+      FMoves.back().Offset + FMoves.back().Length == S.Offset &&
+      FMoves.back().Image + FMoves.back().Length == Image) {
+    FMoves.back().Length += S.Length;
+    return;
+  }
+  TClearMove M;
+  M.Op = TClearOp::Bytes;
+  M.Offset = S.Offset;
+  M.Length = S.Length;
+  M.Image = Image;
+  FMoves.push_back(M);
+}
+
+void TClearPlan::SettleStores() {
+  for (TClearMove& M : FMoves) {
+    if (M.Op != TClearOp::Bytes) continue;
+    const TClearOp Stores[] = {TClearOp::Bytes, TClearOp::Store1, TClearOp::Store2,
+                               TClearOp::Bytes, TClearOp::Store4, TClearOp::Bytes,
+                               TClearOp::Bytes, TClearOp::Bytes,  TClearOp::Store8};
+    if (M.Length >= std::size(Stores) || Stores[M.Length] == TClearOp::Bytes) continue;
+    uint64_t Value = 0;
+    std::memcpy(&Value, FImage.data() + M.Image, M.Length);
+    M.Op = Stores[M.Length];
+    M.Value = Value;
+  }
+}
+
+void TClearPlan::AddMoves(std::vector<TClearStep>::const_iterator From,
+                          std::vector<TClearStep>::const_iterator To) {
+  std::vector<TClearStep> Group(From, To);
+  const auto Move = [this](const TClearStep& S) {
+    if (IsPlainBytes(S.Kind)) return AddBytes(S);
+    TClearMove M;
+    M.Offset = S.Offset;
+    if (S.Kind == TFieldKind::String) {
+      M.Op = S.Bytes->empty() ? TClearOp::EmptyString : TClearOp::String;
+      M.Length = S.Bytes->size();
+      M.Text = S.Bytes;
+    } else {
+      M.Op = TClearOp::EmptyBlock;
+      M.Resize = S.Resize;
+    }
+    FMoves.push_back(M);
+  };
+  // Only when no two of the fields share a byte does the order within the group change nothing:
+  // then the plain fields go first, by place, so that neighbours join one copy; then the rest by
+  // kind. Otherwise the table's order holds, and only fields next to each other in it join.
+  if (!Overlap(Group)) {
+    std::stable_sort(Group.begin(), Group.end(), [](const TClearStep& A, const TClearStep& B) {
+      const bool PlainA = IsPlainBytes(A.Kind), PlainB = IsPlainBytes(B.Kind);
+      if (PlainA != PlainB) return PlainA;
+      return PlainA ? A.Offset < B.Offset : A.Kind < B.Kind;
+    });
+  }
+  for (const TClearStep& S : Group) Move(S);
 }
 
 // ---- TCatalogBaseItem
@@ -632,10 +763,8 @@ size_t TCatalog::LowerBound(int32_t Id) const {
   return static_cast<size_t>(It - FItems.begin());
 }
 
-TCatalogItem* TCatalog::Find(int32_t Id) const {
+TCatalogItem* TCatalog::FindAnywhere(int32_t Id) const {
   if (!FItems.empty() && Id > FItems.back()->Id()) return nullptr;
-  if (Id >= 1 && Id <= Count() && FItems[static_cast<size_t>(Id - 1)]->Id() == Id)
-    return FItems[static_cast<size_t>(Id - 1)].get();
   const size_t I = LowerBound(Id);
   return I < FItems.size() && FItems[I]->Id() == Id ? FItems[I].get() : nullptr;
 }

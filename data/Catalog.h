@@ -398,7 +398,14 @@ class TCatalog {
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
   // Null when Index is outside 0 .. Count-1.
   TCatalogItem* Items(int32_t Index) const;
-  TCatalogItem* Find(int32_t Id) const;
+  TCatalogItem* Find(int32_t Id) const {
+    // Lists are dense from 1 as a rule: then the item sits at Id - 1.
+    if (Id >= 1 && Id <= Count()) {
+      TCatalogItem* Item = FItems[static_cast<size_t>(Id - 1)].get();
+      if (Item->Id() == Id) return Item;
+    }
+    return FindAnywhere(Id);
+  }
   // Inserted in id order when missing; gaps stay gaps.
   TCatalogItem* FindOrCreate(int32_t Id);
   // A new item numbered one after the last (1 for an empty list).
@@ -427,6 +434,8 @@ class TCatalog {
   // holds goes.
   void PutItemsAside();
   size_t LowerBound(int32_t Id) const;
+  // Find on a list with gaps.
+  TCatalogItem* FindAnywhere(int32_t Id) const;
   size_t IndexOfOrCreate(int32_t Id);
   // IndexOfOrCreate, taking a missing item from Own, else from Spare, when it is there.
   size_t IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares* Spare);
@@ -538,9 +547,36 @@ struct TClearStep {
   void (*Resize)(void* Vector, size_t Count) = nullptr;  // SizedBlock
 };
 
+// One move of a record class's Clear.
+enum class TClearOp : uint8_t {
+  Bytes,   // Length bytes of the plan's image: integers, booleans, reals, fixed blocks
+  Store1,  // Bytes of length 1, 2, 4 or 8, held in Value
+  Store2,
+  Store4,
+  Store8,
+  EmptyString,  // a string emptied
+  String,       // a string set to Text, of Length bytes
+  EmptyBlock,   // a sized block emptied
+  Default,      // the entry's SetDefault
+};
+
+struct TClearMove {
+  TClearOp Op = TClearOp::Default;
+  size_t Offset = 0;  // from the record's start
+  size_t Length = 0;  // Bytes, String
+  union {
+    size_t Image = 0;  // Bytes: where they start in the image
+    uint64_t Value;    // Store1 .. Store8: the bytes
+    const std::string* Text;
+    void (*Resize)(void* Vector, size_t Count);
+    size_t Entry;  // Default
+  };
+};
+
 // A record class's Clear, worked out once: the table's fields in table order, except that the
-// fields set in place between two calls of SetDefault are grouped by kind, so that each kind is
-// set in one tight run. Fields that share bytes keep the table's order.
+// fields set in place between two calls of SetDefault are grouped, so that each kind is set in
+// one tight run and plain fields that lie side by side are set by one copy of their cleared
+// bytes. Fields that share bytes keep the table's order.
 class TClearPlan {
  public:
   // The entry's step, given where its Define placed the field (D) in the record at Start of
@@ -549,47 +585,22 @@ class TClearPlan {
   void Add(const TFieldClear& Value, const TCatalogVarData& D, const void* Start, size_t Size);
   void Finish();
 
-  // Clears the record at Start; SetDefault(Entry) for the entries without an in-place value.
-  template <class F>
-  void Run(char* Start, F&& SetDefault) const {
-    const TClearStep* S = FSteps.data();
-    const TClearStep* const End = S + FSteps.size();
-    while (S != End) {
-      const TFieldKind Kind = S->Kind;
-      switch (Kind) {
-        case TFieldKind::Integer:
-          for (; S != End && S->Kind == Kind; ++S)
-            *reinterpret_cast<int32_t*>(Start + S->Offset) = S->Integer;
-          break;
-        case TFieldKind::Boolean:
-          for (; S != End && S->Kind == Kind; ++S)
-            *reinterpret_cast<bool*>(Start + S->Offset) = S->Integer != 0;
-          break;
-        case TFieldKind::Real:
-          for (; S != End && S->Kind == Kind; ++S) *reinterpret_cast<double*>(Start + S->Offset) = S->Real;
-          break;
-        case TFieldKind::String:
-          for (; S != End && S->Kind == Kind; ++S)
-            reinterpret_cast<std::string*>(Start + S->Offset)->assign(*S->Bytes);
-          break;
-        case TFieldKind::SizedBlock:
-          for (; S != End && S->Kind == Kind; ++S) S->Resize(Start + S->Offset, 0);
-          break;
-        case TFieldKind::FixedBlock:
-          for (; S != End && S->Kind == Kind; ++S)
-            std::copy(S->Bytes->begin(), S->Bytes->end(), Start + S->Offset);
-          break;
-        default:
-          SetDefault(S->Entry);
-          ++S;
-          break;
-      }
-    }
-  }
+  // Clears the record at Start; SetDefault(Record, Entry) for the entries without an in-place
+  // value.
+  void Run(char* Start, void (*SetDefault)(void* Record, size_t Entry), void* Record) const;
   const std::vector<TClearStep>& Steps() const { return FSteps; }
+  const std::vector<TClearMove>& Moves() const { return FMoves; }
 
  private:
+  // The moves of the steps From .. To, set in place between two calls of SetDefault.
+  void AddMoves(std::vector<TClearStep>::const_iterator From, std::vector<TClearStep>::const_iterator To);
+  void AddBytes(const TClearStep& S);
+  // Copies of one, two, four or eight bytes become stores of a value.
+  void SettleStores();
+
   std::vector<TClearStep> FSteps;
+  std::vector<TClearMove> FMoves;
+  std::vector<char> FImage;  // the cleared bytes of the plain fields
 };
 
 // A record class whose fields are described by its static Fields() table. Base is TCatalogItem
@@ -618,8 +629,12 @@ class TCatalogRecord : public Base {
   void Clear() override {
     Base::Clear();
     Derived& Self = static_cast<Derived&>(*this);
-    ClearSteps().Run(reinterpret_cast<char*>(&Self),
-                     [&Self](size_t Entry) { Derived::Fields().All()[Entry].SetDefault(Self); });
+    ClearSteps().Run(
+        reinterpret_cast<char*>(&Self),
+        [](void* Record, size_t Entry) {
+          Derived::Fields().All()[Entry].SetDefault(*static_cast<Derived*>(Record));
+        },
+        &Self);
   }
 
   // Objects of a class made from this one take the DefineField route, unless that class says it

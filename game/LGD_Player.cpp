@@ -127,6 +127,8 @@ void TLcfgPlayerItem::SaveToStream(TByteWriter& Stream) {
 }
 
 void TLcfgPlayerItem::Clear() {
+  // The table clears the skills, equipment, battle commands and the rest of the chunks (the HP
+  // and SP modifiers to the value always written); the display clears the pose and its timer.
   TCatalogRecord::Clear();
   ResetBattleDisplay();
   const TLcfPlayerItem& Db = DbActor();
@@ -137,15 +139,9 @@ void TLcfgPlayerItem::Clear() {
   Sp = Db.ParamAtLevel(1, Level);
   Flags = Db.Traits;
   Modifiers = {};
-  Skills.clear();
   FOwnItems.clear();
   FOwnCounts.clear();
-  BattlerAnimationSet = 0;
-  CustomCommands = false;
-  BattleCommands.fill(-1);
   Gauge = 0;
-  BattlePose = 0;
-  PoseTimer = 0;
   ReturnPose = 0;
   Hand = 0;
   ClassChanged = false;

@@ -779,3 +779,113 @@ TEST(CatalogRecord, FieldsSharingAMemberClearInTheTablesOrder) {
   EXPECT_EQ(B.Arr, (std::array<int32_t, 3>{1, 2, 3}));
   EXPECT_EQ(B.Other, 5);
 }
+
+// Plain fields side by side and apart, strings with defaults shorter and longer than the short
+// string buffer, and a value set through SetDefault between them.
+class TPacked : public TCatalogRecord<TPacked> {
+ public:
+  using TCatalogRecord::TCatalogRecord;
+  int32_t A;
+  int32_t B;
+  bool C;
+  bool D;
+  uint8_t GuardCD[2];  // not in the table, nor the other guards: Clear leaves them
+  double E;
+  std::array<uint8_t, 3> F;
+  uint8_t GuardF;
+  bool Lone;
+  uint8_t GuardLone[3];
+  std::string Marker;
+  std::string Long;
+  std::string Empty;
+  std::vector<uint16_t> Block;
+  int16_t Halves[4];  // set through SetDefault only
+  std::array<uint8_t, 2> G;
+  uint8_t GuardG[2];
+  int32_t H;
+  std::array<int32_t, 5> Wide;
+  static const TFieldTable<TPacked>& Fields() {
+    using R = TPacked;
+    static const TFieldTable<R> Table = {
+        IntField(1, &R::A, -3),
+        BoolField(2, &R::D, true),
+        IntField(3, &R::B, 70000),
+        RealField(4, &R::E, -0.25),
+        BoolField(5, &R::C, false),
+        FixedField(6, &R::F, std::array<uint8_t, 3>{7, 8, 9}),
+        lcffield::StrDefault<R>(7, &R::Marker, TEmpty::Write, "\001"),
+        lcffield::StrDefault<R>(8, &R::Long, TEmpty::Write, "a default past the short buffer"),
+        StrField(9, &R::Empty, TEmpty::Skip),
+        {10, [](R&, TCatalogVarData&) {},
+         [](R& Rec) { std::fill(std::begin(Rec.Halves), std::end(Rec.Halves), 4); }},
+        BlockField(11, &R::Block),
+        FixedField(12, &R::G, std::array<uint8_t, 2>{1, 2}),
+        IntField(13, &R::H, 1 << 24),
+        FixedField(14, &R::Wide, std::array<int32_t, 5>{-1, -2, -3, -4, -5}),
+        BoolField(15, &R::Lone, true),
+    };
+    return Table;
+  }
+  std::string State() const {
+    std::string Out = std::to_string(A) + "," + std::to_string(B) + "," + std::to_string(C) + "," +
+                      std::to_string(D) + "," + std::to_string(E) + "," + Marker + "," + Long + "," + Empty +
+                      "," + std::to_string(H) + ",";
+    for (uint8_t V : F) Out += std::to_string(V) + ",";
+    for (uint8_t V : G) Out += std::to_string(V) + ",";
+    for (int32_t V : Wide) Out += std::to_string(V) + ",";
+    for (int16_t V : Halves) Out += std::to_string(V) + ",";
+    for (uint16_t V : Block) Out += std::to_string(V) + ",";
+    Out += std::to_string(Lone);
+    for (uint8_t V :
+         {GuardCD[0], GuardCD[1], GuardF, GuardLone[0], GuardLone[1], GuardLone[2], GuardG[0], GuardG[1]})
+      Out += "," + std::to_string(V);
+    return Out;
+  }
+};
+
+// Clear sets the fields in place from a plan; it must leave what setting every entry's default
+// in the table's order leaves, whatever the record held.
+TEST(CatalogRecord, ClearLeavesWhatEveryEntrysDefaultLeaves) {
+  const auto Dirty = [](TPacked& R, const std::string& Text) {
+    R.A = R.B = R.H = 12345;
+    R.C = R.D = true;
+    R.E = 9.5;
+    R.F = {1, 1, 1};
+    R.G = {5, 5};
+    R.Wide = {9, 9, 9, 9, 9};
+    R.Marker = R.Long = R.Empty = Text;
+    R.Block = {1, 2, 3};
+    R.Lone = false;
+    std::fill(std::begin(R.Halves), std::end(R.Halves), 0);
+    R.GuardCD[0] = R.GuardCD[1] = R.GuardF = R.GuardG[0] = R.GuardG[1] = 0xEE;
+    std::fill(std::begin(R.GuardLone), std::end(R.GuardLone), 0xEE);
+  };
+  // Texts as long as a default, shorter, longer and on the heap.
+  for (const std::string& Text :
+       std::vector<std::string>{"", "x", "\002", "a default past the short buffer",
+                                "A DEFAULT PAST THE SHORT BUFFER", std::string(100, 'z')}) {
+    SCOPED_TRACE("strings held " + Text);
+    TPacked Planned(1), Reference(1);
+    Dirty(Planned, Text);
+    Dirty(Reference, Text);
+    Planned.Clear();
+    for (const auto& F : TPacked::Fields().All()) F.SetDefault(Reference);
+    EXPECT_EQ(Planned.State(), Reference.State());
+  }
+  for (const std::string& Text : std::vector<std::string>{"", "\001", std::string(40, 'q')}) {
+    TAll Planned(1), Reference(1);
+    Load(Planned, AllDefaults);
+    Planned.Number = 77;
+    Planned.Fixed = {4, 4, 4, 4};
+    Planned.Sized = {1};
+    Planned.Name = Planned.Note = Text;
+    Planned.Inner.Add()->S = Text;
+    Planned.Nested.X = 1;
+    Planned.Flag = false;
+    Planned.Ratio = 4;
+    Load(Reference, Save(Planned));
+    Planned.Clear();
+    for (const auto& F : TAll::Fields().All()) F.SetDefault(Reference);
+    EXPECT_EQ(Fingerprint(Planned), Fingerprint(Reference));
+  }
+}

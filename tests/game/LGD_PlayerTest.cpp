@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/LGD_Screen.h"
 #include "game/LGD_Teleport.h"
 #include "game/SaveData.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/testkit/TestKit.h"
@@ -447,6 +449,243 @@ TEST_F(ActorTest, ActorListLoadAddsDatabaseActorsTheSaveLacks) {
   EXPECT_EQ(testkit::MessageOf([&] { Actors->GetByIndex(3); }), EditionInfo().Tables.Player);
   Actors->ResetAll();
   EXPECT_EQ(A(1).Name, "\001");
+}
+
+// ---- a cleared or loaded actor is as good as a fresh one
+
+// Everything an actor's Clear puts back, and its saved chunks.
+std::string ClearedState(TLcfgPlayerItem& R) {
+  const auto& D = R.Display;
+  std::string Out = Text(Save(R)) + "|";
+  for (const int64_t V : {int64_t{D.LastPose},
+                          int64_t{D.Cell},
+                          int64_t{D.AttacksDone},
+                          int64_t{D.AttacksPlanned},
+                          int64_t{D.RepeatCount},
+                          int64_t{D.BattleCommand},
+                          int64_t{D.MovementKind},
+                          int64_t{D.Afterimages},
+                          int64_t{D.AfterX[0]},
+                          int64_t{D.AfterX[2]},
+                          int64_t{D.AfterY[1]},
+                          int64_t{D.AfterCount},
+                          int64_t{D.Prepared},
+                          int64_t{D.ActsByItself},
+                          int64_t{D.SkillPose},
+                          int64_t{D.Missile.Flying},
+                          int64_t{D.Missile.Arcs},
+                          int64_t{D.Missile.Mode},
+                          int64_t{D.Missile.Duration},
+                          int64_t{D.Missile.FromX},
+                          int64_t{D.Missile.FromY},
+                          int64_t{D.Missile.Enemy},
+                          int64_t{D.LastEnemy},
+                          int64_t{D.AnimatedPose},
+                          int64_t{D.PoseCounter},
+                          int64_t{R.Gauge},
+                          int64_t{R.BattlePose},
+                          int64_t{R.PoseTimer},
+                          int64_t{R.ReturnPose},
+                          int64_t{R.Hand},
+                          int64_t{R.ClassChanged},
+                          int64_t{R.Present},
+                          int64_t{uint8_t(R.Action.Kind)},
+                          int64_t{R.Action.SkillId},
+                          int64_t{R.Action.TargetIndex},
+                          int64_t{R.Buffs[0]},
+                          int64_t{R.Buffs[3]},
+                          int64_t{R.Charged},
+                          int64_t{R.ShownRow},
+                          int64_t{R.PopupCounter},
+                          int64_t{uint8_t(R.ActionState)},
+                          int64_t{R.Acted},
+                          int64_t{R.Initiative},
+                          int64_t{R.OwnItemCount()},
+                          int64_t{R.GetAttributeShift(1)},
+                          int64_t{R.GetStateCount(1)},
+                          int64_t{R.GetStateCount(2)},
+                          int64_t{R.GetStateCount(3)},
+                          int64_t{R.Flags[0]},
+                          int64_t{R.Flags[3]},
+                          int64_t{R.Modifiers[0]},
+                          int64_t{R.Modifiers[1]}})
+    Out += std::to_string(V) + ",";
+  return Out;
+}
+
+// An actor after a game's worth of changes to everything its Clear puts back.
+void Dirty(TLcfgPlayerItem& R) {
+  R.Name = "Someone";
+  R.Title = std::string(40, 't');
+  R.SetCharset("Other", 3, true);
+  R.SetFace("Face", 2);
+  R.Level = 9;
+  R.Exp = 12345;
+  R.Modifiers = {5, 6, 7, 8, 9, 10};
+  for (int32_t Skill : {1, 4, 6}) R.LearnSkill(Skill);
+  R.Equipment = {1, 3, 4, 0, 0};
+  R.Hp = 1;
+  R.Sp = 2;
+  R.BattleCommands = {1, 2, 3, 4, 5, 6, 7};
+  R.CustomCommands = true;
+  R.ClassId = 1;
+  R.Row = 1;
+  R.Flags = {true, true, true, true};
+  R.BattlerAnimationSet = 3;
+  R.AddState(2);
+  R.LowerAttributeRank(1);
+  LcfgPartyInfo->AddItem(6, 3);
+  R.BuildOwnItemList();
+  R.ResetBattleDisplay();
+  R.Display.LastPose = 3;
+  R.Display.AfterX = {1, 2, 3};
+  R.Display.Missile.Enemy = 2;
+  R.Display.AnimatedPose = 4;
+  R.Gauge = 500;
+  R.BattlePose = 5;
+  R.PoseTimer = 6;
+  R.ReturnPose = 7;
+  R.Hand = 1;
+  R.ClassChanged = true;
+  R.Present = 0;
+  R.Action.Kind = TActionKind::Skill;
+  R.Action.SkillId = 4;
+  R.Buffs = {1, 2, 3, 4};
+  R.Charged = 1;
+  R.ShownRow = 1;
+  R.PopupCounter = 9;
+  R.Acted = 1;
+  R.Initiative = 77;
+}
+
+// Clear does in place only what a new actor's Clear does, and a load starts from Clear: an
+// actor cleared or loaded after play must end up as one made afresh, whatever the database
+// holds (levels, skills learned, starting equipment with conditions, the flags, either edition).
+TEST_F(ActorTest, AClearedOrLoadedActorIsAFreshOne) {
+  Equipment(1, 1);                                    // sword
+  Equipment(2, 2);                                    // shield
+  Equipment(3, 3).ConditionMode = 1;                  // armour keeping condition 3 on
+  Item(3).ConditionFlags.Values = {0, 0, 1};          //
+  Equipment(4, 4);                                    // helmet
+  Equipment(5, 5).ConditionMode = 1;                  // accessory keeping condition 2 on
+  Item(5).ConditionFlags.Values = {0, 1};             //
+  Equipment(6, 6);                                    // medicine
+  Condition(3).Kind = uint8_t(TStatusKind::Lasting);  //
+  Condition(2).Kind = uint8_t(TStatusKind::EndsWithBattle);
+  Attribute(1);
+  Class(1);
+  for (int32_t Id = 1; Id <= 6; ++Id) Skill(Id);
+  const struct {
+    const char* Name;
+    std::function<void(TLcfPlayerItem&)> Set;
+  } Cases[] = {{"the defaults", [](TLcfPlayerItem&) {}},
+               {"a later level, skills and curves",
+                [this](TLcfPlayerItem& Db) {
+                  Db.InitialLevel = 5;
+                  Db.ExpBase = 40;
+                  Db.ExpInflation = 25;
+                  Db.ExpCorrection = 3;
+                  Db.Params[4] = 321;
+                  Db.Params[99 + 4] = 45;
+                  for (const auto& [Level, Skill] : {std::pair{1, 2}, {3, 5}, {5, 1}, {7, 6}, {3, 5}})
+                    Learns(Db, Level, Skill);
+                }},
+               {"starting equipment with conditions",
+                [](TLcfPlayerItem& Db) {
+                  Db.InitialEquip = {1, 2, 3, 4, 5};
+                }},
+               {"two weapons and equipment that does not fit",
+                [](TLcfPlayerItem& Db) {
+                  Db.Traits = {true, false, true, true};
+                  Db.InitialEquip = {1, 2, 4, 3, 6};
+                }},
+               {"a class and a final level", [](TLcfPlayerItem& Db) {
+                  Db.ClassId = 1;
+                  Db.FinalLevel = 3;
+                  Db.InitialLevel = 4;
+                }}};
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime})
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (E == TEdition::Prime ? ", older edition" : ""));
+      EditionGuard Guard(E);
+      Actor(1).Clear();
+      Actor(1).Name = "Actor1";
+      FlatCurves(Actor(1).Params);
+      C.Set(Actor(1));
+      MakeState();
+      TLcfgPlayerItem Fresh(1);
+      Fresh.Clear();
+      TLcfgPlayerItem& Used = A(1);
+      Dirty(Used);
+      Used.Clear();
+      EXPECT_EQ(ClearedState(Used), ClearedState(Fresh)) << "cleared";
+
+      // A saved actor of another shape, read over a used one and over a new one.
+      TLcfgPlayerItem Other(1);
+      Other.Clear();
+      Dirty(Other);
+      const Bytes Saved = Save(Other);
+      Dirty(Used);
+      Load(Used, Saved);
+      TLcfgPlayerItem New(1);
+      Load(New, Saved);
+      EXPECT_EQ(ClearedState(Used), ClearedState(New)) << "loaded";
+    }
+}
+
+// The same actor read without its plan: every chunk through Lacks and DefineField.
+class TAskedActor : public TLcfgPlayerItem {
+ public:
+  using TLcfgPlayerItem::TLcfgPlayerItem;
+  const TFieldPlan* FieldPlan() override { return nullptr; }
+};
+
+// The reader takes the actor's chunks in place, its own ones too (the counts, the conditions,
+// the flags): whatever the bytes, it leaves what reading through DefineField leaves.
+TEST_F(ActorTest, AnActorReadsInPlaceAsThroughDefineField) {
+  Actor(1).Traits = {true, false, true, false};
+  const Bytes Full = Str(1, "Kai") + Str(2, "\001") + Str(11, "Other") + Int(12, 3) + Int(13, 3) +
+                     Str(21, "Face2") + Int(22, 4) + Int(31, 7) + Int(32, 700) + Int(33, -5) + Int(34, 6) +
+                     Int(41, 1) + Int(42, 2) + Int(43, 3) + Int(44, 4) + Int(51, 2) + Blk(52, U16({3, 8})) +
+                     Blk(61, U16({1, 0, 0, 0, 9})) + Int(71, 55) + Int(72, 20) +
+                     Blk(80, S32({1, 2, -1, -1, -1, -1, -1})) + Int(81, 2) + Blk(82, U16({0, 1})) +
+                     Bool(83, true) + Int(90, 2) + Int(91, 1) + Bool(92, false) + Bool(95, true) + Int(96, 4);
+  const struct {
+    const char* Name;
+    Bytes Input;
+  } Cases[] = {
+      {"every chunk", Full + End},
+      {"backwards", Int(96, 4) + Bool(93, false) + Bool(92, false) + Blk(82, U16({1, 1, 1})) + Int(81, 3) +
+                        Blk(52, U16({5})) + Int(51, 1) + Int(31, 3) + Str(1, "B") + End},
+      {"counts repeated and past their blocks", Int(51, 1) + Blk(52, U16({2, 4})) + Int(51, 9) + Int(81, 1) +
+                                                    Blk(82, U16({1, 1})) + Int(81, 0) + Blk(82, U16({2})) +
+                                                    End},
+      {"flags of odd lengths", Blk(92, {}) + Blk(93, {1, 1}) + Bool(94, true) + Blk(95, {7}) + End},
+      {"unknown ids", Int(99, 1) + Int(200, 2) + Int(5, 3) + Int(31, 4) + Blk(1000, {1, 2, 3}) + End},
+      {"odd blocks", Blk(52, {1, 2, 3}) + Blk(61, U16({1, 2})) + Blk(80, {1}) + Blk(82, {9}) + End},
+      {"integers of many groups", Int(31, -1) + Int(51, 200) + Int(81, 70000) + End},
+      {"cut short", Int(31, 5) + Blk(52, U16({3}))},
+      {"cut inside a chunk", Bytes{31, 3, 1}},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    MakeState();
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (E == TEdition::Prime ? ", older edition" : ""));
+      TLcfgPlayerItem Planned(1);
+      TAskedActor Asked(1);
+      ASSERT_NE(Planned.FieldPlan(), nullptr);
+      const auto Read = [&C](TLcfgPlayerItem& R) {
+        try {
+          Load(R, C.Input);
+        } catch (const EReadError&) {
+          return std::string("read error");
+        }
+        return ClearedState(R);
+      };
+      EXPECT_EQ(Read(Planned), Read(Asked));
+    }
+  }
 }
 
 // ---- the save file
