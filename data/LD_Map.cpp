@@ -1,7 +1,6 @@
 #include "data/LD_Map.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -80,8 +79,17 @@ void TLcfMapLayer::Resize(int32_t NewWidth, int32_t NewHeight) {
 // ---- TLcfBaseMapUnit
 
 std::string MapUnitFileName(int32_t Id) {
-  char Name[32];
-  std::snprintf(Name, sizeof Name, "Map%.4d.lmu", Id);
+  // "Map%.4d.lmu" written out by hand: every map entered makes one.
+  char Digits[12];
+  size_t Count = 0;
+  for (uint32_t V = Id < 0 ? 0U - uint32_t(Id) : uint32_t(Id); V != 0 || Count < 4; V /= 10)
+    Digits[Count++] = char('0' + V % 10);
+  std::string Name;
+  Name.reserve(Count + 8);
+  Name += "Map";
+  if (Id < 0) Name += '-';
+  while (Count > 0) Name += Digits[--Count];
+  Name += ".lmu";
   return Name;
 }
 

@@ -371,7 +371,7 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
-  std::vector<uint8_t> Bytes;
+  std::vector<uint8_t>& Bytes = FSlotBytes;
   if (!ReadWholeFileIfPresent(Path, Bytes)) return false;
   // The hero stores the map unit's save counter when it is written: the failed load may have
   // put another map unit in place by then.

@@ -179,9 +179,10 @@ class TLcfgSaveData {
     bool StartsEvent;
   };
   std::vector<TEventLink> FEventLinks;
-  // Kept between calls: the game put back after a failed load, and one chunk's bytes while
-  // writing.
+  // Kept between calls: the game put back after a failed load, the file being loaded, and one
+  // chunk's bytes while writing.
   TByteWriter FBefore;
+  std::vector<uint8_t> FSlotBytes;
   TByteWriter FChunkScratch;
 };
 

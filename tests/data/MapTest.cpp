@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "data/LD_ChipSet.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
@@ -71,7 +74,8 @@ TEST(MapLayer, ResizesInPlaceAsIntoAFreshArray) {
     NewH = std::max(NewH, 0);
     std::vector<int16_t> New(size_t(NewW) * size_t(NewH), 10000);
     for (int32_t Y = 0; Y < std::min(H, NewH); ++Y)
-      for (int32_t X = 0; X < std::min(W, NewW); ++X) New[size_t(X + Y * NewW)] = Old[size_t(X + Y * W)];
+      for (int32_t X = 0; X < std::min(W, NewW); ++X)
+        New[size_t(X) + size_t(Y) * size_t(NewW)] = Old[size_t(X) + size_t(Y) * size_t(W)];
     return New;
   };
   struct TCase {
@@ -227,6 +231,15 @@ TEST(MapUnit, AFileThatFailsToLoadLeavesTheUnitClearedOrAsFarAsItWasRead) {
     EXPECT_EQ(Map.Width, C.Width);
     EXPECT_EQ(Map.ChipSetId, 1);
     EXPECT_EQ(Map.Height, 15);
+  }
+}
+
+TEST(MapUnit, FileNamesAreTheIdsFormattedAsPrintfFormatsThem) {
+  for (const int32_t Id : {0,     1,     7,      9,         10, 99, 100, 999,  1000,  1234,   9999,     10000,
+                           12345, 99999, 100000, INT32_MAX, -1, -7, -12, -999, -1234, -12345, INT32_MIN}) {
+    char Reference[32];
+    std::snprintf(Reference, sizeof Reference, "Map%.4d.lmu", Id);
+    EXPECT_EQ(MapUnitFileName(Id), Reference) << Id;
   }
 }
 
