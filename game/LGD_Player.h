@@ -335,6 +335,13 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void MoveAlong(int32_t Numerator, int32_t Denominator);
   int32_t AnimationSetSpeed() const;
 
+  // Next to the fields a reset or a load runs over; the sheets below are touched in battle only.
+  int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
+  int32_t FStateCount = 0;  // chunk 81
+  // The database actor of the write under way, looked up once for its four flags; else null.
+  const TLcfPlayerItem* FWritingDb = nullptr;
+  std::vector<uint16_t> FOwnItems;
+  std::vector<uint8_t> FOwnCounts;
   // PoseCount plain, then PoseCount mirrored; made when the graphics are first loaded.
   std::unique_ptr<std::array<TAuroraSheet, 2 * PoseCount>> FPoseSheets;
   // The weapon entry of each hand, plain and mirrored (hand 0, hand 1, then the mirrored two), and
@@ -351,12 +358,6 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     int32_t Position = 1;
   };
   std::array<std::unique_ptr<TPoseAnimation>, PoseCount> FPoseAnimations;
-  int32_t FSkillCount = 0;  // chunk 51 as read, or as about to be written
-  int32_t FStateCount = 0;  // chunk 81
-  // The database actor of the write under way, looked up once for its four flags; else null.
-  const TLcfPlayerItem* FWritingDb = nullptr;
-  std::vector<uint16_t> FOwnItems;
-  std::vector<uint8_t> FOwnCounts;
 };
 
 // The actor list: one item per actor of the database. Its battle operations work on the party's

@@ -37,9 +37,9 @@ const TLcfStatusItem* LcfgStatus(int32_t Id) { return LcfStatus->Find(Id); }
 int32_t LcfgStatusCount() { return LcfStatus->Count(); }
 int32_t LcfgAttribCount() { return LcfAttrib->Count(); }
 
-TLcfgUnitItem::TLcfgUnitItem(int32_t Id) : TCatalogItem(Id) {
-  FPopup.SetSize(PopupWidth, PopupHeight);
-  FPopup.SetTransparent(true);
+TLcfgUnitItem::TLcfgUnitItem(int32_t Id) : TCatalogItem(Id), FPopup(std::make_unique<TAuroraSheet>()) {
+  FPopup->SetSize(PopupWidth, PopupHeight);
+  FPopup->SetTransparent(true);
 }
 
 TLcfgUnitItem::~TLcfgUnitItem() = default;
@@ -160,20 +160,20 @@ void TLcfgUnitItem::ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter) {
 }
 
 void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
-  FPopup.Clear();
-  FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
-  FPopup.MarkColorTableStale();
+  FPopup->Clear();
+  FPopup->Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
+  FPopup->MarkColorTableStale();
   char Text[16];
   std::snprintf(Text, sizeof Text, "%d", N);
-  LcfgSystem->SystemGraphic().DrawText(FPopup, 0, Colour, Text, 0);
+  LcfgSystem->SystemGraphic().DrawText(*FPopup, 0, Colour, Text, 0);
 }
 
 void TLcfgUnitItem::ShowText(const std::string& Text) {
   PopupCounter = PopupText;
-  FPopup.Clear();
-  FPopup.Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
-  FPopup.MarkColorTableStale();
-  LcfgSystem->SystemGraphic().DrawText(FPopup, 0, 0, Text, 0);
+  FPopup->Clear();
+  FPopup->Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
+  FPopup->MarkColorTableStale();
+  LcfgSystem->SystemGraphic().DrawText(*FPopup, 0, 0, Text, 0);
 }
 
 int32_t TLcfgUnitItem::HpColour() const {
@@ -506,7 +506,7 @@ void TLcfgUnitItem::UpdateEffects() {
 void TLcfgUnitItem::DrawPopup(TAuroraBoard& Board, int32_t X, int32_t Y) {
   if (PopupCounter < 1 || PopupCounter > 127) return;
   const int32_t Rise = static_cast<int32_t>(std::trunc(LookupCos(PopupCounter) * 8));
-  Board.DrawSheet(X + ScreenX - 18, Y + ScreenY - Rise, {0, 0, 48, 16}, FPopup);
+  Board.DrawSheet(X + ScreenX - 18, Y + ScreenY - Rise, {0, 0, 48, 16}, *FPopup);
 }
 
 int32_t TLcfgUnitItem::GetClassId() const {

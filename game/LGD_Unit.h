@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -207,7 +208,7 @@ class TLcfgUnitItem : public TCatalogItem {
   uint8_t ReturnPose = 0;
   std::array<int32_t, 5> TopStates{};
 
-  TAuroraSheet& PopupSheet() { return FPopup; }
+  TAuroraSheet& PopupSheet() { return *FPopup; }
 
  protected:
   // An actor keeps a condition that its armour holds on it.
@@ -246,7 +247,9 @@ class TLcfgUnitItem : public TCatalogItem {
                                const std::vector<int32_t>& Attributes) const;
   int32_t PrimeHalved(int32_t Value, int32_t FlagIndex) const;
 
-  TAuroraSheet FPopup;
+  // Apart from the battler's fields, which a reset or a load runs over for every actor: held
+  // here, its pixels and palette would spread them over many more cache lines.
+  std::unique_ptr<TAuroraSheet> FPopup;
 };
 
 // A broken promise of the calling code (a slot number outside its range, ...): a bug, not bad
