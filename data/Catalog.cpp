@@ -506,41 +506,53 @@ void TClearPlan::Finish() {
 }
 
 void TClearPlan::Run(char* Start, void (*SetDefault)(void* Record, size_t Entry), void* Record) const {
-  for (const TClearMove& M : FMoves) {
-    char* const At = Start + M.Offset;
-    switch (M.Op) {
+  // Moves of a kind come in a row (see AddMoves): one choice per row, then a tight loop.
+  const TClearMove* M = FMoves.data();
+  const TClearMove* const End = M + FMoves.size();
+  const auto Row = [&M, End, Start](TClearOp Op, auto&& Move) {
+    do {
+      Move(*M, Start + M->Offset);
+      ++M;
+    } while (M != End && M->Op == Op);
+  };
+  while (M != End) {
+    switch (M->Op) {
       case TClearOp::Bytes:
-        CopyShortBytes(At, FImage.data() + M.Image, M.Length);
+        Row(TClearOp::Bytes,
+            [this](const TClearMove& B, char* At) { CopyShortBytes(At, FImage.data() + B.Image, B.Length); });
         break;
       case TClearOp::Store1:
-        std::memcpy(At, &M.Value, 1);
+        Row(TClearOp::Store1, [](const TClearMove& B, char* At) { std::memcpy(At, &B.Value, 1); });
         break;
       case TClearOp::Store2:
-        std::memcpy(At, &M.Value, 2);
+        Row(TClearOp::Store2, [](const TClearMove& B, char* At) { std::memcpy(At, &B.Value, 2); });
         break;
       case TClearOp::Store4:
-        std::memcpy(At, &M.Value, 4);
+        Row(TClearOp::Store4, [](const TClearMove& B, char* At) { std::memcpy(At, &B.Value, 4); });
         break;
       case TClearOp::Store8:
-        std::memcpy(At, &M.Value, 8);
+        Row(TClearOp::Store8, [](const TClearMove& B, char* At) { std::memcpy(At, &B.Value, 8); });
         break;
       case TClearOp::EmptyString:
-        reinterpret_cast<std::string*>(At)->clear();
+        Row(TClearOp::EmptyString,
+            [](const TClearMove&, char* At) { reinterpret_cast<std::string*>(At)->clear(); });
         break;
-      case TClearOp::String: {
-        // A string of the text's length (as when cleared before) takes its bytes in place.
-        auto& S = *reinterpret_cast<std::string*>(At);
-        if (S.size() == M.Length)
-          CopyShortBytes(S.data(), M.Text->data(), M.Length);
-        else
-          S.assign(*M.Text);
+      case TClearOp::String:
+        Row(TClearOp::String, [](const TClearMove& B, char* At) {
+          // A string of the text's length (as when cleared before) takes its bytes in place.
+          auto& S = *reinterpret_cast<std::string*>(At);
+          if (S.size() == B.Length)
+            CopyShortBytes(S.data(), B.Text->data(), B.Length);
+          else
+            S.assign(*B.Text);
+        });
         break;
-      }
       case TClearOp::EmptyBlock:
-        M.Resize(At, 0);
+        Row(TClearOp::EmptyBlock, [](const TClearMove& B, char* At) { B.Resize(At, 0); });
         break;
       case TClearOp::Default:
-        SetDefault(Record, M.Entry);
+        SetDefault(Record, M->Entry);
+        ++M;
         break;
     }
   }
