@@ -910,15 +910,9 @@ void TCatalog::LoadFromStream(TByteReader& Stream) {
 TCatalogSpares::TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items)
     : FItems(std::move(Items)), FLeft(FItems.size()) {}
 
-std::unique_ptr<TCatalogItem> TCatalogSpares::Take(int32_t Id) {
+std::unique_ptr<TCatalogItem> TCatalogSpares::TakeAnywhere(int32_t Id) {
   // A list that loads more items than it kept asks on for each of them.
   if (FLeft == 0) return nullptr;
-  // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
-  const size_t Dense = static_cast<size_t>(Id) - 1;
-  if (Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id) {
-    --FLeft;
-    return std::move(FItems[Dense]);
-  }
   if (FIds.size() != FItems.size()) {
     FIds.clear();
     FIds.reserve(FItems.size());
@@ -958,7 +952,10 @@ size_t TCatalog::IndexOfOrReuse(int32_t Id, TCatalogSpares& Own, TCatalogSpares*
   std::unique_ptr<TCatalogItem> Item = Own.Take(Id);
   if (!Item && Spare) Item = Spare->Take(Id);
   if (!Item) Item = FItemClass(Id);
-  FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), std::move(Item));
+  if (I == FItems.size())
+    FItems.push_back(std::move(Item));
+  else
+    FItems.insert(FItems.begin() + static_cast<ptrdiff_t>(I), std::move(Item));
   return I;
 }
 

@@ -364,12 +364,23 @@ class TCatalogSpares {
   // Items in ascending id order, as a list holds them.
   explicit TCatalogSpares(std::vector<std::unique_ptr<TCatalogItem>> Items);
   // The item with that id, or null when there is none or it was taken.
-  std::unique_ptr<TCatalogItem> Take(int32_t Id);
+  std::unique_ptr<TCatalogItem> Take(int32_t Id) {
+    // Lists are dense from 1 as a rule: then the item sits at Id - 1 and no ids need noting.
+    const size_t Dense = static_cast<size_t>(Id) - 1;
+    if (FLeft > 0 && Id >= 1 && Dense < FItems.size() && FItems[Dense] && FItems[Dense]->Id() == Id) {
+      --FLeft;
+      return std::move(FItems[Dense]);
+    }
+    return TakeAnywhere(Id);
+  }
   // The items not taken, in ascending id order, in the room the spares held; the spares are left
   // empty.
   std::vector<std::unique_ptr<TCatalogItem>> Leftover();
 
  private:
+  // Take, for an item off its dense place.
+  std::unique_ptr<TCatalogItem> TakeAnywhere(int32_t Id);
+
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
   std::vector<int32_t> FIds;  // the items' ids, noted at the first take off the dense place
   size_t FLeft = 0;           // items not taken
