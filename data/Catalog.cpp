@@ -80,7 +80,7 @@ void LoadField(const TCatalogVarData& F, TByteReader& Payload) {
 inline void CopyShortBytes(void* To, const void* From, size_t N) {
   auto* T = static_cast<char*>(To);
   const auto* F = static_cast<const char*>(From);
-  if (N > 64) {
+  if (N > 128) {
     std::memcpy(T, F, N);
   } else if (N >= 16) {
     for (size_t I = 0; I + 16 < N; I += 16) std::memcpy(T + I, F + I, 16);
@@ -99,7 +99,8 @@ inline void CopyShortBytes(void* To, const void* From, size_t N) {
 }
 
 // A field reached in place, at At, from its chunk's Length bytes at P.
-inline void LoadInPlace(const TReadStep& S, char* At, const uint8_t* P, size_t Length) {
+[[gnu::always_inline]] inline void LoadInPlace(const TReadStep& S, char* At, const uint8_t* P,
+                                               size_t Length) {
   switch (S.Op) {
     case TReadOp::Integer: {
       // Most integers take one byte.
