@@ -10,11 +10,6 @@ const TLcfParamCurves& DefaultParamCurves() {
   return Curves;
 }
 
-int32_t ParamCurveAt(const TLcfParamCurves& Curves, int32_t Param, int32_t Level) {
-  if (Param < 0 || Param > 5 || Level < 1 || Level > 99) return 0;
-  return Curves[static_cast<size_t>(Param * 99 + Level - 1)];
-}
-
 namespace {
 
 constexpr uint16_t GrowthA[50] = {40,  43,  49,  55,  60,  66,  72,  79,  85,  92,  98,  105, 112,

@@ -10,8 +10,11 @@ using TLcfParamCurves = std::array<uint16_t, 6 * 99>;
 
 // Every entry 1, except max skill points, 0 at every level.
 const TLcfParamCurves& DefaultParamCurves();
-// 0 for a parameter outside 0..5 or a level outside 1..99.
-int32_t ParamCurveAt(const TLcfParamCurves& Curves, int32_t Param, int32_t Level);
+// 0 for a parameter outside 0..5 or a level outside 1..99. Inline: every actor's reset asks it.
+inline int32_t ParamCurveAt(const TLcfParamCurves& Curves, int32_t Param, int32_t Level) {
+  if (Param < 0 || Param > 5 || Level < 1 || Level > 99) return 0;
+  return Curves[static_cast<size_t>(Param * 99 + Level - 1)];
+}
 
 // The older edition's curves: the same six parameters at levels 1..50, entry Param * 50 +
 // Level - 1.

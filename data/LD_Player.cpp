@@ -112,10 +112,6 @@ void TLcfPlayerItem::LoadFromStream(TByteReader& Stream) {
   AttributeRanks.SetCount(std::min(FAttributeRankCount, AttribCount()));
 }
 
-int32_t TLcfPlayerItem::ParamAtLevel(int32_t Param, int32_t Level) const {
-  return PrimeRules() ? PrimeParamCurveAt(PrimeParams, Param, Level) : ParamCurveAt(Params, Param, Level);
-}
-
 void TLcfPlayerItem::SetParamAtLevel(int32_t Param, int32_t Level, int32_t Value) {
   if (PrimeRules()) return SetPrimeParamCurveAt(PrimeParams, Param, Level, Value);
   if (Param < 0 || Param > 5 || Level < 1 || Level > 99) return;

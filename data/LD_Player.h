@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "data/Edition.h"
 #include "data/LD_ByteArray.h"
 #include "data/LD_ParamCurves.h"
 #include "data/LD_Table.h"
@@ -63,7 +64,9 @@ class TLcfPlayerItem : public TCatalogRecord<TLcfPlayerItem> {
   void LoadFromStream(TByteReader& Stream) override;
 
   // The running edition's curves: levels 1..99, or 1..50 in the older edition.
-  int32_t ParamAtLevel(int32_t Param, int32_t Level) const;
+  int32_t ParamAtLevel(int32_t Param, int32_t Level) const {
+    return PrimeRules() ? PrimeParamCurveAt(PrimeParams, Param, Level) : ParamCurveAt(Params, Param, Level);
+  }
   void SetParamAtLevel(int32_t Param, int32_t Level, int32_t Value);
   // Slot 0..4; 0 outside.
   int32_t InitialEquipment(int32_t Slot) const;
