@@ -6,6 +6,13 @@
 // empty record (or empty list, the same single byte 0) and skipped when read, so a save written
 // before the object existed loads after.
 //
+// A load fills a second set of the saved objects, published in place of the first, and keeps it
+// when it succeeds; the set the game stood on waits untouched for the next load, or goes back
+// into place when the save proves bad. Neither set is copied for it. Whatever a class keeps
+// across a clear (fixed sheets, state a clear leaves alone) is handed over by the class itself:
+// a constructor taking TSpareOf, KeepAcrossLoad(From), and SetAside() for what a set put aside
+// must let go of.
+//
 // Adding an object: replace its Pending(...) line in the constructor with
 // Own<TClass>(ChunkId, GlobalPointer, constructor arguments...). The object is then made,
 // published, cleared (its Reset() when it has one, else Clear()), loaded from its chunk and saved
