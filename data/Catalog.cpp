@@ -716,6 +716,10 @@ void LoadInPlaceRun(const TFieldPlan& Plan, char* Start, TByteReader& Stream) {
 
 void TCatalogBaseItem::LoadFromStream(TByteReader& Stream) {
   Clear();
+  LoadFields(Stream);
+}
+
+void TCatalogBaseItem::LoadFields(TByteReader& Stream) {
   const TFieldPlan* Plan = FieldPlan();
   do {
     if (Plan) LoadInPlaceRun(*Plan, reinterpret_cast<char*>(this), Stream);

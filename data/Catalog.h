@@ -318,6 +318,8 @@ class TCatalogBaseItem {
  protected:
   // The chunks of Ids (ascending) that DefineField describes, then 0.
   void SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids);
+  // LoadFromStream without its Clear, for an object known to be as its Clear leaves it.
+  void LoadFields(TByteReader& Stream);
 };
 
 // A numbered record, an item of a TCatalog.

@@ -33,6 +33,10 @@ void Settle(std::vector<T>& Entries, int32_t Count) {
 
 std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
+// Every ResetAll of any actor list takes the next mark; a load over a reset reads with that list's.
+uint32_t LastResetMark = 0;
+uint32_t ReadingOverMark = 0;
+
 }  // namespace
 
 // ---- fields
@@ -107,7 +111,11 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
 }
 
 void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
-  TCatalogRecord::LoadFromStream(Stream);
+  if (FResetMark != 0 && FResetMark == ReadingOverMark && FResetId == Id())
+    LoadFields(Stream);
+  else
+    TCatalogRecord::LoadFromStream(Stream);
+  FResetMark = 0;
   Settle(Skills, FSkillCount);
   Settle(FStates, FStateCount);
   FSkillCount = SkillCount();
@@ -487,13 +495,30 @@ void TLcfgPlayerItem::AfterFullRecovery() {
 TLcfgPlayer::TLcfgPlayer() { ResetAll(); }
 
 void TLcfgPlayer::ResetAll() {
-  FindOrCreateEach(*LcfPlayer, [](TLcfgPlayerItem& Actor) { Actor.Clear(); });
+  if (++LastResetMark == 0) ++LastResetMark;
+  const uint32_t Mark = FLastResetMark = LastResetMark;
+  FindOrCreateEach(*LcfPlayer, [Mark](TLcfgPlayerItem& Actor) {
+    Actor.Clear();
+    Actor.FResetMark = Mark;
+    Actor.FResetId = Actor.Id();
+  });
 }
 
 void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
   // An actor's Clear resets it whole (a new game does no more), so a load keeps the objects.
   LoadKeepingItems(Stream);
   FindOrCreateEach(*LcfPlayer, [](TLcfgPlayerItem&) {});
+}
+
+void TLcfgPlayer::LoadOverReset(TByteReader& Stream) {
+  ReadingOverMark = FLastResetMark;
+  try {
+    LoadFromStream(Stream);
+  } catch (...) {
+    ReadingOverMark = 0;
+    throw;
+  }
+  ReadingOverMark = 0;
 }
 
 std::span<const TChunkIdRun> TLcfgPlayerItem::PrimeLacks() {

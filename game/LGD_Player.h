@@ -340,6 +340,11 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   int32_t FStateCount = 0;  // chunk 81
   // The database actor of the write under way, looked up once for its four flags; else null.
   const TLcfPlayerItem* FWritingDb = nullptr;
+  // The reset of an actor list that cleared this actor last, and its id then; 0 once a load has
+  // read over it. While both hold, the actor is as its Clear leaves it.
+  uint32_t FResetMark = 0;
+  int32_t FResetId = 0;
+  friend class TLcfgPlayer;
   std::vector<uint16_t> FOwnItems;
   std::vector<uint8_t> FOwnCounts;
   // PoseCount plain, then PoseCount mirrored; made when the graphics are first loaded.
@@ -371,6 +376,9 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
   void Reset() { ResetAll(); }
   // The list as saved; then every database actor that the save lacks is made, reset.
   void LoadFromStream(TByteReader& Stream) override;
+  // The same, straight after ResetAll with nothing in between: an actor that reset cleared reads
+  // its chunks without clearing again. Its caller must know that nothing touched an actor since.
+  void LoadOverReset(TByteReader& Stream);
   // The actor-lookup exception for an index or id that does not exist.
   TLcfgPlayerItem* GetByIndex(int32_t Index) const { return ItemAt(Index); }
   TLcfgPlayerItem* GetById(int32_t Id) const { return ItemById(Id); }
@@ -395,6 +403,8 @@ class TLcfgPlayer : public TLcfTable<TLcfgPlayerItem, &TTableMessages::Player> {
 
  private:
   void PlaceMembers(bool AtStart);
+  // The mark of this list's last ResetAll.
+  uint32_t FLastResetMark = 0;
 
   TLcfAnimationGraphic FGraphic;
   std::unique_ptr<TLcfAnimationSource> FSource;

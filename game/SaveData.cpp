@@ -297,7 +297,12 @@ void TLcfgSaveData::ReadStream(TByteReader& Stream) {
     }
     TSavedObject* Object = ChunkObject(Id);
     if (!Object || !ReadsChunk(Id)) continue;
-    Object->Load(Payload);
+    if (Id == ActorsChunk && FActorsAsReset)
+      LcfgPlayer->LoadOverReset(Payload);
+    else
+      Object->Load(Payload);
+    // Only the chunks before the actors' in a written save leave the actors alone.
+    if (Id < HeaderChunk || Id >= ActorsChunk) FActorsAsReset = false;
     AfterChunk(Id);
   }
   if (!HeaderOnly) AfterLoad();
@@ -380,6 +385,7 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
   SwapSets();
   HeaderOnly = false;
   ResetAll();
+  FActorsAsReset = true;
   try {
     ParseDataFile(Path, Bytes, Magic, nullptr, [&] {
       TByteReader Stream(Bytes);
@@ -387,7 +393,9 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
       // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
       if (LcfgParty->MapId == 0) throw EReadError();
     });
+    FActorsAsReset = false;
   } catch (...) {
+    FActorsAsReset = false;
     const std::exception_ptr Error = std::current_exception();
     RestoreAfterFailedLoad(MapSaveCount);
     std::rethrow_exception(Error);

@@ -97,6 +97,7 @@ class TLcfgSaveData {
  public:
   static constexpr int SlotCount = 15;
   static constexpr int32_t HeaderChunk = 100;
+  static constexpr int32_t ActorsChunk = 108;
   static constexpr const char* Magic = "LcfSaveData";
 
   // Makes every game-state object, publishes it and clears it. Display: the component the
@@ -180,6 +181,10 @@ class TLcfgSaveData {
   TLcfgGameHost FGameHost;
   std::vector<TSavedObject*> FSaved;
   bool FSpareSetMade = false;
+  // From a load's reset until a chunk that may touch an actor: the actors are as the reset left
+  // them, and their chunk reads over them without clearing each again. The chunks before theirs
+  // (header, system, screen, pictures, hero with its map, vehicles) only read actors.
+  bool FActorsAsReset = false;
   struct TEventLink {
     TLcfgScriptData* Frame;
     int32_t EventId;

@@ -633,6 +633,57 @@ TEST_F(ActorTest, AClearedOrLoadedActorIsAFreshOne) {
     }
 }
 
+// A list read straight after its reset reads each actor over that reset without clearing it
+// again: whatever its chunk holds (ids out of order, one twice, one the database lacks, none), it
+// leaves what the reset and an ordinary load leave, however used the actors were before.
+TEST_F(ActorTest, AListReadOverItsResetIsTheListResetAndLoaded) {
+  Equipment(1, 1);
+  Equipment(3, 3).ConditionMode = 1;
+  Item(3).ConditionFlags.Values = {0, 0, 1};
+  Condition(3).Kind = uint8_t(TStatusKind::Lasting);
+  for (int32_t Id = 1; Id <= 4; ++Id) Skill(Id);
+  for (int32_t Id = 1; Id <= 3; ++Id) {
+    TLcfPlayerItem& Db = Actor(Id);
+    Db.Name = "Actor" + std::to_string(Id);
+    FlatCurves(Db.Params);
+    Db.InitialLevel = Id * 2;
+    Db.InitialEquip = {uint16_t(Id == 2 ? 0 : 1), 0, uint16_t(Id == 3 ? 3 : 0), 0, 0};
+    Learns(Db, 1, Id);
+    Learns(Db, 4, 4);
+  }
+  MakeState();
+  const Bytes Kai = Str(1, "Kai") + Int(31, 7) + Int(71, 30) + End;
+  const Bytes ExpOnly = Int(32, 99) + End;
+  const struct {
+    const char* Name;
+    Bytes Chunk;
+  } Cases[] = {
+      {"every actor", List({{1, Kai}, {2, ExpOnly}, {3, Int(51, 1) + Blk(52, U16({2})) + End}})},
+      {"out of order and some only", List({{3, Kai}, {1, ExpOnly}})},
+      {"one actor twice", List({{2, Kai}, {1, Kai}, {2, ExpOnly}})},
+      {"an actor the database lacks", List({{9, Kai}, {1, ExpOnly}, {9, ExpOnly}})},
+      {"no actor", List({})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto Read = [&](bool OverReset) {
+      TLcfgPlayer List;
+      for (int32_t I = 0; I < List.Count(); ++I) Dirty(*List.Items(I));
+      List.ResetAll();
+      TByteReader Reader(C.Chunk);
+      if (OverReset)
+        List.LoadOverReset(Reader);
+      else
+        List.LoadFromStream(Reader);
+      std::vector<std::string> States;
+      for (int32_t I = 0; I < List.Count(); ++I)
+        States.push_back(std::to_string(List.Items(I)->Id()) + ":" + ClearedState(*List.Items(I)));
+      return States;
+    };
+    EXPECT_EQ(Read(true), Read(false));
+  }
+}
+
 // The same actor read without its plan: every chunk through Lacks and DefineField.
 class TAskedActor : public TLcfgPlayerItem {
  public:

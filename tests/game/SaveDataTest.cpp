@@ -578,6 +578,53 @@ TEST_F(SaveDataTest, EveryLoadTakesTheSameDrawsAndKeepsTheScreensFixedSheets) {
   EXPECT_EQ(Next[2], Next[0]);
 }
 
+// A load reads the actors over its own reset while only the chunks before theirs have been read:
+// whatever the order of a file's chunks, it leaves the game a reset and a plain read leave.
+TEST_F(SaveDataTest, ALoadLeavesWhatAResetAndAPlainReadLeaveWhateverTheChunkOrder) {
+  TLcfDataBase Db;
+  LcfPlayer->SetCount(3);
+  for (int32_t Id = 1; Id <= 3; ++Id) LcfPlayer->Items(Id - 1)->InitialLevel = Id * 3;
+  Save->ResetAll();
+  PlaySome();
+  LcfgPartyInfo->AddMember(2);
+  LcfgPlayer->GetById(2)->Level = 7;
+  LcfgPlayer->GetById(3)->Name = "Kai";
+  Save->SaveSlot(3);
+  const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(3)));
+  const auto File = [&](std::vector<uint32_t> Order) {
+    Bytes Out = Magic();
+    for (const uint32_t Id : Order)
+      for (const auto& [ChunkId, Payload] : Chunks)
+        if (ChunkId == Id) Out = Out + V(Id) + V(uint32_t(Payload.size())) + Payload;
+    return Out;
+  };
+  const struct {
+    const char* Name;
+    Bytes File;
+  } Cases[] = {
+      {"as written", File({100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114})},
+      {"the party first", File({109, 100, 101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114})},
+      {"the actors first", File({108, 100, 101, 102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 114})},
+      {"the actors twice", File({100, 101, 104, 108, 109, 108, 110, 111})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteSlot(8, C.File);
+    const auto Play = [] {
+      LcfgPlayer->GetById(1)->Level = 50;
+      LcfgPlayer->GetById(3)->Exp = 4321;
+    };
+    Play();
+    ASSERT_TRUE(Save->LoadSlot(8));
+    const Bytes Loaded = GameBytes();
+    Play();
+    Save->ResetAll();
+    TByteReader Reader(C.File);
+    Save->ReadStream(Reader);
+    EXPECT_EQ(Loaded, GameBytes());
+  }
+}
+
 TEST_F(SaveDataTest, ReadingEveryHeaderLeavesTheRunningGameAlone) {
   for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount; ++Slot) {
     Save->HeaderMembers = [Slot] {
