@@ -30,8 +30,6 @@ class TMersenneTwister {
     return FOutput[FNext++];
   }
 
-  // The next Count words, each handed to Use in order: the same words as Count calls, with the
-  // place in the block kept in a register between them.
   // The next Count words as runs of consecutive words, each handed to Use(Words, Length) in
   // order; a run ends only where the block does.
   template <class F>
@@ -43,18 +41,6 @@ class TMersenneTwister {
       FNext += Run;
       Count -= Run;
       Use(Words, Run);
-    }
-  }
-
-  template <class F>
-  void Take(size_t Count, F&& Use) {
-    while (Count > 0) {
-      if (FNext == StateSize) Regenerate();
-      const size_t Run = std::min(Count, StateSize - FNext);
-      const uint32_t* Words = FOutput.data() + FNext;
-      FNext += Run;
-      Count -= Run;
-      for (size_t I = 0; I < Run; ++I) Use(Words[I]);
     }
   }
 
