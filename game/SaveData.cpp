@@ -451,8 +451,14 @@ void TLcfgSaveData::RestoreAfterFailedLoad(int32_t MapSaveCount) {
   int32_t& Counter = LcfMap->SaveCount;
   const int32_t AfterFailure = std::exchange(Counter, MapSaveCount);
   TByteWriter& Before = FBefore;
-  Before.Clear();
-  WriteStream(Before);
+  try {
+    Before.Clear();
+    WriteStream(Before);
+  } catch (...) {
+    // Out of memory: the game stands on its own objects, untouched, with no load to redo.
+    Counter = AfterFailure;
+    return;
+  }
   Counter = AfterFailure;
   try {
     ResetAll();
