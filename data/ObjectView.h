@@ -5,11 +5,11 @@
 // a pointer to the view and takes it back by assigning nullptr. While nothing is published, the
 // view hands out its resting object: an empty object of the class, made on first use and kept for
 // the whole run, so code written for a running game reads and writes an object in every case.
-// Where the absence of an object means a state of the game (no battle running, say), the class or
-// its owner names that state in a predicate, built on the comparison with nullptr; other code
-// simply uses the object.
+// A view is not a pointer: `->` and `*` use the object in use, Get() hands it out where a pointer
+// is stored or passed on, and IsPublished() asks whether an owner published one. Where the
+// absence of an object means a state of the game (no battle running, say), the class or its owner
+// names that state in a predicate built on IsPublished(); other code simply uses the object.
 #pragma once
-#include <cstddef>
 #include <type_traits>
 
 // Asks a published class for a second object beside the published one, sharing what the first
@@ -37,16 +37,15 @@ class TObjectView {
     return *this;
   }
 
+  // The object in use: the published one, else the resting object.
   T* Get() const { return FPublished ? FPublished : Resting(); }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  // NOLINTNEXTLINE(google-explicit-constructor): reads as the pointer it replaced
-  operator T*() const { return Get(); }
 
-  // Compares what is published: nullptr while the resting object answers.
-  friend bool operator==(const TObjectView& View, const T* Object) { return View.FPublished == Object; }
-  friend bool operator==(const TObjectView& View, T* Object) { return View.FPublished == Object; }
-  friend bool operator==(const TObjectView& View, std::nullptr_t) { return View.FPublished == nullptr; }
+  // Whether an owner published an object; false while the resting object answers.
+  bool IsPublished() const { return FPublished != nullptr; }
+  // Whether Object, an owner's own object, is the one published: the owner takes back only its own.
+  bool Publishes(const T* Object) const { return Object != nullptr && FPublished == Object; }
 
  private:
   T* Resting() const {

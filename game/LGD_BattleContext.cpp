@@ -7,7 +7,7 @@
 
 TObjectView<TLcfgBattleContext> LcfgBattleContext;
 
-bool LcfgBattleRunning() { return LcfgBattleContext != nullptr; }
+bool LcfgBattleRunning() { return LcfgBattleContext.IsPublished(); }
 
 TBattleCondition LcfgBattleCondition() {
   return TBattleCondition(LcfgBattleRunning() ? LcfgBattleContext->Condition

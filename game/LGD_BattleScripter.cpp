@@ -43,10 +43,10 @@ void TLcfgBattleScripter::EndOfList() {
 }
 
 bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) const {
-  const TLcfgSystem* S = LcfgSystem;
-  if ((T.Flags & SwitchA) && !(S && S->GetSwitch(T.SwitchAId))) return false;
-  if ((T.Flags & SwitchB) && !(S && S->GetSwitch(T.SwitchBId))) return false;
-  if ((T.Flags & VariableAtLeast) && !(S && S->GetVariable(T.VariableId) >= T.VariableValue)) return false;
+  const TLcfgSystem& S = *LcfgSystem;
+  if ((T.Flags & SwitchA) && !S.GetSwitch(T.SwitchAId)) return false;
+  if ((T.Flags & SwitchB) && !S.GetSwitch(T.SwitchBId)) return false;
+  if ((T.Flags & VariableAtLeast) && S.GetVariable(T.VariableId) < T.VariableValue) return false;
   if ((T.Flags & Turn) && !(LcfgPartyPresent() && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
   if ((T.Flags & Exhaustion) &&
       !(LcfgPartyPresent() && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))

@@ -45,7 +45,7 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
 
 bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
   const TLcfEventCondition& C = Page.Condition;
-  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  const TLcfgPartyInfo& P = *LcfgPartyInfo;
   const auto Switch = [](int32_t Id) { return LcfgSystem->GetSwitch(Id) != 0; };
   if ((C.Flags & 0x01) && !Switch(C.SwitchAId)) return false;
   if ((C.Flags & 0x02) && !Switch(C.SwitchBId)) return false;
@@ -80,11 +80,11 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
     }
     if (!Holds) return false;
   }
-  if ((C.Flags & 0x08) && !(P && P->HasItem(C.ItemId))) return false;
-  if ((C.Flags & 0x10) && !(P && P->IsMember(C.ActorId))) return false;
-  if ((C.Flags & 0x20) && !(P && P->Timer1Seconds() <= C.TimerSeconds)) return false;
+  if ((C.Flags & 0x08) && !P.HasItem(C.ItemId)) return false;
+  if ((C.Flags & 0x10) && !P.IsMember(C.ActorId)) return false;
+  if ((C.Flags & 0x20) && P.Timer1Seconds() > C.TimerSeconds) return false;
   // The older edition has no second timer, so no condition on it.
-  if ((C.Flags & 0x40) && !PrimeRules() && !(P && P->Timer2Seconds() <= C.Timer2Seconds)) return false;
+  if ((C.Flags & 0x40) && !PrimeRules() && P.Timer2Seconds() > C.Timer2Seconds) return false;
   return true;
 }
 

@@ -319,7 +319,7 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int32_t I) const {
   if (I < 0) return nullptr;
   if (I < Events.Count()) return Events.Items(I);
   I -= Events.Count();
-  if (I == 0) return LcfgParty;
+  if (I == 0) return LcfgParty.Get();
   for (int32_t Kind = TLcfgShip::Boat; Kind <= TLcfgShip::Airship; ++Kind) {
     TLcfgShip* V = VehicleOfKind(Kind);
     if (V && V->MapId == LcfgParty->MapId && --I == 0) return V;

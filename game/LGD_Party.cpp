@@ -159,7 +159,7 @@ void TLcfgParty::ApplyMapTreeSettings() {
 // ---- moving
 
 bool TLcfgParty::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const {
-  if (&Other == LcfgAirship) return false;
+  if (&Other == LcfgAirship.Get()) return false;
   return TLcfgCharacter::CollidesWith(Other, Blocking);
 }
 
@@ -414,11 +414,11 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
   const bool AheadOnMap = LcfgMap->IsOnMap(AX, AY);
   AX = LcfgMap->WrapX(AX);
   AY = LcfgMap->WrapY(AY);
-  TLcfgShip* Air = LcfgAirship;
+  TLcfgShip& Air = *LcfgAirship;
   if (InVehicle && VehicleKind == TLcfgShip::Airship) {
-    if (!Air || Air->RiseCounter > 0 || Air->DescentCounter > 0) return false;
+    if (Air.RiseCounter > 0 || Air.DescentCounter > 0) return false;
     SpriteDirection = Left;
-    Air->DescentCounter = 256;
+    Air.DescentCounter = 256;
     return true;
   }
   if (InVehicle) {
@@ -439,14 +439,14 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     PlayWalkingMusic();
     return true;
   }
-  if (Air && Air->MapId == MapId && Air->X == X && Air->Y == Y && MoveLeft == 0 && Air->MoveLeft == 0) {
+  if (Air.MapId == MapId && Air.X == X && Air.Y == Y && MoveLeft == 0 && Air.MoveLeft == 0) {
     VehicleKind = TLcfgShip::Airship;
     InVehicle = true;
     SpriteDirection = Left;
-    Air->RiseCounter = 256;
-    InTheAir = Air->InTheAir = true;
+    Air.RiseCounter = 256;
+    InTheAir = Air.InTheAir = true;
     WalkingSpeed = Speed;
-    Speed = Air->Speed;
+    Speed = Air.Speed;
     LcfgSystem->WalkingMusic = LcfgSystem->CurrentMusic;
     LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Airship), false);
     return true;
@@ -477,19 +477,19 @@ void TLcfgParty::ForceLeaveVehicle() {
 }
 
 bool TLcfgParty::UpdateAirshipAltitude() {
-  TLcfgShip* Air = LcfgAirship;
-  if (!InTheAir || !Air) return false;
-  if (Air->RiseCounter >= 1) {
-    Air->RiseCounter = std::max(0, Air->RiseCounter - 8);
+  TLcfgShip& Air = *LcfgAirship;
+  if (!InTheAir) return false;
+  if (Air.RiseCounter >= 1) {
+    Air.RiseCounter = std::max(0, Air.RiseCounter - 8);
     return true;
   }
-  if (Air->DescentCounter >= 1) {
-    Air->DescentCounter = std::max(0, Air->DescentCounter - 8);
-    if (Air->DescentCounter > 0) return true;
+  if (Air.DescentCounter >= 1) {
+    Air.DescentCounter = std::max(0, Air.DescentCounter - 8);
+    if (Air.DescentCounter > 0) return true;
     if (CanLandAirship())
       LeaveVehicle(Down);
     else
-      Air->RiseCounter = 256;
+      Air.RiseCounter = 256;
     return true;
   }
   return false;

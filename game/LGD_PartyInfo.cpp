@@ -19,7 +19,7 @@ using namespace lcffield;
 
 TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
 
-bool LcfgPartyPresent() { return LcfgPartyInfo != nullptr; }
+bool LcfgPartyPresent() { return LcfgPartyInfo.IsPublished(); }
 
 namespace {
 

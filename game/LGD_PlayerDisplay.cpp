@@ -138,9 +138,8 @@ void TLcfgPlayerItem::LoadPoseAnimations() {
     std::unique_ptr<TPoseAnimation>& P = FPoseAnimations[size_t(Pose)];
     P.reset();
     const TLcfBattleMyCharacterItem* Entry = Set ? Set->Poses.Items(Pose) : nullptr;
-    const TLcfAnimationItem* Record = Entry && Entry->ShowsAnimation && LcfAnimation
-                                          ? LcfAnimation->Find(Entry->BattleAnimationId)
-                                          : nullptr;
+    const TLcfAnimationItem* Record =
+        Entry && Entry->ShowsAnimation ? LcfAnimation->Find(Entry->BattleAnimationId) : nullptr;
     if (!Record) continue;
     P = std::make_unique<TPoseAnimation>();
     P->Source = std::make_unique<TLcfAnimationRecordSource>(*Record);

@@ -28,11 +28,11 @@ void SetVariable(int32_t Id, int32_t Value) { LcfgSystem->SetVariable(Id, Value)
 TLcfgShip* VehicleOf(int32_t Slot) {
   switch (Slot) {
     case 0:
-      return LcfgBoat;
+      return LcfgBoat.Get();
     case 1:
-      return LcfgShip;
+      return LcfgShip.Get();
     case 2:
-      return LcfgAirship;
+      return LcfgAirship.Get();
     default:
       return nullptr;
   }
@@ -140,8 +140,7 @@ void TLcfgBaseScripter::OnRideVehicle(TLcfgScriptData& /*Frame*/, const TLcfEven
 void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   TLcfgCharacter* C = VehicleOf(Line.Args(0));
   if (!C) return;
-  if (HeroRides(Line.Args(0))) C = LcfgParty;
-  if (!C) return;
+  if (HeroRides(Line.Args(0))) C = LcfgParty.Get();
   // Any selector but 0 reads the three values from variables.
   const auto Value = [&Line](int32_t I) { return Line.Args(1) != 0 ? Variable(Line.Args(I)) : Line.Args(I); };
   if (PrimeRules()) {
@@ -207,7 +206,7 @@ void TLcfgBaseScripter::OnFlashCharacter(TLcfgScriptData& Frame, const TLcfEvent
 void TLcfgBaseScripter::OnSetMoveRoute(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   const int32_t Reference = Line.Args(0);
   TLcfgCharacter* C = Reference >= 10002 && Reference <= 10004 && HeroRides(Reference - 10002)
-                          ? LcfgParty
+                          ? LcfgParty.Get()
                           : ResolveCharacter(Reference, Frame);
   if (!C) return;
   TLcfMoveRoute Route = RouteFromArgs(Line, 4);

@@ -189,8 +189,8 @@ void TLcfgBaseScripter::OnSystemMusic(TLcfgScriptData& /*Frame*/, const TLcfEven
                                         &TLcfgSystem::SetGameOverMusic};
   const int32_t Slot = Line.Args(0);
   if (Slot < 0 || Slot >= int32_t(std::size(Setters))) return;
-  (LcfgSystem->*Setters[Slot])(
-      MusicRecord(Line.Text, Line.Args(1), Line.Args(2), Line.Args(3), Line.Args(4)));
+  TLcfgSystem& System = *LcfgSystem;
+  (System.*Setters[Slot])(MusicRecord(Line.Text, Line.Args(1), Line.Args(2), Line.Args(3), Line.Args(4)));
 }
 
 void TLcfgBaseScripter::OnSystemSound(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -202,7 +202,8 @@ void TLcfgBaseScripter::OnSystemSound(TLcfgScriptData& /*Frame*/, const TLcfEven
       &TLcfgSystem::SetSystemSound9, &TLcfgSystem::SetSystemSound10, &TLcfgSystem::SetSystemSound11};
   const int32_t Slot = Line.Args(0);
   if (Slot < 0 || Slot >= int32_t(std::size(Setters))) return;
-  (LcfgSystem->*Setters[Slot])(SoundRecord(Line.Text, Line.Args(1), Line.Args(2), Line.Args(3)));
+  TLcfgSystem& System = *LcfgSystem;
+  (System.*Setters[Slot])(SoundRecord(Line.Text, Line.Args(1), Line.Args(2), Line.Args(3)));
 }
 
 void TLcfgBaseScripter::OnSystemGraphic(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -216,7 +217,8 @@ void TLcfgBaseScripter::OnScreenTransition(TLcfgScriptData& /*Frame*/, const TLc
                                         &TLcfgSystem::SetTransition4, &TLcfgSystem::SetTransition5};
   const int32_t Slot = Line.Args(0);
   if (Slot < 0 || Slot >= int32_t(std::size(Setters))) return;
-  (LcfgSystem->*Setters[Slot])(uint8_t(Line.Args(1)));
+  TLcfgSystem& System = *LcfgSystem;
+  (System.*Setters[Slot])(uint8_t(Line.Args(1)));
 }
 
 void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {

@@ -82,28 +82,28 @@ int32_t CharacterValue(const TLcfgCharacter& C, int32_t Which) {
 }
 
 int32_t GameValue(int32_t Which) {
-  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  const TLcfgPartyInfo& P = *LcfgPartyInfo;
   switch (Which) {
     case 0:
-      return P ? P->Gold : 0;
+      return P.Gold;
     case 1:
-      return P ? P->Timer1Seconds() : 0;
+      return P.Timer1Seconds();
     case 2:
-      return P ? P->MemberCount() : 0;
+      return P.MemberCount();
     case 3:
       return LcfgSystem->SaveCount;
     case 4:
-      return P ? P->Battles : 0;
+      return P.Battles;
     case 5:
-      return P ? P->Victories : 0;
+      return P.Victories;
     case 6:
-      return P ? P->Defeats : 0;
+      return P.Defeats;
     case 7:
-      return P ? P->Escapes : 0;
+      return P.Escapes;
     case 8:
       return Chorale().GetMidiTick();
     case 9:
-      return P ? P->Timer2Seconds() : 0;
+      return P.Timer2Seconds();
     default:
       return 0;
   }
@@ -219,16 +219,16 @@ int32_t TLcfgBaseScripter::PartyOperand(const TLcfgScriptData& Frame, int32_t Ki
 }
 
 bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  const TLcfgPartyInfo& P = *LcfgPartyInfo;
   const bool AtLeast = Line.Args(2) == 0;
   const auto Compare = [AtLeast](int32_t V, int32_t Bound) { return AtLeast ? V >= Bound : V <= Bound; };
   switch (Line.Args(0)) {
     case 2:
-      return P && Compare(P->Timer1Seconds(), Line.Args(1));
+      return Compare(P.Timer1Seconds(), Line.Args(1));
     case 3:
-      return P && Compare(P->Gold, Line.Args(1));
+      return Compare(P.Gold, Line.Args(1));
     case 4:
-      return P && P->HasItem(Line.Args(1)) == AtLeast;
+      return P.HasItem(Line.Args(1)) == AtLeast;
     case 5:
       return ActorHolds(Line);
     case 6: {
@@ -238,7 +238,7 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
     case 7:
       return LcfgParty->InVehicle && LcfgParty->VehicleKind == Line.Args(1) + 1;
     case 10:
-      return P && Compare(P->Timer2Seconds(), Line.Args(1));
+      return Compare(P.Timer2Seconds(), Line.Args(1));
     default:
       return false;
   }

@@ -70,13 +70,13 @@ const TLcfEventScriptList& EventPageList(int32_t EventId, int32_t PageId) {
 TLcfgCharacter* Character(int32_t Id) {
   switch (Id) {
     case 10001:
-      return LcfgParty;
+      return LcfgParty.Get();
     case 10002:
-      return LcfgBoat;
+      return LcfgBoat.Get();
     case 10003:
-      return LcfgShip;
+      return LcfgShip.Get();
     case 10004:
-      return LcfgAirship;
+      return LcfgAirship.Get();
     default:
       return FindEvent(Id);
   }

@@ -15,11 +15,11 @@ TObjectView<TLcfgShip> LcfgAirship([] { return new TLcfgShip(TLcfgShip::Airship)
 TLcfgShip* VehicleOfKind(int32_t Kind) {
   switch (Kind) {
     case TLcfgShip::Boat:
-      return LcfgBoat;
+      return LcfgBoat.Get();
     case TLcfgShip::Ship:
-      return LcfgShip;
+      return LcfgShip.Get();
     case TLcfgShip::Airship:
-      return LcfgAirship;
+      return LcfgAirship.Get();
     default:
       return nullptr;
   }
@@ -112,7 +112,7 @@ void TLcfgShip::FollowParty(const TLcfgParty& Hero) {
 }
 
 bool TLcfgShip::CollidesWith(const TLcfgCharacter& Other, bool Blocking) const {
-  if (&Other == LcfgParty) return false;
+  if (&Other == LcfgParty.Get()) return false;
   return TLcfgCharacter::CollidesWith(Other, Blocking);
 }
 

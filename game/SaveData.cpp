@@ -66,7 +66,7 @@ class TOwnedObject final : public TSavedObject {
     FGlobal = FObject.get();
   }
   ~TOwnedObject() override {
-    if (FGlobal == FObject.get() || FGlobal == FSpare.get()) FGlobal = nullptr;
+    if (FGlobal.Publishes(FObject.get()) || FGlobal.Publishes(FSpare.get())) FGlobal = nullptr;
   }
   T& Object() { return *FObject; }
   void Reset() override {
@@ -227,7 +227,7 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgBattleScripter>(0, LcfgBattleScripter);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
   LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
-    if (Reference == TLcfgScreen::TargetHero) return LcfgParty;
+    if (Reference == TLcfgScreen::TargetHero) return LcfgParty.Get();
     if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
     return LcfgMap->Events.Find(Reference);
   });

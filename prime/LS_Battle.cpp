@@ -597,11 +597,11 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
-  TLcfgPartyInfo* Party = LcfgPartyInfo;
-  Party->IncBattleCount();
-  if (Result == ResultVictory) Party->IncVictoryCount();
-  if (Result == ResultEscape) Party->IncEscapeCount();
-  if (Result == ResultDefeat) Party->IncDefeatCount();
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
+  Party.IncBattleCount();
+  if (Result == ResultVictory) Party.IncVictoryCount();
+  if (Result == ResultEscape) Party.IncEscapeCount();
+  if (Result == ResultDefeat) Party.IncDefeatCount();
   if (LcfFieldScene) LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;
@@ -619,16 +619,16 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
 void TLcfBattleScene::RunBattleEvents() {
   CheckEnd();
   MessageWindow->SetUp();
-  TLcfgBattleScripter* Scripter = LcfgBattleScripter;
+  TLcfgBattleScripter& Scripter = *LcfgBattleScripter;
   for (;;) {
-    while (Scripter->IsRunning()) {
+    while (Scripter.IsRunning()) {
       if (InputUpdate) InputUpdate();
       FrameUpdate();
-      if (Scripter->IsRunning()) WaitFrame();
+      if (Scripter.IsRunning()) WaitFrame();
     }
     if (LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
     CheckEnd();
-    if (!Scripter->FindPage(TroopId)) return;
+    if (!Scripter.FindPage(TroopId)) return;
   }
 }
 
@@ -641,10 +641,10 @@ void TLcfBattleScene::FrameUpdate() {
   if (LcfMessageWindow) LcfMessageWindow->Update();
   LcfgBattleScripter->UpdateBattle();
   // Read before the count, which clears it at 0.
-  TLcfgPartyInfo* Party = LcfgPartyInfo;
-  if (Party->TimerRunning[0] && Party->TimerInBattle[0]) {
-    Party->UpdateTimers();
-    if (Party->Timer1Seconds() == 0) Abort();
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
+  if (Party.TimerRunning[0] && Party.TimerInBattle[0]) {
+    Party.UpdateTimers();
+    if (Party.Timer1Seconds() == 0) Abort();
   }
   if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) RunDebugScene();
 }
@@ -686,17 +686,17 @@ void TLcfBattleScene::Wait(int Min, int Max) {
 void TLcfBattleScene::Draw() {
   TAuroraBoard& Board = Screen();
   Board.Clear();
-  const TLcfgScreen* S = LcfgScreen;
-  BackdropSheet.ColorControl1().SetAll(S->ToneRed(), S->ToneGreen(), S->ToneBlue(), S->ToneSaturation(),
-                                       S->FlashRed, S->FlashGreen, S->FlashBlue, S->FlashLevel(), true);
+  const TLcfgScreen& S = *LcfgScreen;
+  BackdropSheet.ColorControl1().SetAll(S.ToneRed(), S.ToneGreen(), S.ToneBlue(), S.ToneSaturation(),
+                                       S.FlashRed, S.FlashGreen, S.FlashBlue, S.FlashLevel(), true);
   const int ShakeX = LcfgScreen->ShakeX;
   if (BackdropSheet.Width() > 0) Board.DrawSheet(ShakeX, 0, {0, 0, 320, 160}, BackdropSheet);
   DrawBattle(*LcfgMonster, Board);
   LcfgScreen->DrawWeather(Board);
   for (TLcfWindow* W : Windows()) W->Draw();
   if (LcfMessageWindow) LcfMessageWindow->Draw();
-  if (const TLcfgPartyInfo* Party = LcfgPartyInfo; Party->TimerShown[0] && Party->TimerInBattle[0])
-    LcfgSystem->SystemGraphic().DrawTime(4, 140, Party->TimerFrames[0]);
+  if (const TLcfgPartyInfo& Party = *LcfgPartyInfo; Party.TimerShown[0] && Party.TimerInBattle[0])
+    LcfgSystem->SystemGraphic().DrawTime(4, 140, Party.TimerFrames[0]);
 }
 
 }  // namespace prime

@@ -64,7 +64,7 @@ bool CompareOrder(const TOrder& A, const TOrder& B) {
 
 TLcfBattleScene::TLcfBattleScene() { Create(); }
 TLcfBattleScene::~TLcfBattleScene() {
-  if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
+  if (LcfgBattleContext.Publishes(&Context)) LcfgBattleContext = nullptr;
 }
 
 int TLcfBattleScene::WindowLayout() { return LcfBattleLayout(); }
@@ -459,14 +459,14 @@ void TLcfBattleScene::FrameUpdate() {
 }
 
 void TLcfBattleScene::UpdateTimers() {
-  TLcfgPartyInfo* P = LcfgPartyInfo;
+  TLcfgPartyInfo& P = *LcfgPartyInfo;
   // A timer that runs out stops and forgets that it counted in battle: note which ones count first.
   std::array<bool, 2> Counted{};
-  for (size_t T = 0; T < 2; ++T) Counted[T] = P->TimerRunning[T] && P->TimerInBattle[T];
+  for (size_t T = 0; T < 2; ++T) Counted[T] = P.TimerRunning[T] && P.TimerInBattle[T];
   if (!Counted[0] && !Counted[1]) return;
-  P->UpdateTimers();
+  P.UpdateTimers();
   for (size_t T = 0; T < 2; ++T)
-    if (Counted[T] && P->TimerFrames[T] / 60 == 0) EndBattle(ResultAbort);
+    if (Counted[T] && P.TimerFrames[T] / 60 == 0) EndBattle(ResultAbort);
 }
 
 void TLcfBattleScene::RunDebugScene() {
@@ -713,20 +713,20 @@ void TLcfBattleScene::ExecuteNextReady() {
 // ---- battle events
 
 void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
-  TLcfgBattleScripter* S = LcfgBattleScripter;
+  TLcfgBattleScripter& S = *LcfgBattleScripter;
   if (Trigger == TriggerAfterAction &&
-      (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S->IsRunning()))
+      (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S.IsRunning()))
     return;
   CheckEnd();
   for (;;) {
-    while (S->IsRunning()) {
+    while (S.IsRunning()) {
       if (InputUpdate) InputUpdate();
       FrameUpdate();
-      if (S->IsRunning()) StepFrame(TFrameStep());
+      if (S.IsRunning()) StepFrame(TFrameStep());
     }
     if (LcfgSystem->InScene(TSceneId::GameOver)) throw ELcfBattleEnd();
     CheckEnd();
-    if (!S->FindPage(TroopId, Trigger, Battler)) return;
+    if (!S.FindPage(TroopId, Trigger, Battler)) return;
     EventsPending = true;
   }
 }

@@ -38,11 +38,11 @@ bool PanoramaTerrain(int32_t TerrainId) {
 void TLcfBattleScene::Draw() {
   TAuroraBoard& Board = Screen();
   Board.Clear();
-  const TLcfgScreen* C = LcfgScreen;
-  const int32_t ShakeX = C->ShakeX, ShakeY = C->ShakeY;
+  const TLcfgScreen& C = *LcfgScreen;
+  const int32_t ShakeX = C.ShakeX, ShakeY = C.ShakeY;
   for (TAuroraSheet* S : {BackdropSheet.get(), &Panorama1->Sheet(), &Panorama2->Sheet()})
-    S->ColorControl1().SetAll(C->ToneRed(), C->ToneGreen(), C->ToneBlue(), C->ToneSaturation(), C->FlashRed,
-                              C->FlashGreen, C->FlashBlue, C->FlashLevel(), true);
+    S->ColorControl1().SetAll(C.ToneRed(), C.ToneGreen(), C.ToneBlue(), C.ToneSaturation(), C.FlashRed,
+                              C.FlashGreen, C.FlashBlue, C.FlashLevel(), true);
   DrawBackdrop(Board, ShakeX, ShakeY);
   BuildOrder();
   for (const TOrder& O : FOrder) {
@@ -89,22 +89,22 @@ void TLcfBattleScene::BuildOrder() {
 
 void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
   LcfgMonster->DrawAnimation(Board);
-  TLcfgPlayer* P = LcfgPlayer;
-  if (!P->AnimationRunning || P->AnimationId <= 0) return;
-  const TLcfAnimationItem* Record = LcfAnimation->Find(P->AnimationId);
+  TLcfgPlayer& P = *LcfgPlayer;
+  if (!P.AnimationRunning || P.AnimationId <= 0) return;
+  const TLcfAnimationItem* Record = LcfAnimation->Find(P.AnimationId);
   if (!Record) return;
   // An animation aimed at the whole screen only flashes and sounds; nothing is drawn for it.
-  const int32_t Target = P->AnimationTarget;
+  const int32_t Target = P.AnimationTarget;
   if (Target < -1) return;
-  const int32_t Frame = P->AnimationFrame / 2;
+  const int32_t Frame = P.AnimationFrame / 2;
   if (Record->Scope == 1) {
-    P->AnimationGraphic().DrawFrame(Board, 160, Record->LargeCells, Frame, 80);
+    P.AnimationGraphic().DrawFrame(Board, 160, Record->LargeCells, Frame, 80);
     return;
   }
   for (int32_t I = 0; I < MemberCount(); ++I)
     if (Target == -1 || Target == I)
       if (TLcfgPlayerItem* A = Member(I))
-        A->DrawAnimationAt(Board, P->AnimationGraphic(), Record->Position, Frame);
+        A->DrawAnimationAt(Board, P.AnimationGraphic(), Record->Position, Frame);
 }
 
 void TLcfBattleScene::DrawWindows() {
@@ -139,8 +139,8 @@ void TLcfBattleScene::DrawTargetCursor() {
 }
 
 void TLcfBattleScene::DrawTimers() {
-  const TLcfgPartyInfo* P = LcfgPartyInfo;
+  const TLcfgPartyInfo& P = *LcfgPartyInfo;
   for (size_t T = 0; T < 2; ++T)
-    if (P->TimerRunning[T] && P->TimerInBattle[T] && P->TimerShown[T])
-      LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, 140, P->TimerFrames[T]);
+    if (P.TimerRunning[T] && P.TimerInBattle[T] && P.TimerShown[T])
+      LcfgSystem->SystemGraphic().DrawTime(T == 0 ? 4 : 276, 140, P.TimerFrames[T]);
 }

@@ -179,7 +179,7 @@ void TLcfBattleScene::EndBattle(int32_t R) {
   const bool WasEventBattle = EventBattle, KeepScreen = ScreenKept;
   Reset();
   EndState = EndDone;
-  if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
+  if (LcfgBattleContext.Publishes(&Context)) LcfgBattleContext = nullptr;
   LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
   if (BattleTestMode) {
     Wait(30, 30);
@@ -196,14 +196,14 @@ void TLcfBattleScene::EndBattle(int32_t R) {
 }
 
 void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScreen) {
-  TLcfgSystem* System = LcfgSystem;
-  TLcfgPartyInfo* P = LcfgPartyInfo;
-  P->IncBattleCount();
-  if (R == ResultVictory) P->IncVictoryCount();
-  if (R == ResultEscape) P->IncEscapeCount();
-  if (R == ResultDefeat) P->IncDefeatCount();
+  TLcfgSystem& System = *LcfgSystem;
+  TLcfgPartyInfo& P = *LcfgPartyInfo;
+  P.IncBattleCount();
+  if (R == ResultVictory) P.IncVictoryCount();
+  if (R == ResultEscape) P.IncEscapeCount();
+  if (R == ResultDefeat) P.IncDefeatCount();
   LcfgMap->RefreshPages();
-  System->SetScene(TSceneId::Map);
+  System.SetScene(TSceneId::Map);
   RemoveArmourConditions();
   if (R == ResultDefeat && !WasEventBattle) {
     if (LcfBattle->DefeatTeleport && LcfFieldScene) {
@@ -215,9 +215,9 @@ void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScr
     const int32_t Common = LcfBattle->DefeatValue;
     if (LcfCommonEvent->Find(Common)) LcfgScripter->PushCommonEvent(Common);
   }
-  System->PlayMusic(System->MusicBeforeBattle, false);
+  System.PlayMusic(System.MusicBeforeBattle, false);
   if (LcfFieldScene) {
-    if (!KeepScreen) LcfFieldScene->ShowScreen(System->Transition(TSystemTransition::BattleEndShow));
+    if (!KeepScreen) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
     LcfFieldScene->Started = true;
   }
 }

@@ -121,7 +121,7 @@ void TLcfFieldScene::SortCharacters(std::vector<TLcfgCharacter*>& List) {
     if (A->Layer != B->Layer) return A->Layer < B->Layer;
     const int AY = A->ScreenY(), BY = B->ScreenY();
     if (AY != BY) return AY < BY;
-    const bool AHero = A == LcfgParty, BHero = B == LcfgParty;
+    const bool AHero = A == LcfgParty.Get(), BHero = B == LcfgParty.Get();
     if (AHero != BHero) return BHero;
     return A->ScreenX() < B->ScreenX();
   });
@@ -133,10 +133,11 @@ void TLcfFieldScene::BuildLists() {
     TLcfgCharacter* E = LcfgMap->Events.Items(I);
     if (E->Present && E->IsOnScreen()) FLists[std::min<size_t>(E->Layer, 2)].push_back(E);
   }
-  FLists[1].push_back(LcfgParty);
+  FLists[1].push_back(LcfgParty.Get());
   const int32_t HereMap = LcfgParty->MapId;
   for (TLcfgShip* V : {LcfgBoat.Get(), LcfgShip.Get(), LcfgAirship.Get()})
-    if (V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship && InTheAir(*V))) FLists[1].push_back(V);
+    if (V->MapId == HereMap && V->IsOnScreen() && !(V == LcfgAirship.Get() && InTheAir(*V)))
+      FLists[1].push_back(V);
   for (auto& L : FLists) SortCharacters(L);
 }
 

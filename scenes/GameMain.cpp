@@ -142,7 +142,7 @@ void TFormLcfGameMain::FormShow() {
   FMapTree->Load();
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
-  FMap->Hooks.ChipSets = LcfChipSet;
+  FMap->Hooks.ChipSets = LcfChipSet.Get();
   // Makes every game-state object and clears it for a new game.
   FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
   FMessagePool = std::make_unique<TLcfMessagePool>();
@@ -196,9 +196,9 @@ void TFormLcfGameMain::FormDestroy() {
   InputUpdate = nullptr;
   if (MultiInput == FInput.get()) MultiInput = nullptr;
   FInput.reset();
-  if (LcfMap == FMap.get()) LcfMap = nullptr;
+  if (LcfMap.Publishes(FMap.get())) LcfMap = nullptr;
   FMap.reset();
-  if (LcfMapTree == FMapTree.get()) LcfMapTree = nullptr;
+  if (LcfMapTree.Publishes(FMapTree.get())) LcfMapTree = nullptr;
   FMapTree.reset();
   FDataBase.reset();
   if (FAuroraDraw) FAuroraDraw->Close();

@@ -8,12 +8,12 @@ TEST(DataBaseTables, TileSetsLoadFromTheDatabase) {
   TByteWriter Out;
   {
     TLcfDataBase Db;
-    ASSERT_NE(LcfChipSet, nullptr);
+    ASSERT_TRUE(LcfChipSet.IsPublished());
     LcfChipSet->SetCount(2);
     LcfChipSet->ItemById(2)->Name = "World";
     Db.SaveToStream(Out);
   }
-  EXPECT_EQ(LcfChipSet, nullptr);
+  EXPECT_FALSE(LcfChipSet.IsPublished());
   TLcfDataBase Db;
   EXPECT_EQ(LcfChipSet->Count(), 1);
   TByteReader In(Out.Bytes());

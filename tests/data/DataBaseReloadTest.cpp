@@ -35,9 +35,9 @@
 namespace {
 
 std::vector<TCatalog*> ListTables() {
-  return {LcfPlayer,   LcfJob,    LcfSkill,    LcfItem,        LcfMonster,
-          LcfMonGroup, LcfGround, LcfAttrib,   LcfStatus,      LcfAnimation,
-          LcfChipSet,  LcfSwitch, LcfVariable, LcfCommonEvent, LcfAnimation2};
+  return {LcfPlayer.Get(),   LcfJob.Get(),    LcfSkill.Get(),    LcfItem.Get(),        LcfMonster.Get(),
+          LcfMonGroup.Get(), LcfGround.Get(), LcfAttrib.Get(),   LcfStatus.Get(),      LcfAnimation.Get(),
+          LcfChipSet.Get(),  LcfSwitch.Get(), LcfVariable.Get(), LcfCommonEvent.Get(), LcfAnimation2.Get()};
 }
 
 void ScrambleRecord(TCatalogBaseItem& Record, int32_t Seed);

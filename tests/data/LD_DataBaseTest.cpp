@@ -44,8 +44,9 @@ void Parse(TLcfDataBase& Db, const Bytes& B) {
 }
 
 std::vector<TCatalog*> ListTables() {
-  return {LcfPlayer, LcfJob,    LcfSkill,     LcfItem,   LcfMonster,  LcfMonGroup,    LcfGround,
-          LcfAttrib, LcfStatus, LcfAnimation, LcfSwitch, LcfVariable, LcfCommonEvent, LcfAnimation2};
+  return {LcfPlayer.Get(),   LcfJob.Get(),      LcfSkill.Get(),       LcfItem.Get(),      LcfMonster.Get(),
+          LcfMonGroup.Get(), LcfGround.Get(),   LcfAttrib.Get(),      LcfStatus.Get(),    LcfAnimation.Get(),
+          LcfSwitch.Get(),   LcfVariable.Get(), LcfCommonEvent.Get(), LcfAnimation2.Get()};
 }
 
 }  // namespace
@@ -242,14 +243,14 @@ TEST(LcfDataBase, EveryRecordDescribesOnlyTheIdsItListsForTheWriter) {
     LcfAnimation->Items(0)->Patterns.FindOrCreate(1)->Cells.FindOrCreate(1);
     LcfAnimation->Items(0)->Timings.FindOrCreate(1);
     LcfSystem->TestPlayers.FindOrCreate(1);
-    const std::pair<const char*, TCatalog*> Lists[] = {
-        {"actors", LcfPlayer},        {"classes", LcfJob},        {"skills", LcfSkill},
-        {"items", LcfItem},           {"enemies", LcfMonster},    {"troops", LcfMonGroup},
-        {"terrains", LcfGround},      {"attributes", LcfAttrib},  {"conditions", LcfStatus},
-        {"animations", LcfAnimation}, {"tile sets", LcfChipSet},  {"switches", LcfSwitch},
-        {"variables", LcfVariable},   {"events", LcfCommonEvent}, {"battler sets", LcfAnimation2},
+    const std::pair<const char*, TCatalog&> Lists[] = {
+        {"actors", *LcfPlayer},        {"classes", *LcfJob},        {"skills", *LcfSkill},
+        {"items", *LcfItem},           {"enemies", *LcfMonster},    {"troops", *LcfMonGroup},
+        {"terrains", *LcfGround},      {"attributes", *LcfAttrib},  {"conditions", *LcfStatus},
+        {"animations", *LcfAnimation}, {"tile sets", *LcfChipSet},  {"switches", *LcfSwitch},
+        {"variables", *LcfVariable},   {"events", *LcfCommonEvent}, {"battler sets", *LcfAnimation2},
     };
-    for (const auto& [Name, List] : Lists) CheckListedIds(*List, Name);
+    for (const auto& [Name, List] : Lists) CheckListedIds(List, Name);
     CheckListedIds(*LcfVocabulary, "vocabulary");
     CheckListedIds(*LcfSystem, "system");
     CheckListedIds(*LcfBattle, "battle");

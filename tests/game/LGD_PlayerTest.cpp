@@ -753,8 +753,8 @@ TEST_F(ActorTest, ActorsAndPartyGoThroughTheSaveFile) {
   LcfgSystem = nullptr;
   System.reset();
   TLcfgSaveData Save;
-  ASSERT_NE(LcfgPlayer, nullptr);
-  ASSERT_NE(LcfgPartyInfo, nullptr);
+  ASSERT_TRUE(LcfgPlayer.IsPublished());
+  ASSERT_TRUE(LcfgPartyInfo.IsPublished());
   EXPECT_EQ(LcfgPartyInfo->MemberCount(), 2) << "the starting party, with the actors made first";
   TLcfgPlayerItem& Ria = *LcfgPlayer->GetById(1);
   Ria.SetName("Kai");

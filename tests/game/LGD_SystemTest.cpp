@@ -830,7 +830,7 @@ TEST_F(SystemStateTest, AFaceShowsOnlyWithAFileAndAMessageFromAnEvent) {
 
 TEST_F(SystemStateTest, WithoutADatabaseEverythingReadsTheReferenceDefaults) {
   Db.reset();
-  ASSERT_EQ(LcfSystem, nullptr);
+  ASSERT_FALSE(LcfSystem.IsPublished());
   TLcfgSystem S;
   EXPECT_EQ(S.GetSystemGraphicName(), "");
   EXPECT_EQ(S.GetBackgroundMode(), 0);

@@ -231,7 +231,6 @@ TEST_F(MapCommandTest, AVehicleGraphicShowsAtOnce) {
 // removal of "map 0" leaves in place.
 TEST_F(MapCommandTest, TeleportTargetsAndTheEscapeTarget) {
   TLcfgTeleport List;
-  TLcfgTeleport* const Before = LcfgTeleport;
   LcfgTeleport = &List;
   Run(Script({{CmdTeleportTargets, 0, {0, 4, 5, 6, 1, 9}},
               {CmdTeleportTargets, 0, {0, 7, 1, 1, 0, 0}},
@@ -248,7 +247,7 @@ TEST_F(MapCommandTest, TeleportTargetsAndTheEscapeTarget) {
   EXPECT_EQ(Escape->MapId, 3);
   EXPECT_EQ(Escape->Y, 8);
   EXPECT_EQ(Escape->SwitchId, 12);
-  LcfgTeleport = Before;
+  LcfgTeleport = nullptr;
 }
 
 }  // namespace

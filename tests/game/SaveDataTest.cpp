@@ -152,15 +152,15 @@ Bytes HeroOnTheMap() { return Blk(104, Int(11, 1) + End); }
 
 TEST_F(SaveDataTest, PublishesItsObjectsAndTakesThemBackWhenItGoes) {
   EXPECT_EQ(LcfgSaveData, &*Save);
-  ASSERT_NE(LcfgSaveHeader, nullptr);
-  ASSERT_NE(LcfgSystem, nullptr);
-  ASSERT_NE(LcfgTeleport, nullptr);
+  ASSERT_TRUE(LcfgSaveHeader.IsPublished());
+  ASSERT_TRUE(LcfgSystem.IsPublished());
+  ASSERT_TRUE(LcfgTeleport.IsPublished());
   PlaySome();
   Save.reset();
   EXPECT_EQ(LcfgSaveData, nullptr);
-  EXPECT_EQ(LcfgSaveHeader, nullptr);
-  EXPECT_EQ(LcfgSystem, nullptr);
-  EXPECT_EQ(LcfgTeleport, nullptr);
+  EXPECT_FALSE(LcfgSaveHeader.IsPublished());
+  EXPECT_FALSE(LcfgSystem.IsPublished());
+  EXPECT_FALSE(LcfgTeleport.IsPublished());
 
   // A new owner starts from nothing the old one held.
   Save.emplace();
@@ -724,7 +724,7 @@ namespace {
 // lack are passed over, and a save written again holds none of them.
 TEST_F(SaveDataTest, ANewerSaveLoadsInTheOlderEditionWithoutWhatItsRecordsLack) {
   PlaySome();
-  ASSERT_TRUE(LcfgPartyInfo && LcfgScreen);
+  ASSERT_TRUE(LcfgPartyInfo.IsPublished() && LcfgScreen.IsPublished());
   LcfgPartyInfo->TimerFrames = {120, 600};
   LcfgScreen->StartFlash(31, 0, 0, 20, 30, TLcfgScreen::FlashRepeating);
   Save->SaveSlot(3);
@@ -778,26 +778,26 @@ TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
     LcfgPlayer->FindOrCreate(1);
     LcfgMap->Events.FindOrCreate(1);
     LcfgCommonEvent->EnsureAll();
-    const std::pair<const char*, TCatalogBaseItem*> Records[] = {
-        {"header", LcfgSaveHeader},
-        {"system", LcfgSystem},
-        {"screen", LcfgScreen},
-        {"hero", LcfgParty},
-        {"boat", LcfgBoat},
-        {"ship", LcfgShip},
-        {"airship", LcfgAirship},
-        {"party", LcfgPartyInfo},
-        {"map", LcfgMap},
-        {"panorama", LcfgPanorama},
-        {"interpreter", LcfgScripter},
+    const std::pair<const char*, TCatalogBaseItem&> Records[] = {
+        {"header", *LcfgSaveHeader},
+        {"system", *LcfgSystem},
+        {"screen", *LcfgScreen},
+        {"hero", *LcfgParty},
+        {"boat", *LcfgBoat},
+        {"ship", *LcfgShip},
+        {"airship", *LcfgAirship},
+        {"party", *LcfgPartyInfo},
+        {"map", *LcfgMap},
+        {"panorama", *LcfgPanorama},
+        {"interpreter", *LcfgScripter},
     };
-    for (const auto& [Name, Record] : Records) hand::CheckListedIds(*Record, Name);
-    const std::pair<const char*, TCatalog*> Lists[] = {
-        {"pictures", LcfgPicture},
-        {"actors", LcfgPlayer},
-        {"teleports", LcfgTeleport},
-        {"common events", LcfgCommonEvent},
+    for (const auto& [Name, Record] : Records) hand::CheckListedIds(Record, Name);
+    const std::pair<const char*, TCatalog&> Lists[] = {
+        {"pictures", *LcfgPicture},
+        {"actors", *LcfgPlayer},
+        {"teleports", *LcfgTeleport},
+        {"common events", *LcfgCommonEvent},
     };
-    for (const auto& [Name, List] : Lists) hand::CheckListedIds(*List, Name);
+    for (const auto& [Name, List] : Lists) hand::CheckListedIds(List, Name);
   }
 }

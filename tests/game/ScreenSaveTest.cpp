@@ -105,7 +105,7 @@ TEST_F(ScreenSaveTest, MapAnimationsFindTheHeroButNoMissingEvent) {
   Save.reset();
   Save.emplace();
   LcfgScreen->ShowAnimation(3, false, TLcfgScreen::TargetHero, false);
-  EXPECT_EQ(LcfgScreen->AnimationTargetObject(), static_cast<TLcfgScreenTarget*>(LcfgParty));
+  EXPECT_EQ(LcfgScreen->AnimationTargetObject(), static_cast<TLcfgScreenTarget*>(LcfgParty.Get()));
   LcfgScreen->ShowAnimation(3, false, 77, false);
   EXPECT_EQ(LcfgScreen->AnimationTargetObject(), nullptr);
   TAuroraBoard Board;

@@ -46,7 +46,7 @@ struct TPlay {
       for (const auto& [Key, Down] : It->second) R.B.App().KeyEvent(Key, Down);
       Keys.erase(It);
     }
-    if (!LcfgSystem || Over) return;
+    if (!LcfgSystem.IsPublished() || Over) return;
     Note();
     // From the title on.
     const int Id = LcfgSystem->SceneRequest;
@@ -67,7 +67,9 @@ struct TPlay {
   // Once the game is over, nothing after (the title, a new game) is noted.
   bool Over = false;
   void Note() {
-    if (Over || !LcfgSystem || !LcfgPartyInfo || LcfgPartyInfo->MemberCount() == 0) return;
+    if (Over || !LcfgSystem.IsPublished() || !LcfgPartyInfo.IsPublished() ||
+        LcfgPartyInfo->MemberCount() == 0)
+      return;
     Now = {LcfgSystem->GetVariable(demo::PrimeBattleVariable),
            LcfgPartyInfo->Gold,
            LcfgPartyInfo->ItemCount(demo::PotionItem),
@@ -117,7 +119,7 @@ TEST(PrimeBattlePlay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
   std::string MusicAfterDefeat;
   P.R.OnFrame = [&] {
     P.Frame();
-    if (!Again && LcfgSystem && LcfgSystem->GetVariable(demo::PrimeBattleVariable) == 2 &&
+    if (!Again && LcfgSystem.IsPublished() && LcfgSystem->GetVariable(demo::PrimeBattleVariable) == 2 &&
         LcfgSystem->InScene(TSceneId::Map)) {
       Again = true;
       MusicAfterDefeat = LcfgSystem->CurrentMusic.FileName;

@@ -111,7 +111,7 @@ TEST(BattlePlay, TheBattleTestIsFoughtToItsEndInEveryLayout) {
     EXPECT_LT(R.Frame, R.MaxFrames) << "the program closed by itself";
     EXPECT_TRUE(EnemiesFell) << "the party won";
     EXPECT_EQ(SawPartyCommand, C.Layout > 0) << "layout 0 has no party command";
-    EXPECT_TRUE(LcfgSystem == nullptr || !LcfgSystem->InScene(TSceneId::Battle));
+    EXPECT_TRUE(!LcfgSystem.IsPublished() || !LcfgSystem->InScene(TSceneId::Battle));
   }
 }
 
@@ -138,7 +138,7 @@ TEST(BattlePlay, TheBattleTestShowsItsBackdropAndEachHitsDamageOverItsTarget) {
       LeftStrip = BackdropShown(Screen, Backdrop, Width, 0, 40, 60, 160);
       RightStrip = BackdropShown(Screen, Backdrop, Width, 292, 40, 320, 160);
     }
-    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgMonster) return;
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgMonster.IsPublished()) return;
     for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
       TLcfgMonsterItem& E = *LcfgMonster->GetMember(I);
       if (E.PopupCounter < 1 || E.PopupCounter > 127) {
@@ -199,7 +199,9 @@ TEST(BattlePlay, AHerosArrowFliesItsArcOnScreenAndTheBlobIsHitWhenItLands) {
   R.OnFrame = [&] {
     const uint32_t F = R.Frame % 16;
     if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
-    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgPartyInfo || !LcfgMonster) return;
+    if (!LcfBattleScene || !LcfBattleScene->Started || !LcfgPartyInfo.IsPublished() ||
+        !LcfgMonster.IsPublished())
+      return;
     TLcfgPlayerItem& Hero = *LcfgPartyInfo->GetMember(0);
     const TLcfgPlayerItem::TBattleDisplay::TMissile& M = Hero.Display.Missile;
     // Only actors hit the blobs, one actor at a time: a change while the hero attacks is its hit.
@@ -387,7 +389,7 @@ TEST(BattlePlay, AnEncounterWonLeavesItsRewardsAndCountersAndNoBattleState) {
       if (R.Frame == K.Down) R.B.App().KeyEvent(K.Vk, true);
       if (R.Frame == K.Up) R.B.App().KeyEvent(K.Vk, false);
     }
-    if (!LcfgSystem || !LcfgPartyInfo) return;
+    if (!LcfgSystem.IsPublished() || !LcfgPartyInfo.IsPublished()) return;
     if (GoldBefore < 0 && LcfgSystem->InScene(TSceneId::Map)) GoldBefore = LcfgPartyInfo->Gold;
     if (!LcfgSystem->InScene(TSceneId::Battle) || !LcfBattleScene || !LcfBattleScene->Started ||
         LcfBattleScene->EndState != TLcfBattleScene::EndRunning)
@@ -401,7 +403,7 @@ TEST(BattlePlay, AnEncounterWonLeavesItsRewardsAndCountersAndNoBattleState) {
   const auto Finish = R.OnFrame;
   R.OnFrame = [&] {
     Finish();
-    if (R.Frame != R.MaxFrames || !LcfgPartyInfo) return;
+    if (R.Frame != R.MaxFrames || !LcfgPartyInfo.IsPublished()) return;
     OnMap = LcfgSystem->InScene(TSceneId::Map);
     Battles = LcfgPartyInfo->Battles;
     Victories = LcfgPartyInfo->Victories;
@@ -433,7 +435,7 @@ TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
     bool Recorded = false;
     R.OnFrame = [&] {
       if (R.Frame == 260 || R.Frame == 263) R.B.App().KeyEvent(platform::vk::Return, R.Frame == 260);
-      if (!LcfgSystem || !LcfFieldScene || Recorded) return;
+      if (!LcfgSystem.IsPublished() || !LcfFieldScene || Recorded) return;
       if (!Placed && LcfgSystem->InScene(TSceneId::Map) && LcfFieldScene->Started && R.Frame > 300) {
         // Beside the crystal, facing it.
         LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, 2);
@@ -447,7 +449,8 @@ TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
         Weakened = true;
       }
       // Once the crystal's event has run its case to the end, before a key starts it again.
-      if (Fought && LcfgSystem->InScene(TSceneId::Map) && LcfgScripter && !LcfgScripter->IsRunning()) {
+      if (Fought && LcfgSystem->InScene(TSceneId::Map) && LcfgScripter.IsPublished() &&
+          !LcfgScripter->IsRunning()) {
         Recorded = true;
         R.B.App().KeyEvent(platform::vk::Return, false);
         Victories = LcfgSystem->GetVariable(demo::VictoriesVariable);

@@ -195,10 +195,10 @@ TEST_F(FieldScene, CharactersAreDrawnByLayerScreenYHeroLastAndScreenX) {
       Events.push_back(std::move(E));
     }
     LcfgParty->X = C.HeroX, LcfgParty->Y = C.HeroY, LcfgParty->MoveLeft = 0;
-    List.push_back(LcfgParty);
+    List.push_back(LcfgParty.Get());
     TLcfFieldScene::SortCharacters(List);
     std::vector<int32_t> Got;
-    for (const TLcfgCharacter* Ch : List) Got.push_back(Ch == LcfgParty ? 0 : Ch->Id());
+    for (const TLcfgCharacter* Ch : List) Got.push_back(Ch == LcfgParty.Get() ? 0 : Ch->Id());
     EXPECT_EQ(Got, C.Want);
   }
 }
@@ -214,7 +214,7 @@ TEST_F(FieldScene, EventsOnScreenGoIntoTheListOfTheirLayer) {
   };
   EXPECT_TRUE(Has(0, &Event(1)));
   EXPECT_TRUE(Has(2, &Event(2)));
-  EXPECT_TRUE(Has(1, LcfgParty));
+  EXPECT_TRUE(Has(1, LcfgParty.Get()));
   Event(1).Active = true;
   Event(1).X = 500;  // far off the screen
   Drawn();

@@ -153,7 +153,7 @@ TEST(MenuPlay, PotionEquipmentSaveLeaveAndEndGame) {
       for (const auto& [Key, Down] : It->second) R.B.App().KeyEvent(Key, Down);
       Keys.erase(It);
     }
-    if (!Form || !LcfgSystem || !Keys.empty() || R.Frame < LastAct + 4) return;
+    if (!Form || !LcfgSystem.IsPublished() || !Keys.empty() || R.Frame < LastAct + 4) return;
     if (Next == Steps.size()) {
       if (!AtTitleAgain && LcfgSystem->InScene(TSceneId::Title)) {
         AtTitleAgain = true;

@@ -92,7 +92,7 @@ void MenuTest::Remake() {
   MultiInput = nullptr;
   Save.reset();
   Save = std::make_unique<TLcfgSaveData>(Display.get());
-  System = LcfgSystem;
+  System = LcfgSystem.Get();
   LcfgSystem->SceneRequest = 1;
   // Each test makes its own party.
   while (LcfgPartyInfo->MemberCount() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(0));

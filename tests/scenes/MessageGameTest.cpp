@@ -107,7 +107,7 @@ TEST(MessageOnTheDemoGame, MovesAwayFromTheHero) {
   };
   ASSERT_EQ(R.Run({"", "", "Window"}), 0);
   ASSERT_GT(HeroY, 151);
-  ASSERT_EQ(LcfgSystem, nullptr) << "the program has ended";
+  ASSERT_FALSE(LcfgSystem.IsPublished()) << "the program has ended";
   const TPicture& Last = R.Frames.back();
   EXPECT_EQ(LitRows(Last, 0), 80);
   EXPECT_EQ(LitRows(Last, 80), 0);

@@ -97,7 +97,7 @@ TEST(PlayThrough, NewGameWalkSaveResetContinueAndLoad) {
   bool LastStarted = false;
   P.R.OnFrame = [&] {
     P.ApplyKeys();
-    if (!P.Form || !LcfgSystem) return;
+    if (!P.Form || !LcfgSystem.IsPublished()) return;
     LastScene = LcfgSystem->SceneRequest;
     LastBright = AuroraDraw->Board()->Brightness();
     LastStarted = LcfFieldScene->Started;

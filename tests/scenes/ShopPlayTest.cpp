@@ -104,7 +104,7 @@ struct TPlay {
       for (const auto& [Key, Down] : It->second) R.B.App().KeyEvent(Key, Down);
       Keys.erase(It);
     }
-    if (!Form || !LcfgSystem || !Keys.empty() || R.Frame < LastAct + 4) return;
+    if (!Form || !LcfgSystem.IsPublished() || !Keys.empty() || R.Frame < LastAct + 4) return;
     if (Next == Steps.size()) {
       R.MaxFrames = std::min(R.MaxFrames, R.Frame + 1);
       return;

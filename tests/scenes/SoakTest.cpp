@@ -56,7 +56,7 @@ TEST(Soak, HundredThousandFramesOfWalkingTalkingAndSaving) {
         if (K.At == T) R.B.App().KeyEvent(K.Key, K.Down);
     }
     if (R.Frame % 10000 == 0) Memory.push_back(ResidentBytes());
-    if (LcfgSystem) Saves = LcfgSystem->SaveCount;
+    if (LcfgSystem.IsPublished()) Saves = LcfgSystem->SaveCount;
   };
   ASSERT_EQ(R.Run({"", "", "Window"}), 0);
   EXPECT_GT(Saves, 20) << "the rounds saved";

@@ -33,7 +33,7 @@ void WindowTest::SetUp() {
   LcfPlayer->FindOrCreate(1)->Name = "Alex";
   LcfPlayer->FindOrCreate(2)->Name = "Bea";
   Save = std::make_unique<TLcfgSaveData>(Display.get());
-  System = LcfgSystem;
+  System = LcfgSystem.Get();
   LcfgSystem->SetScene(TSceneId::Title);
   Keyboard = std::make_unique<TMultiInput>(Keys, App, Timers, Joystick);
   MultiInput = Keyboard.get();

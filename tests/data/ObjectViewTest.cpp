@@ -1,0 +1,45 @@
+// The global view: what it answers with and without an owner's object, and that it asks for no
+// pointer's habits.
+#include "data/ObjectView.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace {
+
+struct TCounter {
+  int Value = 0;
+  void Clear() { Value = 0; }
+};
+
+// A view used where a pointer or a truth value is expected does not compile: the one question it
+// answers about itself is IsPublished().
+static_assert(!std::is_convertible_v<TObjectView<TCounter>&, TCounter*>);
+static_assert(!std::is_convertible_v<const TObjectView<TCounter>&, const TCounter*>);
+static_assert(!std::is_constructible_v<bool, TObjectView<TCounter>&>);
+
+TEST(ObjectView, AnswersWithTheOwnersObjectOrItsRestingObject) {
+  TObjectView<TCounter> View;
+  EXPECT_FALSE(View.IsPublished());
+  TCounter* const Resting = View.Get();
+  ASSERT_NE(Resting, nullptr);
+  View->Value = 3;
+
+  TCounter Owned, Other;
+  View = &Owned;
+  EXPECT_TRUE(View.IsPublished());
+  EXPECT_EQ(View.Get(), &Owned);
+  EXPECT_TRUE(View.Publishes(&Owned));
+  EXPECT_FALSE(View.Publishes(&Other));
+  EXPECT_FALSE(View.Publishes(nullptr));
+
+  // Taken back: the same resting object, with what was written to it.
+  View = nullptr;
+  EXPECT_FALSE(View.IsPublished());
+  EXPECT_FALSE(View.Publishes(Resting)) << "the resting object is never published";
+  EXPECT_EQ(View.Get(), Resting);
+  EXPECT_EQ(View->Value, 3);
+}
+
+}  // namespace
