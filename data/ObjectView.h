@@ -9,6 +9,12 @@
 // is stored or passed on, and IsPublished() asks whether an owner published one. Where the
 // absence of an object means a state of the game (no battle running, say), the class or its owner
 // names that state in a predicate built on IsPublished(); other code simply uses the object.
+//
+// A write to the resting object lasts until the resting object is cleared. The save data clears
+// the resting objects of the views it publishes each time it clears its own objects (when it is
+// made, for a new game, before a load); no other owner clears one, so a write to the resting
+// object of any other view (a database table's, the map unit's, the battle context's) lasts for
+// the rest of the run, into every later test of the same process.
 #pragma once
 #include <type_traits>
 
@@ -46,6 +52,11 @@ class TObjectView {
   bool IsPublished() const { return FPublished != nullptr; }
   // Whether Object, an owner's own object, is the one published: the owner takes back only its own.
   bool Publishes(const T* Object) const { return Object != nullptr && FPublished == Object; }
+
+  // Clears the resting object, when it was made, as an owner clears its objects for a new game.
+  void ClearResting() {
+    if (FResting) Cleared(FResting);
+  }
 
  private:
   T* Resting() const {

@@ -74,6 +74,9 @@ class TOwnedObject final : public TSavedObject {
       FObject->Reset();
     else
       FObject->Clear();
+    // What was written to the view's resting object while nothing was published does not outlast
+    // a new game or a load.
+    FGlobal.ClearResting();
   }
   void Load(TByteReader& Payload) override { FObject->LoadFromStream(Payload); }
   void Save(TByteWriter& Payload) override { FObject->SaveToStream(Payload); }

@@ -107,7 +107,7 @@ class TLcfgSaveData {
   TLcfgSaveData(const TLcfgSaveData&) = delete;
   TLcfgSaveData& operator=(const TLcfgSaveData&) = delete;
 
-  // Clears every object in creation order.
+  // Clears every object in creation order, and the resting object of each view it publishes.
   void ResetAll();
   // A fresh game at the map tree's party start position; none is "Event ungültig.".
   void NewGame();

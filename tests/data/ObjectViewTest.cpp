@@ -42,4 +42,16 @@ TEST(ObjectView, AnswersWithTheOwnersObjectOrItsRestingObject) {
   EXPECT_EQ(View->Value, 3);
 }
 
+TEST(ObjectView, ClearingTheRestingObjectLeavesThePublishedOneAlone) {
+  TObjectView<TCounter> View;
+  View->Value = 5;
+  TCounter Owned;
+  Owned.Value = 7;
+  View = &Owned;
+  View.ClearResting();
+  EXPECT_EQ(View->Value, 7);
+  View = nullptr;
+  EXPECT_EQ(View->Value, 0);
+}
+
 }  // namespace

@@ -179,6 +179,20 @@ TEST_F(SaveDataTest, ResetAllClearsEveryObject) {
   EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 0);
 }
 
+// Before any save data and after one, the views answer with their resting objects, which outlive
+// every test of the process: what was written to one is gone once a save data clears its objects.
+TEST_F(SaveDataTest, ClearingItsObjectsClearsTheRestingObjectsToo) {
+  Save.reset();
+  LcfgSystem->SetSwitch(5, 1);
+  LcfgSaveHeader->LeaderName = "Alex";
+  LcfgTeleport->SetTarget(9, 4, 5, true, 17);
+  Save.emplace();
+  Save.reset();
+  EXPECT_EQ(LcfgSystem->GetSwitch(5), 0);
+  EXPECT_EQ(LcfgSaveHeader->LeaderName, "");
+  EXPECT_EQ(LcfgTeleport->Count(), 1) << "the escape target alone";
+}
+
 // ---- the file
 
 TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotBuiltYet) {
