@@ -127,6 +127,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   const std::string Root = T.Path().string();
   T.Write("Game/Music/file.mid", "MThd");
   T.Write("Outside/secret.mid", "secret");
+  // A sibling whose name begins with the game folder's: outside it all the same.
+  T.Write("GameX/secret.mid", "secret");
   std::filesystem::create_directories(T.Path() / "Game" / "Music" / "folder.mid");
   ASSERT_EQ(mkfifo((Root + "/Game/Music/fifo.mid").c_str(), 0600), 0);
   std::filesystem::create_symlink("loop.mid", T.Path() / "Game" / "Music" / "loop.mid");
@@ -134,6 +136,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   std::filesystem::create_symlink(T.Path() / "Outside" / "secret.mid",
                                   T.Path() / "Game" / "Music" / "out.mid");
   std::filesystem::create_symlink("file.mid", T.Path() / "Game" / "Music" / "in.mid");
+  std::filesystem::create_symlink(T.Path() / "GameX" / "secret.mid",
+                                  T.Path() / "Game" / "Music" / "sibling.mid");
   const std::vector<std::string> Game{Root + "/Game/"};
   struct TCase {
     std::string Path;
@@ -156,6 +160,9 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       {Root + "/Game/Music/out.mid", true, "outside the game's folders"},
       {Root + "/Game/Music/../../Outside/secret.mid", true, "outside the game's folders"},
       {Root + "/Game\\Music\\..\\..\\Outside\\secret.mid", true, "outside the game's folders"},
+      {Root + "/Game/Music/sibling.mid", false, ""},
+      {Root + "/Game/Music/sibling.mid", true, "outside the game's folders"},
+      {Root + "/Game/../GameX/secret.mid", true, "outside the game's folders"},
   };
   // clang-format on
   for (const TCase& C : Cases) {
