@@ -826,7 +826,43 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
     int Frames = 0;
     for (; Heard.Ended == 0 && Frames < 300; ++Frames) Frame(R);
-    // 100 counts of the 50 frames, from the frame the pose begins.
-    EXPECT_EQ(Frames, 102);
+    // 100 counts of the 50 frames from the frame the pose begins, then the frame it ends in.
+    EXPECT_EQ(Frames, 101);
+  }
+}
+
+// An attack pose shown as a battle animation ends on the animation's last frame, never its first
+// again: an animation longer than the pose's 30 frames ends the pose with it, a shorter one keeps
+// its last frame until then. The frame after, the actor stands in its idle pose.
+TEST_F(WeaponDisplayTest, AnAttackPoseAnimationEndsOnItsLastFrameAndTheIdlePoseFollows) {
+  TLcfAnimationItem& Ring = gametest::MakeRingAnimation(Dir, 5);
+  Body({0});
+  Set().Poses.Items(1)->ShowsAnimation = 1;
+  Set().Poses.Items(1)->BattleAnimationId = 5;
+  const struct {
+    int32_t Frames;
+    size_t Shown;  // frames of the attack pose
+  } Cases[] = {{4, 30}, {20, 40}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Frames);
+    // Frame K of the ring stands 2K to the right of the first.
+    Ring.Patterns.Clear();
+    for (int32_t K = 0; K < C.Frames; ++K) Ring.Patterns.Add()->Cells.Add()->X = 2 * K;
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}});
+    Attack(R, 3);
+    std::vector<int> Lefts;
+    while (Heard.Ended == 0 && Lefts.size() < 200) {
+      Frame(R);
+      if (Heard.Ended != 0) break;
+      Lefts.push_back(gametest::LitBox(Board)[0]);
+    }
+    std::vector<int> Expected;
+    for (size_t F = 0; F < C.Shown; ++F) Expected.push_back(202 + 2 * std::min(int32_t(F / 2), C.Frames - 1));
+    EXPECT_EQ(Lefts, Expected);
+    EXPECT_EQ(R.BattlePose, 15) << "back to idle";
+    EXPECT_EQ(Count(200), 0) << "no ring";
+    EXPECT_EQ(Board.ScanLine(100)[250], Rgb565(BodyColour)) << "the idle body cell";
   }
 }
