@@ -866,3 +866,38 @@ TEST_F(WeaponDisplayTest, AnAttackPoseAnimationEndsOnItsLastFrameAndTheIdlePoseF
     EXPECT_EQ(Board.ScanLine(100)[250], Rgb565(BodyColour)) << "the idle body cell";
   }
 }
+
+// A mirrored actor draws its weapon from the mirrored sheet, whose cells run from right to left:
+// the cell the body shows, turned. Only each blade cell's left half is painted, so the side it
+// shows on tells a turned cell from one that is not.
+TEST_F(WeaponDisplayTest, AMirroredActorsWeaponShowsTheSameCellTurned) {
+  Sheet("BattleWeapon/Edge.png", 192, 64,
+        [](int X, int) { return X % 64 < 32 ? BladeColours[X / 64] : uint8_t(0); });
+  Set().Weapons.Items(3)->SheetName = "Edge";
+  Bow->BattleData.FindOrCreate(1)->WeaponEntry = 4;
+  Body({0, 1, 2});
+  const struct {
+    int32_t Mirrored;
+    int Painted, Bare;  // columns left and right of the body, on the blade's painted and bare side
+  } Cases[] = {{0, 220, 280}, {1, 280, 220}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mirrored);
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}});
+    R.Mirrored = C.Mirrored;
+    Attack(R, 3);
+    std::vector<uint16_t> Shown;
+    while (Heard.Ended == 0 && Shown.size() < 200) {
+      Frame(R);
+      if (Heard.Ended != 0) break;
+      Shown.push_back(Board.ScanLine(100)[C.Painted]);
+      EXPECT_EQ(Board.ScanLine(100)[C.Bare], 0);
+    }
+    ASSERT_EQ(Shown.size(), 30u);
+    // Cells 0, 1, 2 by the set's frame time, as for an actor that is not mirrored.
+    EXPECT_EQ(Shown[0], Rgb565(BladeColours[0]));
+    EXPECT_EQ(Shown[10], Rgb565(BladeColours[1]));
+    EXPECT_EQ(Shown[29], Rgb565(BladeColours[2]));
+  }
+}
