@@ -437,23 +437,29 @@ bool FileSystem::ReadFileStart(const std::string& Path, size_t Count, std::vecto
 
 namespace {
 
-std::mutex WriteCallLock;
-FileSystem::WriteCall TestWriteCall;
+std::mutex WriteCallsLock;
+FileSystem::WriteCalls TestWriteCalls;
 
-long WriteSome(int Fd, const uint8_t* Data, size_t Count) {
-  FileSystem::WriteCall Call;
+// The calls an atomic write makes: the tests' stand-ins where there are any, else the system's.
+FileSystem::WriteCalls CurrentWriteCalls() {
+  FileSystem::WriteCalls Calls;
   {
-    std::lock_guard<std::mutex> G(WriteCallLock);
-    Call = TestWriteCall;
+    std::lock_guard<std::mutex> G(WriteCallsLock);
+    Calls = TestWriteCalls;
   }
-  return Call ? Call(Fd, Data, Count) : long(write(Fd, Data, Count));
+  if (!Calls.Write)
+    Calls.Write = [](int Fd, const uint8_t* Data, size_t Count) { return long(write(Fd, Data, Count)); };
+  if (!Calls.FlushFile) Calls.FlushFile = [](int Fd) { return fsync(Fd); };
+  if (!Calls.Rename) Calls.Rename = [](const char* From, const char* To) { return std::rename(From, To); };
+  if (!Calls.FlushFolder) Calls.FlushFolder = [](int Fd) { return fsync(Fd); };
+  return Calls;
 }
 
 }  // namespace
 
-void FileSystem::SetWriteCallForTests(WriteCall Call) {
-  std::lock_guard<std::mutex> G(WriteCallLock);
-  TestWriteCall = std::move(Call);
+void FileSystem::SetWriteCallsForTests(WriteCalls Calls) {
+  std::lock_guard<std::mutex> G(WriteCallsLock);
+  TestWriteCalls = std::move(Calls);
 }
 
 namespace {
@@ -483,6 +489,20 @@ int CreateTemporary(const std::string& Temp, int& Error) {
   return -1;
 }
 
+// Flushes the folder that holds Native, so that a rename in it is on the disk: the name is the
+// folder's data, not the file's. 0, or the error number. A file system that keeps nothing of a
+// folder to flush (fsync on it is EINVAL) has nothing left to lose.
+int FlushFolderOf(const std::string& Native, const FileSystem::WriteCalls& Calls) {
+  std::string Folder = std::filesystem::path(Native).parent_path().string();
+  if (Folder.empty()) Folder = ".";
+  const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return errno;
+  int Error = 0;
+  if (Calls.FlushFolder(Fd) != 0 && errno != EINVAL) Error = errno;
+  close(Fd);
+  return Error;
+}
+
 }  // namespace
 
 bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why) {
@@ -495,10 +515,11 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     Why.Reason = ErrnoReason(Error);
     return false;
   }
+  const WriteCalls Calls = CurrentWriteCalls();
   size_t Done = 0;
   try {
     while (Done < Bytes.size()) {
-      const long N = WriteSome(Fd, Bytes.data() + Done, Bytes.size() - Done);
+      const long N = Calls.Write(Fd, Bytes.data() + Done, Bytes.size() - Done);
       if (N < 0 && errno == EINTR) continue;
       if (N <= 0) {
         Error = N < 0 ? errno : ENOSPC;
@@ -511,13 +532,17 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     close(Fd);
     throw;
   }
-  if (Error == 0 && fsync(Fd) != 0) Error = errno;
+  if (Error == 0 && Calls.FlushFile(Fd) != 0) Error = errno;
   if (close(Fd) != 0 && Error == 0) Error = errno;
   // A rename replaces a link at Path itself, never the file it points to.
-  if (Error == 0 && std::rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
+  if (Error == 0 && Calls.Rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
   if (Error != 0) {
     unlink(Temp.c_str());
     Why.Reason = ErrnoReason(Error);
+    return false;
+  }
+  if (const int FolderError = FlushFolderOf(Why.Native, Calls); FolderError != 0) {
+    Why.Reason = std::string("its folder not flushed to the disk: ") + std::strerror(FolderError);
     return false;
   }
   return true;

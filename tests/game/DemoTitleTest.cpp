@@ -1,5 +1,6 @@
 // The demo game from start-up to its title, run in-process on the headless backend: what the
-// player sees and hears.
+// player sees and hears; and, through the headless runner in either edition, what a game maker
+// reads when the title's tune and the cursor's sound are missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "media/AuroraSheet.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
+#include "tests/game/ReplayRun.h"
 #include "tests/scenes/GameRig.h"
 #include "tools/DemoGame.h"
 
@@ -81,4 +83,23 @@ TEST(DemoGameTitle, TheLogoThenTheTitlePictureWithTheTitleTune) {
   SetGameFolder("");
   EXPECT_TRUE(TunePlaying);
   EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";
+}
+
+TEST(DemoGameTitle, AMissingTuneAndSoundAreSaidOnceEachInEitherEdition) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SCOPED_TRACE(E == TEdition::Prime ? "prime" : "nova");
+    testkit::TempDir Root;
+    gametest::TReplayRun Run(Root.Path(), "missing", E);
+    const std::filesystem::path Game = Run.Dir / "game";
+    std::filesystem::remove(Game / "Music" / (std::string(demo::TitleMusicName) + ".mid"));
+    std::filesystem::remove(Game / "Sound" / "Cursor.wav");
+    // The title's commands, gone through with the cursor (its sound each time) from frame 400,
+    // when both editions show them.
+    std::string Keys;
+    for (uint32_t F = 420; F < 520; F += 20) Keys += gametest::Press(F, F % 40 ? "Down" : "Up");
+    ASSERT_EQ(Run.Play(Keys, 540), 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "Sound \"Cursor\" not found: " + Game.string() + "/Sound/Cursor.wav: no such file\n" +
+                           "Music \"Title\" not found: " + Game.string() +
+                           "/Music/Title.mid|wav|mp3: no such file\n");
+  }
 }

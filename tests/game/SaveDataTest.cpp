@@ -377,17 +377,18 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
       SCOPED_TRACE((Kill ? "killed after " : "disk full after ") + std::to_string(Limit));
       size_t Written = 0;
       // A disk that takes Limit bytes.
-      platform::FileSystem::SetWriteCallForTests([&](int Fd, const uint8_t* Data, size_t Count) -> long {
-        const size_t Room = std::min(Count, Limit - Written);
-        if (Room == 0) {
-          if (Kill) throw TKilled();
-          errno = ENOSPC;
-          return -1;
-        }
-        const long N = long(write(Fd, Data, Room));
-        if (N > 0) Written += size_t(N);
-        return N;
-      });
+      platform::FileSystem::SetWriteCallsForTests(
+          {.Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+            const size_t Room = std::min(Count, Limit - Written);
+            if (Room == 0) {
+              if (Kill) throw TKilled();
+              errno = ENOSPC;
+              return -1;
+            }
+            const long N = long(write(Fd, Data, Room));
+            if (N > 0) Written += size_t(N);
+            return N;
+          }});
       // The save's own path at a few cuts; its writer alone at every other one.
       const bool Whole = Limit == 0 || Limit == Size / 2 || Limit + 1 == Size;
       const auto Write = [&] {
@@ -400,7 +401,7 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
         EXPECT_THROW(Write(), TKilled);
       else
         EXPECT_THROW(Write(), EFileOpenError);
-      platform::FileSystem::SetWriteCallForTests(nullptr);
+      platform::FileSystem::SetWriteCallsForTests({});
       ASSERT_EQ(testkit::ReadFile(SlotFile(5)), Old);
       // A failure the program lives through leaves no temporary file behind.
       if (!Kill) {

@@ -127,6 +127,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   const std::string Root = T.Path().string();
   T.Write("Game/Music/file.mid", "MThd");
   T.Write("Outside/secret.mid", "secret");
+  // A sibling whose name begins with the game folder's: outside it all the same.
+  T.Write("GameX/secret.mid", "secret");
   std::filesystem::create_directories(T.Path() / "Game" / "Music" / "folder.mid");
   ASSERT_EQ(mkfifo((Root + "/Game/Music/fifo.mid").c_str(), 0600), 0);
   std::filesystem::create_symlink("loop.mid", T.Path() / "Game" / "Music" / "loop.mid");
@@ -134,6 +136,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   std::filesystem::create_symlink(T.Path() / "Outside" / "secret.mid",
                                   T.Path() / "Game" / "Music" / "out.mid");
   std::filesystem::create_symlink("file.mid", T.Path() / "Game" / "Music" / "in.mid");
+  std::filesystem::create_symlink(T.Path() / "GameX" / "secret.mid",
+                                  T.Path() / "Game" / "Music" / "sibling.mid");
   const std::vector<std::string> Game{Root + "/Game/"};
   struct TCase {
     std::string Path;
@@ -156,6 +160,9 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       {Root + "/Game/Music/out.mid", true, "outside the game's folders"},
       {Root + "/Game/Music/../../Outside/secret.mid", true, "outside the game's folders"},
       {Root + "/Game\\Music\\..\\..\\Outside\\secret.mid", true, "outside the game's folders"},
+      {Root + "/Game/Music/sibling.mid", false, ""},
+      {Root + "/Game/Music/sibling.mid", true, "outside the game's folders"},
+      {Root + "/Game/../GameX/secret.mid", true, "outside the game's folders"},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -280,5 +287,82 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
       EXPECT_EQ(Why.Native, ExpectedWhy.Native);
       EXPECT_EQ(Why.Reason, ExpectedWhy.Reason);
     }
+  }
+}
+
+// The order is what makes the write durable: the file's bytes on the disk before its name moves
+// over the old one, and the folder holding the new name on the disk before success is reported.
+TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOrder) {
+  testkit::TempDir T;
+  const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old");
+  const std::string Temp = Target.string() + ".tmp";
+  struct stat Folder {};
+  ASSERT_EQ(stat((T.Path() / "Save").c_str(), &Folder), 0);
+  // Which file an open descriptor is: the temporary file, the save's folder, or something else.
+  const auto What = [&](int Fd) -> std::string {
+    struct stat Open {
+    }, Named{};
+    if (fstat(Fd, &Open) != 0) return "?";
+    if (Open.st_dev == Folder.st_dev && Open.st_ino == Folder.st_ino) return "folder";
+    if (stat(Temp.c_str(), &Named) == 0 && Open.st_ino == Named.st_ino) return "temporary file";
+    return "another file";
+  };
+  const std::vector<std::string> AllSteps = {"write of temporary file", "flush file of temporary file",
+                                             "rename", "flush folder of folder"};
+  struct TCase {
+    std::string FailingStep;  // empty: none fails
+    int Error;
+    size_t StepsTaken;
+    bool Succeeds;
+    std::string Left;  // what the target holds afterwards
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"", 0, 4, true, "new"},
+      {"flush file", EIO, 2, false, "old"},
+      {"rename", EXDEV, 3, false, "old"},
+      // The rename happened, but a power loss may still undo it: the write is not done.
+      {"flush folder", EIO, 4, false, "new"},
+      // A file system that keeps no folder data to flush has none to lose.
+      {"flush folder", EINVAL, 4, true, "new"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.FailingStep + " " + std::to_string(C.Error));
+    T.Write("Save/Save01.lsd", "old");
+    std::vector<std::string> Steps;
+    const auto Step = [&](const std::string& Name, int Fd) {
+      Steps.push_back(Fd >= 0 ? Name + " of " + What(Fd) : Name);
+      if (Name != C.FailingStep) return 0;
+      errno = C.Error;
+      return -1;
+    };
+    FileSystem::SetWriteCallsForTests({
+        .Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+          const std::string Name = "write of " + What(Fd);
+          if (Steps.empty() || Steps.back() != Name) Steps.push_back(Name);
+          return long(write(Fd, Data, Count));
+        },
+        .FlushFile = [&](int Fd) { return Step("flush file", Fd); },
+        .Rename =
+            [&](const char* From, const char* To) {
+              if (Step("rename", -1) != 0) return -1;
+              EXPECT_EQ(std::string(From), Temp);
+              EXPECT_EQ(std::string(To), Target.string());
+              return std::rename(From, To);
+            },
+        .FlushFolder = [&](int Fd) { return Step("flush folder", Fd); },
+    });
+    FileSystem::Failure Why;
+    const std::string Bytes = "new";
+    const bool Written = FileSystem::WriteFileAtomic(
+        (T.Path() / "save" / "SAVE01.LSD").string(),
+        std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Why);
+    FileSystem::SetWriteCallsForTests({});
+    EXPECT_EQ(Written, C.Succeeds) << Why.Reason;
+    EXPECT_EQ(Steps, std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + long(C.StepsTaken)));
+    const std::vector<uint8_t> Left = testkit::ReadFile(Target);
+    EXPECT_EQ(std::string(Left.begin(), Left.end()), C.Left);
+    EXPECT_FALSE(std::filesystem::exists(Temp));
   }
 }
