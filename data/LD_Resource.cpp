@@ -29,10 +29,12 @@ bool FindIn(const std::string& Base, const std::string& Name, const std::string&
             std::string& Path, TRefused& Refused) {
   for (const auto& Ext : Extensions) {
     const std::string Candidate = Base + Folder + "\\" + Name + "." + Ext;
-    const std::string Native = platform::FileSystem::Resolve(Candidate);
-    if (Native.empty()) continue;
+    bool Outside = false;
+    const std::string Native = platform::FileSystem::ResolveWithin(Candidate, Within, Outside);
+    if (Native.empty() && !Outside) continue;
     platform::FileSystem::Failure Why;
-    const std::string Real = platform::FileSystem::CheckRegularFile(Native, Why, Within);
+    const std::string Real =
+        platform::FileSystem::CheckRegularFile(Outside ? Candidate : Native, Why, Within);
     if (Real.empty()) {
       if (Refused.Native.empty()) Refused = {Why.Native, Why.Reason};
       continue;

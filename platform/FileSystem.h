@@ -36,9 +36,10 @@ class FileSystem {
   };
   // Folders a file must lie in once every link on its way is followed; none confines nothing.
   using Folders = std::span<const std::string>;
-  // The whole file Path names (found as Resolve finds it) when it is a regular file of at most
-  // MaxBytes lying in one of Within; false otherwise, with Why filled: a folder, a FIFO, a device
-  // or a link loop in place of the file says so. Nothing here can block: a FIFO is never read.
+  // The whole file Path names (found as Resolve finds it, as ResolveWithin when confined) when it
+  // is a regular file of at most MaxBytes lying in one of Within; false otherwise, with Why filled: a folder,
+  // a FIFO, a device or a link loop in place of the file says so. Nothing here can block: a FIFO is never
+  // read.
   static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                             Failure& Why, Folders Within = {});
   // What ReadWholeFileIfPresent came to.
@@ -58,6 +59,12 @@ class FileSystem {
   // Whether the existing file or folder Native lies in one of Within once every link is
   // followed (true when Within is empty).
   static bool LiesWithin(const std::string& Native, Folders Within);
+  // As Resolve, for a path confined to Within (none confines nothing): a folder is listed to match
+  // a name's letter case only when it lies in one of them once every link is followed, so that a
+  // path leading out, by ".." or through a link, is refused before any folder outside is opened.
+  // Empty when nothing is found or the path is refused; Outside tells the two apart. Where a path
+  // found leads once its links are followed is for CheckRegularFile and the reads to check.
+  static std::string ResolveWithin(const std::string& Path, Folders Within, bool& Outside);
   // Writes Bytes to a temporary file beside Path, flushes it to the disk, renames it over Path
   // only once complete and flushes the folder that holds them, so a crash or a full disk
   // mid-write leaves the old file whole, and a write that reports success survives a power loss.

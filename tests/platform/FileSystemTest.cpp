@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 
+#include "tests/testkit/OpenWatch.h"
 #include "tests/testkit/TestKit.h"
 
 using platform::FileSystem;
@@ -186,6 +187,72 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       if (W >= 0) close(W);
     }
     EXPECT_EQ(Read.get(), C.Reason);
+  }
+}
+
+// Matching a name's letter case means listing its folder: a confined look-up lists only folders
+// inside, so a name that leads out is refused with nothing outside opened, whatever its case.
+TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Game/Music/file.mid", "MThd");
+  T.Write("Outside/Secret.mid", "secret");
+  T.Write("Outside/Deep/x.mid", "secret");
+  T.Write("GameX/Secret.mid", "secret");
+  std::filesystem::create_directory_symlink(T.Path() / "Outside", T.Path() / "Game" / "Music" / "ldir");
+  const std::vector<std::string> Game{Root + "/Game/"};
+  testkit::OpenWatch Watch(
+      {T.Path(), T.Path() / "Outside", T.Path() / "Outside" / "Deep", T.Path() / "GameX"});
+  const auto OpenedOutside = [&] {
+    std::vector<std::string> Outside;
+    for (const std::string& P : Watch.Opened())
+      if (P != Root + "/Game") Outside.push_back(P);
+    return Outside;
+  };
+  struct TCase {
+    std::string Path;
+    bool Refused;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Game/Music/../../outside/SECRET.mid", true},
+      {Root + "/Game\\Music\\..\\..\\OUTSIDE\\secret.MID", true},
+      {Root + "/Game/Music/ldir/SECRET.mid", true},
+      {Root + "/Game/Music/LDIR/deep/X.mid", true},
+      {Root + "/Game/Music/../../gamex/secret.mid", true},
+      {Root + "/Game/../Outside/Deep/../SECRET.mid", true},
+      {Root + "/Game/Music/../../Outside/none.mid", true},
+      // Inside, a name of any case and a climb that stays in are still found.
+      {Root + "/Game/MUSIC/FILE.MID", false},
+      {Root + "/Game/Music/../music/File.mid", false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    std::vector<uint8_t> Bytes, Start;
+    FileSystem::Failure Why, StartWhy, CheckWhy;
+    FileSystem::ForgetListings();
+    const bool Read = FileSystem::ReadWholeFile(C.Path, 100, Bytes, Why, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading";
+    FileSystem::ForgetListings();
+    const bool ReadStart = FileSystem::ReadFileStart(C.Path, 2, Start, StartWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading the start";
+    FileSystem::ForgetListings();
+    const std::string Checked = FileSystem::CheckRegularFile(C.Path, CheckWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "checking";
+    FileSystem::ForgetListings();
+    bool Outside = false;
+    const std::string Found = FileSystem::ResolveWithin(C.Path, Game, Outside);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "resolving";
+    EXPECT_EQ(Read, !C.Refused);
+    EXPECT_EQ(ReadStart, !C.Refused);
+    EXPECT_EQ(Checked.empty(), C.Refused);
+    for (const FileSystem::Failure* W : {&Why, &StartWhy, &CheckWhy})
+      EXPECT_EQ(W->Reason, C.Refused ? "outside the game's folders" : "");
+    // Each refused name here needs a listing to be found: the look-up itself refuses it.
+    EXPECT_EQ(Outside, C.Refused);
+    EXPECT_EQ(Found.empty() ? "" : std::filesystem::path(Found).lexically_normal().string(),
+              C.Refused ? "" : Root + "/Game/Music/file.mid");
   }
 }
 
