@@ -1,9 +1,11 @@
 // The demo game from start-up to its title, run in-process on the headless backend: what the
-// player sees and hears; and, through the headless runner in either edition, what a game maker
-// reads when the title's tune and the cursor's sound are missing.
+// player sees and hears, and the window's title in either edition; and, through the headless
+// runner in either edition, what a game maker reads when the title's tune and the cursor's sound
+// are missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "media/AuroraSheet.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/game/ReplayRun.h"
 #include "tests/scenes/GameRig.h"
 #include "tools/DemoGame.h"
@@ -83,6 +86,23 @@ TEST(DemoGameTitle, TheLogoThenTheTitlePictureWithTheTitleTune) {
   SetGameFolder("");
   EXPECT_TRUE(TunePlaying);
   EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";
+}
+
+TEST(DemoGameTitle, EachEditionsWindowSaysWhichEditionItIs) {
+  std::set<std::string> Titles;
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const char* Name = E == TEdition::Prime ? "Prime" : "Nova";
+    SCOPED_TRACE(Name);
+    EditionGuard Running(E);
+    gametest::GameRig R(false);
+    demo::MakeDemoGame(R.Dir.Path(), E);
+    R.MaxFrames = 2;
+    ASSERT_EQ(R.Run({"", "", "Window"}), 0);
+    const std::string Title = R.B.Video().Title;
+    EXPECT_NE(Title.find(Name), std::string::npos) << Title;
+    Titles.insert(Title);
+  }
+  EXPECT_EQ(Titles.size(), 2u);
 }
 
 TEST(DemoGameTitle, AMissingTuneAndSoundAreSaidOnceEachInEitherEdition) {
