@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 
+#include "tests/testkit/OpenWatch.h"
 #include "tests/testkit/TestKit.h"
 
 using platform::FileSystem;
@@ -127,6 +128,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   const std::string Root = T.Path().string();
   T.Write("Game/Music/file.mid", "MThd");
   T.Write("Outside/secret.mid", "secret");
+  // A sibling whose name begins with the game folder's: outside it all the same.
+  T.Write("GameX/secret.mid", "secret");
   std::filesystem::create_directories(T.Path() / "Game" / "Music" / "folder.mid");
   ASSERT_EQ(mkfifo((Root + "/Game/Music/fifo.mid").c_str(), 0600), 0);
   std::filesystem::create_symlink("loop.mid", T.Path() / "Game" / "Music" / "loop.mid");
@@ -134,6 +137,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   std::filesystem::create_symlink(T.Path() / "Outside" / "secret.mid",
                                   T.Path() / "Game" / "Music" / "out.mid");
   std::filesystem::create_symlink("file.mid", T.Path() / "Game" / "Music" / "in.mid");
+  std::filesystem::create_symlink(T.Path() / "GameX" / "secret.mid",
+                                  T.Path() / "Game" / "Music" / "sibling.mid");
   const std::vector<std::string> Game{Root + "/Game/"};
   struct TCase {
     std::string Path;
@@ -156,6 +161,9 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       {Root + "/Game/Music/out.mid", true, "outside the game's folders"},
       {Root + "/Game/Music/../../Outside/secret.mid", true, "outside the game's folders"},
       {Root + "/Game\\Music\\..\\..\\Outside\\secret.mid", true, "outside the game's folders"},
+      {Root + "/Game/Music/sibling.mid", false, ""},
+      {Root + "/Game/Music/sibling.mid", true, "outside the game's folders"},
+      {Root + "/Game/../GameX/secret.mid", true, "outside the game's folders"},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -179,6 +187,72 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       if (W >= 0) close(W);
     }
     EXPECT_EQ(Read.get(), C.Reason);
+  }
+}
+
+// Matching a name's letter case means listing its folder: a confined look-up lists only folders
+// inside, so a name that leads out is refused with nothing outside opened, whatever its case.
+TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Game/Music/file.mid", "MThd");
+  T.Write("Outside/Secret.mid", "secret");
+  T.Write("Outside/Deep/x.mid", "secret");
+  T.Write("GameX/Secret.mid", "secret");
+  std::filesystem::create_directory_symlink(T.Path() / "Outside", T.Path() / "Game" / "Music" / "ldir");
+  const std::vector<std::string> Game{Root + "/Game/"};
+  testkit::OpenWatch Watch(
+      {T.Path(), T.Path() / "Outside", T.Path() / "Outside" / "Deep", T.Path() / "GameX"});
+  const auto OpenedOutside = [&] {
+    std::vector<std::string> Outside;
+    for (const std::string& P : Watch.Opened())
+      if (P != Root + "/Game") Outside.push_back(P);
+    return Outside;
+  };
+  struct TCase {
+    std::string Path;
+    bool Refused;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Game/Music/../../outside/SECRET.mid", true},
+      {Root + "/Game\\Music\\..\\..\\OUTSIDE\\secret.MID", true},
+      {Root + "/Game/Music/ldir/SECRET.mid", true},
+      {Root + "/Game/Music/LDIR/deep/X.mid", true},
+      {Root + "/Game/Music/../../gamex/secret.mid", true},
+      {Root + "/Game/../Outside/Deep/../SECRET.mid", true},
+      {Root + "/Game/Music/../../Outside/none.mid", true},
+      // Inside, a name of any case and a climb that stays in are still found.
+      {Root + "/Game/MUSIC/FILE.MID", false},
+      {Root + "/Game/Music/../music/File.mid", false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    std::vector<uint8_t> Bytes, Start;
+    FileSystem::Failure Why, StartWhy, CheckWhy;
+    FileSystem::ForgetListings();
+    const bool Read = FileSystem::ReadWholeFile(C.Path, 100, Bytes, Why, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading";
+    FileSystem::ForgetListings();
+    const bool ReadStart = FileSystem::ReadFileStart(C.Path, 2, Start, StartWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading the start";
+    FileSystem::ForgetListings();
+    const std::string Checked = FileSystem::CheckRegularFile(C.Path, CheckWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "checking";
+    FileSystem::ForgetListings();
+    bool Outside = false;
+    const std::string Found = FileSystem::ResolveWithin(C.Path, Game, Outside);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "resolving";
+    EXPECT_EQ(Read, !C.Refused);
+    EXPECT_EQ(ReadStart, !C.Refused);
+    EXPECT_EQ(Checked.empty(), C.Refused);
+    for (const FileSystem::Failure* W : {&Why, &StartWhy, &CheckWhy})
+      EXPECT_EQ(W->Reason, C.Refused ? "outside the game's folders" : "");
+    // Each refused name here needs a listing to be found: the look-up itself refuses it.
+    EXPECT_EQ(Outside, C.Refused);
+    EXPECT_EQ(Found.empty() ? "" : std::filesystem::path(Found).lexically_normal().string(),
+              C.Refused ? "" : Root + "/Game/Music/file.mid");
   }
 }
 
@@ -226,7 +300,7 @@ TEST(FileSystem, LooksAPathUpAsWrittenByItsComponentsJoined) {
   }
 }
 
-TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
+TEST(FileSystem, ReadsAFileIfPresentTellingNothingThereFromSomethingElseInItsPlace) {
   testkit::TempDir T;
   const std::string Root = T.Path().string();
   T.Write("Save/Save01.lsd", "save one");
@@ -250,23 +324,25 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
       {Root + "/Save//Link.lsd", O::Read},
       {Root + "/Save/Big.lsd", O::Failed},
       {Root + "/Save/Empty.lsd", O::Read},
-      {Root + "/Save/Folder.lsd", O::Missing},
-      {Root + "/Save/Fifo.lsd", O::Missing},
-      {Root + "/Save/Dangling.lsd", O::Missing},
-      {Root + "/Save/Loop.lsd", O::Missing},
-      {Root + "/Save/Device.lsd", O::Missing},
+      {Root + "/Save/Folder.lsd", O::Refused},
+      {Root + "/Save/Fifo.lsd", O::Refused},
+      {Root + "/Save/Dangling.lsd", O::Refused},
+      {Root + "/Save/dangling.LSD", O::Refused},
+      {Root + "/Save/Loop.lsd", O::Refused},
+      {Root + "/Save/Device.lsd", O::Refused},
       {Root + "/Save/None.lsd", O::Missing},
       {Root + "/None/Save01.lsd", O::Missing},
-      {Root + "/Save", O::Missing},
-      {"/dev/null", O::Missing},
+      {Root + "/Save", O::Refused},
+      {"/dev/null", O::Refused},
       {"", O::Missing},
   };
   for (const auto& [Path, Outcome] : Cases) {
     SCOPED_TRACE(Path);
-    // As the two calls it stands for, one after the other.
+    // As a look-up and then a whole read: nothing found is missing; something found that is no
+    // file is refused, where a read would fail.
     std::vector<uint8_t> Expected;
     FileSystem::Failure ExpectedWhy;
-    O Reference = O::Missing;
+    O Reference = FileSystem::Resolve(Path).empty() ? O::Missing : O::Refused;
     if (FileSystem::FileExists(Path))
       Reference = FileSystem::ReadWholeFile(Path, 100, Expected, ExpectedWhy) ? O::Read : O::Failed;
     std::vector<uint8_t> Bytes{'x'};
@@ -279,6 +355,137 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
     } else if (Got == O::Failed) {
       EXPECT_EQ(Why.Native, ExpectedWhy.Native);
       EXPECT_EQ(Why.Reason, ExpectedWhy.Reason);
+    } else if (Got == O::Refused) {
+      EXPECT_FALSE(Why.Reason.empty());
     }
+  }
+}
+
+// Confined to a folder, a file is read only where its real path lies in the folder: a link to a
+// file inside still reads; anything leading out is refused with nothing outside opened.
+TEST(FileSystem, ReadsAFileIfPresentOnlyWhereItsRealPathLiesInTheFolder) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Save/Save01.lsd", "one");
+  T.Write("Save/Sub/Kept.lsd", "kept");
+  T.Write("Outside/Save.lsd", "outside");
+  T.Write("SaveX/Save.lsd", "sibling");
+  ASSERT_EQ(mkfifo((Root + "/Outside/Fifo").c_str(), 0600), 0);
+  const std::filesystem::path Save = T.Path() / "Save";
+  std::filesystem::create_symlink("Save01.lsd", Save / "In.lsd");
+  std::filesystem::create_symlink(Save / "Sub" / "Kept.lsd", Save / "Deep.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Save.lsd", Save / "Out.lsd");
+  std::filesystem::create_symlink("../SaveX/Save.lsd", Save / "Sibling.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Fifo", Save / "OutFifo.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Gone.lsd", Save / "Dangling.lsd");
+  const std::vector<std::string> Within{Root + "/Save/"};
+  testkit::OpenWatch Watch({T.Path() / "Outside", T.Path() / "SaveX"});
+  using O = FileSystem::ReadOutcome;
+  struct TCase {
+    std::string Name;
+    O Outcome;
+    std::string Left;  // the bytes read, or the reason
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"Save01.lsd", O::Read, "one"},
+      {"In.lsd", O::Read, "one"},
+      {"Deep.lsd", O::Read, "kept"},
+      {"Out.lsd", O::Refused, "outside the game's folders"},
+      {"out.LSD", O::Refused, "outside the game's folders"},
+      {"Sibling.lsd", O::Refused, "outside the game's folders"},
+      {"OutFifo.lsd", O::Refused, "a FIFO, not a file"},
+      {"Dangling.lsd", O::Refused, "a link to nothing"},
+      {"../Outside/Save.lsd", O::Refused, "outside the game's folders"},
+      {"..\\outside\\save.lsd", O::Refused, "outside the game's folders"},
+      {"None.lsd", O::Missing, ""},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FileSystem::ForgetListings();
+    std::vector<uint8_t> Bytes;
+    FileSystem::Failure Why;
+    const auto Got = FileSystem::ReadWholeFileIfPresent(Root + "/Save/" + C.Name, 100, Bytes, Why, Within);
+    EXPECT_EQ(Got, C.Outcome);
+    EXPECT_EQ(Got == O::Read ? std::string(Bytes.begin(), Bytes.end()) : Why.Reason, C.Left);
+    EXPECT_EQ(Watch.Opened(), std::vector<std::string>{});
+  }
+}
+
+// The order is what makes the write durable: the file's bytes on the disk before its name moves
+// over the old one, and the folder holding the new name on the disk before success is reported.
+TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOrder) {
+  testkit::TempDir T;
+  const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old");
+  const std::string Temp = Target.string() + ".tmp";
+  struct stat Folder {};
+  ASSERT_EQ(stat((T.Path() / "Save").c_str(), &Folder), 0);
+  // Which file an open descriptor is: the temporary file, the save's folder, or something else.
+  const auto What = [&](int Fd) -> std::string {
+    struct stat Open {
+    }, Named{};
+    if (fstat(Fd, &Open) != 0) return "?";
+    if (Open.st_dev == Folder.st_dev && Open.st_ino == Folder.st_ino) return "folder";
+    if (stat(Temp.c_str(), &Named) == 0 && Open.st_ino == Named.st_ino) return "temporary file";
+    return "another file";
+  };
+  const std::vector<std::string> AllSteps = {"write of temporary file", "flush file of temporary file",
+                                             "rename", "flush folder of folder"};
+  struct TCase {
+    std::string FailingStep;  // empty: none fails
+    int Error;
+    size_t StepsTaken;
+    bool Succeeds;
+    std::string Left;  // what the target holds afterwards
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"", 0, 4, true, "new"},
+      {"flush file", EIO, 2, false, "old"},
+      {"rename", EXDEV, 3, false, "old"},
+      // The rename happened, but a power loss may still undo it: the write is not done.
+      {"flush folder", EIO, 4, false, "new"},
+      // A file system that keeps no folder data to flush has none to lose.
+      {"flush folder", EINVAL, 4, true, "new"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.FailingStep + " " + std::to_string(C.Error));
+    T.Write("Save/Save01.lsd", "old");
+    std::vector<std::string> Steps;
+    const auto Step = [&](const std::string& Name, int Fd) {
+      Steps.push_back(Fd >= 0 ? Name + " of " + What(Fd) : Name);
+      if (Name != C.FailingStep) return 0;
+      errno = C.Error;
+      return -1;
+    };
+    FileSystem::SetWriteCallsForTests({
+        .Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+          const std::string Name = "write of " + What(Fd);
+          if (Steps.empty() || Steps.back() != Name) Steps.push_back(Name);
+          return long(write(Fd, Data, Count));
+        },
+        .FlushFile = [&](int Fd) { return Step("flush file", Fd); },
+        .Rename =
+            [&](const char* From, const char* To) {
+              if (Step("rename", -1) != 0) return -1;
+              EXPECT_EQ(std::string(From), Temp);
+              EXPECT_EQ(std::string(To), Target.string());
+              return std::rename(From, To);
+            },
+        .FlushFolder = [&](int Fd) { return Step("flush folder", Fd); },
+    });
+    FileSystem::Failure Why;
+    const std::string Bytes = "new";
+    const bool Written = FileSystem::WriteFileAtomic(
+        (T.Path() / "save" / "SAVE01.LSD").string(),
+        std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Why);
+    FileSystem::SetWriteCallsForTests({});
+    EXPECT_EQ(Written, C.Succeeds) << Why.Reason;
+    EXPECT_EQ(Steps, std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + long(C.StepsTaken)));
+    const std::vector<uint8_t> Left = testkit::ReadFile(Target);
+    EXPECT_EQ(std::string(Left.begin(), Left.end()), C.Left);
+    EXPECT_FALSE(std::filesystem::exists(Temp));
   }
 }

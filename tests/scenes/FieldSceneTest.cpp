@@ -252,6 +252,8 @@ TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
   EXPECT_GT(AsTile, AsHero);
 }
 
+// The hero arrives facing the teleport's direction, or its own, and is drawn facing that way
+// whichever way it was drawn before.
 TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   // Instant transitions: no frame waits, only the moves.
   LcfgSystem->SetTransition0(19);
@@ -259,20 +261,25 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   struct TCase {
     const char* Name;
     int32_t Map, Direction;
-    TDirection FacingBefore, Want;
+    TDirection FacingBefore, DrawnBefore, Want;
     bool PictureKept;
   };
   const TCase Cases[] = {
-      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Left, true},
-      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Up, true},
-      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Left, false},
-      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Down, false},
+      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Down,
+       TLcfgCharacter::Left, true},
+      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Left,
+       TLcfgCharacter::Up, true},
+      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Right,
+       TLcfgCharacter::Left, false},
+      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Up,
+       TLcfgCharacter::Down, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
     Field.ExecuteTeleport();
     LcfgParty->Facing = C.FacingBefore;
+    LcfgParty->SpriteDirection = C.DrawnBefore;
     ShowPicture(1);
     ASSERT_FALSE(LcfgPicture->GetItem(1).FileName.empty());
     Field.RequestTeleport(C.Map, 5, 6, C.Direction);
@@ -282,6 +289,7 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
     EXPECT_EQ(LcfgParty->X, 5);
     EXPECT_EQ(LcfgParty->Y, 6);
     EXPECT_EQ(LcfgParty->Facing, C.Want);
+    EXPECT_EQ(LcfgParty->SpriteDirection, C.Want);
     EXPECT_EQ(!LcfgPicture->GetItem(1).FileName.empty(), C.PictureKept);
   }
 }
@@ -871,6 +879,42 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
     EXPECT_TRUE(Saves.Started);
   }
+}
+
+// A slot that the game folder links to a save elsewhere shows as empty on the load screen, though
+// that save is the newest: the cursor starts on the game's own save, the slot only buzzes, and
+// stderr says why it is empty.
+TEST_F(TitleAndSaves, ASlotLinkedOutOfTheGameShowsEmptyOnTheLoadScreen) {
+  scenetest::TSoundLog Sounds;
+  WriteSaves({{1, 100}, {2, 900}});
+  const std::string Slot2 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(2));
+  const std::filesystem::path Elsewhere = Dir.Path() / "elsewhere.lsd";
+  std::filesystem::rename(Slot2, Elsewhere);
+  std::filesystem::create_symlink(Elsewhere, Slot2);
+  Save->ResetAll();
+  TLcfSaveFileScene Saves;
+  Saves.Prepare(false, false);
+  LcfgSystem->SetScene(TSceneId::SaveFile);
+  testing::internal::CaptureStderr();
+  Saves.Update();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Said, "Save slot 2 treated as empty: " + Slot2 + ": outside the game's folders\n");
+  EXPECT_TRUE(Saves.SlotWindow(1).HoldsSave());
+  EXPECT_FALSE(Saves.SlotWindow(2).HoldsSave());
+  EXPECT_EQ(Saves.CursorSlot, 1);
+  while (Saves.ScrollOffset != 0 || !Saves.Started) Saves.Update();
+  Press(platform::vk::Down);
+  Saves.Update();
+  Release(platform::vk::Down);
+  ASSERT_EQ(Saves.CursorSlot, 2);
+  scenetest::TSoundLog::Take();
+  testing::internal::CaptureStderr();
+  Press(platform::vk::Return);
+  Saves.Update();
+  Release(platform::vk::Return);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
 }
 
 // The screen only buzzes at a save it cannot write or read; the line on stderr names the file and
