@@ -54,5 +54,5 @@ void OpenFuzzGame(const std::string& Folder) {
   Tree->Load();
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load();
-  Map->Hooks.ChipSets = LcfChipSet;
+  Map->Hooks.ChipSets = LcfChipSet.Get();
 }
