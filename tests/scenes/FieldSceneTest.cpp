@@ -252,6 +252,8 @@ TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
   EXPECT_GT(AsTile, AsHero);
 }
 
+// The hero arrives facing the teleport's direction, or its own, and is drawn facing that way
+// whichever way it was drawn before.
 TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   // Instant transitions: no frame waits, only the moves.
   LcfgSystem->SetTransition0(19);
@@ -259,20 +261,25 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   struct TCase {
     const char* Name;
     int32_t Map, Direction;
-    TDirection FacingBefore, Want;
+    TDirection FacingBefore, DrawnBefore, Want;
     bool PictureKept;
   };
   const TCase Cases[] = {
-      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Left, true},
-      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Up, true},
-      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Left, false},
-      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Down, false},
+      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Down,
+       TLcfgCharacter::Left, true},
+      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Left,
+       TLcfgCharacter::Up, true},
+      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Right,
+       TLcfgCharacter::Left, false},
+      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Up,
+       TLcfgCharacter::Down, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
     Field.ExecuteTeleport();
     LcfgParty->Facing = C.FacingBefore;
+    LcfgParty->SpriteDirection = C.DrawnBefore;
     ShowPicture(1);
     ASSERT_FALSE(LcfgPicture->GetItem(1).FileName.empty());
     Field.RequestTeleport(C.Map, 5, 6, C.Direction);
@@ -282,6 +289,7 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
     EXPECT_EQ(LcfgParty->X, 5);
     EXPECT_EQ(LcfgParty->Y, 6);
     EXPECT_EQ(LcfgParty->Facing, C.Want);
+    EXPECT_EQ(LcfgParty->SpriteDirection, C.Want);
     EXPECT_EQ(!LcfgPicture->GetItem(1).FileName.empty(), C.PictureKept);
   }
 }
