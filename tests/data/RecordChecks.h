@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -142,8 +142,8 @@ inline void FillFields(TCatalogBaseItem& Record, int Depth = 0) {
     Record.DefineField(Id, D, true);
     switch (D.Kind) {
       case TFieldKind::Integer: {
-        // Apart by a single bit, from the lowest to the sign: varints of one to five groups, and
-        // values that agree with the default in all their other bytes.
+        // The default plus one bit, by the id from the lowest to the sign: varints of one to five
+        // groups, negative ones, and values whose other bytes agree with the default's.
         const auto From = static_cast<uint32_t>(D.IntegerDefault);
         *static_cast<int32_t*>(D.Data) = static_cast<int32_t>(From + (1u << (Id % 32)));
         break;
