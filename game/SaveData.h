@@ -111,11 +111,13 @@ class TLcfgSaveData {
   void ResetAll();
   // A fresh game at the map tree's party start position; none is "Event ungültig.".
   void NewGame();
-  // False when the slot has no save, with nothing changed. A bad save raises its error and
-  // leaves the game as it was before the call.
+  // False when the slot has no save, with nothing changed. A slot is read only as a file of the
+  // save folder once its links are followed: anything else there (a link out of the folder, a
+  // FIFO, a link to nothing) is no save, and a line on stderr says so. A bad save raises its
+  // error and leaves the game as it was before the call.
   bool LoadSlot(int Slot);
   // Reads only the header of the slot into the header object; false when the slot has no save
-  // or it cannot be read. Touches no other object.
+  // (as LoadSlot finds it) or it cannot be read. Touches no other object.
   bool ReadHeader(int Slot);
   // Writes the whole game to the slot. The old save stays whole until the new one is complete
   // on the disk; a failure raises and leaves it in place.
