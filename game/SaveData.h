@@ -7,8 +7,12 @@
 // before the object existed loads after.
 //
 // A load fills a second set of the saved objects, published in place of the first, and keeps it
-// when it succeeds; the set the game stood on waits untouched for the next load, or goes back
-// into place when the save proves bad. Neither set is copied for it. Whatever a class keeps
+// when it succeeds, copying nothing; the set the game stood on waits untouched for the next load.
+// When the save proves bad, that set goes back into place, is written to bytes (its hero storing
+// the save counter of the map unit it stood on) and, after a reset, read back from them: a load of
+// the game as it was, which redoes what the failed load changed outside the saved objects (the
+// map unit set up, the panorama's image). Without the memory for those bytes the set stays as it
+// stands, not reloaded; a failure while reading them back is passed over. Whatever a class keeps
 // across a clear (fixed sheets, state a clear leaves alone) is handed over by the class itself:
 // a constructor taking TSpareOf, KeepAcrossLoad(From), and SetAside() for what a set put aside
 // must let go of.
