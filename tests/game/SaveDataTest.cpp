@@ -951,55 +951,55 @@ TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
     TLcfMap Map;
     Map.Clear();
     TLcfMapTree MapTree;
-    const std::pair<const char*, TCatalogBaseItem*> Records[] = {
-        {"vocabulary", LcfVocabulary},
-        {"system", LcfSystem},
-        {"battle", LcfBattle},
-        {"map", &Map},
-        {"start positions", &MapTree.StartPositions},
-        {"save header", LcfgSaveHeader},
-        {"saved system", LcfgSystem},
-        {"screen", LcfgScreen},
-        {"hero", LcfgParty},
-        {"boat", LcfgBoat},
-        {"ship", LcfgShip},
-        {"airship", LcfgAirship},
-        {"party", LcfgPartyInfo},
-        {"saved map", LcfgMap},
-        {"panorama", LcfgPanorama},
-        {"interpreter", LcfgScripter},
+    const std::pair<const char*, TCatalogBaseItem&> Records[] = {
+        {"vocabulary", *LcfVocabulary},
+        {"system", *LcfSystem},
+        {"battle", *LcfBattle},
+        {"map", Map},
+        {"start positions", MapTree.StartPositions},
+        {"save header", *LcfgSaveHeader},
+        {"saved system", *LcfgSystem},
+        {"screen", *LcfgScreen},
+        {"hero", *LcfgParty},
+        {"boat", *LcfgBoat},
+        {"ship", *LcfgShip},
+        {"airship", *LcfgAirship},
+        {"party", *LcfgPartyInfo},
+        {"saved map", *LcfgMap},
+        {"panorama", *LcfgPanorama},
+        {"interpreter", *LcfgScripter},
     };
-    const std::pair<const char*, TCatalog*> Lists[] = {
-        {"actors", LcfPlayer},
-        {"classes", LcfJob},
-        {"skills", LcfSkill},
-        {"items", LcfItem},
-        {"enemies", LcfMonster},
-        {"troops", LcfMonGroup},
-        {"terrains", LcfGround},
-        {"attributes", LcfAttrib},
-        {"conditions", LcfStatus},
-        {"animations", LcfAnimation},
-        {"tile sets", LcfChipSet},
-        {"switches", LcfSwitch},
-        {"variables", LcfVariable},
-        {"events", LcfCommonEvent},
-        {"battler sets", LcfAnimation2},
-        {"map tree", &MapTree},
-        {"pictures", LcfgPicture},
-        {"saved actors", LcfgPlayer},
-        {"teleports", LcfgTeleport},
-        {"saved common events", LcfgCommonEvent},
+    const std::pair<const char*, TCatalog&> Lists[] = {
+        {"actors", *LcfPlayer},
+        {"classes", *LcfJob},
+        {"skills", *LcfSkill},
+        {"items", *LcfItem},
+        {"enemies", *LcfMonster},
+        {"troops", *LcfMonGroup},
+        {"terrains", *LcfGround},
+        {"attributes", *LcfAttrib},
+        {"conditions", *LcfStatus},
+        {"animations", *LcfAnimation},
+        {"tile sets", *LcfChipSet},
+        {"switches", *LcfSwitch},
+        {"variables", *LcfVariable},
+        {"events", *LcfCommonEvent},
+        {"battler sets", *LcfAnimation2},
+        {"map tree", MapTree},
+        {"pictures", *LcfgPicture},
+        {"saved actors", *LcfgPlayer},
+        {"teleports", *LcfgTeleport},
+        {"saved common events", *LcfgCommonEvent},
     };
-    for (const auto& [Name, List] : Lists) hand::FillFields(*List, 0);
-    for (const auto& [Name, Record] : Records) hand::FillFields(*Record);
+    for (const auto& [Name, List] : Lists) hand::FillFields(List, 0);
+    for (const auto& [Name, Record] : Records) hand::FillFields(Record);
     const std::string Edition = E == TEdition::Nova ? " (newer edition)" : " (older edition)";
     for (const auto& [Name, List] : Lists) {
-      const auto [InPlace, Asked] = hand::WrittenBothWays(*List);
+      const auto [InPlace, Asked] = hand::WrittenBothWays(List);
       EXPECT_EQ(InPlace, Asked) << Name << Edition;
     }
     for (const auto& [Name, Record] : Records) {
-      const auto [InPlace, Asked] = hand::WrittenBothWays(*Record);
+      const auto [InPlace, Asked] = hand::WrittenBothWays(Record);
       EXPECT_EQ(InPlace, Asked) << Name << Edition;
     }
   }
