@@ -10,11 +10,13 @@
 // absence of an object means a state of the game (no battle running, say), the class or its owner
 // names that state in a predicate built on IsPublished(); other code simply uses the object.
 //
-// A write to the resting object lasts until the resting object is cleared. The save data clears
-// the resting objects of the views it publishes each time it clears its own objects (when it is
-// made, for a new game, before a load); no other owner clears one, so a write to the resting
-// object of any other view (a database table's, the map unit's, the battle context's) lasts for
-// the rest of the run, into every later test of the same process.
+// A write to the resting object lasts until the resting object is cleared. The save data asks for
+// the resting objects of the views it publishes to be cleared each time it clears its own objects
+// (when it is made, for a new game, before a load); each is cleared before it next answers, so a
+// resting object no one uses again is left alone, with whatever a clear would set off (sounds
+// reserved, random numbers drawn). No other owner clears one: a write to the resting object of
+// any other view (a database table's, the map unit's, the battle context's) lasts for the rest of
+// the run, into every later test of the same process.
 #pragma once
 #include <type_traits>
 
@@ -53,15 +55,19 @@ class TObjectView {
   // Whether Object, an owner's own object, is the one published: the owner takes back only its own.
   bool Publishes(const T* Object) const { return Object != nullptr && FPublished == Object; }
 
-  // Clears the resting object, when it was made, as an owner clears its objects for a new game.
-  void ClearResting() {
-    if (FResting) Cleared(FResting);
-  }
+  // Has the resting object cleared before it next answers, as an owner clears its objects for a
+  // new game.
+  void ClearResting() { FRestingToClear = FResting != nullptr; }
 
  private:
   T* Resting() const {
     // Never freed: the object outlives every caller, whatever the order of exit.
-    if (!FResting) FResting = Cleared(FMaker ? FMaker() : MakeEmpty());
+    if (!FResting) {
+      FResting = Cleared(FMaker ? FMaker() : MakeEmpty());
+    } else if (FRestingToClear) {
+      FRestingToClear = false;
+      Cleared(FResting);
+    }
     return FResting;
   }
   static T* MakeEmpty() {
@@ -79,5 +85,6 @@ class TObjectView {
 
   T* FPublished = nullptr;
   mutable T* FResting = nullptr;
+  mutable bool FRestingToClear = false;
   TMaker FMaker = nullptr;
 };

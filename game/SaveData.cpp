@@ -75,7 +75,7 @@ class TOwnedObject final : public TSavedObject {
     else
       FObject->Clear();
     // What was written to the view's resting object while nothing was published does not outlast
-    // a new game or a load.
+    // a new game or a load, and a resting object no one uses is not touched.
     FGlobal.ClearResting();
   }
   void Load(TByteReader& Payload) override { FObject->LoadFromStream(Payload); }

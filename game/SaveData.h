@@ -111,7 +111,8 @@ class TLcfgSaveData {
   TLcfgSaveData(const TLcfgSaveData&) = delete;
   TLcfgSaveData& operator=(const TLcfgSaveData&) = delete;
 
-  // Clears every object in creation order, and the resting object of each view it publishes.
+  // Clears every object in creation order; the resting object of each view it publishes is
+  // cleared before it next answers.
   void ResetAll();
   // A fresh game at the map tree's party start position; none is "Event ungültig.".
   void NewGame();

@@ -10,7 +10,11 @@ namespace {
 
 struct TCounter {
   int Value = 0;
-  void Clear() { Value = 0; }
+  int Clears = 0;
+  void Clear() {
+    Value = 0;
+    ++Clears;
+  }
 };
 
 // A view used where a pointer or a truth value is expected does not compile: the one question it
@@ -42,16 +46,29 @@ TEST(ObjectView, AnswersWithTheOwnersObjectOrItsRestingObject) {
   EXPECT_EQ(View->Value, 3);
 }
 
-TEST(ObjectView, ClearingTheRestingObjectLeavesThePublishedOneAlone) {
+// A clear may reach outside the object (reserve sounds, draw random numbers): the resting object
+// is cleared only when it answers again, once however often it was asked for.
+TEST(ObjectView, TheRestingObjectIsClearedWhenItNextAnswers) {
   TObjectView<TCounter> View;
+  View.ClearResting();
   View->Value = 5;
+  const TCounter& Resting = *View;
+  ASSERT_EQ(Resting.Clears, 1) << "as it was made";
+
   TCounter Owned;
   Owned.Value = 7;
   View = &Owned;
   View.ClearResting();
+  View.ClearResting();
   EXPECT_EQ(View->Value, 7);
+  EXPECT_EQ(Owned.Clears, 0);
+  EXPECT_EQ(Resting.Clears, 1) << "not while it does not answer";
+  EXPECT_EQ(Resting.Value, 5);
+
   View = nullptr;
   EXPECT_EQ(View->Value, 0);
+  EXPECT_EQ(View->Clears, 2);
+  EXPECT_EQ(View->Clears, 2) << "once";
 }
 
 }  // namespace
