@@ -89,23 +89,6 @@ class TLcfBattleCommandWindow : public TLcfWindow {
 
 class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
  public:
-  // Action kinds and basic types as stored numbers, for code that compares the bytes with numbers.
-  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
-                           KindTransform = uint8_t(TActionKind::Transform),
-                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
-                           KindAuto = uint8_t(TActionKind::Auto);
-  static constexpr uint8_t BasicAttack = uint8_t(TBasicAction::Attack),
-                           BasicDoubleAttack = uint8_t(TBasicAction::DoubleAttack),
-                           BasicDefend = uint8_t(TBasicAction::Defend),
-                           BasicObserve = uint8_t(TBasicAction::Observe),
-                           BasicCharge = uint8_t(TBasicAction::Charge),
-                           BasicSelfDestruct = uint8_t(TBasicAction::SelfDestruct),
-                           BasicEscape = uint8_t(TBasicAction::Escape);
-  // The target kinds as stored numbers, for code that compares the byte with numbers.
-  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
-                           TargetParty = uint8_t(TTargetKind::Actors),
-                           TargetEnemy = uint8_t(TTargetKind::Enemy),
-                           TargetTroop = uint8_t(TTargetKind::Enemies);
   static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
   static constexpr uint8_t PhasePartyCommand = 0, PhaseActorCommand = 1, PhaseRound = 2;
 

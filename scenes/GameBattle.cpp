@@ -154,7 +154,7 @@ bool TLcfBattleScene::PartyEscapePossible() const {
           Condition == TLcfgBattleContext::Surround);
 }
 
-void TLcfBattleScene::RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) {
+void TLcfBattleScene::RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) {
   LastTargetKind = TargetKind;
   LastTargetIndex = TargetIndex;
   LastActorId = ActorId;

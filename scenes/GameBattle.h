@@ -97,7 +97,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void SetCurrentActor(int PartyIndex) override { FCurrentActorIndex = PartyIndex; }
   // The escape command of an actor: allowed and condition 0..3.
   bool ActorMayEscape() const override;
-  void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) override;
+  void RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) override;
   int& ItemListTopRow() override { return ItemTopRow; }
   int& ItemListCursor() override { return ItemCursor; }
   void SetTargetChoice(bool Choosing) override { TargetChoice = Choosing; }

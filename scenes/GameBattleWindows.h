@@ -33,11 +33,6 @@ class TLcfBattleWindowHost {
  public:
   // Phases of the scene.
   static constexpr int PhaseParty = 0, PhaseGauges = 1, PhaseInput = 2, PhaseEscape = 4;
-  // The target kinds as stored numbers, for code that compares the byte with numbers.
-  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
-                           TargetActors = uint8_t(TTargetKind::Actors),
-                           TargetEnemy = uint8_t(TTargetKind::Enemy),
-                           TargetEnemies = uint8_t(TTargetKind::Enemies);
 
   TLcfBattleWindowHost() = default;
   virtual ~TLcfBattleWindowHost() = default;
@@ -57,7 +52,7 @@ class TLcfBattleWindowHost {
   // An actor's escape command can be chosen now.
   virtual bool ActorMayEscape() const = 0;
   // The confirmed command's target kind and index and the actor id, for the battle events.
-  virtual void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) = 0;
+  virtual void RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) = 0;
   // The item list's top row and cursor, kept between openings within one battle.
   virtual int& ItemListTopRow() = 0;
   virtual int& ItemListCursor() = 0;

@@ -251,7 +251,7 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({1, 0, 2});  // the pick, then party members 0 (dead) and 2
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic);
+    EXPECT_EQ(R.Action.Kind, TActionKind::Basic);
     EXPECT_EQ(R.Action.TargetKind, 1);
     EXPECT_EQ(R.Action.TargetIndex, 2);
     EXPECT_EQ(R.Action.SwitchOnId, 7);
@@ -260,7 +260,7 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({2, 1});  // the pick, then troop member 1
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindSkill);
+    EXPECT_EQ(R.Action.Kind, TActionKind::Skill);
     EXPECT_EQ(R.Action.SkillId, 1);
     EXPECT_EQ(R.Action.TargetKind, 3);
     EXPECT_EQ(R.Action.TargetIndex, 1);
@@ -272,14 +272,14 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({0});
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+    EXPECT_EQ(R.Action.Kind, TActionKind::None);
     EXPECT_EQ(Draws.Remaining(), 0u);
   }
   R.Charged = 1;
   {
     TScriptedRandom Draws({});
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+    EXPECT_EQ(R.Action.Kind, TActionKind::None);
   }
 }
 

@@ -200,20 +200,20 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   TLcfgPlayerItem& R = A(1);
   SetScene(TSceneId::Battle);
   R.Charged = 1;
-  R.Action.Kind = TLcfgUnitActItem::KindBasic;
+  R.Action.Kind = TActionKind::Basic;
   R.AddState(3);
   EXPECT_EQ(R.BattlePose, 9);
   EXPECT_EQ(R.Charged, 0);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic) << "an actor chooses again when its turn comes";
+  EXPECT_EQ(R.Action.Kind, TActionKind::Basic) << "an actor chooses again when its turn comes";
   R.RemoveState(3);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone) << "no longer attacking at random";
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  EXPECT_EQ(R.Action.Kind, TActionKind::None) << "no longer attacking at random";
+  R.Action.Kind = TActionKind::Skill;
   R.Action.SkillId = 1;
   R.AddState(4);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone) << "the skill is sealed";
-  R.Action.Kind = TLcfgUnitActItem::KindBasic;
+  EXPECT_EQ(R.Action.Kind, TActionKind::None) << "the skill is sealed";
+  R.Action.Kind = TActionKind::Basic;
   R.AddState(2);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+  EXPECT_EQ(R.Action.Kind, TActionKind::None);
   R.Buffs = {1, 2, 3, 4};
   R.Gauge = 5000;
   ASSERT_TRUE(R.RaiseAttributeRank(1) || true);
@@ -239,7 +239,7 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
   R.Buffs = {5, 5, 5, 5};
   R.Charged = 1;
   R.Acted = 1;
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.Action.Kind = TActionKind::Skill;
   Attribute(1).Rates = {300, 200, 100, 50, 0};
   ASSERT_TRUE(R.LowerAttributeRank(1));
   R.EndBattle();
@@ -247,7 +247,7 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
   EXPECT_EQ(R.Buffs, (std::array<int32_t, 4>{}));
   EXPECT_EQ(R.Charged, 0);
   EXPECT_EQ(R.Acted, 0);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+  EXPECT_EQ(R.Action.Kind, TActionKind::None);
   EXPECT_EQ(R.GetAttributeShift(1), 0);
 }
 

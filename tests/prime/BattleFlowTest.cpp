@@ -3,6 +3,8 @@
 // abort.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/LD_EventCommand.h"
 #include "data/Random.h"
 #include "game/LGD_Scripter.h"
@@ -150,8 +152,8 @@ TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
           {[&] { return ActorCommandReady(*Scene, 0); }, vk::Escape}});
   Xs.clear();
   RunUntil([&] { return Scene->Phase == Scene_::PhasePartyCommand; });
-  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindBasic);
-  EXPECT_EQ(A(Alex).Action.SubKind, Scene_::BasicDefend);
+  EXPECT_EQ(A(Alex).Action.Kind, TActionKind::Basic);
+  EXPECT_EQ(A(Alex).Action.SubKind, TBasicAction::Defend);
   ASSERT_GE(Xs.size(), 9u);
   Xs.erase(Xs.begin(), Xs.end() - 10);
   Xs.pop_back();
@@ -195,11 +197,11 @@ TEST_F(BattleTest, CommandsChooseTargetsSkillsAndItemsThenTheRoundStarts) {
   RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
   EXPECT_EQ(Listed, (std::vector<int32_t>{0, 2}));
   const TLcfgUnitActItem& Attack = A(Alex).Action;
-  EXPECT_EQ(std::vector<int>({Attack.Kind, Attack.SubKind, Attack.TargetKind, Attack.TargetIndex}),
-            std::vector<int>({Scene_::KindBasic, Scene_::BasicAttack, Scene_::TargetEnemy, 2}));
+  EXPECT_EQ(std::tuple(Attack.Kind.Get(), Attack.SubKind.Get(), Attack.TargetKind.Get(), Attack.TargetIndex),
+            std::tuple(TActionKind::Basic, TBasicAction::Attack, TTargetKind::Enemy, 2));
   const TLcfgUnitActItem& Spell = A(Bea).Action;
-  EXPECT_EQ(std::vector<int>({Spell.Kind, Spell.SkillId, Spell.TargetKind, Spell.TargetIndex}),
-            std::vector<int>({Scene_::KindSkill, Cure, Scene_::TargetActor, 1}));
+  EXPECT_EQ(std::tuple(Spell.Kind.Get(), Spell.SkillId, Spell.TargetKind.Get(), Spell.TargetIndex),
+            std::tuple(TActionKind::Skill, Cure, TTargetKind::Actor, 1));
   // The round's order holds every member and every present enemy once.
   EXPECT_EQ(Scene->Order.size(), 5u);
   EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
@@ -218,10 +220,10 @@ TEST_F(BattleTest, CommandsChooseTargetsSkillsAndItemsThenTheRoundStarts) {
   });
   RunUntil([&] {
     return Scene->ActorIndex == 0 && Ready(*Scene->ActorCommandWindow) && Frame > 0 &&
-           A(Alex).Action.Kind == Scene_::KindItem && Scene->ItemCursor == 1;
+           A(Alex).Action.Kind == TActionKind::Item && Scene->ItemCursor == 1;
   });
   EXPECT_EQ(A(Alex).Action.SecondId, Tonic);
-  EXPECT_EQ(A(Alex).Action.TargetKind, Scene_::TargetParty);
+  EXPECT_EQ(A(Alex).Action.TargetKind, TTargetKind::Actors);
   EXPECT_EQ(Scene->ItemTopRow, 0);
 }
 
@@ -256,7 +258,7 @@ TEST_F(BattleTest, WithFirstStrikeTheEnemiesWaitOneRoundAndEscapeCannotFail) {
   Script({{[] { return true; }, vk::Down},
           {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
   RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
-  EXPECT_EQ(E(0).Action.Kind, Scene_::KindNone);
+  EXPECT_EQ(E(0).Action.Kind, TActionKind::None);
   OnFrame = Watch;
   RunUntil([&] { return PartyCommandReady(*Scene); });
   EXPECT_FALSE(SlimeActed);
@@ -296,7 +298,7 @@ TEST_F(BattleTest, AFailedEscapeAddsTenToTheChanceEvenPastAHundredAndThePartyWai
   Flee();
   EXPECT_TRUE(Failed);
   EXPECT_EQ(Scene->EscapeChance, 10);
-  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindNone);
+  EXPECT_EQ(A(Alex).Action.Kind, TActionKind::None);
   RunUntil([&] { return PartyCommandReady(*Scene); });
   Scene->EscapeChance = 95;
   {

@@ -157,7 +157,7 @@ TEST_F(BattleSceneTest, AtMostOneEnemyIsQueuedPerFrameAndOnlyWhileEnemiesMayAct)
 TEST_F(BattleSceneTest, FirstStrikeDropsTheEnemysAction) {
   Scene->FirstStrike = true;
   Scene->QueueEnemy(0);
-  Enemy(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Enemy(0).Action.Kind = TActionKind::Basic;
   Enemy(0).Action.SubKind = 0;
   Enemy(0).Action.TargetKind = 1;
   Enemy(0).Action.TargetIndex = 0;
@@ -207,7 +207,7 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
   Actor(0).Gauge = Actor(1).Gauge = Full + 1;
   ActiveTime();
   ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
-  Actor(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Actor(0).Action.Kind = TActionKind::Basic;
   Actor(0).Action.SubKind = 2;  // defend: needs no target
   Scene->QueueActor(0);
   EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1}));
@@ -465,7 +465,7 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
     Scene->Condition = TLcfgBattleContext::Pincer;
     Scene->EnemiesMayAct = true;
     Scene->EscapeAllowed = true;
-    Scene->RememberLastCommand(TLcfBattleWindowHost::TargetEnemy, 1, 1);
+    Scene->RememberLastCommand(TTargetKind::Enemy, 1, 1);
     if (C.Command.Code == CmdShowHiddenEnemy) Enemy(1).Present = 0;
     RunCommand(C.Command);
     C.Check(*this);
@@ -564,15 +564,15 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
 
 TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIndex) {
   struct Case {
-    uint8_t Kind;
+    TTargetKind Kind;
     int32_t Index, P1;
     bool Holds;
   };
-  using H = TLcfBattleWindowHost;
   const Case Cases[] = {
-      {H::TargetEnemy, 1, 1, true},    {H::TargetEnemy, 1, 0, false}, {H::TargetEnemies, 0, 0, true},
-      {H::TargetEnemies, 0, 1, false}, {H::TargetActor, 1, 1, false}, {H::TargetActors, 0, 0, false},
-      {H::TargetNone, 0, 0, false},
+      {TTargetKind::Enemy, 1, 1, true},   {TTargetKind::Enemy, 1, 0, false},
+      {TTargetKind::Enemies, 0, 0, true}, {TTargetKind::Enemies, 0, 1, false},
+      {TTargetKind::Actor, 1, 1, false},  {TTargetKind::Actors, 0, 0, false},
+      {TTargetKind::None, 0, 0, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind) << " index " << C.Index << ", p1 " << C.P1);

@@ -50,7 +50,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
     Calls.push_back("Current " + std::to_string(I));
   }
   bool ActorMayEscape() const override { return MayEscape; }
-  void RememberLastCommand(uint8_t Kind, int32_t Index, int32_t ActorId) override {
+  void RememberLastCommand(TTargetKindByte Kind, int32_t Index, int32_t ActorId) override {
     Calls.push_back("Remember " + std::to_string(Kind) + " " + std::to_string(Index) + " " +
                     std::to_string(ActorId));
   }
@@ -568,7 +568,7 @@ TEST_F(BattleWindowTest, AnActorThatActsByItselfIsQueuedWithoutInput) {
   Layout(1);
   OpenCommandFor(2);
   CommandFrame();
-  EXPECT_EQ(Actor(3).Action.Kind, TLcfgUnitActItem::KindAuto);
+  EXPECT_EQ(Actor(3).Action.Kind, TActionKind::Auto);
   EXPECT_EQ(Host.Calls.back(), "Close");
   EXPECT_TRUE(Host.Command.IsVisible()) << "layout 1 keeps the window";
   EXPECT_TRUE(Scenes::TakeSounds().empty());
@@ -622,7 +622,7 @@ TEST_F(BattleWindowTest, AttackChoosesALivingEnemyByTroopIndex) {
   DecideRow(0);
   EXPECT_TRUE(ChoosingSeen);
   EXPECT_FALSE(Host.Choosing);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetEnemy);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Enemy);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 2);
   EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Remember 3 2 1", "Queue 0", "Close"}));
   EXPECT_FALSE(Host.Monster.IsVisible());
@@ -649,7 +649,7 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   DecideRow(3);
   EXPECT_EQ(Actor(1).Action.Kind, 3);
   EXPECT_EQ(Actor(1).Action.SecondId, 3);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActors);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actors);
   EXPECT_EQ(Host.ItemCursor, 2);
   EXPECT_EQ(Host.Calls.back(), "Close");
 
@@ -664,7 +664,7 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   };
   DecideRow(3);
   EXPECT_EQ(Actor(1).Action.SecondId, 2);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActor);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actor);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 1);
 }
 
@@ -706,9 +706,9 @@ TEST_F(BattleWindowTest, SkillChoiceRefusesWhatTheActorCannotPayAndRemembersTheP
   Host.Keys = {vk::Right, vk::Return, vk::Left, vk::Down, vk::Return};
   DecideRow(1);
   EXPECT_EQ(Scenes::TakeSounds(), (std::vector<int>{Decision, 0, Buzzer, 0, 0, Decision}));
-  EXPECT_EQ(Actor(1).Action.Kind, TLcfgUnitActItem::KindSkill);
+  EXPECT_EQ(Actor(1).Action.Kind, TActionKind::Skill);
   EXPECT_EQ(Actor(1).Action.SkillId, 3);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetEnemies);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Enemies);
   EXPECT_FALSE(Host.Skill.IsVisible());
 
   // Heal on oneself, the list opened on Wind.
@@ -722,7 +722,7 @@ TEST_F(BattleWindowTest, SkillChoiceRefusesWhatTheActorCannotPayAndRemembersTheP
   };
   DecideRow(1);
   EXPECT_EQ(Actor(1).Action.SkillId, 1);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActor);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actor);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 0);
 }
 
