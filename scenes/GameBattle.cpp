@@ -143,15 +143,14 @@ void TLcfBattleScene::SetPhase(int P) {
 
 // Not in a pincer.
 bool TLcfBattleScene::ActorMayEscape() const {
-  return EscapeAllowed && Condition >= TLcfgBattleContext::Normal &&
-         Condition <= TLcfgBattleContext::Surround;
+  return EscapeAllowed && Condition >= TBattleCondition::Normal && Condition <= TBattleCondition::Surround;
 }
 
 bool TLcfBattleScene::PartyEscapePossible() const {
   const bool NoActionYet = LcfgPartyInfo->BattleTurn == 0;
   return EscapeAllowed && NoActionYet &&
-         (FirstStrike || Condition == TLcfgBattleContext::Initiative ||
-          Condition == TLcfgBattleContext::Surround);
+         (FirstStrike || Condition == TBattleCondition::Initiative ||
+          Condition == TBattleCondition::Surround);
 }
 
 void TLcfBattleScene::RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) {
@@ -237,8 +236,7 @@ void TLcfBattleScene::Start() {
   Context.Listener = this;
   LcfgBattleContext = &Context;
   LoadBackdrop();
-  if (Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer)
-    FirstStrike = false;
+  if (Condition == TBattleCondition::BackAttack || Condition == TBattleCondition::Pincer) FirstStrike = false;
   Context.FirstStrike = FirstStrike;
   LcfgMonster->SetupTroop(TroopId);
   // The troop may fix the condition (a surround or pincer not allowed here).
@@ -259,16 +257,16 @@ void TLcfBattleScene::Start() {
     Wait(10, 80);
     FMessageWindow->Hide();
   }
-  const bool Initiative = Condition == TLcfgBattleContext::Initiative ||
-                          Condition == TLcfgBattleContext::Surround ||
-                          (FirstStrike && Condition == TLcfgBattleContext::Normal);
+  const bool Initiative = Condition == TBattleCondition::Initiative ||
+                          Condition == TBattleCondition::Surround ||
+                          (FirstStrike && Condition == TBattleCondition::Normal);
   if (Initiative) {
     FMessageWindow->SetUp();
     FMessageWindow->SetLine(0, Term(2));
     Wait(30, 70);
   }
   FMessageWindow->Hide();
-  if (!Initiative && Condition > TLcfgBattleContext::Normal) Wait(30, 70);
+  if (!Initiative && Condition > TBattleCondition::Normal) Wait(30, 70);
   LcfgPlayer->RefreshFacing();
   LcfgMonster->RefreshFacing();
   OpenPartyCommand();

@@ -122,8 +122,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   // The battle settings' layout (0, 1 or 2) the windows follow; the caller's layout value below
   // places the battlers.
   static int WindowLayout();
-  // The event command's forced escape: Who 0 the party, 1 every enemy, 2 enemy Enemy.
-  void ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition);
+  // The event command's forced escape; Enemy is the troop index of the one enemy.
+  void ForceEscape(TEscapers Who, int32_t Enemy, bool RespectCondition);
   // The battle interpreter stopped its run: a run that ended with an empty stack clears the
   // pending events.
   void StopBattleEvents();
@@ -278,10 +278,9 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   int32_t EndState = EndRunning;
   int32_t EndCountdown = 0;  // frames
   bool DefeatPending = false, VictoryPending = false;
-  // Written by the caller: the battle layout (0..2), the condition (a TBattleCondition) and the
-  // terrain.
+  // Written by the caller: the battle layout (0..2), the condition and the terrain.
   int32_t Layout = 0;
-  int32_t Condition = TLcfgBattleContext::Normal;
+  TBattleCondition Condition = TBattleCondition::Normal;
   int32_t TerrainId = 0;
   std::unique_ptr<TLcfgPanorama> Panorama1, Panorama2;
   // The party command Auto was chosen.

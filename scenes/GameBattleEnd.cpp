@@ -139,11 +139,11 @@ void TLcfBattleScene::BeginEscape() {
     if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
 }
 
-void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectCondition) {
+void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool RespectCondition) {
   if (!EscapeAllowed) return;
   switch (Who) {
-    case 0:
-      if (RespectCondition && Condition == TLcfgBattleContext::Pincer) return;
+    case TEscapers::Party:
+      if (RespectCondition && Condition == TBattleCondition::Pincer) return;
       EscapeChance = 100;
       EnemiesMayAct = false;
       // Each member's escape draws its own chance roll, though the first one already takes the
@@ -151,14 +151,14 @@ void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectC
       for (int32_t I = 0; I < MemberCount(); ++I)
         if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) DoEscapeAction(*M);
       break;
-    case 1:
-      if (RespectCondition && Condition == TLcfgBattleContext::Surround) return;
+    case TEscapers::Troop:
+      if (RespectCondition && Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
       for (int32_t I = 0; I < EnemyCount(); ++I)
         if (TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) DoEscapeAction(*E);
       break;
-    case 2:
-      if (Condition == TLcfgBattleContext::Surround) return;
+    case TEscapers::Enemy:
+      if (Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
       if (TLcfgMonsterItem* E = EnemyIndex >= 0 && EnemyIndex < EnemyCount() ? Enemy(EnemyIndex) : nullptr;
           E && E->IsAlive())
@@ -208,7 +208,7 @@ void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScr
   if (R == ResultDefeat && !WasEventBattle) {
     if (LcfBattle->DefeatTeleport && LcfFieldScene) {
       LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
-                                     LcfBattle->DefeatDirection);
+                                     TTeleportFacing(LcfBattle->DefeatDirection));
       LcfFieldScene->ExecuteTeleport();
     }
     // Only an event that exists is pushed: a missing one would end the program.

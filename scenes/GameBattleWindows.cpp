@@ -33,7 +33,7 @@ const TLcfBattleCMDItem* Command(int32_t Id) { return Id > 0 ? LcfBattle->Comman
 
 // The actor may not leave the last member of the front row (the row its facing makes the front).
 bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
-  const auto Condition = int32_t(LcfgBattleCondition());
+  const TBattleCondition Condition = LcfgBattleCondition();
   int InFront = 0;
   for (int I = 0; I < PartySize(); ++I) {
     const TLcfgPlayerItem* M = Member(I);

@@ -301,17 +301,17 @@ TEST_F(BattleTest, SetupBattleGaugesRowsAndManualPlaces) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Condition);
-    Context.Condition = C.Condition;
+    Context.Condition = TBattleCondition(C.Condition);
     Context.FirstStrike = C.FirstStrike;
     Actors->SetupBattle();
     EXPECT_EQ((std::vector<int32_t>{A(1).Gauge, A(2).Gauge, A(3).Gauge}), C.Gauges);
     EXPECT_EQ((std::vector<int32_t>{A(1).Mirrored, A(2).Mirrored, A(3).Mirrored}), C.Mirrors);
   }
-  Context.Condition = TLcfgBattleContext::BackAttack;
+  Context.Condition = TBattleCondition::BackAttack;
   Actors->SetupBattle();
   EXPECT_EQ(std::pair(A(1).HomeX, A(1).ScreenY), std::pair(76, 100)) << "320 - 24 - 220";
   EXPECT_EQ(A(2).HomeX, 24) << "320 - 0 - 310, raised to 24";
-  Context.Condition = TLcfgBattleContext::Normal;
+  Context.Condition = TBattleCondition::Normal;
   Actors->SetupBattle();
   EXPECT_EQ(A(1).ScreenX, 196);
   EXPECT_EQ(A(2).ScreenX, 310);
@@ -333,17 +333,17 @@ TEST_F(BattleTest, ARowChangeInBattleMovesAsTheSetUpPlaces) {
   Actor(1).BattleY = 100;
   Battle({{100, 0}}, 2);  // actor 2 holds the front row, so actor 1 may stand behind
   // clang-format off
-  const struct { int32_t Condition, Mirrored, ToFront; } Cases[] = {
-    {TLcfgBattleContext::Normal,     0, -24},
-    {TLcfgBattleContext::Normal,     1, +24},
-    {TLcfgBattleContext::BackAttack, 1, -24},
-    {TLcfgBattleContext::Surround,   1, +24},
-    {TLcfgBattleContext::Pincer,     1, -24},
-    {TLcfgBattleContext::Pincer,     0, +24},
+  const struct { TBattleCondition Condition; int32_t Mirrored, ToFront; } Cases[] = {
+    {TBattleCondition::Normal,     0, -24},
+    {TBattleCondition::Normal,     1, +24},
+    {TBattleCondition::BackAttack, 1, -24},
+    {TBattleCondition::Surround,   1, +24},
+    {TBattleCondition::Pincer,     1, -24},
+    {TBattleCondition::Pincer,     0, +24},
   };
   // clang-format on
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Condition * 10 + C.Mirrored);
+    SCOPED_TRACE(int(C.Condition) * 10 + C.Mirrored);
     Context.Condition = C.Condition;
     A(1).Row = 1;
     Actors->SetupBattle();
@@ -358,7 +358,7 @@ TEST_F(BattleTest, ARowChangeInBattleMovesAsTheSetUpPlaces) {
     EXPECT_EQ(A(1).ScreenX, Back) << "and back again";
   }
   // The back attack's placement agrees: front row 76, back row 100.
-  Context.Condition = TLcfgBattleContext::BackAttack;
+  Context.Condition = TBattleCondition::BackAttack;
   Actors->SetupBattle();
   EXPECT_EQ(A(1).HomeX, 100);
   A(1).Row = 0;

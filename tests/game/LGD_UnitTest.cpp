@@ -378,7 +378,7 @@ TEST_F(AttributeTest, RanksShiftAtMostOneStepEachWay) {
 TEST_F(AttributeTest, RowsAndBattleConditions) {
   MakeState();
   A(1).SetEquipmentRaw(0, 1);
-  int32_t Condition = 0;
+  TBattleCondition Condition = TBattleCondition::Normal;
   Host.BattleCondition = [&] { return Condition; };
   // clang-format off
   const struct { int32_t Condition, AttackerRow, TargetRow, Damage; } Cases[] = {
@@ -391,14 +391,14 @@ TEST_F(AttributeTest, RowsAndBattleConditions) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Condition);
-    Condition = C.Condition;
+    Condition = TBattleCondition(C.Condition);
     A(1).Row = C.AttackerRow;
     A(2).Row = C.TargetRow;
     EXPECT_EQ(A(1).AttackDamage(A(2)), C.Damage) << C.AttackerRow << " " << C.TargetRow;
   }
   A(1).SetEquipmentRaw(0, 0);  // attack 10 against defence 999
   Actor(2).Params[3 * 99] = 999;
-  Condition = 0;
+  Condition = TBattleCondition::Normal;
   EXPECT_EQ(A(1).AttackDamage(A(2)), 0);
 }
 

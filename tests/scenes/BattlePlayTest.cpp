@@ -436,7 +436,7 @@ TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
       if (!LcfgSystem || !LcfFieldScene || Recorded) return;
       if (!Placed && LcfgSystem->InScene(TSceneId::Map) && LcfFieldScene->Started && R.Frame > 300) {
         // Beside the crystal, facing it.
-        LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, 2);
+        LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, TTeleportFacing::Right);
         Placed = true;
       }
       if (Placed && (R.Frame % 16 == 0 || R.Frame % 16 == 3))

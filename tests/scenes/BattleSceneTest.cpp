@@ -196,7 +196,7 @@ TEST_F(BattleSceneTest, EscapeRulesOfThePartyCommandAndOfTheActorsCommand) {
     SCOPED_TRACE(C.Name);
     Scene->EscapeAllowed = C.Allowed;
     Scene->FirstStrike = C.FirstStrike;
-    Scene->Condition = C.Condition;
+    Scene->Condition = TBattleCondition(C.Condition);
     LcfgPartyInfo->BattleTurn = C.Turns;
     EXPECT_EQ(Scene->PartyEscapePossible(), C.Party);
     EXPECT_EQ(Scene->ActorMayEscape(), C.Actor);
@@ -303,10 +303,11 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGa
   testkit::TTestHostOf<TScenesHost> Host;
   // The map's hand-over rolls a condition from the terrain when the event gave none.
   Host.Encounter = [](const TLcfgEncounterBattle& E) {
-    LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
+    LcfBattleScene->Condition =
+        E.Condition == TBattleCondition::Normal ? TBattleCondition::Surround : E.Condition;
   };
-  for (int32_t Condition : {0, int32_t(TLcfgBattleContext::BackAttack)}) {
-    SCOPED_TRACE(Condition);
+  for (TBattleCondition Condition : {TBattleCondition::Normal, TBattleCondition::BackAttack}) {
+    SCOPED_TRACE(int(Condition));
     TLcfgBattleRequest Request;
     Request.Condition = Condition;
     Host.StartBattle(Request);
@@ -452,6 +453,8 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Actor(1).Display.BattleCommand, 3); EXPECT_EQ(T.Actor(1).Display.RepeatCount, 2); }},
       {"force escape of a pincered party that respects the condition", {CmdForceEscape, 0, {0, 0, 1}},
        [](S& T) { EXPECT_TRUE(T.Scene->EnemiesMayAct); }},
+      {"force escape of whom there is none", {CmdForceEscape, 0, {3, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 1); EXPECT_TRUE(T.Scene->EnemiesMayAct); EXPECT_NE(T.Scene->EscapeChance, 100); }},
       {"force escape of every enemy", {CmdForceEscape, 0, {1, 0}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 0); EXPECT_EQ(T.Scene->EscapeChance, 100); }},
   };
@@ -462,7 +465,7 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
     for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
     Enemy(1).Hp = 1;
     Enemy(1).Present = 0;
-    Scene->Condition = TLcfgBattleContext::Pincer;
+    Scene->Condition = TBattleCondition::Pincer;
     Scene->EnemiesMayAct = true;
     Scene->EscapeAllowed = true;
     Scene->RememberLastCommand(TTargetKind::Enemy, 1, 1);
