@@ -69,8 +69,8 @@ TLcfEventScriptLine::TLcfEventScriptLine(TLcfEventScriptLine&& Other) noexcept
     : Code(Other.Code),
       Indent(Other.Indent),
       Text(std::move(Other.Text)),
-      FCount(std::exchange(Other.FCount, 0)),
-      FSlots(Other.FSlots) {}
+      FSlots(Other.FSlots),
+      FCount(std::exchange(Other.FCount, 0)) {}
 
 TLcfEventScriptLine& TLcfEventScriptLine::operator=(TLcfEventScriptLine&& Other) noexcept {
   if (&Other == this) return *this;

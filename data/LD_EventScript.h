@@ -77,8 +77,11 @@ class TLcfEventScriptLine {
   // N arguments (0 for N below 0), the ones kept first and new ones 0; returns them.
   int32_t* ResizeArgs(int32_t N);
 
+  // The slots start on a pointer's alignment: a leak checker scans memory a pointer at a time on
+  // aligned addresses, and a held argument list it cannot see there is reported as lost for as
+  // long as its line lives. The count comes after them, so the line keeps to one cache line.
+  alignas(int32_t*) std::array<int32_t, InlineArgs> FSlots{};
   int32_t FCount = 0;
-  std::array<int32_t, InlineArgs> FSlots{};
 };
 
 // Command block: lines back to back to the end of the block, each a varint code, a varint

@@ -1,7 +1,9 @@
 #include "data/LD_Resource.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "data/LD_DataFile.h"
@@ -27,10 +29,12 @@ bool FindIn(const std::string& Base, const std::string& Name, const std::string&
             std::string& Path, TRefused& Refused) {
   for (const auto& Ext : Extensions) {
     const std::string Candidate = Base + Folder + "\\" + Name + "." + Ext;
-    const std::string Native = platform::FileSystem::Resolve(Candidate);
-    if (Native.empty()) continue;
+    bool Outside = false;
+    const std::string Native = platform::FileSystem::ResolveWithin(Candidate, Within, Outside);
+    if (Native.empty() && !Outside) continue;
     platform::FileSystem::Failure Why;
-    const std::string Real = platform::FileSystem::CheckRegularFile(Native, Why, Within);
+    const std::string Real =
+        platform::FileSystem::CheckRegularFile(Outside ? Candidate : Native, Why, Within);
     if (Real.empty()) {
       if (Refused.Native.empty()) Refused = {Why.Native, Why.Reason};
       continue;
@@ -90,6 +94,20 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
   std::string Where = Candidates(GameFolder, Name, Folder, Extensions);
   if (!Package.empty()) Where += ", " + Candidates(Package, Name, Folder, Extensions);
   LastMiss = {Name, Where + ": no such file"};
+}
+
+void FindAudioFile(const std::string& Name, const std::string& Folder,
+                   const std::vector<std::string>& Extensions, std::string& Path) {
+  FindResourceFile(Name, Folder, Extensions, Path);
+  // A found path is absolute and built from a folder, so it is never the bare name.
+  if (Name.empty() || Path != Name) return;
+  // Games play the same music and sounds over and over: one line a name, not one a play. The
+  // places looked in are part of the key, so another game folder reports its own misses.
+  static std::set<std::string> Reported;
+  const std::string Line =
+      Folder + " \"" + platform::FileSystem::ToNative(Name) + "\" not found: " + LookupOf(Name);
+  if (!Reported.insert(Line).second) return;
+  std::fprintf(stderr, "%s\n", Line.c_str());
 }
 
 bool IsRiffFile(const std::string& Path) {

@@ -17,6 +17,13 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 void FindResourceFile(const std::string& Name, const std::string& Folder,
                       const std::vector<std::string>& Extensions, std::string& Path);
 
+// FindResourceFile for a music or sound file the game is about to play. A name that no folder
+// holds plays nothing, as it should, so that its maker learns why the first miss of each name
+// (per game folder) says on stderr which name it was and where it was looked for. Main thread
+// only.
+void FindAudioFile(const std::string& Name, const std::string& Folder,
+                   const std::vector<std::string>& Extensions, std::string& Path);
+
 // The folders media files may be read from: the game folder and the runtime package folder
 // (whichever there are). Empty while no game folder is set: readers used on their own, as tests
 // use them, are not confined.

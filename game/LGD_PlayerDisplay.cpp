@@ -446,7 +446,9 @@ void TLcfgPlayerItem::StepPoseAnimation() {
 bool TLcfgPlayerItem::PoseAnimationPlaying() const {
   const int32_t Pose = Display.AnimatedPose;
   const TPoseAnimation* P = Pose >= 0 && Pose < PoseCount ? FPoseAnimations[size_t(Pose)].get() : nullptr;
-  return P && Display.PoseCounter < 2 * P->Frames;
+  // Asked before this frame's count: the count already shown was the last when the next one
+  // would be past the animation's end.
+  return P && Display.PoseCounter + 1 < 2 * P->Frames;
 }
 
 void TLcfgPlayerItem::EndAction() {
@@ -549,7 +551,11 @@ void TLcfgPlayerItem::DrawMissile(TAuroraBoard& Board, int32_t ShakeX, int32_t S
 void TLcfgPlayerItem::DrawPoseAnimation(TAuroraBoard& Board, int32_t X, int32_t Y) {
   TPoseAnimation& P = *FPoseAnimations[size_t(SetPose())];
   if (P.Frames <= 0) return;
-  const int32_t Frame = (Display.PoseCounter / 2) % P.Frames;
+  // An attack or skill pose, which the action waits on, shows its animation once and keeps the
+  // last frame until the pose ends; the poses an actor stays in play theirs round again.
+  const bool Once = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand || BattlePose == PoseSkill;
+  const int32_t Frame =
+      Once ? std::min(Display.PoseCounter / 2, P.Frames - 1) : (Display.PoseCounter / 2) % P.Frames;
   const int32_t AtY = P.Position == 0 ? Y - 24 : P.Position == 2 ? Y + 24 : Y;
   const bool Large = P.Source->LargeCells();
   P.Graphic.DrawFrame(Board, X, Large, Frame, AtY);

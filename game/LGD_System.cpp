@@ -279,13 +279,13 @@ void TLcfgSystem::RefreshFace() {
 
 std::string TLcfgSystem::FindMusicFile(const std::string& Name) const {
   std::string Path;
-  FindResourceFile(Name, "Music", MusicExtensions, Path);
+  FindAudioFile(Name, "Music", MusicExtensions, Path);
   return Path;
 }
 
 std::string TLcfgSystem::FindSoundFile(const std::string& Name) const {
   std::string Path;
-  FindResourceFile(Name, "Sound", SoundExtensions, Path);
+  FindAudioFile(Name, "Sound", SoundExtensions, Path);
   return Path;
 }
 

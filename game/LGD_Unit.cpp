@@ -159,21 +159,25 @@ void TLcfgUnitItem::ShowHpPopup(int32_t N, int32_t Colour, int32_t Counter) {
   PopupCounter = Counter;
 }
 
-void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
+void TLcfgUnitItem::WritePopup(const std::string& Text, int32_t Colour) {
   FPopup->Clear();
+  // The text's colours are the system graphic's palette indices. The board rebuilds a sheet's
+  // table only when its brightness changes, so without a rebuild here the cleared (all black)
+  // table would be the one drawn.
   FPopup->Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
-  FPopup->MarkColorTableStale();
+  FPopup->RebuildColorTable();
+  LcfgSystem->SystemGraphic().DrawText(*FPopup, 0, Colour, Text, 0);
+}
+
+void TLcfgUnitItem::ShowNumber(int32_t N, int32_t Colour) {
   char Text[16];
   std::snprintf(Text, sizeof Text, "%d", N);
-  LcfgSystem->SystemGraphic().DrawText(*FPopup, 0, Colour, Text, 0);
+  WritePopup(Text, Colour);
 }
 
 void TLcfgUnitItem::ShowText(const std::string& Text) {
   PopupCounter = PopupText;
-  FPopup->Clear();
-  FPopup->Palette() = LcfgSystem->SystemGraphic().SystemSheet().Palette();
-  FPopup->MarkColorTableStale();
-  LcfgSystem->SystemGraphic().DrawText(*FPopup, 0, 0, Text, 0);
+  WritePopup(Text, 0);
 }
 
 int32_t TLcfgUnitItem::HpColour() const {

@@ -240,6 +240,8 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Target,
                                const std::vector<int32_t>& Attributes) const;
   int32_t PrimeHalved(int32_t Value, int32_t FlagIndex) const;
+  // The popup sheet cleared, in the system graphic's colours, with Text in font colour Colour.
+  void WritePopup(const std::string& Text, int32_t Colour);
 
   // Apart from the battler's fields, which a reset or a load runs over for every actor: held
   // here, its pixels and palette would spread them over many more cache lines.

@@ -162,7 +162,7 @@ void TLcfAnimationGraphic::PlayFrameSounds(int Frame) {
   for (int32_t I = 0; I < FAnimation->TimingCount(); ++I) {
     FAnimation->GetTiming(I, T);
     if (int64_t(T.Frame) != int64_t(Frame) + 1 || T.SoundName == NoSound) continue;
-    FindResourceFile(std::string(T.SoundName), "Sound", SoundExtensions, Path);
+    FindAudioFile(std::string(T.SoundName), "Sound", SoundExtensions, Path);
     (FPlaySound ? FPlaySound : Chorale().PlaySoundEx)(Path.c_str(), T.SoundVolume, T.SoundTempo,
                                                       T.SoundBalance);
   }

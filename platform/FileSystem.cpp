@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace platform {
@@ -99,6 +100,100 @@ std::string MatchInFolder(const std::string& Dir, const std::string& Name, const
   return It == L.ByFoldedName.end() ? "" : It->second;
 }
 
+// Why a path is not a file that can be read, in a player's words.
+std::string KindReason(mode_t Mode) {
+  if (S_ISDIR(Mode)) return "a folder, not a file";
+  if (S_ISFIFO(Mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(Mode)) return "a socket, not a file";
+  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+std::string ErrnoReason(int Error) {
+  if (Error == ENOENT || Error == ENOTDIR) return "no such file";
+  if (Error == ELOOP) return "a link loop";
+  if (Error == EISDIR) return "a folder, not a file";
+  return std::strerror(Error);
+}
+
+// The path with every link followed, or empty with Reason filled.
+std::string RealPath(const std::string& Native, std::string& Reason) {
+  char* Real = ::realpath(Native.c_str(), nullptr);
+  if (Real == nullptr) {
+    Reason = ErrnoReason(errno);
+    return "";
+  }
+  std::string R(Real);
+  std::free(Real);
+  return R;
+}
+
+bool Contains(const std::string& Folder, const std::string& Real) {
+  if (Folder == "/") return true;
+  return Real.size() >= Folder.size() && Real.compare(0, Folder.size(), Folder) == 0 &&
+         (Real.size() == Folder.size() || Real[Folder.size()] == '/');
+}
+
+constexpr const char* OutsideReason = "outside the game's folders";
+
+// The components of a path that are neither empty nor ".".
+std::vector<std::string> Components(const std::string& Path) {
+  std::vector<std::string> Parts = Split(Path, true);
+  std::erase(Parts, std::string("."));
+  return Parts;
+}
+
+// Where a look-up confined to some folders may list a folder to match a name's letter case: only
+// inside those folders, once every link is followed. A name that climbs out of them, by ".." or
+// through a link, is refused at the first folder outside that it would have listed, before that
+// folder is opened. A folder on the way to one of them as written (a save folder not made yet) is
+// not listed either: what is not there as written is not there.
+class TConfinement {
+ public:
+  explicit TConfinement(FileSystem::Folders Within) : FWithin(Within) {}
+  bool Confines() const { return !FWithin.empty(); }
+  bool Refused() const { return FRefused; }
+  // Whether Dir may be listed; a folder outside marks the look-up refused.
+  bool MayList(const std::string& Dir) {
+    if (FWithin.empty()) return true;
+    std::string Ignored;
+    const std::string Real = RealPath(Dir.empty() ? "." : Dir, Ignored);
+    if (!Real.empty() && Holds(Real)) return true;
+    if (!OnTheWay(Dir)) FRefused = true;
+    return false;
+  }
+  // Whether the real path Real lies in one of the folders (true when there are none).
+  bool Holds(const std::string& Real) {
+    if (FWithin.empty()) return true;
+    if (!FRealFolders) {
+      FRealFolders.emplace();
+      for (const std::string& Folder : FWithin) {
+        if (Folder.empty()) continue;
+        std::string Ignored;
+        if (std::string R = RealPath(FileSystem::ToNative(Folder), Ignored); !R.empty())
+          FRealFolders->push_back(std::move(R));
+      }
+    }
+    return std::any_of(FRealFolders->begin(), FRealFolders->end(),
+                       [&](const std::string& Folder) { return Contains(Folder, Real); });
+  }
+
+ private:
+  // Dir names, part for part as written, a folder that one of the folders lies in.
+  bool OnTheWay(const std::string& Dir) const {
+    const std::vector<std::string> DirParts = Components(Dir);
+    return std::any_of(FWithin.begin(), FWithin.end(), [&](const std::string& Folder) {
+      const std::vector<std::string> FolderParts = Components(Folder);
+      return IsAbsolute(Dir) == IsAbsolute(Folder) && DirParts.size() < FolderParts.size() &&
+             std::equal(DirParts.begin(), DirParts.end(), FolderParts.begin());
+    });
+  }
+
+  FileSystem::Folders FWithin;
+  std::optional<std::vector<std::string>> FRealFolders;
+  bool FRefused = false;
+};
+
 // The longest prefix of a path's parts that exists: its native path and the number of parts it
 // covers, with its status when the last step looked it up.
 struct TResolved {
@@ -150,7 +245,8 @@ std::string WholeAsWritten(const std::string& Path, bool DoubleByteAware) {
 // path up as written already, that comes first: most paths exist as written, and then every step
 // below would take its part as written; the system's walk of the whole path succeeds exactly when
 // each prefix exists, so one look-up stands for one per part.
-TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, bool TryWhole = true) {
+TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, bool TryWhole = true,
+                       TConfinement* Confine = nullptr) {
   TResolved R;
   std::string Dir = Absolute ? "/" : "";
   if (TryWhole) {
@@ -172,6 +268,7 @@ TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, boo
     std::string Next = Join(Dir, Part);
     R.Stated = Exists(Next, &R.St);
     if (!R.Stated) {
+      if (Confine != nullptr && !Confine->MayList(Dir)) break;
       const std::string Utf8 = IsAscii(Part) ? "" : FileSystem::SjisToUtf8(Part);
       const std::string Match = MatchInFolder(Dir, Part, Utf8);
       if (Match.empty()) break;
@@ -185,8 +282,8 @@ TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, boo
   return R;
 }
 
-// The whole of Path resolved, or an empty native path.
-TResolved ResolveWhole(const std::string& Path) {
+// The whole of Path resolved, or an empty native path: also when a confined look-up is refused.
+TResolved ResolveWhole(const std::string& Path, TConfinement* Confine = nullptr) {
   if (Path.empty()) return {};
   const bool Absolute = IsAbsolute(Path);
   TResolved R;
@@ -198,13 +295,14 @@ TResolved ResolveWhole(const std::string& Path) {
     return R;
   }
   const auto Parts = Split(Path, true);
-  R = ResolveParts(Absolute, Parts, false);
+  R = ResolveParts(Absolute, Parts, false, Confine);
   if (R.Count == Parts.size()) return R;
+  if (Confine != nullptr && Confine->Refused()) return {};
   // A "\" taken for the second byte of a double-byte character may have been a delimiter after
   // all, behind a native UTF-8 folder name whose last byte looks like a Shift-JIS lead byte.
   const auto Plain = Split(Path, false);
   if (Plain == Parts) return {};
-  R = ResolveParts(Absolute, Plain);
+  R = ResolveParts(Absolute, Plain, true, Confine);
   return R.Count == Plain.size() ? R : TResolved{};
 }
 
@@ -253,55 +351,25 @@ std::string FileSystem::ToNative(const std::string& Path) {
 
 namespace {
 
-// Why a path is not a file that can be read, in a player's words.
-std::string KindReason(mode_t Mode) {
-  if (S_ISDIR(Mode)) return "a folder, not a file";
-  if (S_ISFIFO(Mode)) return "a FIFO, not a file";
-  if (S_ISSOCK(Mode)) return "a socket, not a file";
-  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "a device, not a file";
-  return "not a regular file";
-}
-
-std::string ErrnoReason(int Error) {
-  if (Error == ENOENT || Error == ENOTDIR) return "no such file";
-  if (Error == ELOOP) return "a link loop";
-  if (Error == EISDIR) return "a folder, not a file";
-  return std::strerror(Error);
-}
-
-// The path with every link followed, or empty with Reason filled.
-std::string RealPath(const std::string& Native, std::string& Reason) {
-  char* Real = ::realpath(Native.c_str(), nullptr);
-  if (Real == nullptr) {
-    Reason = ErrnoReason(errno);
-    return "";
-  }
-  std::string R(Real);
-  std::free(Real);
-  return R;
-}
-
-bool Contains(const std::string& Folder, const std::string& Real) {
-  if (Folder == "/") return true;
-  return Real.size() >= Folder.size() && Real.compare(0, Folder.size(), Folder) == 0 &&
-         (Real.size() == Folder.size() || Real[Folder.size()] == '/');
-}
-
-bool RealPathWithin(const std::string& Real, FileSystem::Folders Within) {
-  for (const std::string& Folder : Within) {
-    if (Folder.empty()) continue;
-    std::string Ignored;
-    const std::string RealFolder = RealPath(FileSystem::ToNative(Folder), Ignored);
-    if (!RealFolder.empty() && Contains(RealFolder, Real)) return true;
-  }
-  return false;
+// Path as it reads with "." and ".." taken away, made absolute: how a refused path is named.
+std::string Lexical(const std::string& Path) {
+  std::error_code Ec;
+  const std::string Written = FileSystem::PathAsWritten(Path);
+  const auto Absolute = std::filesystem::absolute(Written, Ec);
+  return Ec ? Written : Absolute.lexically_normal().string();
 }
 
 // The native path to open for Path, filled into Why.Native as found; empty with Why.Reason when
 // there is nothing there or it lies outside Within. A confined file is opened by its real path,
 // so that what was checked is what is opened.
 std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem::Folders Within) {
-  Why.Native = FileSystem::Resolve(Path);
+  TConfinement Confine(Within);
+  Why.Native = ResolveWhole(Path, &Confine).Native;
+  if (Confine.Refused()) {
+    Why.Native = Lexical(Path);
+    Why.Reason = OutsideReason;
+    return "";
+  }
   if (Why.Native.empty()) {
     std::error_code Ec;
     Why.Native = std::filesystem::absolute(FileSystem::ToNative(Path), Ec).lexically_normal().string();
@@ -309,11 +377,11 @@ std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem
     Why.Reason = "no such file";
     return "";
   }
-  if (Within.empty()) return Why.Native;
+  if (!Confine.Confines()) return Why.Native;
   const std::string Real = RealPath(Why.Native, Why.Reason);
   if (Real.empty()) return "";
-  if (!RealPathWithin(Real, Within)) {
-    Why.Reason = "outside the game's folders";
+  if (!Confine.Holds(Real)) {
+    Why.Reason = OutsideReason;
     return "";
   }
   return Real;
@@ -390,7 +458,14 @@ bool FileSystem::LiesWithin(const std::string& Native, Folders Within) {
   if (Within.empty()) return true;
   std::string Reason;
   const std::string Real = RealPath(Native, Reason);
-  return !Real.empty() && RealPathWithin(Real, Within);
+  return !Real.empty() && TConfinement(Within).Holds(Real);
+}
+
+std::string FileSystem::ResolveWithin(const std::string& Path, Folders Within, bool& Outside) {
+  TConfinement Confine(Within);
+  std::string Native = ResolveWhole(Path, &Confine).Native;
+  Outside = Confine.Refused();
+  return Native;
 }
 
 std::string FileSystem::CheckRegularFile(const std::string& Path, Failure& Why, Folders Within) {
@@ -437,23 +512,29 @@ bool FileSystem::ReadFileStart(const std::string& Path, size_t Count, std::vecto
 
 namespace {
 
-std::mutex WriteCallLock;
-FileSystem::WriteCall TestWriteCall;
+std::mutex WriteCallsLock;
+FileSystem::WriteCalls TestWriteCalls;
 
-long WriteSome(int Fd, const uint8_t* Data, size_t Count) {
-  FileSystem::WriteCall Call;
+// The calls an atomic write makes: the tests' stand-ins where there are any, else the system's.
+FileSystem::WriteCalls CurrentWriteCalls() {
+  FileSystem::WriteCalls Calls;
   {
-    std::lock_guard<std::mutex> G(WriteCallLock);
-    Call = TestWriteCall;
+    std::lock_guard<std::mutex> G(WriteCallsLock);
+    Calls = TestWriteCalls;
   }
-  return Call ? Call(Fd, Data, Count) : long(write(Fd, Data, Count));
+  if (!Calls.Write)
+    Calls.Write = [](int Fd, const uint8_t* Data, size_t Count) { return long(write(Fd, Data, Count)); };
+  if (!Calls.FlushFile) Calls.FlushFile = [](int Fd) { return fsync(Fd); };
+  if (!Calls.Rename) Calls.Rename = [](const char* From, const char* To) { return std::rename(From, To); };
+  if (!Calls.FlushFolder) Calls.FlushFolder = [](int Fd) { return fsync(Fd); };
+  return Calls;
 }
 
 }  // namespace
 
-void FileSystem::SetWriteCallForTests(WriteCall Call) {
-  std::lock_guard<std::mutex> G(WriteCallLock);
-  TestWriteCall = std::move(Call);
+void FileSystem::SetWriteCallsForTests(WriteCalls Calls) {
+  std::lock_guard<std::mutex> G(WriteCallsLock);
+  TestWriteCalls = std::move(Calls);
 }
 
 namespace {
@@ -483,6 +564,20 @@ int CreateTemporary(const std::string& Temp, int& Error) {
   return -1;
 }
 
+// Flushes the folder that holds Native, so that a rename in it is on the disk: the name is the
+// folder's data, not the file's. 0, or the error number. A file system that keeps nothing of a
+// folder to flush (fsync on it is EINVAL) has nothing left to lose.
+int FlushFolderOf(const std::string& Native, const FileSystem::WriteCalls& Calls) {
+  std::string Folder = std::filesystem::path(Native).parent_path().string();
+  if (Folder.empty()) Folder = ".";
+  const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return errno;
+  int Error = 0;
+  if (Calls.FlushFolder(Fd) != 0 && errno != EINVAL) Error = errno;
+  close(Fd);
+  return Error;
+}
+
 }  // namespace
 
 bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why) {
@@ -495,10 +590,11 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     Why.Reason = ErrnoReason(Error);
     return false;
   }
+  const WriteCalls Calls = CurrentWriteCalls();
   size_t Done = 0;
   try {
     while (Done < Bytes.size()) {
-      const long N = WriteSome(Fd, Bytes.data() + Done, Bytes.size() - Done);
+      const long N = Calls.Write(Fd, Bytes.data() + Done, Bytes.size() - Done);
       if (N < 0 && errno == EINTR) continue;
       if (N <= 0) {
         Error = N < 0 ? errno : ENOSPC;
@@ -511,13 +607,17 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     close(Fd);
     throw;
   }
-  if (Error == 0 && fsync(Fd) != 0) Error = errno;
+  if (Error == 0 && Calls.FlushFile(Fd) != 0) Error = errno;
   if (close(Fd) != 0 && Error == 0) Error = errno;
   // A rename replaces a link at Path itself, never the file it points to.
-  if (Error == 0 && std::rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
+  if (Error == 0 && Calls.Rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
   if (Error != 0) {
     unlink(Temp.c_str());
     Why.Reason = ErrnoReason(Error);
+    return false;
+  }
+  if (const int FolderError = FlushFolderOf(Why.Native, Calls); FolderError != 0) {
+    Why.Reason = std::string("its folder not flushed to the disk: ") + std::strerror(FolderError);
     return false;
   }
   return true;

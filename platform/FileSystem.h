@@ -36,9 +36,10 @@ class FileSystem {
   };
   // Folders a file must lie in once every link on its way is followed; none confines nothing.
   using Folders = std::span<const std::string>;
-  // The whole file Path names (found as Resolve finds it) when it is a regular file of at most
-  // MaxBytes lying in one of Within; false otherwise, with Why filled: a folder, a FIFO, a device
-  // or a link loop in place of the file says so. Nothing here can block: a FIFO is never read.
+  // The whole file Path names (found as Resolve finds it, as ResolveWithin when confined) when it
+  // is a regular file of at most MaxBytes lying in one of Within; false otherwise, with Why filled: a folder,
+  // a FIFO, a device or a link loop in place of the file says so. Nothing here can block: a FIFO is never
+  // read.
   static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                             Failure& Why, Folders Within = {});
   // What ReadWholeFileIfPresent came to.
@@ -58,15 +59,29 @@ class FileSystem {
   // Whether the existing file or folder Native lies in one of Within once every link is
   // followed (true when Within is empty).
   static bool LiesWithin(const std::string& Native, Folders Within);
-  // Writes Bytes to a temporary file beside Path, flushes it to the disk and renames it over
-  // Path only once complete, so a crash or a full disk mid-write leaves the old file whole. A
-  // failed write removes the temporary file. The temporary file is always made new: a link in
-  // its place is removed, never written through, and a folder there is a failure. A link at
-  // Path itself is replaced, not followed. False on failure, with Why filled.
+  // As Resolve, for a path confined to Within (none confines nothing): a folder is listed to match
+  // a name's letter case only when it lies in one of them once every link is followed, so that a
+  // path leading out, by ".." or through a link, is refused before any folder outside is opened.
+  // Empty when nothing is found or the path is refused; Outside tells the two apart. Where a path
+  // found leads once its links are followed is for CheckRegularFile and the reads to check.
+  static std::string ResolveWithin(const std::string& Path, Folders Within, bool& Outside);
+  // Writes Bytes to a temporary file beside Path, flushes it to the disk, renames it over Path
+  // only once complete and flushes the folder that holds them, so a crash or a full disk
+  // mid-write leaves the old file whole, and a write that reports success survives a power loss.
+  // A failed write removes the temporary file; a failed flush of the folder after the rename is a
+  // failed write, though the new file may stand. The temporary file is always made new: a link in
+  // its place is removed, never written through, and a folder there is a failure. A link at Path
+  // itself is replaced, not followed. False on failure, with Why filled.
   static bool WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why);
-  // Tests: stands in for the write system call (to fail or die at any byte); null restores it.
-  using WriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;
-  static void SetWriteCallForTests(WriteCall Call);
+  // Tests: stand-ins for the system calls of an atomic write (to fail or die at any of them, or
+  // to see their order); an empty one is the system's own call.
+  struct WriteCalls {
+    std::function<long(int Fd, const uint8_t* Data, size_t Count)> Write = {};
+    std::function<int(int Fd)> FlushFile = {};
+    std::function<int(const char* From, const char* To)> Rename = {};
+    std::function<int(int FolderFd)> FlushFolder = {};
+  };
+  static void SetWriteCallsForTests(WriteCalls Calls);
   // Shift-JIS (code page 932) text as UTF-8; empty when Text is not valid Shift-JIS.
   static std::string SjisToUtf8(const std::string& Text);
   // The components of a game path, split at "/" and at "\" outside double-byte characters.

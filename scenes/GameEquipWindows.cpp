@@ -301,7 +301,10 @@ void TLcfStatusViewWindow::DrawTexts() {
   DrawText(8, 56, true, 1, "Name");
   DrawText(44, 72, true, 0, A->GetName());
   DrawText(8, 88, true, 1, "Klassifikation");
-  if (const TLcfJobItem* Class = A->ClassRecord()) DrawText(44, 104, true, 0, Class->Name);
+  // An actor whose class was never changed stores -1 and has its database actor's class.
+  const int32_t ClassId = A->GetClassId();
+  if (const TLcfJobItem* Class = ClassId > 0 ? LcfJob->Find(ClassId) : nullptr)
+    DrawText(44, 104, true, 0, Class->Name);
   DrawText(8, 120, true, 1, "Beruf");
   DrawText(44, 136, true, 0, A->GetTitle());
   DrawText(8, 152, true, 1, "Status");

@@ -64,8 +64,9 @@ class TWriter {
   std::filesystem::path FFolder;
 };
 
-void WriteSettings(TWriter& W) {
-  const std::string Ini = std::string("[KAVREN]\r\nFullPackageFlag=1\r\nGameTitle=") + GameTitle + "\r\n";
+void WriteSettings(TWriter& W, TEdition For) {
+  const std::string Ini =
+      std::string("[KAVREN]\r\nFullPackageFlag=1\r\nGameTitle=") + GameTitle(For) + "\r\n";
   W.File("KAVREN.ini", std::vector<uint8_t>(Ini.begin(), Ini.end()));
 }
 
@@ -176,7 +177,7 @@ void WriteDataFiles(const std::filesystem::path& Folder, TEdition For) {
 
 std::vector<TAsset> MakeDemoGame(const std::filesystem::path& Folder, TEdition For) {
   TWriter W(Folder);
-  WriteSettings(W);
+  WriteSettings(W, For);
   WriteDataFiles(Folder, For);
   WriteImages(W);
   if (For == TEdition::Prime) W.Image("Picture", PrimeSealName, PaintPrimeSeal());

@@ -10,8 +10,12 @@
 
 namespace demo {
 
+// The window title: each edition's demo says which edition it is.
+inline constexpr const char* GameTitle(TEdition For) {
+  return For == TEdition::Prime ? "KAVREN Prime Demo" : "KAVREN Nova Demo";
+}
+
 // What the game's data files name; the database and maps use these names.
-inline constexpr const char* GameTitle = "KAVREN Demo";
 inline constexpr const char* SystemName = "System";        // folder "System"
 inline constexpr const char* System2Name = "System2";      // folder "System2"
 inline constexpr const char* ChipSetName = "World";        // folder "ChipSet"

@@ -156,6 +156,7 @@ void PaintVillage(TLcfMap& Map) {
              {'w', GrassyWater},
              {'f', Plain(LowerFlowers)},
              {'a', WindyFlowers}});
+  if (PrimeRules()) PaintPrimeMeadow(Map);
   FitLowerLayer(Map);
   PaintRows(Map.UpperLayer,
             {
@@ -186,6 +187,10 @@ void AddVillageEvents(TLcfMap& Map) {
   // The elder talks, answers by the chest switch, and calls the blessing.
   TLcfEventPageItem& Elder = AddEvent(Map, "Aeltester", 8, 9, PeopleSheetName, 0);
   Elder.MoveType = Wandering;
+  // He strolls: seconds between his steps and a slow walk, so that a player who walks up to him
+  // finds him still there.
+  Elder.MoveFrequency = 1;
+  Elder.MoveSpeed = 2;
   TScript(Elder.Script)
       .Face(0, FaceSetName, 8)
       .Message(0, {"Willkommen im Dorf, Reisende!"})
@@ -349,7 +354,7 @@ void WriteFieldMap(const std::filesystem::path& Folder) {
 void WriteMapTree(const std::filesystem::path& Folder) {
   TLcfMapTree Tree;
   TLcfMapTreeItem* Root = Tree.FindOrCreate(0);
-  Root->Name = GameTitle;
+  Root->Name = GameTitle(Edition());
   struct {
     int32_t Id;
     const char* Name;

@@ -1,11 +1,13 @@
 #include "tools/DemoPrimeBattle.h"
 
+#include "data/LD_ChipSet.h"
 #include "data/LD_Event.h"
 #include "data/LD_EventCommand.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
+#include "tools/DemoImages.h"
 #include "tools/DemoScript.h"
 
 namespace demo {
@@ -59,6 +61,14 @@ void AddPrimeBattleData() {
 
 void AddPrimeEncounters(TLcfMapTreeItem& Village) { Village.Encounters.Add()->TroopId = SpriteTroop; }
 
+void PaintPrimeMeadow(TLcfMap& Village) {
+  for (int32_t Y = PrimeMeadowTop; Y <= PrimeMeadowBottom; ++Y)
+    for (int32_t X = PrimeMeadowLeft; X <= PrimeMeadowRight; ++X)
+      Village.LowerLayer.SetTile(X, Y, 4000 + 50 * BlockMeadow);
+  for (int32_t X = PrimeMeadowLeft; X <= PrimeMeadowRight; ++X)
+    if (X != PrimeMeadowGateX) Village.UpperLayer.SetTile(X, PrimeMeadowBottom + 1, UpperChipId(UpperBush));
+}
+
 void AddPrimeBattleEvents(TLcfMap& Map) {
   // Troop by constant, the map's backdrop, no escape, defeat allowed.
   TScript(Touched(Map, "Wicht", 10, 13).Script)
@@ -95,29 +105,31 @@ void AddPrimeBattleEvents(TLcfMap& Map) {
   Second.Condition.VariableValue = 2;
   TScript(Second.Script).Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 0, 0}).End();
 
-  // The rustling grass: stepping onto it stirs the sprites up, stepping onto it again calms them.
-  // The step onto it never meets one, since the grass's own event takes the place of an encounter.
-  TLcfEventItem& Grass = *Map.Events.Add();
-  Grass.Name = "Gras";
-  Grass.X = RustlingGrassX;
-  Grass.Y = RustlingGrassY;
-  TLcfEventPageItem& Calm = *Grass.Pages.ItemById(1);
-  Calm.Trigger = 1;
-  Calm.Layer = 0;  // below the hero: stepped onto, and nothing shown
-  TScript(Calm.Script)
-      .Line(CmdEncounterRate, 0, "", {1})
-      .Line(CmdChangeVariables, 0, "", {0, PrimeStirredVariable, PrimeStirredVariable, 0, 0, 1})
-      .End();
-  TLcfEventPageItem& Stirred = *Grass.Pages.Add();
-  Stirred.Trigger = 1;
-  Stirred.Layer = 0;
-  Stirred.Condition.Flags = 4;
-  Stirred.Condition.VariableId = PrimeStirredVariable;
-  Stirred.Condition.VariableValue = 1;
-  TScript(Stirred.Script)
-      .Line(CmdEncounterRate, 0, "", {0})
-      .Line(CmdChangeVariables, 0, "", {0, PrimeStirredVariable, PrimeStirredVariable, 0, 0, 0})
-      .End();
+  // The meadow: the gate calms the sprites, the first tile inside stirs them up. Both lie below
+  // the hero, stepped onto, and show nothing but the grass they lie on.
+  const auto RateOnStep = [&Map](const char* Name, int32_t X, int32_t Y, int32_t Rate) {
+    TLcfEventItem& E = *Map.Events.Add();
+    E.Name = Name;
+    E.X = X;
+    E.Y = Y;
+    TLcfEventPageItem& Page = *E.Pages.ItemById(1);
+    Page.Trigger = 1;
+    Page.Layer = 0;
+    TScript(Page.Script).Line(CmdEncounterRate, 0, "", {Rate}).End();
+  };
+  RateOnStep("Gatter", PrimeMeadowGateX, PrimeMeadowGateY, 0);
+  RateOnStep("Wiese", PrimeMeadowGateX, PrimeMeadowGateY - 1, PrimeMeadowRate);
+
+  TLcfEventItem& Sign = *Map.Events.Add();
+  Sign.Name = "Wiesenschild";
+  Sign.X = PrimeMeadowSignX;
+  Sign.Y = PrimeMeadowSignY;
+  TLcfEventPageItem& Board = *Sign.Pages.ItemById(1);
+  Board.CharSetName = ObjectSheetName;
+  Board.CharSetIndex = ObjectSign;
+  Board.AnimationType = 4;  // one stage, neither turning nor stepping
+  Board.Layer = 1;
+  TScript(Board.Script).Message(0, {"Wichtwiese", "Im hohen Gras lauern Wichte!"}).End();
 }
 
 }  // namespace demo

@@ -1,7 +1,7 @@
 // The older edition's battles in the demo village: a sprite south of the start that the party
 // beats (a victory with experience, gold and a drop), a giant north of it that beats the party,
-// first with defeat allowed, then, once that was lost, without, and a patch of grass south-west of
-// the start that turns the village's encounters with sprites on and off.
+// first with defeat allowed, then, once that was lost, without, and the sprites' meadow between
+// the two houses, a patch of tall grass fenced by bushes, where the sprites are met at random.
 #pragma once
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -12,20 +12,26 @@ inline constexpr int SpriteTroop = 2, GiantTroop = 3;
 // 1 after the sprite was beaten, 2 after the first lost battle with the giant.
 inline constexpr int PrimeBattleVariable = 5;
 inline constexpr int SpriteExp = 600, SpriteGold = 40;
-// 1 while the rustling grass has the sprites stirred up.
-inline constexpr int PrimeStirredVariable = 6;
-// Left of the start and one down: no other way through the village crosses it.
-inline constexpr int RustlingGrassX = 9, RustlingGrassY = 13;
+// The meadow: tall grass from (PrimeMeadowLeft, PrimeMeadowTop) to (PrimeMeadowRight,
+// PrimeMeadowBottom) between the houses, closed by a row of bushes below it but for its gate; a
+// sign beside the gate says who lives there.
+inline constexpr int PrimeMeadowLeft = 8, PrimeMeadowTop = 1, PrimeMeadowRight = 11, PrimeMeadowBottom = 3;
+inline constexpr int PrimeMeadowGateX = 10, PrimeMeadowGateY = 4;
+inline constexpr int PrimeMeadowSignX = 12, PrimeMeadowSignY = 4;
+// The encounter rate in the meadow: a sprite within a few steps.
+inline constexpr int PrimeMeadowRate = 2;
 
-// The village lists the sprite's troop among its encounters; with its encounter rate of 0 only the
-// rustling grass (which sets the map's rate to 1, one encounter a step) or a pending encounter set
-// from outside meets it.
+// The village lists the sprite's troop among its encounters; its encounter rate of 0 keeps them
+// away but in the meadow (or from a pending encounter set from outside).
 void AddPrimeEncounters(TLcfMapTreeItem& Village);
+// The meadow's tall grass and its fence of bushes; before the lower layer's autotiles are fitted.
+void PaintPrimeMeadow(TLcfMap& Village);
 // The sprite and the giant, and a troop of each.
 void AddPrimeBattleData();
 // The sprite one tile south of the start, the giant one tile north; each fought by walking into it.
-// The rustling grass: first stepped onto, it sets the map's encounter rate to 1; the next time, to
-// 0; and so on in turn.
+// The meadow's gate and its first tile inside: the first step in sets the map's encounter rate to
+// PrimeMeadowRate, the step out through the gate back to 0, and neither step meets a sprite
+// itself (their events take the place of an encounter). The sign beside the gate.
 void AddPrimeBattleEvents(TLcfMap& Map);
 
 }  // namespace demo

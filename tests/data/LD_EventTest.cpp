@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "data/LD_EventScript.h"
 #include "data/LD_MoveRoute.h"
 #include "tests/data/RecordChecks.h"
+#include "tests/testkit/AllocationCount.h"
 
 using namespace hand;
 
@@ -224,6 +227,60 @@ TEST(LcfEventScriptList, BlocksDecodedOverOthersReadAsThemselves) {
     for (TLcfEventScriptLine& Line : Lines) FromLines.Add() = std::move(Line);
     ExpectSameLines(FromLines, Decoded(C.After));
   }
+}
+
+// A leak checker finds the blocks still in use by reading memory a pointer at a time on
+// pointer-aligned addresses: an argument list that a line holds apart must lie there in every
+// line that holds one, or each leak check while the line lives reports the list lost.
+TEST(LcfEventScriptList, HeldArgumentsLieWhereALeakCheckerLooks) {
+  const auto SeenIn = [](const TLcfEventScriptLine& Line, const void* Held) {
+    const auto* Start = reinterpret_cast<const unsigned char*>(&Line);
+    const auto Skip = (alignof(void*) - reinterpret_cast<uintptr_t>(Start) % alignof(void*)) % alignof(void*);
+    for (size_t At = Skip; At + sizeof(void*) <= sizeof Line; At += alignof(void*)) {
+      const void* Word = nullptr;
+      std::memcpy(&Word, Start + At, sizeof Word);
+      if (Word == Held) return true;
+    }
+    return false;
+  };
+  const Bytes Two = LineBlock(11, 1, "", {5, -1});
+  const Bytes Six = LineBlock(13, 3, "", Counting(6, -2));
+  const Bytes Forty = LineBlock(14, 0, "", Counting(40, 1000));
+
+  // Grown a few arguments at a time, and all at once.
+  TLcfEventScriptLine Line;
+  for (const int32_t N : {6, 11, 40}) {
+    Line.SetArgCount(N);
+    const void* Held = testkit::LastAllocation();
+    EXPECT_TRUE(SeenIn(Line, Held)) << N << " arguments";
+  }
+
+  // Decoded as the last line of a block, over lines of every kind.
+  for (const Bytes& Before : {Bytes{}, Two, Six + Two, Forty + Six}) {
+    for (const Bytes& Last : {Six, Forty}) {
+      const Bytes Block = Before + Last;
+      TByteReader R(Block);
+      TLcfEventScriptList L;
+      L.Decode(R);
+      const void* Held = testkit::LastAllocation();
+      EXPECT_TRUE(SeenIn(L.Lines(L.Count() - 1), Held)) << "line " << L.Count();
+    }
+  }
+
+  // Copied, copied over a line, and moved.
+  const TLcfEventScriptList Source = Decoded(Forty);
+  TLcfEventScriptLine Copy(Source.Lines(0));
+  const void* CopyHeld = testkit::LastAllocation();
+  EXPECT_TRUE(SeenIn(Copy, CopyHeld)) << "copy";
+  TLcfEventScriptLine Assigned;
+  Assigned = Source.Lines(0);
+  const void* AssignedHeld = testkit::LastAllocation();
+  EXPECT_TRUE(SeenIn(Assigned, AssignedHeld)) << "copied over";
+  const TLcfEventScriptLine Moved(std::move(Copy));
+  EXPECT_TRUE(SeenIn(Moved, CopyHeld)) << "moved";
+  TLcfEventScriptLine MovedOver;
+  MovedOver = std::move(Assigned);
+  EXPECT_TRUE(SeenIn(MovedOver, AssignedHeld)) << "moved over";
 }
 
 // A line's argument count grown and shrunk across the few arguments a line keeps in itself and

@@ -209,10 +209,10 @@ TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) 
   gametest::TReplayRun Run(Root.Path(), "crystal");
   // Into the crystal; its message, then the battle, every command confirmed, until the party
   // falls; the defeat line waits for a key; the defeat case heals the party and tells so on the map.
-  const std::string Script = WeakenedAtTheCrystal() + Press(540, "Right") + EnterEvery16(560, 1100) +
-                             Press(1160, "Enter") + Capture(1300, "woken") + Press(1320, "Enter") +
-                             SaveInSlotOne(1400);
-  ASSERT_EQ(Run.Play(Script, 1700), 0) << Run.Err;
+  const std::string Script = WeakenedAtTheCrystal() + Press(540, "Right") + EnterEvery16(560, 1440) +
+                             Press(1600, "Enter") + Capture(1740, "woken") + Press(1760, "Enter") +
+                             SaveInSlotOne(1840);
+  ASSERT_EQ(Run.Play(Script, 2140), 0) << Run.Err;
   EXPECT_GT(LitPixels(Run.Dir / "shots" / "woken.png", 0, 160, 320, 240), 320 * 80 * 9 / 10)
       << "the defeat case's message";
   const TSavedParty S = SavedParty(Run);

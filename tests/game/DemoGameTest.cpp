@@ -42,6 +42,7 @@
 #include "platform/MoviePlayer.h"
 #include "platform/Registry.h"
 #include "platform/headless/Headless.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/testkit/TestKit.h"
 #include "tools/DemoCanvas.h"
 #include "tools/DemoData.h"
@@ -190,7 +191,7 @@ TEST_F(DemoGame, HoldsNothingButItsSettingsDataFilesAndTheListedMedia) {
 TEST_F(DemoGame, NeedsNoRuntimePackageAndNamesItsWindow) {
   EXPECT_TRUE(ReadFullPackageFlag());
   EXPECT_EQ(platform::IniFile((Game() / "KAVREN.ini").string()).ReadString("KAVREN", "GameTitle", ""),
-            "KAVREN Demo");
+            "KAVREN Nova Demo");
   // Without a runtime package every lookup of a name the game does not carry stays bare.
   std::string Path;
   FindResourceFile("Missing", "System", ImageExtensions, Path);
@@ -783,6 +784,62 @@ TEST_F(DemoGame, HeroReachesEveryEventFromTheStartAndOverTheTeleports) {
     ASSERT_TRUE(E) << Name;
     EXPECT_TRUE(NextTo(InField, E->X, E->Y)) << Name;
   }
+}
+
+// The older edition's village meets its sprites only where a player sees tall grass. Walked from
+// the start with the encounter rate that the events of the tiles stepped onto set, every step that
+// may meet one (at a rate above 0, onto a tile without an event of its own to take its place) ends
+// on the meadow; and such steps are there to take.
+TEST(DemoGameBuilder, TheOlderVillagesSpritesAreMetOnlyOnItsMeadow) {
+  EditionGuard Prime(TEdition::Prime);
+  testkit::TempDir Dir;
+  demo::MakeDemoGame(Dir.Path() / "game", TEdition::Prime);
+  const TLoadedGame G(Dir.Path() / "game");
+  const TLcfMap& Village = G.Map(demo::StartMapId);
+  const TLcfMapTreeItem& Entry = *G.Tree.ItemById(demo::StartMapId);
+  ASSERT_GT(Entry.Encounters.Count(), 0);
+  const TLcfChipSetItem& C = *LcfChipSet->ItemById(Village.ChipSetId);
+
+  // The tiles stepped onto that start an event, and the rate an event sets (-1: none).
+  std::map<std::pair<int32_t, int32_t>, int32_t> Touched;
+  std::set<std::pair<int32_t, int32_t>> Blocked;
+  for (int32_t E = 0; E < Village.Events.Count(); ++E) {
+    const TLcfEventItem& Event = *Village.Events.Items(E);
+    const TLcfEventPageItem& Page = *Event.Pages.Items(0);
+    if (Page.Layer == 1) Blocked.insert({Event.X, Event.Y});
+    if (Page.Layer == 1 || Page.Trigger != 1) continue;
+    int32_t& Rate = Touched[{Event.X, Event.Y}] = -1;
+    for (int32_t L = 0; L < Page.Script.Count(); ++L)
+      if (Page.Script.Lines(L).Code == CmdEncounterRate) Rate = Page.Script.Lines(L).Args(0);
+  }
+  const auto OnMeadow = [&](int32_t X, int32_t Y) {
+    return LowerChipBlock(Village.LowerLayer.GetTile(X, Y)) == LowerChipBlock(4000 + 50 * demo::BlockMeadow);
+  };
+
+  const struct {
+    int Dx, Dy, Leave, Enter;
+  } Steps[] = {{0, 1, 0, 3}, {-1, 0, 1, 2}, {1, 0, 2, 1}, {0, -1, 3, 0}};
+  using TState = std::tuple<int32_t, int32_t, int32_t>;  // x, y, rate
+  std::set<TState> Seen = {{G.Tree.StartPositions.PartyX, G.Tree.StartPositions.PartyY, Entry.EncounterRate}};
+  std::vector<TState> Open(Seen.begin(), Seen.end());
+  int MeadowSteps = 0;
+  while (!Open.empty()) {
+    const auto [X, Y, Rate] = Open.back();
+    Open.pop_back();
+    for (const auto& S : Steps) {
+      const int32_t NX = X + S.Dx, NY = Y + S.Dy;
+      if (!Village.LowerLayer.Contains(NX, NY) || Blocked.count({NX, NY})) continue;
+      if (!Crosses(Village, C, X, Y, S.Leave) || !Crosses(Village, C, NX, NY, S.Enter)) continue;
+      const auto Event = Touched.find({NX, NY});
+      if (Rate > 0 && Event == Touched.end()) {
+        EXPECT_TRUE(OnMeadow(NX, NY)) << "a sprite may be met at (" << NX << ", " << NY << ")";
+        ++MeadowSteps;
+      }
+      const int32_t Next = Event != Touched.end() && Event->second >= 0 ? Event->second : Rate;
+      if (Seen.insert({NX, NY, Next}).second) Open.push_back({NX, NY, Next});
+    }
+  }
+  EXPECT_GT(MeadowSteps, 0) << "the meadow's sprites are met";
 }
 
 // Every command list ends with its one end command; each case and end marker follows its

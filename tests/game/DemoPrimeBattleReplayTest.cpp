@@ -1,7 +1,7 @@
 // The older edition's battles in rounds, played by the headless runner program on the demo game
 // made for that edition: the sprite beaten (its report, then a save that holds the victory
-// branch, the experience, the gold and the drop), a sprite met on a walk over the rustling grass
-// and escaped from (counted as a battle and an escape, nothing gained), the giant lost to with
+// branch, the experience, the gold and the drop), a sprite met on a walk in the meadow and
+// escaped from (counted as a battle and an escape, nothing gained), the giant lost to with
 // defeat allowed (back on the map, the defeat counted) and then without (game over), and the
 // battle test, which ends the program by itself. Saves are made through the village examiner's
 // event beside the start.
@@ -47,8 +47,11 @@ std::vector<uint8_t> Area(const std::vector<uint8_t>& Shot, size_t X, size_t Y, 
 // The enemy stands at the backdrop's middle; the windows fill the screen's lowest 80 rows.
 std::vector<uint8_t> EnemyArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 120, 80, 80, 60); }
 std::vector<uint8_t> WindowArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 160, 320, 80); }
-// The village's upper rows, where nobody wanders: the same whenever the map is shown.
+// The village's upper rows, where nobody wanders: the same whenever the map is shown with the
+// party away from the meadow; and their left part, up to the meadow, the same whatever the party
+// does in it.
 std::vector<uint8_t> VillageTop(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 0, 320, 100); }
+std::vector<uint8_t> InnSide(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 0, 128, 100); }
 
 uint32_t IntOr(const TChunks& Record, uint32_t Field, uint32_t Default = 0) {
   if (!Record.count(Field)) return Default;
@@ -141,31 +144,39 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
   EXPECT_EQ(After.Victories, Before.Victories + 1);
 }
 
-TEST(DemoPrimeBattleReplay, AnEncounterOnTheStirredUpGrassIsEscapedWithNothingGained) {
+TEST(DemoPrimeBattleReplay, ASpriteMetInTheMeadowIsEscapedWithNothingGained) {
   testkit::TempDir Root;
   TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Fled(Root.Path(), "fled", TEdition::Prime);
   ASSERT_EQ(PlayWithoutBattle(Plain), 0) << Plain.Err;
-  // West, then south onto the grass, which stirs the sprites up; the step back north meets one.
-  // The party command's third entry, escape. Back on the map: south onto the grass again, which
-  // calms them (that step meets nothing), north, east to the start facing the examiner, saved.
-  const std::string Script =
-      Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Left") + Press(600, "Down") +
-      Press(640, "Up") + Capture(870, "party") + Press(880, "Down") + Press(890, "Down") +
-      Press(900, "Enter") + Capture(1090, "map") + Press(1100, "Down") + Press(1140, "Up") +
-      Press(1180, "Right") + Capture(1210, "start") + ExamineAndSave(1220);
-  ASSERT_EQ(Fled.Play(Script, 1860), 0) << Fled.Err;
+  // West, north to the road, east, north through the gate onto the meadow's first tile; then west
+  // and back east and west again, the last step meeting a sprite. The party command's third entry,
+  // escape. Back on the map: east onto the first tile and south through the gate (neither meets
+  // one), to the road, west, south, east to the start facing the examiner, saved.
+  std::string Script = Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Left");
+  uint32_t F = 600;
+  const auto Steps = [&](const char* Key, int N) {
+    for (int K = 0; K < N; ++K, F += 16) Script += Press(F, Key);
+  };
+  Steps("Up", 5), Steps("Right", 1), Steps("Up", 4);
+  Script += Press(800, "Left") + Press(860, "Right") + Press(920, "Left") + Capture(1160, "party") +
+            Press(1170, "Down") + Press(1180, "Down") + Press(1190, "Enter") + Capture(1380, "map");
+  F = 1390;
+  Steps("Right", 1), Steps("Down", 4), Steps("Left", 1), Steps("Down", 5), Steps("Right", 1);
+  Script += Capture(1640, "start") + ExamineAndSave(1650);
+  ASSERT_EQ(Fled.Play(Script, 2290), 0) << Fled.Err;
 
   // The battle on its backdrop with the party command, then the village as it was.
   const auto Village = Fled.Shot("village"), Party = Fled.Shot("party");
   EXPECT_NE(EnemyArea(Party), EnemyArea(Village)) << "the enemy on the backdrop";
   EXPECT_NE(WindowArea(Party), WindowArea(Village)) << "the party command and the status";
-  EXPECT_TRUE(VillageTop(Fled.Shot("map")) == VillageTop(Village)) << "the map is back";
-  EXPECT_TRUE(VillageTop(Fled.Shot("start")) == VillageTop(Village)) << "no second encounter";
+  EXPECT_TRUE(InnSide(Fled.Shot("map")) == InnSide(Village)) << "the map is back";
+  EXPECT_TRUE(VillageTop(Fled.Shot("start")) == VillageTop(Village))
+      << "out of the meadow, no second encounter";
 
   ASSERT_FALSE(Plain.Save(1).empty()) << Plain.Err;
   ASSERT_FALSE(Fled.Save(1).empty()) << "no save after the escape";
   const TSaved Before = Read(Plain.Save(1)), After = Read(Fled.Save(1));
-  EXPECT_EQ(After.Battles, Before.Battles + 1) << "one battle, none on the way back";
+  EXPECT_EQ(After.Battles, Before.Battles + 1) << "one battle, none on the way out";
   EXPECT_EQ(After.Escapes, Before.Escapes + 1);
   EXPECT_EQ(After.Victories, Before.Victories);
   EXPECT_EQ(After.Defeats, Before.Defeats);
@@ -179,13 +190,14 @@ TEST(DemoPrimeBattleReplay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) 
   testkit::TempDir Root;
   TReplayRun Run(Root.Path(), "lost", TEdition::Prime);
   // Into the giant north of the start; the party falls; the defeat text closed. Back on the map:
-  // east to the examiner and saved; then north into the giant once more, lost without mercy.
+  // east to the examiner and saved; then north into the giant once more, lost without mercy, and
+  // the defeat text closed.
   const std::string Script = Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Up") +
                              Enters(720, 1240) + Capture(1220, "defeat") + Capture(1440, "map") +
                              Press(1440, "Right") + ExamineAndSave(1460) + Press(2100, "Up") +
-                             Capture(2260, "again") + Enters(2260, 2860) + Capture(3000, "over") +
-                             Capture(3200, "still");
-  ASSERT_EQ(Run.Play(Script, 3200), 0) << Run.Err;
+                             Capture(2260, "again") + Enters(2260, 2860) + Press(3060, "Enter") +
+                             Capture(3200, "over") + Capture(3400, "still");
+  ASSERT_EQ(Run.Play(Script, 3400), 0) << Run.Err;
 
   EXPECT_NE(WindowArea(Run.Shot("defeat")), WindowArea(Run.Shot("again"))) << "the defeat text";
   EXPECT_TRUE(VillageTop(Run.Shot("map")) == VillageTop(Run.Shot("village"))) << "the map is back";

@@ -1,8 +1,11 @@
 // The demo game from start-up to its title, run in-process on the headless backend: what the
-// player sees and hears.
+// player sees and hears, and the window's title in either edition; and, through the headless
+// runner in either edition, what a game maker reads when the title's tune and the cursor's sound
+// are missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "media/AuroraSheet.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
+#include "tests/data/EditionGuard.h"
+#include "tests/game/ReplayRun.h"
 #include "tests/scenes/GameRig.h"
 #include "tools/DemoGame.h"
 
@@ -81,4 +86,40 @@ TEST(DemoGameTitle, TheLogoThenTheTitlePictureWithTheTitleTune) {
   SetGameFolder("");
   EXPECT_TRUE(TunePlaying);
   EXPECT_TRUE(NotesSent) << "the tune's notes reached the MIDI output";
+}
+
+TEST(DemoGameTitle, EachEditionsWindowSaysWhichEditionItIs) {
+  std::set<std::string> Titles;
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const char* Name = E == TEdition::Prime ? "Prime" : "Nova";
+    SCOPED_TRACE(Name);
+    EditionGuard Running(E);
+    gametest::GameRig R(false);
+    demo::MakeDemoGame(R.Dir.Path(), E);
+    R.MaxFrames = 2;
+    ASSERT_EQ(R.Run({"", "", "Window"}), 0);
+    const std::string Title = R.B.Video().Title;
+    EXPECT_NE(Title.find(Name), std::string::npos) << Title;
+    Titles.insert(Title);
+  }
+  EXPECT_EQ(Titles.size(), 2u);
+}
+
+TEST(DemoGameTitle, AMissingTuneAndSoundAreSaidOnceEachInEitherEdition) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SCOPED_TRACE(E == TEdition::Prime ? "prime" : "nova");
+    testkit::TempDir Root;
+    gametest::TReplayRun Run(Root.Path(), "missing", E);
+    const std::filesystem::path Game = Run.Dir / "game";
+    std::filesystem::remove(Game / "Music" / (std::string(demo::TitleMusicName) + ".mid"));
+    std::filesystem::remove(Game / "Sound" / "Cursor.wav");
+    // The title's commands, gone through with the cursor (its sound each time) from frame 400,
+    // when both editions show them.
+    std::string Keys;
+    for (uint32_t F = 420; F < 520; F += 20) Keys += gametest::Press(F, F % 40 ? "Down" : "Up");
+    ASSERT_EQ(Run.Play(Keys, 540), 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "Sound \"Cursor\" not found: " + Game.string() + "/Sound/Cursor.wav: no such file\n" +
+                           "Music \"Title\" not found: " + Game.string() +
+                           "/Music/Title.mid|wav|mp3: no such file\n");
+  }
 }

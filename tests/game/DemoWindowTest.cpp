@@ -104,7 +104,7 @@ TEST_F(DemoWindow, RunDemoProgramShowsTheGameInAWindowUntilItIsClosed) {
   while (!W && std::chrono::steady_clock::now() - Started < 5s) {
     ASSERT_EQ(WaitFor(Pid, 0ms), -1) << "the program ended before showing its window";
     std::this_thread::sleep_for(50ms);
-    W = FindWindow(Display_, DefaultRootWindow(Display_), "KAVREN Demo");
+    W = FindWindow(Display_, DefaultRootWindow(Display_), "KAVREN Nova Demo");
   }
   ASSERT_NE(W, 0u) << "no window within 5 seconds";
 

@@ -1,9 +1,11 @@
 // The demo game's village with the whole map world: the save data starts a new game, and the
 // test runs each frame as the map scene will (the input poll, then every character in the map's
 // order) with keys scripted on the headless backend. The hero walks a route frame for frame and
-// stops at a counter, a wall and a villager; the decision key talks across the counter.
+// stops at a counter, a wall and a villager; the decision key talks across the counter. The elder
+// stands long enough between his steps to be talked to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,6 +157,23 @@ TEST_F(DemoWorld, TheHeroWalksTheVillageFrameForFrameAndStopsAtCounterWallAndVil
   EXPECT_EQ(Started.size(), 1u) << "walking into a villager does not talk to it";
   Hold(vk::Return, 1);
   EXPECT_EQ(Started.back(), "Haendler");
+}
+
+TEST_F(DemoWorld, TheElderStandsSecondsBetweenHisStepsYetWanders) {
+  const TLcfgEventItem& Elder = *LcfgMap->Events.Items(0);
+  ASSERT_EQ(LcfMap->Events.Find(Elder.Id())->Name, "Aeltester");
+  // A minute with nobody at the keys: how long he stands before each step he starts.
+  int Steps = 0, Standing = 0, ShortestStand = 1 << 30;
+  bool Walking = false;
+  for (int F = 0; F < 3600; ++F) {
+    Frame();
+    const bool Now = Elder.MoveLeft > 0;
+    if (Now && !Walking) ++Steps, ShortestStand = std::min(ShortestStand, Standing);
+    Standing = Now ? 0 : Standing + 1;
+    Walking = Now;
+  }
+  EXPECT_GE(Steps, 3) << "he wanders";
+  EXPECT_GE(ShortestStand, 120) << "two seconds at least, to walk up to him and talk";
 }
 
 TEST_F(DemoWorld, ALoadKeepsTheSavedEventsOnlyWhileTheMapUnitIsTheOneSaved) {

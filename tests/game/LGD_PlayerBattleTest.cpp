@@ -826,7 +826,78 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
     int Frames = 0;
     for (; Heard.Ended == 0 && Frames < 300; ++Frames) Frame(R);
-    // 100 counts of the 50 frames, from the frame the pose begins.
-    EXPECT_EQ(Frames, 102);
+    // 100 counts of the 50 frames from the frame the pose begins, then the frame it ends in.
+    EXPECT_EQ(Frames, 101);
+  }
+}
+
+// An attack pose shown as a battle animation ends on the animation's last frame, never its first
+// again: an animation longer than the pose's 30 frames ends the pose with it, a shorter one keeps
+// its last frame until then. The frame after, the actor stands in its idle pose.
+TEST_F(WeaponDisplayTest, AnAttackPoseAnimationEndsOnItsLastFrameAndTheIdlePoseFollows) {
+  TLcfAnimationItem& Ring = gametest::MakeRingAnimation(Dir, 5);
+  Body({0});
+  Set().Poses.Items(1)->ShowsAnimation = 1;
+  Set().Poses.Items(1)->BattleAnimationId = 5;
+  const struct {
+    int32_t Frames;
+    size_t Shown;  // frames of the attack pose
+  } Cases[] = {{4, 30}, {20, 40}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Frames);
+    // Frame K of the ring stands 2K to the right of the first.
+    Ring.Patterns.Clear();
+    for (int32_t K = 0; K < C.Frames; ++K) Ring.Patterns.Add()->Cells.Add()->X = 2 * K;
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}});
+    Attack(R, 3);
+    std::vector<int> Lefts;
+    while (Heard.Ended == 0 && Lefts.size() < 200) {
+      Frame(R);
+      if (Heard.Ended != 0) break;
+      Lefts.push_back(gametest::LitBox(Board)[0]);
+    }
+    std::vector<int> Expected;
+    for (size_t F = 0; F < C.Shown; ++F) Expected.push_back(202 + 2 * std::min(int32_t(F / 2), C.Frames - 1));
+    EXPECT_EQ(Lefts, Expected);
+    EXPECT_EQ(R.BattlePose, 15) << "back to idle";
+    EXPECT_EQ(Count(200), 0) << "no ring";
+    EXPECT_EQ(Board.ScanLine(100)[250], Rgb565(BodyColour)) << "the idle body cell";
+  }
+}
+
+// A mirrored actor draws its weapon from the mirrored sheet, whose cells run from right to left:
+// the cell the body shows, turned. Only each blade cell's left half is painted, so the side it
+// shows on tells a turned cell from one that is not.
+TEST_F(WeaponDisplayTest, AMirroredActorsWeaponShowsTheSameCellTurned) {
+  Sheet("BattleWeapon/Edge.png", 192, 64,
+        [](int X, int) { return X % 64 < 32 ? BladeColours[X / 64] : uint8_t(0); });
+  Set().Weapons.Items(3)->SheetName = "Edge";
+  Bow->BattleData.FindOrCreate(1)->WeaponEntry = 4;
+  Body({0, 1, 2});
+  const struct {
+    int32_t Mirrored;
+    int Painted, Bare;  // columns left and right of the body, on the blade's painted and bare side
+  } Cases[] = {{0, 220, 280}, {1, 280, 220}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mirrored);
+    Moments Heard;
+    Context.Listener = &Heard;
+    TLcfgPlayerItem& R = Fight({{100, 100}});
+    R.Mirrored = C.Mirrored;
+    Attack(R, 3);
+    std::vector<uint16_t> Shown;
+    while (Heard.Ended == 0 && Shown.size() < 200) {
+      Frame(R);
+      if (Heard.Ended != 0) break;
+      Shown.push_back(Board.ScanLine(100)[C.Painted]);
+      EXPECT_EQ(Board.ScanLine(100)[C.Bare], 0);
+    }
+    ASSERT_EQ(Shown.size(), 30u);
+    // Cells 0, 1, 2 by the set's frame time, as for an actor that is not mirrored.
+    EXPECT_EQ(Shown[0], Rgb565(BladeColours[0]));
+    EXPECT_EQ(Shown[10], Rgb565(BladeColours[1]));
+    EXPECT_EQ(Shown[29], Rgb565(BladeColours[2]));
   }
 }

@@ -623,6 +623,25 @@ TEST_F(SystemStateTest, MusicLooksInMusicByItsExtensionsAndSoundsOnlyForWave) {
   EXPECT_EQ(std::filesystem::path(S.FindSoundFile("Beep")).filename(), "Beep.wav");
 }
 
+TEST_F(SystemStateTest, AMissingMusicOrSoundIsSaidOnceANameWithWhereItWasLookedFor) {
+  TLcfgSystem S;
+  ::testing::internal::CaptureStderr();
+  S.PlayMusic(Music("Gone"), true);
+  S.PlayMusic(Music("Gone"), true);
+  S.PlaySound(Sound("Lost"));
+  S.PlaySound(Sound("Lost"));
+  S.PlaySound(Sound("Gone"));  // another folder's file of the same name
+  S.PlayMusic(Music("Town"), true);
+  S.PlaySound(Sound("Beep"));
+  S.PlaySound(Sound("(OFF)"));
+  S.PlayMusic(Music("(OFF)"), true);
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  const std::string Game = (Dir.Path() / "Game").string();
+  EXPECT_EQ(Err, "Music \"Gone\" not found: " + Game + "/Music/Gone.mid|wav|mp3: no such file\n" +
+                     "Sound \"Lost\" not found: " + Game + "/Sound/Lost.wav: no such file\n" +
+                     "Sound \"Gone\" not found: " + Game + "/Sound/Gone.wav: no such file\n");
+}
+
 TEST_F(SystemStateTest, PlayMusicRestartsTheDisplaysFrameSchedule) {
   TAuroraDraw Display;
   Display.SetFrameRate(60);

@@ -24,6 +24,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_Player.h"
+#include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
@@ -37,6 +38,7 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "media/AudioChorale.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
 #include "platform/FileSystem.h"
@@ -45,6 +47,7 @@
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/data/RecordChecks.h"
+#include "tests/media/AudioTestKit.h"
 #include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 
@@ -374,17 +377,18 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
       SCOPED_TRACE((Kill ? "killed after " : "disk full after ") + std::to_string(Limit));
       size_t Written = 0;
       // A disk that takes Limit bytes.
-      platform::FileSystem::SetWriteCallForTests([&](int Fd, const uint8_t* Data, size_t Count) -> long {
-        const size_t Room = std::min(Count, Limit - Written);
-        if (Room == 0) {
-          if (Kill) throw TKilled();
-          errno = ENOSPC;
-          return -1;
-        }
-        const long N = long(write(Fd, Data, Room));
-        if (N > 0) Written += size_t(N);
-        return N;
-      });
+      platform::FileSystem::SetWriteCallsForTests(
+          {.Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+            const size_t Room = std::min(Count, Limit - Written);
+            if (Room == 0) {
+              if (Kill) throw TKilled();
+              errno = ENOSPC;
+              return -1;
+            }
+            const long N = long(write(Fd, Data, Room));
+            if (N > 0) Written += size_t(N);
+            return N;
+          }});
       // The save's own path at a few cuts; its writer alone at every other one.
       const bool Whole = Limit == 0 || Limit == Size / 2 || Limit + 1 == Size;
       const auto Write = [&] {
@@ -397,7 +401,7 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
         EXPECT_THROW(Write(), TKilled);
       else
         EXPECT_THROW(Write(), EFileOpenError);
-      platform::FileSystem::SetWriteCallForTests(nullptr);
+      platform::FileSystem::SetWriteCallsForTests({});
       ASSERT_EQ(testkit::ReadFile(SlotFile(5)), Old);
       // A failure the program lives through leaves no temporary file behind.
       if (!Kill) {
@@ -576,6 +580,44 @@ TEST_F(SaveDataTest, EveryLoadTakesTheSameDrawsAndKeepsTheScreensFixedSheets) {
   }
   EXPECT_EQ(Next[1], Next[0]);
   EXPECT_EQ(Next[2], Next[0]);
+}
+
+// The game a load leaves is set aside, and lets go of the audio's slots that it kept loaded for
+// its system sounds: after loads back and forth, only the loaded game's four are reserved.
+TEST_F(SaveDataTest, ALoadReleasesTheSystemSoundsOfTheGameItLeaves) {
+  TLcfDataBase Db;
+  const char* Names[] = {"Cursor", "Decision", "Cancel", "Buzzer", "Beep"};
+  for (const char* Name : Names)
+    Dir.Write(std::string("Game/Sound/") + Name + ".wav",
+              audiotest::PcmWave(1, 8000, std::vector<int16_t>(800, 500)));
+  for (size_t K = 0; K < 4; ++K) LcfSystem->Sounds[K].FileName = Names[K];
+  ASSERT_EQ(ChoraleInitWave(), -1);
+  TAudioChorale& Audio = *ChoraleObject();
+  // The names of the sounds that hold a reserved slot, one entry per slot.
+  const auto Reserved = [&Audio] {
+    std::vector<std::string> Held;
+    for (int I = 0; I < TAudioChorale::SoundSlotCount; ++I)
+      if (Audio.Reserved[I])
+        Held.push_back(std::filesystem::path(Audio.WavePlayer->GetSlot(I)->FileName()).stem().string());
+    std::sort(Held.begin(), Held.end());
+    return Held;
+  };
+  const std::vector<std::string> DataBaseSounds = {"Buzzer", "Cancel", "Cursor", "Decision"};
+
+  Save->ResetAll();
+  PlaySome();
+  ASSERT_EQ(Reserved(), DataBaseSounds);
+  Save->SaveSlot(3);
+  TLcfSound Beep;
+  Beep.FileName = "Beep";
+  for (int Load = 1; Load <= 3; ++Load) {
+    SCOPED_TRACE("load " + std::to_string(Load));
+    LcfgSystem->SetSystemSound0(Beep);
+    ASSERT_EQ(Reserved(), (std::vector<std::string>{"Beep", "Buzzer", "Cancel", "Decision"}));
+    ASSERT_TRUE(Save->LoadSlot(3));
+    EXPECT_EQ(LcfgSystem->GetSystemSound0().FileName, "Cursor");
+    EXPECT_EQ(Reserved(), DataBaseSounds);
+  }
 }
 
 // A load reads the actors over its own reset while only the chunks before theirs have been read:

@@ -1,8 +1,9 @@
 // Media names a game's data may carry that lead out of the game: absolute names, names that climb
 // with ".." or "..\", drive letters, names the current folder would hold, links out of the game,
 // and FIFOs or folders in place of a file. None may open anything outside the game folder and the
-// runtime package folder, and none may hold the program; a name that climbs out of its kind's
-// folder and stays inside the game still loads.
+// runtime package folder (not even a folder listed to match a name's letter case), and none may
+// hold the program; a name that climbs out of its kind's folder and stays inside the game still
+// loads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "media/AuroraSheet.h"
 #include "media/Chorale.h"
 #include "platform/Registry.h"
+#include "tests/testkit/OpenWatch.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace audiotest;
@@ -141,6 +143,16 @@ TEST_F(HostileNamesTest, NoMediaNameOpensAnythingOutsideTheGameOrHoldsTheProgram
     fs::create_symlink(Dir.Path() / "Rtp" / K.Folder / ("p." + E), Kind / ("pkg." + E));
     fs::create_directories(Kind / ("dir." + E));
     Fifo(Kind / ("fifo." + E));
+    // Whatever is opened beside the game, the package and the settings store, or in the folders
+    // that lie outside them.
+    testkit::OpenWatch Watch(
+        {Dir.Path(), Dir.Path() / "Outside", Dir.Path() / "Cwd", Dir.Path() / "Cwd" / "Outside"});
+    const auto OpenedOutside = [&] {
+      std::vector<std::string> Outside;
+      for (const std::string& P : Watch.Opened())
+        if (P != Root + "/Game" && P != Root + "/Rtp" && P != Root + "/store") Outside.push_back(P);
+      return Outside;
+    };
     struct TCase {
       std::string Name;
       bool Loads;
@@ -150,6 +162,8 @@ TEST_F(HostileNamesTest, NoMediaNameOpensAnythingOutsideTheGameOrHoldsTheProgram
         {Root + "/Outside/x." + E, false},       // absolute
         {"../../Outside/x", false},              // climbs out of the game
         {"..\\..\\Outside\\x", false},
+        {"..\\..\\OUTSIDE\\X", false},           // in another case: matched only by a listing
+        {"LDIR\\X", false},                      // the same through the linked folder
         {"Outside/x." + E, false},               // what the current folder holds
         {"C:\\Outside\\x." + E, false},          // a drive letter, here a folder of the current one
         {"link", false},                         // a link out of the game
@@ -173,6 +187,7 @@ TEST_F(HostileNamesTest, NoMediaNameOpensAnythingOutsideTheGameOrHoldsTheProgram
         FreeFifos();
       }
       EXPECT_EQ(Load.get(), C.Loads);
+      EXPECT_EQ(OpenedOutside(), std::vector<std::string>{});
     }
   }
 }

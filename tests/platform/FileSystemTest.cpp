@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 
+#include "tests/testkit/OpenWatch.h"
 #include "tests/testkit/TestKit.h"
 
 using platform::FileSystem;
@@ -127,6 +128,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   const std::string Root = T.Path().string();
   T.Write("Game/Music/file.mid", "MThd");
   T.Write("Outside/secret.mid", "secret");
+  // A sibling whose name begins with the game folder's: outside it all the same.
+  T.Write("GameX/secret.mid", "secret");
   std::filesystem::create_directories(T.Path() / "Game" / "Music" / "folder.mid");
   ASSERT_EQ(mkfifo((Root + "/Game/Music/fifo.mid").c_str(), 0600), 0);
   std::filesystem::create_symlink("loop.mid", T.Path() / "Game" / "Music" / "loop.mid");
@@ -134,6 +137,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
   std::filesystem::create_symlink(T.Path() / "Outside" / "secret.mid",
                                   T.Path() / "Game" / "Music" / "out.mid");
   std::filesystem::create_symlink("file.mid", T.Path() / "Game" / "Music" / "in.mid");
+  std::filesystem::create_symlink(T.Path() / "GameX" / "secret.mid",
+                                  T.Path() / "Game" / "Music" / "sibling.mid");
   const std::vector<std::string> Game{Root + "/Game/"};
   struct TCase {
     std::string Path;
@@ -156,6 +161,9 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       {Root + "/Game/Music/out.mid", true, "outside the game's folders"},
       {Root + "/Game/Music/../../Outside/secret.mid", true, "outside the game's folders"},
       {Root + "/Game\\Music\\..\\..\\Outside\\secret.mid", true, "outside the game's folders"},
+      {Root + "/Game/Music/sibling.mid", false, ""},
+      {Root + "/Game/Music/sibling.mid", true, "outside the game's folders"},
+      {Root + "/Game/../GameX/secret.mid", true, "outside the game's folders"},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -179,6 +187,72 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndSaysWhatStandsInTheirPlace) {
       if (W >= 0) close(W);
     }
     EXPECT_EQ(Read.get(), C.Reason);
+  }
+}
+
+// Matching a name's letter case means listing its folder: a confined look-up lists only folders
+// inside, so a name that leads out is refused with nothing outside opened, whatever its case.
+TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Game/Music/file.mid", "MThd");
+  T.Write("Outside/Secret.mid", "secret");
+  T.Write("Outside/Deep/x.mid", "secret");
+  T.Write("GameX/Secret.mid", "secret");
+  std::filesystem::create_directory_symlink(T.Path() / "Outside", T.Path() / "Game" / "Music" / "ldir");
+  const std::vector<std::string> Game{Root + "/Game/"};
+  testkit::OpenWatch Watch(
+      {T.Path(), T.Path() / "Outside", T.Path() / "Outside" / "Deep", T.Path() / "GameX"});
+  const auto OpenedOutside = [&] {
+    std::vector<std::string> Outside;
+    for (const std::string& P : Watch.Opened())
+      if (P != Root + "/Game") Outside.push_back(P);
+    return Outside;
+  };
+  struct TCase {
+    std::string Path;
+    bool Refused;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Game/Music/../../outside/SECRET.mid", true},
+      {Root + "/Game\\Music\\..\\..\\OUTSIDE\\secret.MID", true},
+      {Root + "/Game/Music/ldir/SECRET.mid", true},
+      {Root + "/Game/Music/LDIR/deep/X.mid", true},
+      {Root + "/Game/Music/../../gamex/secret.mid", true},
+      {Root + "/Game/../Outside/Deep/../SECRET.mid", true},
+      {Root + "/Game/Music/../../Outside/none.mid", true},
+      // Inside, a name of any case and a climb that stays in are still found.
+      {Root + "/Game/MUSIC/FILE.MID", false},
+      {Root + "/Game/Music/../music/File.mid", false},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    std::vector<uint8_t> Bytes, Start;
+    FileSystem::Failure Why, StartWhy, CheckWhy;
+    FileSystem::ForgetListings();
+    const bool Read = FileSystem::ReadWholeFile(C.Path, 100, Bytes, Why, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading";
+    FileSystem::ForgetListings();
+    const bool ReadStart = FileSystem::ReadFileStart(C.Path, 2, Start, StartWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "reading the start";
+    FileSystem::ForgetListings();
+    const std::string Checked = FileSystem::CheckRegularFile(C.Path, CheckWhy, Game);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "checking";
+    FileSystem::ForgetListings();
+    bool Outside = false;
+    const std::string Found = FileSystem::ResolveWithin(C.Path, Game, Outside);
+    EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "resolving";
+    EXPECT_EQ(Read, !C.Refused);
+    EXPECT_EQ(ReadStart, !C.Refused);
+    EXPECT_EQ(Checked.empty(), C.Refused);
+    for (const FileSystem::Failure* W : {&Why, &StartWhy, &CheckWhy})
+      EXPECT_EQ(W->Reason, C.Refused ? "outside the game's folders" : "");
+    // Each refused name here needs a listing to be found: the look-up itself refuses it.
+    EXPECT_EQ(Outside, C.Refused);
+    EXPECT_EQ(Found.empty() ? "" : std::filesystem::path(Found).lexically_normal().string(),
+              C.Refused ? "" : Root + "/Game/Music/file.mid");
   }
 }
 
@@ -280,5 +354,82 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
       EXPECT_EQ(Why.Native, ExpectedWhy.Native);
       EXPECT_EQ(Why.Reason, ExpectedWhy.Reason);
     }
+  }
+}
+
+// The order is what makes the write durable: the file's bytes on the disk before its name moves
+// over the old one, and the folder holding the new name on the disk before success is reported.
+TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOrder) {
+  testkit::TempDir T;
+  const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old");
+  const std::string Temp = Target.string() + ".tmp";
+  struct stat Folder {};
+  ASSERT_EQ(stat((T.Path() / "Save").c_str(), &Folder), 0);
+  // Which file an open descriptor is: the temporary file, the save's folder, or something else.
+  const auto What = [&](int Fd) -> std::string {
+    struct stat Open {
+    }, Named{};
+    if (fstat(Fd, &Open) != 0) return "?";
+    if (Open.st_dev == Folder.st_dev && Open.st_ino == Folder.st_ino) return "folder";
+    if (stat(Temp.c_str(), &Named) == 0 && Open.st_ino == Named.st_ino) return "temporary file";
+    return "another file";
+  };
+  const std::vector<std::string> AllSteps = {"write of temporary file", "flush file of temporary file",
+                                             "rename", "flush folder of folder"};
+  struct TCase {
+    std::string FailingStep;  // empty: none fails
+    int Error;
+    size_t StepsTaken;
+    bool Succeeds;
+    std::string Left;  // what the target holds afterwards
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"", 0, 4, true, "new"},
+      {"flush file", EIO, 2, false, "old"},
+      {"rename", EXDEV, 3, false, "old"},
+      // The rename happened, but a power loss may still undo it: the write is not done.
+      {"flush folder", EIO, 4, false, "new"},
+      // A file system that keeps no folder data to flush has none to lose.
+      {"flush folder", EINVAL, 4, true, "new"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.FailingStep + " " + std::to_string(C.Error));
+    T.Write("Save/Save01.lsd", "old");
+    std::vector<std::string> Steps;
+    const auto Step = [&](const std::string& Name, int Fd) {
+      Steps.push_back(Fd >= 0 ? Name + " of " + What(Fd) : Name);
+      if (Name != C.FailingStep) return 0;
+      errno = C.Error;
+      return -1;
+    };
+    FileSystem::SetWriteCallsForTests({
+        .Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+          const std::string Name = "write of " + What(Fd);
+          if (Steps.empty() || Steps.back() != Name) Steps.push_back(Name);
+          return long(write(Fd, Data, Count));
+        },
+        .FlushFile = [&](int Fd) { return Step("flush file", Fd); },
+        .Rename =
+            [&](const char* From, const char* To) {
+              if (Step("rename", -1) != 0) return -1;
+              EXPECT_EQ(std::string(From), Temp);
+              EXPECT_EQ(std::string(To), Target.string());
+              return std::rename(From, To);
+            },
+        .FlushFolder = [&](int Fd) { return Step("flush folder", Fd); },
+    });
+    FileSystem::Failure Why;
+    const std::string Bytes = "new";
+    const bool Written = FileSystem::WriteFileAtomic(
+        (T.Path() / "save" / "SAVE01.LSD").string(),
+        std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), Why);
+    FileSystem::SetWriteCallsForTests({});
+    EXPECT_EQ(Written, C.Succeeds) << Why.Reason;
+    EXPECT_EQ(Steps, std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + long(C.StepsTaken)));
+    const std::vector<uint8_t> Left = testkit::ReadFile(Target);
+    EXPECT_EQ(std::string(Left.begin(), Left.end()), C.Left);
+    EXPECT_FALSE(std::filesystem::exists(Temp));
   }
 }

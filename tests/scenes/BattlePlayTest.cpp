@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBitmap.h"
@@ -28,6 +30,7 @@
 #include "media/AuroraSheet.h"
 #include "platform/KeyState.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleWindows.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
@@ -164,6 +167,126 @@ TEST(BattlePlay, TheBattleTestShowsItsBackdropAndEachHitsDamageOverItsTarget) {
   EXPECT_GE(PopupFrames, (Hits + Misses) * 28);
   EXPECT_EQ(PopupMissing, 0);
   EXPECT_EQ(ShownOutside, 0);
+}
+
+// What a window's text is made of in the demo game, read from its "System" picture: the colour
+// patterns, the shadow's index and the 5-6-5 colour a window shows for each index.
+struct TWindowText {
+  TAuroraBitmap System;
+  explicit TWindowText(const std::filesystem::path& Game) {
+    LoadImageFile(System, (Game / "System" / (std::string(demo::SystemName) + ".png")).string());
+  }
+  uint8_t ShadowIndex() const { return System.ScanLine(32)[16]; }
+  uint16_t Shown(uint8_t Index) const {
+    const TPaletteEntry& P = System.Palette()[Index];
+    return uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3));
+  }
+  // Whether Index is one of font colour N's at row Row of a glyph.
+  bool InColour(int N, int Row, uint8_t Index) const {
+    if (Row < 0 || Row >= 12) return false;
+    const uint8_t* P = System.ScanLine((N / 10) % 2 * 16 + 52 + Row) + (N % 10) * 16 + 2;
+    return std::find(P, P + 12, Index) != P + 12;
+  }
+};
+
+// How the screen showed a battler's popup in one frame: its glyph pixels in font colour Colour,
+// each with the font's shadow one down and one right unless a glyph pixel lies there.
+struct TPopupLook {
+  int Glyph = 0, Shadow = 0, Wrong = 0;  // pixels
+};
+
+TPopupLook LookOfPopup(const std::vector<uint16_t>& Screen, TLcfgUnitItem& U, const TWindowText& Text,
+                       int Colour) {
+  const TAuroraSheet& Popup = U.PopupSheet();
+  const int Left = LcfgScreen->ShakeX + U.ScreenX - 18,
+            Top = LcfgScreen->ShakeY + U.ScreenY - int(std::trunc(LookupCos(U.PopupCounter) * 8));
+  const uint8_t Shadow = Text.ShadowIndex();
+  const auto At = [&](int X, int Y) {
+    return X < 0 || Y < 0 || X >= Popup.Width() || Y >= Popup.Height() ? uint8_t(0) : Popup.ScanLine(Y)[X];
+  };
+  const auto IsGlyph = [&](int X, int Y) { return At(X, Y) != 0 && At(X, Y) != Shadow; };
+  TPopupLook L;
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 48; ++X) {
+      const uint8_t Index = Popup.ScanLine(Y)[X];
+      const int SX = Left + X, SY = Top + Y;
+      if (Index == 0 || SX < 0 || SX >= 320 || SY < 0 || SY >= 240) continue;
+      // The text sits two rows below the sheet's top.
+      const bool Right = Index == Shadow ? IsGlyph(X - 1, Y - 1) : Text.InColour(Colour, Y - 2, Index);
+      (Index == Shadow ? L.Shadow : L.Glyph) += Right;
+      L.Wrong += !Right || Screen[size_t(SY * 320 + SX)] != Text.Shown(Index);
+      if (Index != Shadow && At(X + 1, Y + 1) == 0) ++L.Wrong;  // a glyph pixel without its shadow
+    }
+  return L;
+}
+
+// The battle test with Alex's sword made to miss and Mira's first command her healing skill on a
+// wounded ally: every frame of every popup on screen is a window's text, the damage and the miss
+// word in font colour 0 and the heal in colour 9, with the shadow the font draws.
+TEST(BattlePlay, DamageHealAndMissPopupsShowInTheWindowTextsColours) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  const TWindowText Text(R.Dir.Path());
+  R.MaxFrames = 3000;
+  R.OnShown = [](TFormLcfGameMain&) { LcfItem->Find(demo::SwordItem)->HitRate = 0; };
+  enum TKind { Damage, Heal, Miss, Unknown };
+  constexpr int FontColour[] = {0, 9, 0};
+  struct TSeen {
+    int Frames = 0, Blank = 0, Wrong = 0;  // frames; frames without glyph or shadow; pixels
+  };
+  std::array<TSeen, 4> Seen{};
+  std::map<TLcfgUnitItem*, std::pair<int32_t, int32_t>> Last;  // popup counter, HP
+  std::map<TLcfgUnitItem*, TKind> Kind;
+  bool Wounded = false, SkillChosen = false;
+  int Key = platform::vk::Return;
+  R.OnFrame = [&] {
+    TLcfBattleScene* S = LcfBattleScene;
+    const bool Fighting = S && S->Started && LcfgSystem->InScene(TSceneId::Battle);
+    const uint32_t F = R.Frame % 16;
+    if (F == 0) {
+      // Mira's command window opens on attack; her skill is the next command.
+      const TLcfCommandWindow2* C = Fighting ? &S->ActorCommandWindow() : nullptr;
+      Key = C && C->Active && C->ActorId == 2 && !SkillChosen && C->CursorIndex == 0 ? platform::vk::Down
+                                                                                     : platform::vk::Return;
+      SkillChosen |= C && C->Active && C->ActorId == 2 && C->CursorIndex == 1;
+      R.B.App().KeyEvent(Key, true);
+    }
+    if (F == 3) R.B.App().KeyEvent(Key, false);
+    if (!Fighting) return;
+    if (!Wounded) {
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        LcfgPartyInfo->GetMember(K)->Hp = LcfgPartyInfo->GetMember(K)->GetMaxHp() / 2;
+      Wounded = true;
+    }
+    std::vector<TLcfgUnitItem*> Battlers;
+    for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+      Battlers.push_back(LcfgPartyInfo->GetMember(K));
+    for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K) Battlers.push_back(LcfgMonster->GetMember(K));
+    for (TLcfgUnitItem* U : Battlers) {
+      const auto [Counter, Hp] = Last.count(U) ? Last[U] : std::pair{0, U->Hp};
+      // A new popup: the word starts far above the numbers, a number tells by the HP it changed.
+      if (U->PopupCounter > Counter)
+        Kind[U] = U->PopupCounter > 131 ? Miss : U->Hp > Hp ? Heal : U->Hp < Hp ? Damage : Unknown;
+      Last[U] = {U->PopupCounter, U->Hp};
+      if (U->PopupCounter < 1 || U->PopupCounter > 127 || !Kind.count(U)) continue;
+      TSeen& K = Seen[size_t(Kind[U])];
+      const TPopupLook L =
+          LookOfPopup(R.B.Video().Picture, *U, Text, Kind[U] == Unknown ? 0 : FontColour[Kind[U]]);
+      ++K.Frames;
+      K.Blank += L.Glyph == 0 || L.Shadow == 0;
+      K.Wrong += L.Wrong;
+    }
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "1"});
+  ASSERT_TRUE(SkillChosen);
+  const char* Names[] = {"damage", "heal", "miss"};
+  for (const TKind K : {Damage, Heal, Miss}) {
+    SCOPED_TRACE(Names[K]);
+    EXPECT_GE(Seen[K].Frames, 28) << "at least one whole popup";
+    EXPECT_EQ(Seen[K].Blank, 0);
+    EXPECT_EQ(Seen[K].Wrong, 0);
+  }
+  EXPECT_EQ(Seen[Unknown].Frames, 0) << "every popup is a heal, a damage or the word";
 }
 
 // The battle test with the hero's sword made an arcing missile of its battler animation set (an

@@ -252,6 +252,8 @@ TEST_F(FieldScene, TilesMarkedAboveCoverTheHero) {
   EXPECT_GT(AsTile, AsHero);
 }
 
+// The hero arrives facing the teleport's direction, or its own, and is drawn facing that way
+// whichever way it was drawn before.
 TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   // Instant transitions: no frame waits, only the moves.
   LcfgSystem->SetTransition0(19);
@@ -260,23 +262,26 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
     const char* Name;
     int32_t Map;
     TTeleportFacing Facing;
-    TDirection FacingBefore, Want;
+    TDirection FacingBefore, DrawnBefore, Want;
     bool PictureKept;
   };
   using F = TTeleportFacing;
   const TCase Cases[] = {
-      {"same map, direction kept", demo::StartMapId, F::Keep, TLcfgCharacter::Left, TLcfgCharacter::Left,
-       true},
-      {"same map, facing up", demo::StartMapId, F::Up, TLcfgCharacter::Left, TLcfgCharacter::Up, true},
-      {"other map, facing left", demo::FieldMapId, F::Left, TLcfgCharacter::Up, TLcfgCharacter::Left, false},
-      {"other map, direction kept", demo::FieldMapId, F::Keep, TLcfgCharacter::Down, TLcfgCharacter::Down,
-       false},
+      {"same map, direction kept", demo::StartMapId, F::Keep, TLcfgCharacter::Left, TLcfgCharacter::Down,
+       TLcfgCharacter::Left, true},
+      {"same map, facing up", demo::StartMapId, F::Up, TLcfgCharacter::Left, TLcfgCharacter::Left,
+       TLcfgCharacter::Up, true},
+      {"other map, facing left", demo::FieldMapId, F::Left, TLcfgCharacter::Up, TLcfgCharacter::Right,
+       TLcfgCharacter::Left, false},
+      {"other map, direction kept", demo::FieldMapId, F::Keep, TLcfgCharacter::Down, TLcfgCharacter::Up,
+       TLcfgCharacter::Down, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Field.RequestTeleport(demo::StartMapId, 10, 12, TTeleportFacing::Keep);
     Field.ExecuteTeleport();
     LcfgParty->Facing = C.FacingBefore;
+    LcfgParty->SpriteDirection = C.DrawnBefore;
     ShowPicture(1);
     ASSERT_FALSE(LcfgPicture->GetItem(1).FileName.empty());
     Field.RequestTeleport(C.Map, 5, 6, C.Facing);
@@ -286,6 +291,7 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
     EXPECT_EQ(LcfgParty->X, 5);
     EXPECT_EQ(LcfgParty->Y, 6);
     EXPECT_EQ(LcfgParty->Facing, C.Want);
+    EXPECT_EQ(LcfgParty->SpriteDirection, C.Want);
     EXPECT_EQ(!LcfgPicture->GetItem(1).FileName.empty(), C.PictureKept);
   }
 }

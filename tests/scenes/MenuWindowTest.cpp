@@ -1,7 +1,8 @@
 // The menu's windows: the party rows and their cursors, the equipment screen (candidates, preview,
-// decision, cancel, refusals, paging), the party order and the end-game question.
+// decision, cancel, refusals, paging), the status view, the party order and the end-game question.
 #include <gtest/gtest.h>
 
+#include "data/LD_Job.h"
 #include "scenes/GameMenuWindows.h"
 #include "tests/scenes/MenuRig.h"
 
@@ -174,6 +175,29 @@ TEST_F(MenuTest, RightAndLeftPageThroughThePartyWrapping) {
   EXPECT_EQ(V.ActorId(), 3);
   Frame(V, vk::Right);
   EXPECT_EQ(V.ActorId(), 1);
+}
+
+TEST_F(MenuTest, StatusViewShowsTheClassTheActorHasAndNoneForClassZero) {
+  LcfJob->FindOrCreate(2)->Name = "Knight";
+  LcfJob->FindOrCreate(3)->Name = "Mage";
+  LcfPlayer->Find(1)->ClassId = 2;
+  LcfPlayer->Find(2)->ClassId = 9;  // names no class of the database
+  Party({1, 2});
+  // clang-format off
+  const struct { const char* What; int32_t Actor; int32_t ClassField; const char* Shown; } Cases[] = {
+      {"never changed: the database actor's", 1, -1, "Knight"},
+      {"changed",                             1,  3, "Mage"},
+      {"changed to none",                     1,  0, ""},
+      {"the database actor's names none",     2, -1, ""},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    A(C.Actor).ClassId = C.ClassField;
+    TLcfStatusViewWindow V;
+    V.SetUp(C.Actor);
+    const std::string Blank(6, ' ');
+    EXPECT_TRUE(HasText(V.Contents(), 44, 104, 0, *C.Shown ? C.Shown : Blank)) << C.What;
+  }
 }
 
 TEST_F(MenuTest, PartyOrderChoosesUndoesConfirmsAndStartsOverOnCancel) {
