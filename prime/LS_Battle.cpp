@@ -71,7 +71,7 @@ std::array<TLcfWindow*, 8> TLcfBattleScene::Windows() const {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   Started = false;
-  Phase = PhasePartyCommand;
+  Phase = TTurnPhase::PartyCommand;
   BackdropSheet.SetSize(0, 0);
   for (TLcfWindow* W : Windows()) W->Hide();
   ActorIndex = 0;
@@ -99,7 +99,7 @@ void TLcfBattleScene::Step() {
   try {
     if (!Started) Start();
     FrameUpdate();
-    if (Phase == PhasePartyCommand) {
+    if (Phase == TTurnPhase::PartyCommand) {
       if (!Pressed(InputDecision)) return;
       switch (PartyCommandWindow->CursorIndex) {
         case 0:
@@ -121,7 +121,7 @@ void TLcfBattleScene::Step() {
           }
           break;
       }
-    } else if (Phase == PhaseActorCommand) {
+    } else if (Phase == TTurnPhase::ActorCommand) {
       if (Pressed(InputDecision)) {
         Sound(TSystemSound::Decision);
         ActorCommandWindow->SetActive(false);
@@ -237,7 +237,7 @@ void TLcfBattleScene::OpenPartyCommand() {
   ActorCommandWindow->ShowCursor(false);
   StatusWindow->SetUp(76);
   PartyCommandWindow->SetUp(0, 76, {{Term(101), 0}, {Term(102), 0}, {Term(103), EscapeAllowed ? 0 : 3}});
-  Phase = PhasePartyCommand;
+  Phase = TTurnPhase::PartyCommand;
 }
 
 void TLcfBattleScene::NextActor() {
@@ -278,7 +278,7 @@ void TLcfBattleScene::OpenActorCommand() {
   StatusWindow->ShowCursor(true);
   ActorCommandWindow->SetUp(
       244, 76, {{Term(104), 0}, {CurrentActor->GetSkillCommandName(), 0}, {Term(105), 0}, {Term(106), 0}});
-  Phase = PhaseActorCommand;
+  Phase = TTurnPhase::ActorCommand;
 }
 
 void TLcfBattleScene::SlideWindowsLeft() {
@@ -477,7 +477,7 @@ void TLcfBattleScene::StartRound() {
   });
 
   LcfgBattleScripter->ClearPageFlags();
-  Phase = PhaseRound;
+  Phase = TTurnPhase::RoundRunning;
 }
 
 void TLcfBattleScene::AutoBattle() {
@@ -492,7 +492,7 @@ void TLcfBattleScene::TryEscape() {
     MessageWindow->SetLine(0, Term(3));
     Wait(10, 40);
     Sound(TSystemSound::Escape);
-    EndBattle(ResultEscape);
+    EndBattle(TBattleResult::Escape);
   }
   MessageWindow->SetLine(0, Term(4));
   Wait(10, 40);
@@ -525,7 +525,7 @@ void TLcfBattleScene::Defeat() {
     LcfMessageWindow->Hide();
   }
   MessageWindow->SetUp();
-  EndBattle(ResultDefeat);
+  EndBattle(TBattleResult::Defeat);
 }
 
 void TLcfBattleScene::Victory() {
@@ -565,7 +565,7 @@ void TLcfBattleScene::Victory() {
   for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
   ShowPooledMessages();
   MessageWindow->SetUp();
-  EndBattle(ResultVictory);
+  EndBattle(TBattleResult::Victory);
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
@@ -581,7 +581,7 @@ void TLcfBattleScene::ShowPooledMessages() {
   Window->Hide();
 }
 
-void TLcfBattleScene::EndBattle(int32_t Result) {
+void TLcfBattleScene::EndBattle(TBattleResult Result) {
   if (ResultTarget.IsSet()) ResultTarget.Write(uint8_t(Result));
   for (int32_t I = 0; I < LcfgPlayer->Count(); ++I) LcfgPlayer->Items(I)->EndBattle();
   TLcfgSystem& System = *LcfgSystem;
@@ -593,15 +593,15 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
-  if (Result == ResultDefeat && !DefeatAllowed) {
+  if (Result == TBattleResult::Defeat && !DefeatAllowed) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
   TLcfgPartyInfo* Party = LcfgPartyInfo;
   Party->IncBattleCount();
-  if (Result == ResultVictory) Party->IncVictoryCount();
-  if (Result == ResultEscape) Party->IncEscapeCount();
-  if (Result == ResultDefeat) Party->IncDefeatCount();
+  if (Result == TBattleResult::Victory) Party->IncVictoryCount();
+  if (Result == TBattleResult::Escape) Party->IncEscapeCount();
+  if (Result == TBattleResult::Defeat) Party->IncDefeatCount();
   if (LcfFieldScene) LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;

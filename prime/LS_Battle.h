@@ -87,11 +87,15 @@ class TLcfBattleCommandWindow : public TLcfWindow {
   std::vector<TEntry> FEntries;
 };
 
+// The phases of the turn-based battle, by what runs in each.
+enum class TTurnPhase : uint8_t {
+  PartyCommand,  // the party chooses Fight, Auto or Escape
+  ActorCommand,  // a member's command is being chosen
+  RoundRunning,  // the battlers of the round act in their order
+};
+
 class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
  public:
-  static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
-  static constexpr uint8_t PhasePartyCommand = 0, PhaseActorCommand = 1, PhaseRound = 2;
-
   TLcfBattleScene();
   ~TLcfBattleScene() override;
 
@@ -107,8 +111,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   // FrameUpdate and a frame wait, at most Max frames; from frame Min on a held decision button
   // or Shift ends it; then frames go on while cancel is held.
   void Wait(int Min, int Max);
-  [[noreturn]] void EndBattle(int32_t Result);
-  [[noreturn]] void Abort() { EndBattle(ResultAbort); }
+  [[noreturn]] void EndBattle(TBattleResult Result);
+  [[noreturn]] void Abort() { EndBattle(TBattleResult::Abort); }
 
   // ---- the hand-over
   void PrepareBattle(const TLcfgEncounterBattle& Battle) override;
@@ -186,7 +190,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   // The battle command's branch byte; unset for encounters and the battle test.
   TLcfgBranchResult ResultTarget;
   TAuroraSheet BackdropSheet;
-  uint8_t Phase = PhasePartyCommand;
+  TTurnPhase Phase = TTurnPhase::PartyCommand;
   bool Started = false;
   std::unique_ptr<TLcfBattleStatusWindow> StatusWindow;
   std::unique_ptr<TLcfBattleCommandWindow> PartyCommandWindow;

@@ -45,7 +45,7 @@ std::string Format(const char* Pattern, A... Args) {
 }  // namespace
 
 void TLcfBattleScene::Victory() {
-  EndState = EndVictoryShown;
+  EndState = TEndState::VictoryShown;
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   Wait(30, 30);
   FMessageWindow->Hide();
@@ -77,7 +77,7 @@ void TLcfBattleScene::Victory() {
   LcfgPartyInfo->GainGold(Gold);
   for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
   ShowPooledMessages();
-  EndBattle(ResultVictory);
+  EndBattle(TBattleResult::Victory);
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
@@ -98,7 +98,7 @@ void TLcfBattleScene::ShowPooledMessages() {
 }
 
 void TLcfBattleScene::Defeat() {
-  EndState = EndDefeatShown;
+  EndState = TEndState::DefeatShown;
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   Wait(60, 60);
   FMessageWindow->Hide();
@@ -114,7 +114,7 @@ void TLcfBattleScene::Defeat() {
     }
     W->Hide();
   }
-  EndBattle(ResultDefeat);
+  EndBattle(TBattleResult::Defeat);
 }
 
 bool TLcfBattleScene::TryEscape() {
@@ -134,7 +134,7 @@ bool TLcfBattleScene::TryEscape() {
 
 void TLcfBattleScene::BeginEscape() {
   Sound(TSystemSound::Escape);
-  SetPhase(PhaseEscape);
+  SetPhase(TBattlePhase::Escaping);
   for (int32_t I = 0; I < MemberCount(); ++I)
     if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
 }
@@ -169,16 +169,16 @@ void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool Respec
   }
 }
 
-void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
+void TLcfBattleScene::Abort() { EndBattle(TBattleResult::Abort); }
 
-void TLcfBattleScene::EndBattle(int32_t R) {
+void TLcfBattleScene::EndBattle(TBattleResult R) {
   Result.Write(uint8_t(R));
   for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
     if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->EndBattle();
   EraseScreen(LcfgSystem->Transition(TSystemTransition::BattleEndErase));
   const bool WasEventBattle = EventBattle, KeepScreen = ScreenKept;
   Reset();
-  EndState = EndDone;
+  EndState = TEndState::Ended;
   if (LcfgBattleContext == &Context) LcfgBattleContext = nullptr;
   LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
   if (BattleTestMode) {
@@ -187,7 +187,7 @@ void TLcfBattleScene::EndBattle(int32_t R) {
     throw ELcfBattleEnd();
   }
   const bool DefeatHandled = LcfBattle->DefeatContinues != 0;
-  if (R == ResultDefeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
+  if (R == TBattleResult::Defeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
     LcfgSystem->SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
@@ -195,17 +195,17 @@ void TLcfBattleScene::EndBattle(int32_t R) {
   throw ELcfBattleEnd();
 }
 
-void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScreen) {
+void TLcfBattleScene::HandBackToMap(TBattleResult R, bool WasEventBattle, bool KeepScreen) {
   TLcfgSystem* System = LcfgSystem;
   TLcfgPartyInfo* P = LcfgPartyInfo;
   P->IncBattleCount();
-  if (R == ResultVictory) P->IncVictoryCount();
-  if (R == ResultEscape) P->IncEscapeCount();
-  if (R == ResultDefeat) P->IncDefeatCount();
+  if (R == TBattleResult::Victory) P->IncVictoryCount();
+  if (R == TBattleResult::Escape) P->IncEscapeCount();
+  if (R == TBattleResult::Defeat) P->IncDefeatCount();
   LcfgMap->RefreshPages();
   System->SetScene(TSceneId::Map);
   RemoveArmourConditions();
-  if (R == ResultDefeat && !WasEventBattle) {
+  if (R == TBattleResult::Defeat && !WasEventBattle) {
     if (LcfBattle->DefeatTeleport && LcfFieldScene) {
       LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
                                      TTeleportFacing(LcfBattle->DefeatDirection));

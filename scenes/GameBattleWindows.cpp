@@ -83,11 +83,11 @@ void TLcfCommandWindow2::DrawItem(int X, int Y, int Index) {
 
 void TLcfCommandWindow2::Update() {
   TLcfWindow::Update();
-  if (!IsOpenIdle() || FHost.Phase() != TLcfBattleWindowHost::PhaseInput) return;
+  if (!IsOpenIdle() || FHost.Phase() != TBattlePhase::CommandInput) return;
   TLcfgPlayerItem* A = FHost.CurrentActor();
   if (A && !A->CanAct()) {
     ShowCursor(false);
-    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    FHost.SetPhase(TBattlePhase::GaugesRunning);
     return;
   }
   if (!Active) return;
@@ -108,7 +108,7 @@ void TLcfCommandWindow2::Update() {
       Hide();
     else
       ShowCursor(false);
-    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    FHost.SetPhase(TBattlePhase::GaugesRunning);
     return;
   }
   SettleQueueEntry(Confirmed, Chosen);

@@ -55,7 +55,7 @@ class BattleSceneTest : public windowtest::WindowTest {
     for (int32_t K : {0, 1}) Actor(K).Gauge = Enemy(K).Gauge = 0;
     // The first status window stands open: the active time runs only then.
     static_cast<TLcfWindow&>(Scene->StatusWindow()).SetUp(76, 160, 244, 80, false);
-    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->SetPhase(TBattlePhase::GaugesRunning);
   }
   void TearDown() override {
     battletest::LeaveBattle();
@@ -92,7 +92,7 @@ constexpr int32_t Step = 300000 / (40 * 100 / 11);
 
 struct TGaugeCase {
   const char* Name;
-  int Phase;
+  TBattlePhase Phase;
   bool WaitMode;
   int32_t Start;
   int32_t After;  // the first actor's gauge after one frame
@@ -100,15 +100,16 @@ struct TGaugeCase {
 };
 
 TEST_F(BattleSceneTest, ActorGaugesFillByAgilityAndQueueOnlyPastFull) {
+  using P = TBattlePhase;
   // clang-format off
   const TGaugeCase Cases[] = {
-      {"one step from empty",                   1, false, 0,                0 + Step, {-1, -1, -1, -1, -1}},
-      {"reaching exactly full is not yet over", 1, false, Full - Step,      Full,     {-1, -1, -1, -1, -1}},
-      {"one past full is clamped and queued",   1, false, Full - Step + 1,  Full,     {0, -1, -1, -1, -1}},
-      {"wait mode: still while a command is chosen", 2, true, 1000,       1000,     {-1, -1, -1, -1, -1}},
-      {"wait mode: running between commands",  1, true, 1000,             1000 + Step, {-1, -1, -1, -1, -1}},
-      {"active mode: running while a command is chosen", 2, false, 1000,  1000 + Step, {-1, -1, -1, -1, -1}},
-      {"the party command holds every gauge",   0, false, 1000,             1000,     {-1, -1, -1, -1, -1}},
+      {"one step from empty",                   P::GaugesRunning, false, 0,                0 + Step, {-1, -1, -1, -1, -1}},
+      {"reaching exactly full is not yet over", P::GaugesRunning, false, Full - Step,      Full,     {-1, -1, -1, -1, -1}},
+      {"one past full is clamped and queued",   P::GaugesRunning, false, Full - Step + 1,  Full,     {0, -1, -1, -1, -1}},
+      {"wait mode: still while a command is chosen", P::CommandInput, true, 1000,       1000,     {-1, -1, -1, -1, -1}},
+      {"wait mode: running between commands",  P::GaugesRunning, true, 1000,             1000 + Step, {-1, -1, -1, -1, -1}},
+      {"active mode: running while a command is chosen", P::CommandInput, false, 1000,  1000 + Step, {-1, -1, -1, -1, -1}},
+      {"the party command holds every gauge",   P::PartyCommand, false, 1000,             1000,     {-1, -1, -1, -1, -1}},
   };
   // clang-format on
   for (const TGaugeCase& C : Cases) {
@@ -221,11 +222,11 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
 
 TEST_F(BattleSceneTest, AnEscapeWithoutAResultHandleHandsBackToTheMapWithItsCounters) {
   Scene->Result = TLcfgBranchResult();
-  EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultEscape), ELcfBattleEnd);
+  EXPECT_THROW(Scene->EndBattle(TBattleResult::Escape), ELcfBattleEnd);
   EXPECT_TRUE(System->InScene(TSceneId::Map));
   EXPECT_EQ(LcfgPartyInfo->Battles, 1);
   EXPECT_EQ(LcfgPartyInfo->Escapes, 1);
-  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::TEndState::Ended);
 }
 
 TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabaseGoesOn) {
@@ -248,7 +249,7 @@ TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabase
     Scene->EventBattle = C.EventBattle;
     LcfBattle->DefeatContinues = C.DatabaseGoesOn;
     LcfBattle->DefeatValue = 99;  // no such common event: nothing is pushed
-    EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultDefeat), ELcfBattleEnd);
+    EXPECT_THROW(Scene->EndBattle(TBattleResult::Defeat), ELcfBattleEnd);
     EXPECT_EQ(System->Scene(), C.Then);
   }
 }
@@ -279,7 +280,7 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     System->SetScene(TSceneId::Battle);
-    Scene->EndState = TLcfBattleScene::EndRunning;
+    Scene->EndState = TLcfBattleScene::TEndState::Running;
     Scene->Result = TLcfgBranchResult();
     for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);  // an ended battle let the troop go
     LcfgPartyInfo->SetTimer(C.Timer, 1);                              // 119 frames
@@ -528,9 +529,9 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
   System->SetScene(TSceneId::Battle);
   RunCommand({CmdForceEscape, 0, {0, 0}});
   EXPECT_FALSE(Scene->EnemiesMayAct);
-  EXPECT_EQ(Scene->Phase(), TLcfBattleWindowHost::PhaseEscape);
+  EXPECT_EQ(Scene->Phase(), TBattlePhase::Escaping);
   EXPECT_THROW(RunCommand({CmdAbortBattle}), ELcfBattleEnd);
-  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::TEndState::Ended);
   EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
 }
 
@@ -542,13 +543,13 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     const char* Name;
     bool FirstDown, SecondDown;
     std::vector<int> Ranges;
-    int Phase;
+    TBattlePhase Phase;
   };
   // Once escaping, the scene stays so: the case that must not flee comes first.
   const Case Cases[] = {
-      {"both are down", true, true, {}, TLcfBattleWindowHost::PhaseGauges},
-      {"both stand", false, false, {100, 100}, TLcfBattleWindowHost::PhaseEscape},
-      {"the first is down", true, false, {100}, TLcfBattleWindowHost::PhaseEscape},
+      {"both are down", true, true, {}, TBattlePhase::GaugesRunning},
+      {"both stand", false, false, {100, 100}, TBattlePhase::Escaping},
+      {"the first is down", true, false, {100}, TBattlePhase::Escaping},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -40,8 +40,8 @@ constexpr int Decision = 1, Cancel = 2, Buzzer = 3;
 // The scene's side, recorded: what the windows asked of it, in order.
 class TScriptedHost : public TLcfBattleWindowHost {
  public:
-  int Phase() const override { return FPhase; }
-  void SetPhase(int P) override { FPhase = P; }
+  TBattlePhase Phase() const override { return FPhase; }
+  void SetPhase(TBattlePhase P) override { FPhase = P; }
   int GetInputQueueEntry(int E) const override { return Queue[size_t(E)]; }
   void SetInputQueueEntry(int E, int V) override { Queue[size_t(E)] = V; }
   int CurrentActorIndex() const override { return Current; }
@@ -83,7 +83,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
   TLcfBattleMonsterWindow& MonsterWindow() override { return Monster; }
   TLcfBattleMessageWindow& MessageWindow() override { return Message; }
 
-  int FPhase = PhaseInput;
+  TBattlePhase FPhase = TBattlePhase::CommandInput;
   std::array<int, 5> Queue{-1, -1, -1, -1, -1};
   int Current = -1;
   bool MayEscape = true;
@@ -578,11 +578,11 @@ TEST_F(BattleWindowTest, CancelGoesBackToTheGaugesOutsideLayout0) {
   for (int L : {0, 1, 2}) {
     SCOPED_TRACE("layout " + std::to_string(L));
     Layout(L);
-    Host.FPhase = TScriptedHost::PhaseInput;
+    Host.FPhase = TBattlePhase::CommandInput;
     Host.Calls.clear();
     OpenCommandFor(0);
     CommandFrame(vk::Escape);
-    EXPECT_EQ(Host.FPhase, L == 0 ? TScriptedHost::PhaseInput : TScriptedHost::PhaseGauges);
+    EXPECT_EQ(Host.FPhase, L == 0 ? TBattlePhase::CommandInput : TBattlePhase::GaugesRunning);
     EXPECT_EQ(Scenes::TakeSounds(), L == 0 ? std::vector<int>{} : std::vector<int>{Cancel});
     EXPECT_EQ(Host.Command.IsVisible(), L != 2);
     EXPECT_EQ(Host.Command.CursorShown, L == 0);
@@ -593,12 +593,12 @@ TEST_F(BattleWindowTest, CommandInputEndsForAnActorThatCannotActOrLeftTheQueue) 
   OpenCommandFor(1);
   Actor(2).AddState(1);
   CommandFrame();
-  EXPECT_EQ(Host.FPhase, TScriptedHost::PhaseGauges);
+  EXPECT_EQ(Host.FPhase, TBattlePhase::GaugesRunning);
   EXPECT_FALSE(Host.Command.CursorShown);
 
   // Bea is not queued; entry 0 names a member the party no longer has.
   Actor(2).RemoveState(1);
-  Host.FPhase = TScriptedHost::PhaseInput;
+  Host.FPhase = TBattlePhase::CommandInput;
   OpenCommandFor(1);
   Host.Queue = {5, 2, -1, -1, -1};
   Host.Calls.clear();
