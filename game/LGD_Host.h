@@ -117,7 +117,7 @@ class TLcfgHost {
   virtual void StopBattleEvents() {}
   // The running battle's backdrop from a file (no terrain), loaded at once.
   virtual void SetBattleBackdrop(const std::string& /*Name*/) {}
-  // The battle ends at once with result 3 (abort).
+  // The battle ends at once, aborted.
   virtual void AbortBattle() {}
   // Enemy is the troop index of the one enemy; RespectCondition keeps a surrounded or pincered
   // side from fleeing.

@@ -94,7 +94,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void SetInputQueueEntry(int Entry, int Value) override;
   int CurrentActorIndex() const override { return FCurrentActorIndex; }
   void SetCurrentActor(int PartyIndex) override { FCurrentActorIndex = PartyIndex; }
-  // The escape command of an actor: allowed and condition 0..3.
+  // The escape command of an actor: allowed, and the condition normal to surround.
   bool ActorMayEscape() const override;
   void RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) override;
   int& ItemListTopRow() override { return ItemTopRow; }
