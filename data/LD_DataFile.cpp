@@ -36,12 +36,23 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
   return Bytes;
 }
 
-bool ReadWholeFileIfPresent(const std::string& Path, std::vector<uint8_t>& Bytes, size_t MaxBytes) {
+TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
+                      std::string& Detail, size_t MaxBytes) {
   platform::FileSystem::Failure Why;
   using TOutcome = platform::FileSystem::ReadOutcome;
-  const TOutcome Outcome = platform::FileSystem::ReadWholeFileIfPresent(Path, MaxBytes, Bytes, Why);
-  if (Outcome == TOutcome::Failed) throw EFileOpenError(Path, DetailOf(Path, Why));
-  return Outcome == TOutcome::Read;
+  const std::string Within[] = {Folder};
+  switch (platform::FileSystem::ReadWholeFileIfPresent(Path, MaxBytes, Bytes, Why, Within)) {
+    case TOutcome::Read:
+      return TFileFound::Read;
+    case TOutcome::Missing:
+      return TFileFound::Missing;
+    case TOutcome::Refused:
+      Detail = Why.Native + ": " + Why.Reason;
+      return TFileFound::Refused;
+    case TOutcome::Failed:
+      break;
+  }
+  throw EFileOpenError(Path, DetailOf(Path, Why));
 }
 
 std::vector<uint8_t> ReadMediaFile(const std::string& Path, size_t MaxBytes) {

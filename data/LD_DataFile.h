@@ -24,10 +24,15 @@ class EFileOpenError : public std::runtime_error, public TFailedFile {
 
 // The whole file a game path names (any letter case, "\" or "/"), at most MaxBytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes = MaxWholeFileBytes);
-// The whole file Path names into Bytes, as ReadWholeFile reads it; false, with nothing opened,
-// when there is no regular file there (where the file system's FileExists is false).
-bool ReadWholeFileIfPresent(const std::string& Path, std::vector<uint8_t>& Bytes,
-                            size_t MaxBytes = MaxWholeFileBytes);
+// What ReadFileIn found.
+enum class TFileFound { Read, Missing, Refused };
+// The whole file Path names into Bytes (at most MaxBytes) when it is a regular file lying in
+// Folder once its links are followed: Read. Missing where nothing is there; Refused where
+// something else stands in its place (a folder, a FIFO, a device, a link to nothing or a link
+// loop, or a file outside Folder), with nothing of it opened and Detail naming it and why. A
+// file there that cannot be read raises EFileOpenError.
+TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
+                      std::string& Detail, size_t MaxBytes = MaxWholeFileBytes);
 // A media file, by the path FindResourceFile gave, read whole (at most MaxBytes). Only a file
 // that lies in one of MediaFolders once its links are followed is read: a bare name that no folder
 // held is never looked for in the current folder, and a path that leads out of the game's

@@ -1,10 +1,11 @@
-// Arbitrary bytes as a database file, as they come and behind a valid header: the read error is
-// the only way out, and whatever loads writes and loads again.
+// Arbitrary bytes as a database file of either edition, as they come and behind that edition's
+// valid header: the read error is the only way out, and whatever loads writes and loads again.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "data/Edition.h"
 #include "data/LD_DataBase.h"
 
 namespace {
@@ -23,15 +24,21 @@ bool Parse(TLcfDataBase& Db, std::span<const uint8_t> Bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static TLcfDataBase Db;
-  Parse(Db, std::span<const uint8_t>(Data, Size));
+  const std::span<const uint8_t> Bytes(Data, Size);
+  // Each edition reads its own header, and its own tables.
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SetEdition(E);
+    Parse(Db, Bytes);
 
-  std::vector<uint8_t> File = {11, 'X', 'O', 'F', 'E', 'K', 'J', 'J', 'R', 'V', 'L', 'L'};
-  File.insert(File.end(), Data, Data + Size);
-  Db.Reset();
-  if (!Parse(Db, File)) return 0;
-  TByteWriter W;
-  Db.SaveToStream(W);
-  Db.Reset();
-  if (!Parse(Db, W.Bytes())) __builtin_trap();
+    TByteWriter File;
+    WriteVarString(File, EditionInfo().DatabaseHeader);
+    File.WriteBytes(Bytes);
+    Db.Reset();
+    if (!Parse(Db, File.Bytes())) continue;
+    TByteWriter W;
+    Db.SaveToStream(W);
+    Db.Reset();
+    if (!Parse(Db, W.Bytes())) __builtin_trap();
+  }
   return 0;
 }

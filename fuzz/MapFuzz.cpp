@@ -1,6 +1,7 @@
-// Arbitrary bytes as a map unit and as a map tree, each with and without the header string in
-// front: the read error (or the map tree's missing-entry error) is the only way out, and what
-// loads writes back to bytes that load to the same. A small generated map is also generated.
+// Arbitrary bytes as a map unit and as a map tree, each with and without either edition's
+// header string in front: the read error (or the map tree's missing-entry error) is the only way
+// out, and what loads writes back to bytes that load to the same. A small generated map is also
+// generated.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -76,9 +77,13 @@ void Tree(std::span<const uint8_t> Bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::span<const uint8_t> Bytes(Data, Size);
-  Unit(Bytes);
-  Unit(WithHeader(EditionInfo().MapUnitHeader, Bytes));
-  Tree(Bytes);
-  Tree(WithHeader(EditionInfo().MapTreeHeader, Bytes));
+  // Each edition reads its own headers.
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SetEdition(E);
+    Unit(Bytes);
+    Unit(WithHeader(EditionInfo().MapUnitHeader, Bytes));
+    Tree(Bytes);
+    Tree(WithHeader(EditionInfo().MapTreeHeader, Bytes));
+  }
   return 0;
 }

@@ -1,20 +1,20 @@
 // Arbitrary bytes as a save file, with and without the magic in front: the game state owner
 // reads them whole and header-only. A load either succeeds or raises, and a failed one leaves the
 // game as it was; a header-only read touches nothing but the header; what loads writes back to
-// bytes that load to the same.
+// bytes that load to the same. The saves load into the game in the folder KAVREN_FUZZ_GAME
+// names, so that a save of that game finds its database and the maps its hero stands on; without
+// it, into an empty game folder.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "data/CatalogStream.h"
-#include "data/LD_Folder.h"
+#include "fuzz/FuzzGame.h"
+#include "game/LGD_Party.h"
 #include "game/SaveData.h"
-#include "media/Chorale.h"
-#include "platform/Audio.h"
-#include "platform/headless/Headless.h"
 
 namespace {
 
@@ -31,28 +31,25 @@ std::vector<uint8_t> Written(TLcfgSaveData& Save) {
   return W.Take();
 }
 
-// The game state, made once: an empty game folder, headless output.
+// The game state, made once.
 TLcfgSaveData& State() {
   static TLcfgSaveData* Save = [] {
-    platform::headless::InstallHeadless();
-    platform::headless::InstallHeadlessAudio();
-    const auto Folder = std::filesystem::temp_directory_path() / "kavren-fuzz-save";
-    std::filesystem::create_directories(Folder);
-    SetGameFolder(Folder.string() + "/");
-    ChoraleCreate();
+    const char* Game = std::getenv("KAVREN_FUZZ_GAME");
+    OpenFuzzGame(Game ? Game : "");
     return new TLcfgSaveData();
   }();
   return *Save;
 }
 
-// Reads Bytes as the file routine does; true when they loaded.
+// Reads Bytes as the file routine does; true when they loaded. A hero on no map is as bad a save
+// as one that cannot be read, for the file routine as here.
 bool Load(TLcfgSaveData& Save, std::span<const uint8_t> Bytes) {
   Save.HeaderOnly = false;
   Save.ResetAll();
   try {
     TByteReader R(Bytes);
     Save.ReadStream(R);
-    return true;
+    return LcfgParty->MapId != 0;
   } catch (const std::exception&) {
     return false;
   }

@@ -23,7 +23,6 @@ namespace {
 
 // Integer chunks that are written whatever their value.
 constexpr int32_t AlwaysWritten = INT32_MAX;
-constexpr int32_t LevelTerm = 123, LevelUpTerm = 36, SkillLearnedTerm = 37, SkillCommandTerm = 107;
 
 // Keeps the entries that both the count chunk and its block cover.
 template <class T>
@@ -300,8 +299,8 @@ void TLcfgPlayerItem::GainExp(int32_t N, bool Messages) {
     if (Messages) {
       // Built whole, so a long name or term is never cut inside a character.
       const char* Separator = PrimeRules() ? "  " : ": ";
-      LcfgHost().PoolLine(GetName() + Separator + Term(LevelTerm) + '\001' + std::to_string(Level) + '\001' +
-                          Term(LevelUpTerm));
+      LcfgHost().PoolLine(GetName() + Separator + Term(LevelWord) + '\001' + std::to_string(Level) + '\001' +
+                          Term(LevelUpWord));
     }
     LearnUpTo(Old, Level, Messages);
     if (Messages) LcfgHost().PoolLine("");
@@ -316,7 +315,7 @@ void TLcfgPlayerItem::LearnUpTo(int32_t From, int32_t To, bool Messages) {
     const bool Passed = LearnLevel > From && LearnLevel <= To;
     if (!Passed && !(ClassChanged && ClassId > 0 && LearnLevel == 1)) return;
     LearnSkill(Skill);
-    if (Messages) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedTerm));
+    if (Messages) LcfgHost().PoolLine(LcfSkill->ItemById(Skill)->Name + Term(SkillLearnedWord));
   };
   if (const TLcfJobItem* Class = ClassRecord()) {
     for (int32_t K = 0; K < Class->Learning.Count(); ++K)
@@ -478,7 +477,7 @@ bool TLcfgPlayerItem::CanTakeCommands() const {
 
 std::string TLcfgPlayerItem::GetSkillCommandName() const {
   const TLcfPlayerItem& Db = DbActor();
-  return Db.HasSkillCommandName ? Db.SkillCommandName : Term(SkillCommandTerm);
+  return Db.HasSkillCommandName ? Db.SkillCommandName : Term(SkillCommandWord);
 }
 
 void TLcfgPlayerItem::RefreshBattlePose() {

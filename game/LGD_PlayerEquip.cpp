@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t SkillLearnedTerm = 37;
-
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 
 bool IsArmourType(const TLcfItemItem& I) { return I.IsArmor(); }
@@ -447,7 +445,7 @@ void TLcfgPlayerItem::ChangeClass(int32_t Class, bool ToLevelOne, int32_t SkillM
       if (L.Level != 1) continue;
       LearnSkill(L.SkillId);
       if (Messages)
-        LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedTerm));
+        LcfgHost().PoolLine(LcfSkill->ItemById(L.SkillId)->Name + LcfVocabulary->Term(SkillLearnedWord));
     }
   }
 

@@ -103,7 +103,7 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
   }
   const TLcfVocabularyInn* Texts = &LcfVocabulary->InnTexts(Line.Args(0));
   const auto Text = [Texts](size_t I) { return Texts ? Texts->Texts[I] : std::string(); };
-  const std::string Currency = LcfVocabulary->Term(95);
+  const std::string Currency = LcfVocabulary->Term(CurrencyWord);
   LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
   Host.AddMessageLine("\\$" + Text(0) + "\001" + std::to_string(InnPrice) + Currency + Text(1));

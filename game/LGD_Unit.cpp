@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t PopupWidth = 64, PopupHeight = 16;
-constexpr int32_t NormalStateTerm = 126;
 
 int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
@@ -368,7 +367,7 @@ int32_t TLcfgUnitItem::TopState() const {
 std::string TLcfgUnitItem::TopStateName() const {
   const TLcfStatusItem* S = LcfgStatus(TopState());
   if (S) return S->Name;
-  return LcfVocabulary->Term(NormalStateTerm);
+  return LcfVocabulary->Term(NormalStateWord);
 }
 
 int32_t TLcfgUnitItem::TopStateColour() const {

@@ -374,10 +374,25 @@ void TLcfgSaveData::SaveSlot(int Slot) {
   WriteDataFile(SlotPathForWriting(Slot), Stream.Bytes());
 }
 
+namespace {
+
+// The save file of a slot read into Bytes; false when the slot holds none. Only the save folder's
+// own file is read: anything else in its place (a link out of the folder, a FIFO, a link to
+// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why.
+bool ReadSlotFile(int Slot, const std::string& Path, std::vector<uint8_t>& Bytes) {
+  std::string Detail;
+  const TFileFound Found = ReadFileIn(Path, TLcfgSaveData::SlotFolder(), Bytes, Detail);
+  if (Found == TFileFound::Refused)
+    std::fprintf(stderr, "Save slot %d treated as empty: %s\n", Slot, Detail.c_str());
+  return Found == TFileFound::Read;
+}
+
+}  // namespace
+
 bool TLcfgSaveData::LoadSlot(int Slot) {
   const std::string Path = SlotPath(Slot);
   std::vector<uint8_t>& Bytes = FSlotBytes;
-  if (!ReadWholeFileIfPresent(Path, Bytes)) return false;
+  if (!ReadSlotFile(Slot, Path, Bytes)) return false;
   // The hero stores the map unit's save counter when it is written: the failed load may have
   // put another map unit in place by then.
   const int32_t MapSaveCount = LcfMap->SaveCount;
@@ -471,11 +486,14 @@ void TLcfgSaveData::RestoreAfterFailedLoad(int32_t MapSaveCount) {
 
 bool TLcfgSaveData::ReadHeader(int Slot) {
   LcfgSaveHeader->Clear();
-  const std::string Path = SlotPath(Slot);
-  if (!platform::FileSystem::FileExists(Path)) return false;
+  std::vector<uint8_t> Bytes;
+  try {
+    if (!ReadSlotFile(Slot, SlotPath(Slot), Bytes)) return false;
+  } catch (...) {
+    return false;
+  }
   HeaderOnly = true;
   try {
-    const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
     TByteReader Stream(Bytes);
     ReadStream(Stream);
   } catch (...) {

@@ -7,8 +7,12 @@
 // before the object existed loads after.
 //
 // A load fills a second set of the saved objects, published in place of the first, and keeps it
-// when it succeeds; the set the game stood on waits untouched for the next load, or goes back
-// into place when the save proves bad. Neither set is copied for it. Whatever a class keeps
+// when it succeeds, copying nothing; the set the game stood on waits untouched for the next load.
+// When the save proves bad, that set goes back into place, is written to bytes (its hero storing
+// the save counter of the map unit it stood on) and, after a reset, read back from them: a load of
+// the game as it was, which redoes what the failed load changed outside the saved objects (the
+// map unit set up, the panorama's image). Without the memory for those bytes the set stays as it
+// stands, not reloaded; a failure while reading them back is passed over. Whatever a class keeps
 // across a clear (fixed sheets, state a clear leaves alone) is handed over by the class itself:
 // a constructor taking TSpareOf, KeepAcrossLoad(From), and SetAside() for what a set put aside
 // must let go of.
@@ -111,11 +115,13 @@ class TLcfgSaveData {
   void ResetAll();
   // A fresh game at the map tree's party start position; none is "Event ungültig.".
   void NewGame();
-  // False when the slot has no save, with nothing changed. A bad save raises its error and
-  // leaves the game as it was before the call.
+  // False when the slot has no save, with nothing changed. A slot is read only as a file of the
+  // save folder once its links are followed: anything else there (a link out of the folder, a
+  // FIFO, a link to nothing) is no save, and a line on stderr says so. A bad save raises its
+  // error and leaves the game as it was before the call.
   bool LoadSlot(int Slot);
   // Reads only the header of the slot into the header object; false when the slot has no save
-  // or it cannot be read. Touches no other object.
+  // (as LoadSlot finds it) or it cannot be read. Touches no other object.
   bool ReadHeader(int Slot);
   // Writes the whole game to the slot. The old save stays whole until the new one is complete
   // on the disk; a failure raises and leaves it in place.

@@ -488,12 +488,38 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 }
 
 FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
-                                                           std::vector<uint8_t>& Bytes, Failure& Why) {
-  TResolved R = ResolveWhole(Path);
-  if (!StatusOf(R) || !S_ISREG(R.St.st_mode)) return ReadOutcome::Missing;
+                                                           std::vector<uint8_t>& Bytes, Failure& Why,
+                                                           Folders Within) {
+  TConfinement Confine(Within);
+  TResolved R = ResolveWhole(Path, &Confine);
+  if (Confine.Refused()) {
+    Why.Native = Lexical(Path);
+    Why.Reason = OutsideReason;
+    return ReadOutcome::Refused;
+  }
+  if (R.Native.empty()) return ReadOutcome::Missing;
   Why.Native = R.Native;
+  // The name is there (a listing found it) but what it leads to is not.
+  if (!StatusOf(R)) {
+    const int Error = errno;
+    Why.Reason = Error == ENOENT || Error == ENOTDIR ? "a link to nothing" : ErrnoReason(Error);
+    return ReadOutcome::Refused;
+  }
+  if (!S_ISREG(R.St.st_mode)) {
+    Why.Reason = KindReason(R.St.st_mode);
+    return ReadOutcome::Refused;
+  }
+  std::string Open = R.Native;
+  if (Confine.Confines()) {
+    Open = RealPath(R.Native, Why.Reason);
+    if (Open.empty()) return ReadOutcome::Refused;
+    if (!Confine.Holds(Open)) {
+      Why.Reason = OutsideReason;
+      return ReadOutcome::Refused;
+    }
+  }
   struct stat St {};
-  const int Fd = OpenRegular(R.Native, false, Why.Reason, St);
+  const int Fd = OpenRegular(Open, Confine.Confines(), Why.Reason, St);
   if (Fd < 0) return ReadOutcome::Failed;
   const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why);
   return Read ? ReadOutcome::Read : ReadOutcome::Failed;

@@ -43,13 +43,14 @@ class FileSystem {
   static bool ReadWholeFile(const std::string& Path, size_t MaxBytes, std::vector<uint8_t>& Bytes,
                             Failure& Why, Folders Within = {});
   // What ReadWholeFileIfPresent came to.
-  enum class ReadOutcome { Read, Missing, Failed };
-  // FileExists and then ReadWholeFile (unconfined) with one look-up of the path: Missing, with
-  // nothing opened, where FileExists is false (nothing there, or no regular file once links are
-  // followed: a folder, a FIFO or a device is never opened); otherwise Read or Failed as
-  // ReadWholeFile, with Why filled on failure.
+  enum class ReadOutcome { Read, Missing, Refused, Failed };
+  // ReadWholeFile with one look-up of the path, telling apart what stands in a file's place:
+  // Missing where nothing is found; Refused where something is found that is not a regular file
+  // lying in one of Within once every link is followed (a folder, a FIFO, a device, a link to
+  // nothing or a link loop, or a file outside), with nothing of it opened; otherwise Read or
+  // Failed as ReadWholeFile. Why is filled when it is not Read or Missing.
   static ReadOutcome ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
-                                            std::vector<uint8_t>& Bytes, Failure& Why);
+                                            std::vector<uint8_t>& Bytes, Failure& Why, Folders Within = {});
   // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
   static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
                             Folders Within = {});

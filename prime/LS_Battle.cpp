@@ -192,7 +192,7 @@ void TLcfBattleScene::Start() {
   if (Pool) {
     Pool->Clear();
     for (int32_t I = 0; I < TroopSize(); ++I)
-      if (Enemy(I)->Present) Pool->Add(Enemy(I)->GetName() + Term(1));
+      if (Enemy(I)->Present) Pool->Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
     int Line = 0;
     while (Pool->Count() > 0) {
       if (Line == 0) {
@@ -209,7 +209,7 @@ void TLcfBattleScene::Start() {
   }
   if (FirstStrike) {
     MessageWindow->SetUp();
-    MessageWindow->SetLine(0, Term(2));
+    MessageWindow->SetLine(0, Term(FirstStrikeWord));
     Wait(30, 90);
   }
   MessageWindow->Hide();
@@ -236,7 +236,10 @@ void TLcfBattleScene::OpenPartyCommand() {
   }
   ActorCommandWindow->ShowCursor(false);
   StatusWindow->SetUp(76);
-  PartyCommandWindow->SetUp(0, 76, {{Term(101), 0}, {Term(102), 0}, {Term(103), EscapeAllowed ? 0 : 3}});
+  PartyCommandWindow->SetUp(0, 76,
+                            {{Term(FightCommandWord), 0},
+                             {Term(AutoCommandWord), 0},
+                             {Term(EscapeCommandWord), EscapeAllowed ? 0 : 3}});
   Phase = TTurnPhase::PartyCommand;
 }
 
@@ -276,8 +279,11 @@ void TLcfBattleScene::OpenActorCommand() {
   CurrentActor = Member(ActorIndex);
   StatusWindow->SetCursor(ActorIndex);
   StatusWindow->ShowCursor(true);
-  ActorCommandWindow->SetUp(
-      244, 76, {{Term(104), 0}, {CurrentActor->GetSkillCommandName(), 0}, {Term(105), 0}, {Term(106), 0}});
+  ActorCommandWindow->SetUp(244, 76,
+                            {{Term(AttackCommandWord), 0},
+                             {CurrentActor->GetSkillCommandName(), 0},
+                             {Term(DefendCommandWord), 0},
+                             {Term(ItemCommandWord), 0}});
   Phase = TTurnPhase::ActorCommand;
 }
 
@@ -489,12 +495,12 @@ void TLcfBattleScene::TryEscape() {
   for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = TActionKind::None;
   MessageWindow->SetUp();
   if (Random(100) < EscapeChance || FirstStrike) {
-    MessageWindow->SetLine(0, Term(3));
+    MessageWindow->SetLine(0, Term(PrimeEscapedWord));
     Wait(10, 40);
     Sound(TSystemSound::Escape);
     EndBattle(TBattleResult::Escape);
   }
-  MessageWindow->SetLine(0, Term(4));
+  MessageWindow->SetLine(0, Term(EscapeFailedWord));
   Wait(10, 40);
   EscapeChance += 10;
   StartRound();
@@ -520,7 +526,7 @@ void TLcfBattleScene::Defeat() {
   MessageWindow->Hide();
   if (LcfMessageWindow) {
     LcfMessageWindow->SetUp();
-    LcfMessageWindow->AddLine(Term(6));
+    LcfMessageWindow->AddLine(Term(DefeatWord));
     RunMessageWindow();
     LcfMessageWindow->Hide();
   }
@@ -544,18 +550,18 @@ void TLcfBattleScene::Victory() {
   char Buffer[64];
   if (TLcfMessagePool* Pool = LcfMessagePool) {
     Pool->Clear();
-    Pool->Add(Term(5) + "\\|");
+    Pool->Add(Term(VictoryWord) + "\\|");
     if (Exp > 0) {
       std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
-      Pool->Add(Buffer + Term(7) + "\\.");
+      Pool->Add(Buffer + Term(ExpGainedWord) + "\\.");
     }
     if (Gold > 0) {
       std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
-      Pool->Add(Term(8) + Buffer + Term(95) + Term(9) + "\\.");
+      Pool->Add(Term(GoldFoundWord) + Buffer + Term(CurrencyWord) + Term(GoldFoundEndWord) + "\\.");
     }
     for (const int32_t Id : Drops) {
       const TLcfItemItem* Item = LcfItem->Find(Id);
-      Pool->Add((Item ? Item->Name : std::string()) + Term(10) + "\\.");
+      Pool->Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
     }
   }
   ShowPooledMessages();

@@ -52,10 +52,10 @@ std::string AbsorbLine(const std::string& Name, const std::string& Parameter, in
   return Name + "  " + Parameter + " ?\x01" + std::to_string(Amount) + "\x01" + After;
 }
 
-// Terms of SP, attack, defence, spirit and agility by parameter type 1 to 5.
-int32_t ParameterTerm(int32_t Type) {
-  static constexpr int32_t Terms[5] = {125, 132, 133, 134, 135};
-  return Terms[std::clamp(Type, 1, 5) - 1];
+// The words of SP, attack, defence, spirit and agility by parameter type 1 to 5.
+int32_t ParameterWord(int32_t Type) {
+  static constexpr int32_t Words[5] = {SpWord, AttackWord, DefenceWord, SpiritWord, AgilityWord};
+  return Words[std::clamp(Type, 1, 5) - 1];
 }
 
 bool Roll(int32_t Chance) { return Random(100) < Chance; }
@@ -166,7 +166,7 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
 void TLcfBattleScene::DoTransform(TLcfgUnitItem& U) {
   ClearMessageLines();
   Wait(4, 4);
-  MessageWindow->SetLine(0, U.GetName() + Term(19));
+  MessageWindow->SetLine(0, U.GetName() + Term(TransformsWord));
   if (TLcfgMonsterItem* E = AsEnemy(U)) E->Transform(U.Action.SecondId);
   Wait(20, 60);
 }
@@ -208,8 +208,8 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
 // ---- basic actions: attack, defend, observe, charge, self-destruct, escape
 
 void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
-  const auto Say = [&](int32_t TermId) {
-    MessageWindow->SetLine(0, U.GetName() + Term(TermId));
+  const auto Say = [&](int32_t Word) {
+    MessageWindow->SetLine(0, U.GetName() + Term(Word));
     Wait(20, 60);
   };
   switch (U.Action.SubKind.Get()) {
@@ -218,13 +218,13 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
       NormalAttack(U);
       break;
     case TBasicAction::Defend:
-      Say(14);
+      Say(DefendsWord);
       break;
     case TBasicAction::Observe:
-      Say(15);
+      Say(ObservesWord);
       break;
     case TBasicAction::Charge:
-      Say(16);
+      Say(ChargesWord);
       U.Charged = 1;
       break;
     case TBasicAction::SelfDestruct:
@@ -260,7 +260,7 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
   if (!CheckTarget(U)) return;
-  MessageWindow->SetLine(0, U.GetName() + Term(11));
+  MessageWindow->SetLine(0, U.GetName() + Term(AttacksWord));
   int32_t Cost = U.WeaponSpCost();
   if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
   U.LoseSp(Cost);
@@ -309,7 +309,7 @@ void TLcfBattleScene::AttackHit(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (T.PreventsCriticals() || U.IsSameSide(T)) Critical = 0;
   const bool IsCritical = Random(10000) < Critical * 100;
   if (IsCritical) {
-    MessageWindow->SetLine(1, Term(T.IsActor() ? 13 : 12));
+    MessageWindow->SetLine(1, Term(T.IsActor() ? ActorCriticalWord : EnemyCriticalWord));
     MessageLine = 2;
     Wait(10, 10);
   }
@@ -329,7 +329,7 @@ void TLcfBattleScene::AttackHit(TLcfgUnitItem& U, TLcfgUnitItem& T) {
 }
 
 void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
-  MessageWindow->SetLine(0, U.GetName() + Term(17));
+  MessageWindow->SetLine(0, U.GetName() + Term(SelfDestructsWord));
   U.Present = 0;
   Sound(TSystemSound::EnemyDefeated);
   if (TLcfgMonsterItem* E = AsEnemy(U)) E->StartEscape();
@@ -348,7 +348,7 @@ void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
 }
 
 void TLcfBattleScene::EnemyEscape(TLcfgUnitItem& U) {
-  MessageWindow->SetLine(0, U.GetName() + Term(18));
+  MessageWindow->SetLine(0, U.GetName() + Term(EnemyFleesWord));
   U.Present = 0;
   Sound(TSystemSound::Escape);
   if (TLcfgMonsterItem* E = AsEnemy(U)) E->StartCollapse();
@@ -457,9 +457,10 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   if (Any) return;
   ClearMessageLines();
   Wait(4, 4);
-  // The four failure lines; the last one is the evasion's.
+  // The four failure lines; the last one is the evasion's, which a missed attack shows too.
+  static_assert(SkillFailureWords + battleeffects::SkillFailureEvaded == PrimeMissWord);
   const int32_t Failure = std::clamp(Skill.FailureKind, 0, battleeffects::SkillFailureEvaded);
-  MessageWindow->SetLine(MessageLine, T.GetName() + Term(24 + Failure));
+  MessageWindow->SetLine(MessageLine, T.GetName() + Term(SkillFailureWords + Failure));
   if (Failure == battleeffects::SkillFailureEvaded) Sound(TSystemSound::Evasion);
   Wait(20, 60);
 }
@@ -472,7 +473,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   LcfgPartyInfo->UseItem(Item.Id());
   const bool SkillItem = Item.Type() == TItemType::SkillItem;
   if (!(SkillItem && Item.UsesSkillMessages != 0)) {
-    MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(28));
+    MessageWindow->SetLine(0, U.GetName() + "  " + Item.Name + Term(ItemUsedWord));
     MessageLine = 1;
   }
   if (SkillItem) {
@@ -516,11 +517,13 @@ bool TLcfBattleScene::DamageHp(TLcfgUnitItem& T, int32_t Amount, int32_t Release
   if (!Roll(Chance)) return false;
   const int32_t D = battleeffects::HpDamage(T, Amount, MaxHpChange);
   if (T.IsEnemy()) {
-    ShowMessage(D < 1 ? T.GetName() + Term(21) : AmountLine(T.GetName(), D, Term(20)));
+    ShowMessage(D < 1 ? T.GetName() + Term(EnemyUnhurtWord)
+                      : AmountLine(T.GetName(), D, Term(EnemyDamagedWord)));
     Sound(TSystemSound::EnemyDamaged);
     AsEnemy(T)->StartHitBlink(20);
   } else {
-    ShowMessage(D < 1 ? T.GetName() + Term(23) : AmountLine(T.GetName(), D, Term(22)));
+    ShowMessage(D < 1 ? T.GetName() + Term(ActorUnhurtWord)
+                      : AmountLine(T.GetName(), D, Term(ActorDamagedWord)));
     Sound(TSystemSound::ActorDamaged);
     if (D > 0) LcfgScreen->StartShake(3, 5, 8, TLcfgScreen::ShakeTimed);
   }
@@ -558,7 +561,7 @@ void TLcfBattleScene::ReleaseByDamage(TLcfgUnitItem& B, int Line) {
 }
 
 void TLcfBattleScene::MissMessage(TLcfgUnitItem& T) {
-  ShowMessage(T.GetName() + Term(27));
+  ShowMessage(T.GetName() + Term(PrimeMissWord));
   Sound(TSystemSound::Evasion);
   Wait(20, 60);
 }
@@ -568,7 +571,7 @@ bool TLcfBattleScene::RecoverHp(TLcfgUnitItem& T, int32_t Amount, int32_t Chance
   const int32_t C = battleeffects::HpRecovery(T, Amount, MaxHpChange);
   if (C == 0) return false;
   const int32_t H = T.Heal(C);
-  ShowMessage(ParameterLine(T.GetName(), Term(124), H, Term(29)));
+  ShowMessage(ParameterLine(T.GetName(), Term(HpWord), H, Term(RecoveredWord)));
   Wait(20, 60);
   return true;
 }
@@ -578,7 +581,7 @@ bool TLcfBattleScene::LowerParameter(TLcfgUnitItem& T, int32_t Type, int32_t Cha
   const int32_t C = std::min(999, Amount);
   const int32_t Change = Type == 1 ? T.LoseSp(C) : T.ReduceBuff(Type, C);
   if (Change == 0) return false;
-  ShowMessage(ParameterLine(T.GetName(), Term(ParameterTerm(Type)), Change, Term(31)));
+  ShowMessage(ParameterLine(T.GetName(), Term(ParameterWord(Type)), Change, Term(ParameterLoweredWord)));
   Wait(20, 60);
   return true;
 }
@@ -595,7 +598,8 @@ bool TLcfBattleScene::RaiseParameter(TLcfgUnitItem& T, int32_t Type, int32_t Cha
     Change = T.ChangeBuff(Type, C);
     if (Change == 0) return false;
   }
-  ShowMessage(ParameterLine(T.GetName(), Term(ParameterTerm(Type)), Change, Term(Type == 1 ? 29 : 30)));
+  ShowMessage(ParameterLine(T.GetName(), Term(ParameterWord(Type)), Change,
+                            Term(Type == 1 ? RecoveredWord : ParameterRaisedWord)));
   Wait(20, 60);
   return true;
 }
@@ -604,7 +608,8 @@ bool TLcfBattleScene::AbsorbHp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Chanc
   if (!Roll(Chance)) return false;
   const int32_t D = battleeffects::HpDrain(T, Amount, MaxHpChange);
   if (D <= 0) return false;
-  ShowMessage(AbsorbLine(T.GetName(), Term(124), D, Term(T.IsEnemy() ? 32 : 33)));
+  ShowMessage(AbsorbLine(T.GetName(), Term(HpWord), D,
+                         Term(T.IsEnemy() ? AbsorbedFromEnemyWord : AbsorbedFromActorWord)));
   Wait(20, 40);
   T.Damage(D, true);
   U.Heal(D);
@@ -619,7 +624,8 @@ bool TLcfBattleScene::AbsorbSp(TLcfgUnitItem& U, TLcfgUnitItem& T, int32_t Chanc
   if (D <= 0) return false;
   T.LoseSp(D);
   U.GainSp(D);
-  ShowMessage(AbsorbLine(T.GetName(), Term(125), D, Term(T.IsEnemy() ? 32 : 33)));
+  ShowMessage(AbsorbLine(T.GetName(), Term(SpWord), D,
+                         Term(T.IsEnemy() ? AbsorbedFromEnemyWord : AbsorbedFromActorWord)));
   Wait(20, 60);
   return true;
 }
@@ -657,14 +663,14 @@ bool TLcfBattleScene::CureCondition(TLcfgUnitItem& T, int32_t Id, int32_t Chance
 
 bool TLcfBattleScene::AttributeRankDown(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
   if (!Roll(Chance) || !T.LowerAttributeRank(Attribute)) return false;
-  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(35));
+  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(ResistanceLoweredWord));
   Wait(20, 60);
   return true;
 }
 
 bool TLcfBattleScene::AttributeRankUp(TLcfgUnitItem& T, int32_t Attribute, int32_t Chance) {
   if (!Roll(Chance) || !T.RaiseAttributeRank(Attribute)) return false;
-  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(34));
+  ShowMessage(T.GetName() + "--" + LcfAttrib->ItemById(Attribute)->Name + Term(ResistanceRaisedWord));
   Wait(20, 60);
   return true;
 }

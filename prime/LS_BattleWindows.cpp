@@ -39,10 +39,10 @@ void TLcfBattleStatusWindow::DrawItem(int X, int Y, int Index) {
   const int L = X - 8;
   DrawText(L + 8, Y, false, 0, M->GetName());
   DrawText(L + 90, Y, false, M->TopStateColour(), M->TopStateName());
-  DrawText(L + 146, Y, false, 1, Term(129));
+  DrawText(L + 146, Y, false, 1, Term(HpShortWord));
   DrawText(L + 158, Y, false, M->HpColour(), Formatted("%3d", M->Hp));
   DrawText(L + 176, Y, false, 0, Formatted("/%3d", M->GetMaxHp()));
-  DrawText(L + 206, Y, false, 1, Term(130));
+  DrawText(L + 206, Y, false, 1, Term(SpShortWord));
   DrawText(L + 218, Y, false, M->SpColour(), Formatted("%3d", M->Sp));
 }
 

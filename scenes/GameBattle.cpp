@@ -251,9 +251,9 @@ void TLcfBattleScene::Start() {
   const double Ratio = PartyAgility != 0 ? double(EnemyAgility) / double(PartyAgility) * 100.0 : 0.0;
   EscapeChance = int32_t(std::clamp<double>(150.0 - std::nearbyint(Ratio), 0.0, 100.0));
   ShowScreen(LcfgSystem->Transition(TSystemTransition::BattleStartShow));
-  if (!Term(38).empty()) {
+  if (!Term(BattleStartWord).empty()) {
     FMessageWindow->SetUp();
-    FMessageWindow->SetLine(0, Term(38));
+    FMessageWindow->SetLine(0, Term(BattleStartWord));
     Wait(10, 80);
     FMessageWindow->Hide();
   }
@@ -262,7 +262,7 @@ void TLcfBattleScene::Start() {
                           (FirstStrike && Condition == TBattleCondition::Normal);
   if (Initiative) {
     FMessageWindow->SetUp();
-    FMessageWindow->SetLine(0, Term(2));
+    FMessageWindow->SetLine(0, Term(FirstStrikeWord));
     Wait(30, 70);
   }
   FMessageWindow->Hide();
@@ -755,5 +755,5 @@ void TLcfPartyCommandWindow::DrawItem(int X, int /*Y*/, int Index) {
   // The rows keep their own top (2 in the small size) while the cursor keeps the window's (3).
   const int Top = LcfBattleSmallWindows() ? 2 : 8;
   const int Colour = Index == 2 && !FEscapeEnabled ? 3 : 0;
-  DrawText(X, Top + Index * RowHeight, false, Colour, Term(101 + Index));
+  DrawText(X, Top + Index * RowHeight, false, Colour, Term(FightCommandWord + Index));
 }

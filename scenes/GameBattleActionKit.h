@@ -17,8 +17,6 @@ namespace battleactions {
 constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
 // The popup counter damage starts from: not drawn for the first frame.
 constexpr int32_t PopupDamage = 128;
-// The vocabulary's word shown on a battler that was missed.
-constexpr int32_t MissTerm = 39;
 // An enemy blinks this many frames after damage; an actor that takes damage shows this pose.
 constexpr int32_t HitBlinkFrames = 20;
 constexpr uint8_t PoseHurt = 8;

@@ -326,7 +326,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   BlankLines();
   if (T.HasEvadeAllState()) {
     Miss(T);
-    T.ShowText(Vocabulary(MissTerm));
+    T.ShowText(Vocabulary(MissWord));
     return;
   }
   // The hit rate scales by whole percents before the chance becomes a real number.
@@ -347,7 +347,7 @@ void TLcfBattleScene::Hit(TLcfgUnitItem& U, TLcfgUnitItem& T, bool ByHand) {
   if (!T.CanAct()) MissChance = 0;
   if (Random(10000) < MissChance * 100) {
     Miss(T);
-    T.ShowText(Vocabulary(MissTerm));
+    T.ShowText(Vocabulary(MissWord));
     return;
   }
 

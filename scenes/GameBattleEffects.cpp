@@ -237,7 +237,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
 
   if (!Happened) {
     BlankLines();
-    T.ShowText(Vocabulary(MissTerm));
+    T.ShowText(Vocabulary(MissWord));
     if (Skill.FailureKind == SkillFailureEvaded) PlaySound(TSystemSound::Evasion);
   }
 }

@@ -62,13 +62,14 @@ void TLcfBattleScene::Victory() {
   TLcfMessagePool* Pool = LcfMessagePool;
   if (Pool) {
     Pool->Clear();
-    Pool->Add(Term(5) + "\\|");
-    if (Exp > 0) Pool->Add(Format("%d\x01%s\\.", Exp, Term(7).c_str()));
+    Pool->Add(Term(VictoryWord) + "\\|");
+    if (Exp > 0) Pool->Add(Format("%d\x01%s\\.", Exp, Term(ExpGainedWord).c_str()));
     if (Gold > 0)
-      Pool->Add(Format("%s\x01%d%s%s\\.", Term(8).c_str(), Gold, Term(95).c_str(), Term(9).c_str()));
+      Pool->Add(Format("%s\x01%d%s%s\\.", Term(GoldFoundWord).c_str(), Gold, Term(CurrencyWord).c_str(),
+                       Term(GoldFoundEndWord).c_str()));
     for (const int32_t Item : Drops) {
       const TLcfItemItem* Record = LcfItem->Find(Item);
-      Pool->Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(10).c_str()));
+      Pool->Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(ItemFoundWord).c_str()));
     }
   }
   ShowPooledMessages();
@@ -104,7 +105,7 @@ void TLcfBattleScene::Defeat() {
   FMessageWindow->Hide();
   if (TLcfMessageWindow* W = LcfMessageWindow; W && LcfMessagePool) {
     LcfMessagePool->Clear();
-    LcfMessagePool->Add(Term(6));
+    LcfMessagePool->Add(Term(DefeatWord));
     W->Hide();
     W->TakePageFrom(*LcfMessagePool);
     while (W->IsVisible() && W->ClosingStep == 0) {
@@ -125,7 +126,7 @@ bool TLcfBattleScene::TryEscape() {
     return true;
   }
   FMessageWindow->SetUp();
-  FMessageWindow->SetLine(0, Term(4));
+  FMessageWindow->SetLine(0, Term(EscapeFailedWord));
   Wait(10, 30);
   FMessageWindow->Hide();
   EscapeChance += 10;

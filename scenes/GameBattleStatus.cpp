@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t HpTerm = 129, SpTerm = 130;
 constexpr int GaugeWidth = 25;
 constexpr int GaugeHp = 0, GaugeSp = 1, GaugeTime = 2;
 
@@ -92,8 +91,8 @@ void TLcfBattleStatusWindow::DrawRow(int Index) {
     DrawText(140, Y, true, M->HpColour(), Format("%4d", M->Hp));
     return;
   }
-  DrawText(140, Y, true, 1, Term(HpTerm));
-  DrawText(206, Y, true, 1, Term(SpTerm));
+  DrawText(140, Y, true, 1, Term(HpShortWord));
+  DrawText(206, Y, true, 1, Term(SpShortWord));
   DrawText(152, Y, true, M->HpColour(), Format("%4d", M->Hp));
   DrawText(176, Y, true, 0, Format("/%4d", M->GetMaxHp()));
   DrawText(218, Y, true, M->SpColour(), Format("%3d", M->Sp));

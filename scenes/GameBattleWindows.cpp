@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t RowCommandTerm = 119;
 constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, CommandDefend = 3,
                   CommandItem = 4, CommandEscape = 5;
 constexpr int MaxCommands = 6;
@@ -72,7 +71,7 @@ int32_t TLcfCommandWindow2::CommandAt(int Row) const {
 
 void TLcfCommandWindow2::DrawItem(int X, int Y, int Index) {
   if (Index == ItemCount - 1) {
-    DrawText(X, Y, false, 0, Term(RowCommandTerm));
+    DrawText(X, Y, false, 0, Term(RowCommandWord));
     return;
   }
   const TLcfBattleCMDItem* C = Command(CommandAt(Index));

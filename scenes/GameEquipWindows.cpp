@@ -4,6 +4,7 @@
 
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "media/MultiInput.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t LevelTerm = 123, HpTerm = 124, SpTerm = 125, ExpTerm = 127;
-constexpr int32_t AttackTerm = 132, WeaponTerm = 136, ShieldTerm = 137;
+constexpr int32_t ParameterWords[4] = {AttackWord, DefenceWord, SpiritWord, AgilityWord};
+constexpr int32_t SlotWords[5] = {WeaponWord, ShieldWord, ArmourWord, HelmetWord, AccessoryWord};
 constexpr int FadeStep = 20;
 constexpr uint32_t RightBit = 1u << InputRight, LeftBit = 1u << InputLeft;
 
@@ -34,9 +35,9 @@ std::array<int32_t, 4> Parameters(const TLcfgPlayerItem& A) {
 // The slot terms and the names of what each slot holds, as the slot window and the status view
 // show them.
 void DrawSlots(TLcfWindow& W, const TLcfgPlayerItem& A) {
-  W.DrawText(8, 8, true, 1, MenuTerm(WeaponTerm));
-  W.DrawText(8, 24, true, 1, MenuTerm(A.IsTwoWeapon() ? WeaponTerm : ShieldTerm));
-  for (int32_t K = 2; K < 5; ++K) W.DrawText(8, 8 + 16 * K, true, 1, MenuTerm(WeaponTerm + K));
+  W.DrawText(8, 8, true, 1, MenuTerm(WeaponWord));
+  W.DrawText(8, 24, true, 1, MenuTerm(A.IsTwoWeapon() ? WeaponWord : ShieldWord));
+  for (int32_t K = 2; K < 5; ++K) W.DrawText(8, 8 + 16 * K, true, 1, MenuTerm(SlotWords[K]));
   for (int32_t K = 0; K < 5; ++K)
     if (const TLcfItemItem* Item = ItemById(A.GetEquipment(K)))
       W.DrawText(68, 16 * K + 8, true, 0, Item->Name);
@@ -72,7 +73,7 @@ void TLcfEquipSubWindow1::Refresh() {
   DrawText(8, 8, true, 0, A->GetName());
   for (int K = 0; K < 4; ++K) {
     const int Y = 24 + 16 * K;
-    DrawText(8, Y, true, 1, MenuTerm(AttackTerm + K));
+    DrawText(8, Y, true, 1, MenuTerm(ParameterWords[K]));
     // The older values hold three digits.
     // The older value's three cells end at 86: its arrow follows there, not over its last digit.
     if (PrimeRules())
@@ -254,9 +255,9 @@ void TLcfStatusViewHpWindow::SetUp() {
   TLcfWindow::SetUpAndRefresh(124, 0, 196, 64, false);
   const TLcfgPlayerItem* A = FOwner.Actor();
   if (!A) return;
-  DrawText(8, 8, true, 1, MenuTerm(HpTerm));
-  DrawText(8, 24, true, 1, MenuTerm(SpTerm));
-  DrawText(8, 40, true, 1, MenuTerm(ExpTerm));
+  DrawText(8, 8, true, 1, MenuTerm(HpWord));
+  DrawText(8, 24, true, 1, MenuTerm(SpWord));
+  DrawText(8, 40, true, 1, MenuTerm(ExpWord));
   DrawText(74, 8, true, A->HpColour(), Format("%4d", A->Hp));
   DrawText(74, 24, true, A->SpColour(), Format("%4d", A->Sp));
   DrawText(98, 8, true, 0, Format("/%7d", A->GetMaxHp()));
@@ -270,7 +271,7 @@ void TLcfStatusViewAbirityWindow::SetUp() {
   if (!A) return;
   const std::array<int32_t, 4> Values = Parameters(*A);
   for (int K = 0; K < 4; ++K) {
-    DrawText(8, 8 + 16 * K, true, 1, MenuTerm(AttackTerm + K));
+    DrawText(8, 8 + 16 * K, true, 1, MenuTerm(ParameterWords[K]));
     DrawText(74, 8 + 16 * K, true, 0, Format("%4d", Values[size_t(K)]));
   }
 }
@@ -309,7 +310,7 @@ void TLcfStatusViewWindow::DrawTexts() {
   DrawText(44, 136, true, 0, A->GetTitle());
   DrawText(8, 152, true, 1, "Status");
   DrawText(44, 168, true, A->TopStateColour(), A->TopStateName());
-  DrawText(8, 184, true, 1, MenuTerm(LevelTerm));
+  DrawText(8, 184, true, 1, MenuTerm(LevelWord));
   DrawText(74, 184, true, 0, Format("%2d", A->GetLevel()));
 }
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t SkillSubsetCommand = 2;
-constexpr int32_t LevelTerm = 128, HpTerm = 129, SpTerm = 130;
 
 int BattleLayout() { return LcfBattle->Layout; }
 
@@ -202,14 +201,14 @@ void TLcfSkillWindow::DrawSummary() {
   TLcfWindow& S = FSummary;
   char Text[32];
   S.DrawText(8, 8, true, 0, A->GetName());
-  S.DrawText(88, 8, true, 1, Term(LevelTerm));
+  S.DrawText(88, 8, true, 1, Term(LevelShortWord));
   std::snprintf(Text, sizeof Text, "%2d", int(A->GetLevel()));
   S.DrawText(100, 8, true, 0, Text);
   S.DrawText(132, 8, true, A->TopStateColour(), A->TopStateName());
   // The older HP fields hold three digits.
   const bool Prime = PrimeRules();
-  S.DrawText(Prime ? 192 : 186, 8, true, 1, Term(HpTerm));
-  S.DrawText(258, 8, true, 1, Term(SpTerm));
+  S.DrawText(Prime ? 192 : 186, 8, true, 1, Term(HpShortWord));
+  S.DrawText(258, 8, true, 1, Term(SpShortWord));
   std::snprintf(Text, sizeof Text, Prime ? "%3d" : "%4d", int(A->Hp));
   S.DrawText(Prime ? 204 : 198, 8, true, A->HpColour(), Text);
   std::snprintf(Text, sizeof Text, "%3d", int(A->Sp));

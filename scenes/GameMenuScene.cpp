@@ -6,6 +6,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int32_t CmdItem = 1, CmdSkill = 2, CmdEquip = 3, CmdSave = 4, CmdStatus = 5, CmdRow = 6,
                   CmdOrder = 7, CmdWait = 8;
-constexpr int32_t EndGameTerm = 112, WaitOnTerm = 121, WaitOffTerm = 122;
-constexpr int32_t CommandTerms[] = {0, 106, 107, 108, 110, 118, 119, 120};
+// The words of the commands from CmdItem to CmdOrder.
+constexpr int32_t CommandWords[] = {ItemCommandWord,   SkillCommandWord, EquipCommandWord, SaveCommandWord,
+                                    StatusCommandWord, RowCommandWord,   OrderCommandWord};
 constexpr int MusicFadeMs = 400;
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
@@ -100,11 +102,12 @@ void TLcfMenuScene::BuildCommandList() {
   for (int Row = 0; Row < Count; ++Row) {
     const int32_t Command = CommandAt(Row);
     if (Command < CmdItem || Command > CmdWait) continue;
-    const int32_t Term =
-        Command == CmdWait ? (LcfgSystem->BattleWaitMode ? WaitOnTerm : WaitOffTerm) : CommandTerms[Command];
-    FCommandWindow.DrawText(8, 16 * Row + 8, true, CommandEnabled(Command) ? 0 : 3, MenuTerm(Term));
+    const int32_t Word = Command == CmdWait
+                             ? (LcfgSystem->BattleWaitMode ? WaitOnCommandWord : WaitOffCommandWord)
+                             : CommandWords[Command - CmdItem];
+    FCommandWindow.DrawText(8, 16 * Row + 8, true, CommandEnabled(Command) ? 0 : 3, MenuTerm(Word));
   }
-  FCommandWindow.DrawText(8, 16 * Count + 8, true, 0, MenuTerm(EndGameTerm));
+  FCommandWindow.DrawText(8, 16 * Count + 8, true, 0, MenuTerm(EndGameCommandWord));
   FCommandWindow.SetActive(true);
 }
 

@@ -6,14 +6,13 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "scenes/GameMenuScene.h"
 
 namespace {
-
-constexpr int32_t PossessionTerm = 92, SpCostTerm = 131;
 
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
@@ -133,7 +132,7 @@ void TLcfMenuScene::DrawItemTargetHeader() {
   Name.Refresh();
   if (Item) Name.DrawText(8, 8, true, 0, Item->Name);
   Count.Refresh();
-  Count.DrawText(8, 8, true, 1, MenuTerm(PossessionTerm));
+  Count.DrawText(8, 8, true, 1, MenuTerm(PossessionWord));
   char Text[16];
   std::snprintf(Text, sizeof Text, "%2d", int(LcfgPartyInfo->ItemCount(FChosenItem)));
   Count.DrawText(116, 8, true, 0, Text);
@@ -148,7 +147,7 @@ void TLcfMenuScene::DrawSkillTargetHeader() {
   Name.Refresh();
   if (Skill) Name.DrawText(8, 8, true, 0, Skill->Name);
   Count.Refresh();
-  Count.DrawText(8, 8, true, 1, MenuTerm(SpCostTerm));
+  Count.DrawText(8, 8, true, 1, MenuTerm(SpCostWord));
   if (const TLcfgPlayerItem* A = SkillActor()) {
     int X = 110;
     const std::string Cost = CostText(FChosenSkill, *A, X);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t ExpTerm = 127, ShortLevelTerm = 128, ShortHpTerm = 129, ShortSpTerm = 130;
-constexpr int32_t EndQuestionTerm = 151, EndYesTerm = 152, EndNoTerm = 153;
-
 std::string Format(const char* Pattern, int32_t Value) {
   char Text[24];
   std::snprintf(Text, sizeof Text, Pattern, int(Value));
@@ -100,9 +97,9 @@ void TLcfMenuStatusWindow1::DrawMember(int Index, int R, const TLcfgPlayerItem& 
   if (PrimeRules()) return DrawPrimeMember(Index, R, A);
   Text(64, R + 8, 0, A.GetName());
   Text(152, R + 8, 0, A.GetTitle());
-  Text(64, R + 24, 1, MenuTerm(ShortLevelTerm));
-  Text(158, R + 24, 1, MenuTerm(ShortHpTerm));
-  Text(158, R + 40, 1, MenuTerm(ShortSpTerm));
+  Text(64, R + 24, 1, MenuTerm(LevelShortWord));
+  Text(158, R + 24, 1, MenuTerm(HpShortWord));
+  Text(158, R + 40, 1, MenuTerm(SpShortWord));
   Text(76, R + 24, 0, Format("%2d", A.GetLevel()));
   Text(106, R + 24, A.TopStateColour(), A.TopStateName());
   Text(64, R + 40, 0, ExperienceText(A));
@@ -116,10 +113,10 @@ void TLcfMenuStatusWindow1::DrawMember(int Index, int R, const TLcfgPlayerItem& 
 void TLcfMenuStatusWindow1::DrawPrimeMember(int, int R, const TLcfgPlayerItem& A) {
   Text(64, R + 8, 0, A.GetName());
   Text(152, R + 8, 0, A.GetTitle());
-  Text(64, R + 24, 1, MenuTerm(ShortLevelTerm));
-  Text(64, R + 40, 1, MenuTerm(ExpTerm));
-  Text(170, R + 24, 1, MenuTerm(ShortHpTerm));
-  Text(170, R + 40, 1, MenuTerm(ShortSpTerm));
+  Text(64, R + 24, 1, MenuTerm(LevelShortWord));
+  Text(64, R + 40, 1, MenuTerm(ExpWord));
+  Text(170, R + 24, 1, MenuTerm(HpShortWord));
+  Text(170, R + 40, 1, MenuTerm(SpShortWord));
   Text(76, R + 24, 0, Format("%2d", A.GetLevel()));
   Text(106, R + 24, A.TopStateColour(), A.TopStateName());
   char Exp[32];
@@ -148,9 +145,9 @@ void TLcfMenuStatusWindow2::SetUp() {
 
 void TLcfMenuStatusWindow2::DrawMember(int, int R, const TLcfgPlayerItem& A) {
   Text(64, R + 8, 0, A.GetName());
-  Text(64, R + 24, 1, MenuTerm(ShortLevelTerm));
-  Text(110, R + 24, 1, MenuTerm(ShortHpTerm));
-  Text(110, R + 40, 1, MenuTerm(ShortSpTerm));
+  Text(64, R + 24, 1, MenuTerm(LevelShortWord));
+  Text(110, R + 24, 1, MenuTerm(HpShortWord));
+  Text(110, R + 40, 1, MenuTerm(SpShortWord));
   Text(76, R + 24, 0, Format("%2d", A.GetLevel()));
   Text(64, R + 40, A.TopStateColour(), A.TopStateName());
   Text(122, R + 24, A.HpColour(), Format("%4d", A.Hp));
@@ -309,14 +306,14 @@ void TLcfSortWindow::Hide() {
 // ---- end game
 
 void TLcfEndWindow::SetUp() {
-  const std::string& Question = MenuTerm(EndQuestionTerm);
+  const std::string& Question = MenuTerm(EndGameQuestionWord);
   const int QuestionWidth = 6 * int(Question.size()) + 16;
   FQuestion.SetUp(160 - QuestionWidth / 2, 72, QuestionWidth, 32, false);
   FQuestion.ItemCount = 0;
   FQuestion.Refresh();
   FQuestion.DrawText(8, 8, true, 0, Question);
-  const std::string& Yes = MenuTerm(EndYesTerm);
-  const std::string& No = MenuTerm(EndNoTerm);
+  const std::string& Yes = MenuTerm(EndGameYesWord);
+  const std::string& No = MenuTerm(EndGameNoWord);
   const int Width = 6 * int(std::max(Yes.size(), No.size())) + 16;
   TLcfWindow::SetUp(160 - Width / 2, 120, Width, 48, false);
   ItemCount = 2;

@@ -18,8 +18,6 @@ TLcfSaveFileScene* LcfSaveFileScene = nullptr;
 
 namespace {
 
-constexpr int32_t SaveQuestionTerm = 146, LoadQuestionTerm = 147, FileTerm = 148;
-constexpr int32_t LevelTerm = 128, HpTerm = 129;
 constexpr int NormalColour = 0, LabelColour = 1, EmptyColour = 3;
 constexpr int ArrowX = 152, TopBandY = 32, BottomBandY = 232;
 constexpr int LastTopSlot = TLcfSaveFileScene::SlotCount - TLcfSaveFileScene::VisibleSlots + 1;
@@ -59,20 +57,20 @@ TLcfSaveFileWindow::TLcfSaveFileWindow() {
 void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
   TLcfWindow::SetUp(0, 0, 320, 64, false);
   ItemCount = 1;
-  CursorWidth = 6 * int(Term(FileTerm).size()) + 15;
+  CursorWidth = 6 * int(Term(FileWord).size()) + 15;
   FSlot = N;
   FTimeStamp = 0;
   if (LcfgSaveData && LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
   const bool Holds = HoldsSave();
   DrawText(8, 8, true, Holds || SaveMode ? NormalColour : EmptyColour,
-           Term(FileTerm) + '\1' + Format("%2d", N));
+           Term(FileWord) + '\1' + Format("%2d", N));
   for (TAuroraSheet& Face : FFaces) Face.Clear();
   if (!Holds) return;
   const TLcfgSaveHeader& H = *LcfgSaveHeader;
   DrawText(8, 24, true, NormalColour, H.LeaderName);
-  DrawText(8, 40, true, LabelColour, Term(LevelTerm));
+  DrawText(8, 40, true, LabelColour, Term(LevelShortWord));
   DrawText(20, 40, true, NormalColour, Format("%2d", H.LeaderLevel));
-  DrawText(50, 40, true, LabelColour, Term(HpTerm));
+  DrawText(50, 40, true, LabelColour, Term(HpShortWord));
   DrawText(62, 40, true, NormalColour, Format("%3d", H.LeaderHitPoints));
   for (int I = 0; I < FaceCount; ++I) {
     if (H.FaceName(I).empty()) continue;
@@ -115,7 +113,7 @@ void TLcfSaveFileScene::Start() {
   Display().Present();
   Started = true;
   FHelp.SetUp(0, 0, 320, 32, false);
-  FHelp.SetText(Term(SaveMode ? SaveQuestionTerm : LoadQuestionTerm));
+  FHelp.SetText(Term(SaveMode ? SaveQuestionWord : LoadQuestionWord));
   for (int N = 1; N <= SlotCount; ++N) SlotWindow(N).SetUp(N, SaveMode);
   if (SaveMode) {
     // A save may hold any number here; the cursor stays on the screen's slots.

@@ -20,7 +20,6 @@ TLcfShopScene* LcfShopScene = nullptr;
 
 namespace {
 
-constexpr int HeldTerm = 92, EquippedTerm = 93, CurrencyTerm = 95;
 constexpr int NormalColour = 0, LabelColour = 1, DisabledColour = 3;
 // The numbers of the shop texts in a message set.
 enum : int {
@@ -123,7 +122,7 @@ void TLcfShopItemNumberWindow::Refresh() {
   if (!Item) return;
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  const std::string& Currency = Term(CurrencyTerm);
+  const std::string& Currency = Term(CurrencyWord);
   const int Length = int(Currency.size());
   DrawText(8, 40, true, NormalColour, Item->Name);
   // The older shop writes "x " and totals of six digits.
@@ -260,8 +259,8 @@ void TLcfShopScene::ShowItemInfo(int32_t Item) {
   const TLcfItemItem* Record = ItemOf(Item);
   FHelp.SetText(Record ? Record->Description : std::string());
   FHeld.Refresh();
-  FHeld.DrawText(8, 8, true, LabelColour, Term(HeldTerm));
-  FHeld.DrawText(8, 24, true, LabelColour, Term(EquippedTerm));
+  FHeld.DrawText(8, 8, true, LabelColour, Term(PossessionWord));
+  FHeld.DrawText(8, 24, true, LabelColour, Term(EquippedWord));
   const int32_t Equipped = Item != 0 ? LcfgPartyInfo->EquippedCount(Item) : 0;
   FHeld.DrawText(116, 8, true, NormalColour, Format("%2lld", Item != 0 ? Held(Item) : 0));
   FHeld.DrawText(116, 24, true, NormalColour, Format("%2lld", Equipped));

@@ -6,14 +6,10 @@
 #include "platform/Font.h"
 #include "scenes/GameWindows.h"
 
-namespace {
-constexpr int CurrencyTerm = 95;
-}  // namespace
-
 void TLcfGoldWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsOpenIdle()) return;
-  const std::string& Currency = LcfVocabulary->Term(CurrencyTerm);
+  const std::string& Currency = LcfVocabulary->Term(CurrencyWord);
   char Gold[16];
   std::snprintf(Gold, sizeof Gold, "%6d", int(LcfgPartyInfo->Gold));
 

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr platform::Rect FullScreen{0, 0, TLcfScene::ScreenWidth, TLcfScene::ScreenHeight};
-constexpr int32_t NewGameTerm = 114, ContinueTerm = 115, ShutdownTerm = 117;
 // Colours of the system graphic's text: normal, and the greyed-out command.
 constexpr int NormalColour = 0, DisabledColour = 3;
 
@@ -74,7 +73,7 @@ void TLcfTitleScene::Start() {
   if (TitleShown) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
 
   const size_t Longest =
-      std::max({Term(NewGameTerm).size(), Term(ContinueTerm).size(), Term(ShutdownTerm).size()});
+      std::max({Term(NewGameWord).size(), Term(ContinueWord).size(), Term(ShutdownWord).size()});
   const int W = 6 * int(Longest) + 16;
   const int X = 160 - W / 2;
   if (TitleShown && FFirstEntry) FadeIn(3);
@@ -82,9 +81,9 @@ void TLcfTitleScene::Start() {
     FCommand.SetUp(X, 148, W, 64, FFirstEntry);
   else
     FCommand.SetUp(X, 88, W, 64, false);
-  FCommand.DrawText(8, 8, true, NormalColour, Term(NewGameTerm));
-  FCommand.DrawText(8, 24, true, FContinueAvailable ? NormalColour : DisabledColour, Term(ContinueTerm));
-  FCommand.DrawText(8, 40, true, NormalColour, Term(ShutdownTerm));
+  FCommand.DrawText(8, 8, true, NormalColour, Term(NewGameWord));
+  FCommand.DrawText(8, 24, true, FContinueAvailable ? NormalColour : DisabledColour, Term(ContinueWord));
+  FCommand.DrawText(8, 40, true, NormalColour, Term(ShutdownWord));
   FCommand.SetActive(true);
   if (!FFirstEntry) FCommand.SetCursor(RowContinue);
   FadeIn(20);

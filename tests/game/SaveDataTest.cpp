@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@
 #include "tests/data/HandBytes.h"
 #include "tests/data/RecordChecks.h"
 #include "tests/media/AudioTestKit.h"
+#include "tests/testkit/OpenWatch.h"
 #include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
 
@@ -474,6 +476,64 @@ TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
   EXPECT_FALSE(Save->LoadSlot(6));
   EXPECT_FALSE(Save->ReadHeader(6));
   EXPECT_EQ(GameBytes(), Before);
+}
+
+// A game folder may come with a slot that is no save of the save folder: a link to a file
+// elsewhere, to a FIFO or to nothing. The slot shows as empty and loads nothing, nothing it leads
+// to is opened, and a line on stderr says which slot and why. A link to another save of the save
+// folder leads to a file inside it: the slot shows and loads that save.
+TEST_F(SaveDataTest, ASlotLeadingOutOfTheSaveFolderShowsEmptyAndNothingOutsideIsRead) {
+  PlaySome();
+  // A good save with values of its own, in slot 5 and outside the game.
+  LcfgSystem->SetVariable(3, 77);
+  Save->Now = [] { return 50000.0; };
+  Save->SaveSlot(5);
+  const std::filesystem::path Outside = Dir.Path() / "Outside";
+  std::filesystem::create_directories(Outside);
+  std::filesystem::copy_file(SlotFile(5), Outside / "Save.lsd");
+  ASSERT_EQ(mkfifo((Outside / "Fifo").c_str(), 0600), 0);
+  LcfgSystem->SetVariable(3, 42);
+  testkit::OpenWatch Watch({Outside});
+  struct TCase {
+    const char* Name;
+    std::filesystem::path Target;
+    std::string Reason;  // empty: the slot holds slot 5's save
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"a save outside", Outside / "Save.lsd", "outside the game's folders"},
+      {"a FIFO outside", Outside / "Fifo", "a FIFO, not a file"},
+      {"nothing", Outside / "Gone.lsd", "a link to nothing"},
+      {"another slot's save", "Save05.lsd", ""},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(SlotFile(3));
+    std::filesystem::create_symlink(C.Target, SlotFile(3));
+    const Bytes Before = GameBytes();
+    testing::internal::CaptureStderr();
+    const bool Header = Save->ReadHeader(3);
+    const double Time = LcfgSaveHeader->SaveTime;
+    const bool Loaded = Save->LoadSlot(3);
+    const std::string Said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Watch.Opened(), std::vector<std::string>{});
+    if (C.Reason.empty()) {
+      EXPECT_TRUE(Header);
+      EXPECT_EQ(Time, 50000.0);
+      EXPECT_TRUE(Loaded);
+      EXPECT_EQ(LcfgSystem->GetVariable(3), 77);
+      EXPECT_EQ(Said, "");
+    } else {
+      EXPECT_FALSE(Header);
+      EXPECT_EQ(Time, 0.0);
+      EXPECT_FALSE(Loaded);
+      EXPECT_EQ(GameBytes(), Before);
+      const std::string Line =
+          "Save slot 3 treated as empty: " + SlotFile(3).string() + ": " + C.Reason + "\n";
+      EXPECT_EQ(Said, Line + Line) << "one line for the header read, one for the load";
+    }
+  }
 }
 
 TEST_F(SaveDataTest, ABadSaveRaisesItsErrorAndLeavesTheGameAsItWas) {

@@ -300,7 +300,7 @@ TEST(FileSystem, LooksAPathUpAsWrittenByItsComponentsJoined) {
   }
 }
 
-TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
+TEST(FileSystem, ReadsAFileIfPresentTellingNothingThereFromSomethingElseInItsPlace) {
   testkit::TempDir T;
   const std::string Root = T.Path().string();
   T.Write("Save/Save01.lsd", "save one");
@@ -324,23 +324,25 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
       {Root + "/Save//Link.lsd", O::Read},
       {Root + "/Save/Big.lsd", O::Failed},
       {Root + "/Save/Empty.lsd", O::Read},
-      {Root + "/Save/Folder.lsd", O::Missing},
-      {Root + "/Save/Fifo.lsd", O::Missing},
-      {Root + "/Save/Dangling.lsd", O::Missing},
-      {Root + "/Save/Loop.lsd", O::Missing},
-      {Root + "/Save/Device.lsd", O::Missing},
+      {Root + "/Save/Folder.lsd", O::Refused},
+      {Root + "/Save/Fifo.lsd", O::Refused},
+      {Root + "/Save/Dangling.lsd", O::Refused},
+      {Root + "/Save/dangling.LSD", O::Refused},
+      {Root + "/Save/Loop.lsd", O::Refused},
+      {Root + "/Save/Device.lsd", O::Refused},
       {Root + "/Save/None.lsd", O::Missing},
       {Root + "/None/Save01.lsd", O::Missing},
-      {Root + "/Save", O::Missing},
-      {"/dev/null", O::Missing},
+      {Root + "/Save", O::Refused},
+      {"/dev/null", O::Refused},
       {"", O::Missing},
   };
   for (const auto& [Path, Outcome] : Cases) {
     SCOPED_TRACE(Path);
-    // As the two calls it stands for, one after the other.
+    // As a look-up and then a whole read: nothing found is missing; something found that is no
+    // file is refused, where a read would fail.
     std::vector<uint8_t> Expected;
     FileSystem::Failure ExpectedWhy;
-    O Reference = O::Missing;
+    O Reference = FileSystem::Resolve(Path).empty() ? O::Missing : O::Refused;
     if (FileSystem::FileExists(Path))
       Reference = FileSystem::ReadWholeFile(Path, 100, Expected, ExpectedWhy) ? O::Read : O::Failed;
     std::vector<uint8_t> Bytes{'x'};
@@ -353,7 +355,61 @@ TEST(FileSystem, ReadsAFileIfPresentAsAnExistenceCheckThenAWholeRead) {
     } else if (Got == O::Failed) {
       EXPECT_EQ(Why.Native, ExpectedWhy.Native);
       EXPECT_EQ(Why.Reason, ExpectedWhy.Reason);
+    } else if (Got == O::Refused) {
+      EXPECT_FALSE(Why.Reason.empty());
     }
+  }
+}
+
+// Confined to a folder, a file is read only where its real path lies in the folder: a link to a
+// file inside still reads; anything leading out is refused with nothing outside opened.
+TEST(FileSystem, ReadsAFileIfPresentOnlyWhereItsRealPathLiesInTheFolder) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Save/Save01.lsd", "one");
+  T.Write("Save/Sub/Kept.lsd", "kept");
+  T.Write("Outside/Save.lsd", "outside");
+  T.Write("SaveX/Save.lsd", "sibling");
+  ASSERT_EQ(mkfifo((Root + "/Outside/Fifo").c_str(), 0600), 0);
+  const std::filesystem::path Save = T.Path() / "Save";
+  std::filesystem::create_symlink("Save01.lsd", Save / "In.lsd");
+  std::filesystem::create_symlink(Save / "Sub" / "Kept.lsd", Save / "Deep.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Save.lsd", Save / "Out.lsd");
+  std::filesystem::create_symlink("../SaveX/Save.lsd", Save / "Sibling.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Fifo", Save / "OutFifo.lsd");
+  std::filesystem::create_symlink(T.Path() / "Outside" / "Gone.lsd", Save / "Dangling.lsd");
+  const std::vector<std::string> Within{Root + "/Save/"};
+  testkit::OpenWatch Watch({T.Path() / "Outside", T.Path() / "SaveX"});
+  using O = FileSystem::ReadOutcome;
+  struct TCase {
+    std::string Name;
+    O Outcome;
+    std::string Left;  // the bytes read, or the reason
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"Save01.lsd", O::Read, "one"},
+      {"In.lsd", O::Read, "one"},
+      {"Deep.lsd", O::Read, "kept"},
+      {"Out.lsd", O::Refused, "outside the game's folders"},
+      {"out.LSD", O::Refused, "outside the game's folders"},
+      {"Sibling.lsd", O::Refused, "outside the game's folders"},
+      {"OutFifo.lsd", O::Refused, "a FIFO, not a file"},
+      {"Dangling.lsd", O::Refused, "a link to nothing"},
+      {"../Outside/Save.lsd", O::Refused, "outside the game's folders"},
+      {"..\\outside\\save.lsd", O::Refused, "outside the game's folders"},
+      {"None.lsd", O::Missing, ""},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FileSystem::ForgetListings();
+    std::vector<uint8_t> Bytes;
+    FileSystem::Failure Why;
+    const auto Got = FileSystem::ReadWholeFileIfPresent(Root + "/Save/" + C.Name, 100, Bytes, Why, Within);
+    EXPECT_EQ(Got, C.Outcome);
+    EXPECT_EQ(Got == O::Read ? std::string(Bytes.begin(), Bytes.end()) : Why.Reason, C.Left);
+    EXPECT_EQ(Watch.Opened(), std::vector<std::string>{});
   }
 }
 

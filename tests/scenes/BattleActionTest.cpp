@@ -38,7 +38,7 @@ namespace {
 using scenetest::TSoundLog;
 
 constexpr int EnemyDamaged = 7, ActorDamaged = 8, Evasion = 9, EnemyDefeated = 10;
-constexpr const char* MissWord = "Daneben";
+constexpr const char* MissText = "Daneben";
 
 // Conditions of the fixture.
 constexpr int32_t Death = 1, Stun = 2, Blur = 3, Mirror = 4, Poison = 5;
@@ -62,7 +62,7 @@ class BattleActionTest : public windowtest::WindowTest {
     Status(Blur).SpecialEffects[0] = true;    // every attack misses
     Status(Mirror).SpecialEffects[1] = true;  // skills are thrown back
     for (int32_t Id = Stun; Id <= Poison; ++Id) Status(Id).Priority = 10;
-    LcfVocabulary->SetTerm(39, MissWord);
+    LcfVocabulary->SetTerm(39, MissText);
 
     Scene = std::make_unique<TLcfBattleScene>();
     Scene->Create();

@@ -884,6 +884,42 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
   }
 }
 
+// A slot that the game folder links to a save elsewhere shows as empty on the load screen, though
+// that save is the newest: the cursor starts on the game's own save, the slot only buzzes, and
+// stderr says why it is empty.
+TEST_F(TitleAndSaves, ASlotLinkedOutOfTheGameShowsEmptyOnTheLoadScreen) {
+  scenetest::TSoundLog Sounds;
+  WriteSaves({{1, 100}, {2, 900}});
+  const std::string Slot2 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(2));
+  const std::filesystem::path Elsewhere = Dir.Path() / "elsewhere.lsd";
+  std::filesystem::rename(Slot2, Elsewhere);
+  std::filesystem::create_symlink(Elsewhere, Slot2);
+  Save->ResetAll();
+  TLcfSaveFileScene Saves;
+  Saves.Prepare(false, false);
+  LcfgSystem->SetScene(TSceneId::SaveFile);
+  testing::internal::CaptureStderr();
+  Saves.Update();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Said, "Save slot 2 treated as empty: " + Slot2 + ": outside the game's folders\n");
+  EXPECT_TRUE(Saves.SlotWindow(1).HoldsSave());
+  EXPECT_FALSE(Saves.SlotWindow(2).HoldsSave());
+  EXPECT_EQ(Saves.CursorSlot, 1);
+  while (Saves.ScrollOffset != 0 || !Saves.Started) Saves.Update();
+  Press(platform::vk::Down);
+  Saves.Update();
+  Release(platform::vk::Down);
+  ASSERT_EQ(Saves.CursorSlot, 2);
+  scenetest::TSoundLog::Take();
+  testing::internal::CaptureStderr();
+  Press(platform::vk::Return);
+  Saves.Update();
+  Release(platform::vk::Return);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
+  EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+}
+
 // The screen only buzzes at a save it cannot write or read; the line on stderr names the file and
 // says why.
 TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
