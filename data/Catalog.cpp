@@ -746,11 +746,12 @@ std::vector<int32_t> MergeFieldIds(std::initializer_list<std::span<const int32_t
 }
 
 void TCatalogBaseItem::SaveFields(TByteWriter& Stream, std::span<const int32_t> Ids) {
-  const TFieldPlan* Plan = FieldPlan();
+  const TFieldPlan* Plan = Stream.WritesByDefine() ? nullptr : FieldPlan();
   const int16_t* Walk = Plan ? Plan->WalkOf(Ids) : nullptr;
   char* Start = reinterpret_cast<char*>(this);
   TCatalogVarData Field;
   TByteWriter Scratch;
+  Scratch.SetWritesByDefine(Stream.WritesByDefine());
   for (size_t K = 0; K < Ids.size(); ++K) {
     const int32_t Id = Ids[K];
     const TFieldStep* Step = Walk ? Plan->StepAt(Walk[K]) : Plan ? Plan->Find(Id) : nullptr;

@@ -118,8 +118,15 @@ class TByteWriter {
   void Clear() { FBytes.clear(); }
   std::vector<uint8_t> Take() { return std::move(FBytes); }
 
+  // When set, a record written here, and every record and list nested in it, takes each chunk
+  // through Lacks and DefineField, as a record class without a plan does: the general route,
+  // which the in-place one must match byte for byte.
+  void SetWritesByDefine(bool Value) { FWritesByDefine = Value; }
+  bool WritesByDefine() const { return FWritesByDefine; }
+
  private:
   std::vector<uint8_t> FBytes;
+  bool FWritesByDefine = false;
 };
 
 // A varint: an unsigned 32-bit value in 7-bit groups, most significant first, bit 7 set on every

@@ -39,7 +39,7 @@ const TFieldTable<TLcfAnimationItem>& TLcfAnimationItem::Fields() {
   static const TFieldTable<R> Table = {
       StrField(1, &R::Name, TEmpty::Skip),  StrField(2, &R::SheetName, TEmpty::Skip),
       BoolField(3, &R::LargeCells, false),  ListField(6, &R::Timings),
-      FixedField(9, &R::Scope, uint8_t{0}), FixedField(10, &R::Position, uint8_t{2}),
+      FixedField(9, &R::Scope, uint8_t{0}), FixedField(10, &R::Position, uint8_t(TAnimationPosition::Bottom)),
       ListOf(12, &R::Patterns, 20),
   };
   return Table;

@@ -48,6 +48,10 @@ class TLcfAnimationPatternItem : public TCatalogRecord<TLcfAnimationPatternItem>
 
 using TLcfAnimationPattern = TLcfPlainList<TLcfAnimationPatternItem>;
 
+// Where an animation played on battlers stands on each of them: at its top, its middle or its
+// bottom.
+enum class TAnimationPosition : int32_t { Top, Middle, Bottom };
+
 class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
  public:
   using TClearedWhole = TLcfAnimationItem;
@@ -57,7 +61,7 @@ class TLcfAnimationItem : public TCatalogRecord<TLcfAnimationItem> {
   bool LargeCells;        // 128 x 128 cells from the folder "Battle2" instead of 96 x 96
   TLcfAnimationTiming Timings;
   uint8_t Scope;
-  uint8_t Position;
+  uint8_t Position;  // a TAnimationPosition
   TLcfAnimationPattern Patterns;
 
   int32_t FrameCount() const { return Patterns.Count(); }

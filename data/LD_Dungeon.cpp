@@ -71,7 +71,7 @@ bool TLcfDungeonGenerator::GenerateUpperLayer(const TDungeonSite& Site) {
   MakeAnchors(Site);
   Layer.Fill();
   Grid.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
-  if (FMap.GeneratorMode != 3) return true;
+  if (FMap.GeneratorMode != int32_t(TGeneratorMode::OpenArea)) return true;
 
   for (const TDungeonPoint& A : Anchors) SetCell(A.X, A.Y, 1);
   const int32_t Fill = Layer.FillValue;
@@ -235,17 +235,17 @@ bool TLcfDungeonGenerator::GenerateLowerLayer(const TDungeonSite& Site, const TM
   FMarkers.assign(Grid.size(), Unmarked);
 
   // 2. Floor by mode.
-  switch (FMap.GeneratorMode) {
-    case 0:
+  switch (TGeneratorMode(FMap.GeneratorMode)) {
+    case TGeneratorMode::Passages:
       JoinAnchors();
       break;
-    case 1:
+    case TGeneratorMode::RoomsAndPassages:
       RoomsAndPassages();
       break;
-    case 2:
+    case TGeneratorMode::Maze:
       Maze();
       break;
-    case 3:
+    case TGeneratorMode::OpenArea:
       for (int32_t Y = TopMargin(); Y < FHeight; ++Y)
         for (int32_t X = 1; X < FWidth; ++X) SetCell(X, Y, Floor);
       break;

@@ -9,6 +9,35 @@
 #include "data/LD_MoveRoute.h"
 #include "data/LD_Table.h"
 
+// How a map event walks by itself: not at all, at random, up and down, left and right, toward
+// or away from the hero, or along its page's own route.
+enum class TEventMoveType : uint8_t {
+  Stand,
+  Random,
+  UpAndDown,
+  LeftAndRight,
+  TowardHero,
+  AwayFromHero,
+  OwnRoute
+};
+
+// How a character's pattern runs: walking, stepping in place, the same two with the facing fixed,
+// one fixed pattern, or spinning.
+enum class TAnimationType : uint8_t {
+  Walk,
+  StepInPlace,
+  WalkFixedFacing,
+  StepFixedFacing,
+  FixedPattern,
+  Spin
+};
+
+// The animation types that keep the facing fixed.
+constexpr bool AnimationFixesFacing(uint8_t Type) {
+  return Type == uint8_t(TAnimationType::WalkFixedFacing) ||
+         Type == uint8_t(TAnimationType::StepFixedFacing) || Type == uint8_t(TAnimationType::FixedPattern);
+}
+
 // The conditions under which a map event page applies.
 class TLcfEventCondition : public TCatalogRecord<TLcfEventCondition, TCatalogBaseItem> {
  public:
@@ -41,14 +70,12 @@ class TLcfEventPageItem : public TCatalogRecord<TLcfEventPageItem, TLcfBaseEvent
   TDirection Direction;  // up, right, down or left
   int32_t Pattern;
   uint8_t Transparent;
-  // 0 none, 1 random, 2 up and down, 3 left and right, 4 toward the hero, 5 away from the
-  // hero, 6 the page's own route.
-  uint8_t MoveType;
+  uint8_t MoveType;       // a TEventMoveType
   int32_t MoveFrequency;  // 1..8
   uint8_t Trigger;
   uint8_t Layer;
-  uint8_t BlockAll;  // blocks every other map event whatever their layers
-  uint8_t AnimationType;
+  uint8_t BlockAll;       // blocks every other map event whatever their layers
+  uint8_t AnimationType;  // a TAnimationType
   int32_t MoveSpeed;
   TLcfMoveRoute MoveRoute;
 

@@ -161,7 +161,7 @@ const TFieldTable<TLcfMap>& TLcfMap::Fields() {
       BoolField(37, &T::PanoramaScrollV, false),
       IntField(38, &T::PanoramaSpeedV, 0),
       BoolField(40, &T::Generated, false),
-      IntField(41, &T::GeneratorMode, 0),
+      IntField(41, &T::GeneratorMode, int32_t(TGeneratorMode::Passages)),
       BoolField(42, &T::Stored42, false),
       IntField(43, &T::Stored43, 0),
       IntField(44, &T::Stored44, 0),

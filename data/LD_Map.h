@@ -95,6 +95,10 @@ struct TLcfMapHooks {
   std::function<void(TLcfMap&)> PreloadCharSets;
 };
 
+// How the random dungeon generator lays the floor: passages between anchors, rooms joined by
+// passages, a maze, or one open area.
+enum class TGeneratorMode : int32_t { Passages, RoomsAndPassages, Maze, OpenArea };
+
 class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
  public:
   explicit TLcfMap(int32_t Id = 0);
@@ -114,7 +118,7 @@ class TLcfMap : public TCatalogRecord<TLcfMap, TLcfBaseMapUnit> {
   bool PanoramaScrollV;
   int32_t PanoramaSpeedV;
   bool Generated;         // made anew each time the map is entered
-  int32_t GeneratorMode;  // 0 passages, 1 rooms and passages, 2 maze, 3 open area
+  int32_t GeneratorMode;  // a TGeneratorMode
   // Kept to be written back; the runtime does not use their meaning.
   bool Stored42;
   int32_t Stored43, Stored44, Stored45, Stored46, Stored47;

@@ -27,7 +27,7 @@ const TFieldTable<TLcfMapTreeItem>& TLcfMapTreeItem::Fields() {
       IntField(5, &T::Stored5, 0),
       IntField(6, &T::Stored6, 0),
       BoolField(7, &T::Stored7, false),
-      FixedField(11, &T::MusicKind, uint8_t{0}),
+      FixedField(11, &T::MusicKind, uint8_t(TMapMusicKind::AsParent)),
       RecordField(12, &T::Music),
       FixedField(21, &T::BackdropKind, uint8_t{0}),
       StrField(22, &T::Backdrop, TEmpty::Skip),

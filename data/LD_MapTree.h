@@ -24,6 +24,10 @@ class TLcfEncount : public TCatalogOf<TLcfEncountItem> {
   TLcfEncountItem* ItemAt(int32_t Index) const { return Items(Index); }
 };
 
+// The music an entry plays when the party arrives: as its parent decides, the music left
+// unchanged, or the entry's own.
+enum class TMapMusicKind : uint8_t { AsParent, Unchanged, Own };
+
 // One entry of the tree; its id is the map id (or the area's id).
 class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
  public:
@@ -39,7 +43,7 @@ class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
   int32_t Stored5;
   int32_t Stored6;
   bool Stored7;
-  uint8_t MusicKind;  // 0 as the parent, 1 unchanged, 2 this entry's music
+  uint8_t MusicKind;  // a TMapMusicKind
   TLcfMapMusic Music;
   uint8_t BackdropKind;        // 0 as the parent, 2 this entry's backdrop, other none of its own
   std::string Backdrop;        // folder "Backdrop"
@@ -51,6 +55,7 @@ class TLcfMapTreeItem : public TCatalogRecord<TLcfMapTreeItem> {
   std::array<int32_t, 4> AreaRect;  // left, top, right, bottom in tiles
   bool Modified = false;
 
+  bool PlaysOwnMusic() const { return MusicKind == uint8_t(TMapMusicKind::Own); }
   static const TFieldTable<TLcfMapTreeItem>& Fields();
 };
 

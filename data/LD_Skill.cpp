@@ -37,7 +37,7 @@ const TFieldTable<TLcfSkillItem>& TLcfSkillItem::Fields() {
       BoolAt(34, &R::EffectFlags, 3, false),
       BoolAt(35, &R::EffectFlags, 4, false),
       BoolAt(36, &R::EffectFlags, 5, false),
-      BoolAt(37, &R::EffectFlags, 6, false),
+      BoolAt(37, &R::EffectFlags, R::AbsorbFlag, false),
       BoolAt(38, &R::EffectFlags, 7, false),
       BoolAt(39, &R::EffectFlags, 8, false),
       BoolField(45, &R::ChangesAttributeRanks, false),

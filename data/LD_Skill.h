@@ -1,6 +1,7 @@
 // Skills: texts, cost, scope, sound, effect flags and the conditions and attributes they touch.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +49,8 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // Changes HP, SP, attack, defence, spirit, agility; absorbs; ignores defence; the last is kept
   // to be written back, the runtime does not use its meaning.
   std::array<bool, 9> EffectFlags;
+  // The place of the flag by which the HP and SP the skill takes go to its user.
+  static constexpr size_t AbsorbFlag = 6;
   // By condition and by attribute id: the skill changes it. Written trimmed to the tables.
   TLcfByteArray ConditionFlags{0, true};
   TLcfByteArray AttributeFlags{0, true};
@@ -70,6 +73,7 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   bool OnOwnSide() const {
     return Scope >= uint8_t(TSkillScope::Self) && Scope <= uint8_t(TSkillScope::Allies);
   }
+  bool Absorbs() const { return EffectFlags[AbsorbFlag]; }
   // 1-based; false outside the stored entries.
   bool ConditionFlag(int32_t N) const { return ConditionFlags.At(N) != 0; }
   bool AttributeFlag(int32_t N) const { return AttributeFlags.At(N) != 0; }

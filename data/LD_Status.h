@@ -1,6 +1,7 @@
 // Conditions: their look, chances by rank, battle effects and messages.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,10 @@
 
 // How long a condition lasts: to the end of the battle, or on after it.
 enum class TStatusKind : uint8_t { EndsWithBattle, Lasting };
+
+// Which way a condition moves HP or SP each turn and every so many steps; any other value moves
+// neither.
+enum class TStatusChange : int32_t { Lose, Gain };
 
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
@@ -37,13 +42,24 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   int32_t AttackSealLevel;
   bool SealsSpiritSkills;  // skills whose spirit influence reaches the level cannot be used
   int32_t SpiritSealLevel;
-  int32_t HpChangeKind;  // 0 HP lost, 1 HP gained each turn
-  int32_t SpChangeKind;  // 0 SP lost, 1 SP gained each turn
+  int32_t HpChangeKind;  // a TStatusChange
+  int32_t SpChangeKind;  // a TStatusChange
   // For actors, for enemies, already affected, each turn, released.
   std::array<std::string, 5> Messages;
-  // HP each turn: percent of the maximum and fixed, then the steps between HP losses on the map
-  // and the amount; the same four for SP.
-  std::array<int32_t, 8> TurnAndStepChanges;
+  // The places of TurnAndStepChanges: HP each turn as a percent of the maximum and fixed, then
+  // the steps between HP changes on the map and the amount; the same four for SP.
+  enum TTurnAndStepSlot : size_t {
+    HpTurnPercent,
+    HpTurnFixed,
+    HpStepInterval,
+    HpStepAmount,
+    SpTurnPercent,
+    SpTurnFixed,
+    SpStepInterval,
+    SpStepAmount,
+    TurnAndStepSlots
+  };
+  std::array<int32_t, TurnAndStepSlots> TurnAndStepChanges;
 
   // Condition 1 has other defaults for its kind, colour, priority and restriction.
   void Clear() override;
@@ -51,6 +67,10 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   void LoadFromStream(TByteReader& Stream) override;
   bool EndsWithBattle() const { return Kind == uint8_t(TStatusKind::EndsWithBattle); }
   bool Lasts() const { return Kind == uint8_t(TStatusKind::Lasting); }
+  bool LosesHp() const { return HpChangeKind == int32_t(TStatusChange::Lose); }
+  bool GainsHp() const { return HpChangeKind == int32_t(TStatusChange::Gain); }
+  bool LosesSp() const { return SpChangeKind == int32_t(TStatusChange::Lose); }
+  bool GainsSp() const { return SpChangeKind == int32_t(TStatusChange::Gain); }
   int32_t ChanceByRank(int32_t Rank) const {
     return Rank >= 0 && Rank < 5 ? Chances[static_cast<size_t>(Rank)] : 0;
   }

@@ -61,7 +61,7 @@ const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
       IntField(32, &C::Frequency, 2),
       FixedField(33, &C::Layer, uint8_t(1)),
       BoolField(34, &C::NoOverlap, false),
-      FixedField(35, &C::AnimationType, uint8_t(0)),
+      FixedField(35, &C::AnimationType, uint8_t(TAnimationType::Walk)),
       BoolField(36, &C::FacingLocked, false),
       IntClear(37, &C::Speed, INT_MAX, 3),
       RecordField(41, &C::ForcedRoute),
@@ -510,7 +510,7 @@ bool TLcfgCharacter::RunRouteCommand(const TLcfMoveRoute& Route, int32_t& Positi
       FacingLocked = true;
       break;
     case 27:
-      if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) FacingLocked = false;
+      if (!AnimationFixesFacing(AnimationType)) FacingLocked = false;
       break;
     case 28:
       Speed = std::min(Speed + 1, 6);
@@ -619,24 +619,25 @@ void TLcfgCharacter::Update() {
 
 void TLcfgCharacter::Animate() {
   const bool Moving = StopCounter == 0;
-  switch (AnimationType) {
-    case 0:
-    case 2:
+  const auto Type = TAnimationType(AnimationType);
+  switch (Type) {
+    case TAnimationType::Walk:
+    case TAnimationType::WalkFixedFacing:
       if (!Jumping &&
           !(!Moving && (Pattern & 1) != 0 && AnimationCounter >= chartable::MoveInterval(Speed) - 1))
         ++AnimationCounter;
       break;
-    case 1:
-    case 3:
+    case TAnimationType::StepInPlace:
+    case TAnimationType::StepFixedFacing:
       if (!Jumping) ++AnimationCounter;
       break;
-    case 5:
+    case TAnimationType::Spin:
       ++AnimationCounter;
       break;
     default:
       break;
   }
-  if (AnimationType <= 3) {
+  if (Type <= TAnimationType::StepFixedFacing) {
     if (Jumping || AnimationStopped) {
       Pattern = 1;
       AnimationCounter = 0;
@@ -645,7 +646,7 @@ void TLcfgCharacter::Animate() {
       Pattern = (Pattern + 1) % 4;
       AnimationCounter = 0;
     }
-  } else if (AnimationType == 5 && AnimationCounter >= chartable::SpinInterval(Speed)) {
+  } else if (Type == TAnimationType::Spin && AnimationCounter >= chartable::SpinInterval(Speed)) {
     // Indexed by the sprite direction: up, right, down, left turn to the next clockwise.
     static constexpr TDirection Next[4] = {Right, Down, Left, Up};
     SpriteDirection = Next[size_t(SpriteDirection) & 3];

@@ -11,6 +11,7 @@
 
 #include "data/Catalog.h"
 #include "data/Direction.h"
+#include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
 #include "game/LGD_Screen.h"
 
@@ -44,7 +45,7 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   int32_t MoveLeft, Frequency;
   uint8_t Layer;  // 0 below the hero, 1 with the hero, 2 above
   bool NoOverlap;
-  uint8_t AnimationType;  // 0 walk, 1 step, 2 walk fixed, 3 step fixed, 4 fixed pattern, 5 spin
+  uint8_t AnimationType;  // a TAnimationType
   bool FacingLocked;
   int32_t Speed;
   TLcfMoveRoute ForcedRoute;

@@ -90,7 +90,9 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& Page) const {
 
 void TLcfgEventItem::DrawMoveInterval() {
   const int32_t Stop = chartable::StopFrames(Frequency);
-  FMoveInterval = FMoveType == 1 ? (LcfgHost().Rand(4) + 3) * Stop / 5 : FMoveType == 6 ? Stop / 2 : Stop;
+  FMoveInterval = FMoveType == TEventMoveType::Random     ? (LcfgHost().Rand(4) + 3) * Stop / 5
+                  : FMoveType == TEventMoveType::OwnRoute ? Stop / 2
+                                                          : Stop;
 }
 
 void TLcfgEventItem::UpdatePage() {
@@ -116,16 +118,18 @@ void TLcfgEventItem::UpdatePage() {
   if ((MoveLeft == 0 && !Old) ||
       (Old && (Old->Direction != Chosen->Direction || Old->Pattern != Chosen->Pattern)))
     Facing = SpriteDirection = Chosen->Direction;
-  if (Chosen->AnimationType == 4 || Chosen->AnimationType == 5) Pattern = Chosen->Pattern;
+  const auto Animation = TAnimationType(Chosen->AnimationType);
+  if (Animation == TAnimationType::FixedPattern || Animation == TAnimationType::Spin)
+    Pattern = Chosen->Pattern;
   Transparency = Chosen->Transparent ? 3 : 0;
   Frequency = Chosen->MoveFrequency;
   Layer = Chosen->Layer;
   NoOverlap = Chosen->BlockAll != 0;
   AnimationType = Chosen->AnimationType;
   Speed = Chosen->MoveSpeed;
-  FacingLocked = AnimationType == 2 || AnimationType == 3 || AnimationType == 4;
+  FacingLocked = AnimationFixesFacing(AnimationType);
   if (FacingLocked) SpriteDirection = Chosen->Direction;
-  FMoveType = Chosen->MoveType;
+  FMoveType = TEventMoveType(Chosen->MoveType);
   DrawMoveInterval();
   if (!Old || !Old->MoveRoute.SameCommands(Chosen->MoveRoute)) CustomRoutePosition = 0;
   Scripter.Clear();
@@ -140,7 +144,7 @@ void TLcfgEventItem::Start() {
   if (!Active || StartRequested || !FPage || FPage->Script.Count() <= 1) return;
   StartRequested = 1;
   Started = true;
-  if (Trigger() <= ByEventTouch && !FacingLocked && AnimationType != 5) {
+  if (Trigger() <= ByEventTouch && !FacingLocked && TAnimationType(AnimationType) != TAnimationType::Spin) {
     const TDirection Kept = Facing;
     TurnToward(LcfgParty->X, LcfgParty->Y);
     SpriteDirection = Facing;
@@ -188,7 +192,7 @@ void TLcfgEventItem::DecideMove() {
   if (MoveLeft > 0) return;
   CheckTouchHere();
   const bool EventsMove = LcfgSystem->EventsMoveDuringMessages;
-  if (Started || ForcedRouteActive || FMoveType == 0 || StopCounter < FMoveInterval ||
+  if (Started || ForcedRouteActive || FMoveType == TEventMoveType::Stand || StopCounter < FMoveInterval ||
       (MapInterpreterRunning() && !EventsMove))
     return;
   AutoStep();
@@ -198,7 +202,7 @@ void TLcfgEventItem::AutoStep() {
   const TDirection Old = Facing;
   const int32_t Stop = chartable::StopFrames(Frequency);
   switch (FMoveType) {
-    case 1: {
+    case TEventMoveType::Random: {
       const int R = LcfgHost().Rand(10);
       if (R <= 1)
         TurnLeft();
@@ -212,9 +216,9 @@ void TLcfgEventItem::AutoStep() {
         StopCounter = LcfgHost().Rand(FMoveInterval);
       break;
     }
-    case 2:
-    case 3: {
-      const bool Vertical = FMoveType == 2;
+    case TEventMoveType::UpAndDown:
+    case TEventMoveType::LeftAndRight: {
+      const bool Vertical = FMoveType == TEventMoveType::UpAndDown;
       if (Vertical && Facing != Up && Facing != Down) Facing = Down;
       if (!Vertical && Facing != Left && Facing != Right) Facing = Right;
       StepInDirection(Facing);
@@ -224,8 +228,8 @@ void TLcfgEventItem::AutoStep() {
       }
       break;
     }
-    case 4:
-    case 5: {
+    case TEventMoveType::TowardHero:
+    case TEventMoveType::AwayFromHero: {
       if (!IsOnScreen()) {
         FaceRandom();
       } else {
@@ -233,12 +237,12 @@ void TLcfgEventItem::AutoStep() {
         if (R == 0)
           FaceRandom();
         else if (R >= 2)
-          FMoveType == 4 ? TurnTowardHero() : TurnAwayFromHero();
+          FMoveType == TEventMoveType::TowardHero ? TurnTowardHero() : TurnAwayFromHero();
       }
       StepInDirection(Facing);
       break;
     }
-    case 6:
+    case TEventMoveType::OwnRoute:
       RunMoveRoute(FPage->MoveRoute, CustomRoutePosition, false);
       return;
     default:
@@ -255,7 +259,7 @@ void TLcfgEventItem::AutoStep() {
 }
 
 void TLcfgEventItem::UpdateSpriteDirection() {
-  if (FPage && AnimationType != 5) TLcfgCharacter::UpdateSpriteDirection();
+  if (FPage && TAnimationType(AnimationType) != TAnimationType::Spin) TLcfgCharacter::UpdateSpriteDirection();
 }
 
 void TLcfgEventItem::Update() {

@@ -56,7 +56,7 @@ class TLcfgEventItem : public TCatalogRecord<TLcfgEventItem, TLcfgCharacter> {
   void DrawMoveInterval();
   const TLcfEventItem* FSource = nullptr;
   const TLcfEventPageItem* FPage = nullptr;
-  int32_t FMoveType = 0;
+  TEventMoveType FMoveType = TEventMoveType::Stand;
   int32_t FMoveInterval = 0;
 };
 

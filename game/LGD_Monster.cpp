@@ -398,7 +398,10 @@ void TLcfgMonsterItem::DrawPrime(TAuroraBoard& Board) {
 void TLcfgMonsterItem::DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position,
                                        int32_t Frame) {
   const int32_t H = FSheet.Height();
-  const int32_t Y = Position == 0 ? ScreenY - H / 2 : Position == 2 ? ScreenY + H / 2 : ScreenY;
+  const auto At = TAnimationPosition(Position);
+  const int32_t Y = At == TAnimationPosition::Top      ? ScreenY - H / 2
+                    : At == TAnimationPosition::Bottom ? ScreenY + H / 2
+                                                       : ScreenY;
   const bool Large = Graphic.Animation() && Graphic.Animation()->LargeCells();
   Graphic.DrawFrame(Board, ScreenX, Large, Frame, Y);
 }
@@ -555,7 +558,7 @@ void TLcfgMonster::PlayAnimation(int32_t Animation, bool Mirrored, int32_t Targe
   AnimationFrame = 0;
   AnimationRunning = true;
   FAnimationFrames = 0;
-  FAnimationPosition = 1;
+  FAnimationPosition = int32_t(TAnimationPosition::Middle);
   FAnimationScope = 0;
   if (Animation == 0) return;
   const TLcfAnimationItem& Record = *LcfAnimation->ItemById(Animation);

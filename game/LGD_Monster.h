@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/LD_Animation.h"
 #include "data/ObjectView.h"
 #include "game/LGD_Unit.h"
 #include "media/AuroraSheet.h"
@@ -155,7 +156,7 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
   TLcfAnimationGraphic FGraphic;
   std::unique_ptr<TLcfAnimationSource> FSource;
   int32_t FAnimationFrames = 0;
-  int32_t FAnimationPosition = 0;
+  int32_t FAnimationPosition = int32_t(TAnimationPosition::Top);
   int32_t FAnimationScope = 0;
 };
 

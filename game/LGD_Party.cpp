@@ -44,14 +44,22 @@ TLcfgParty::TLcfgParty() : TCatalogRecord(0) { Clear(); }
 const TFieldTable<TLcfgParty>& TLcfgParty::Fields() {
   using P = TLcfgParty;
   static const TFieldTable<P> Table = {
-      BoolField(101, &P::BoardingPending, false), BoolField(102, &P::InVehicle, false),
-      IntField(103, &P::VehicleKind, 0),          BoolField(104, &P::LeavingPending, false),
-      IntField(105, &P::WalkingSpeed, 4),         BoolField(108, &P::MenuRequest, false),
-      BoolField(111, &P::ViewFollows, true),      IntField(112, &P::PanXValue, DefaultPanX),
-      IntField(113, &P::PanYValue, DefaultPanY),  IntField(114, &P::PanTargetX, DefaultPanX),
-      IntField(115, &P::PanTargetY, DefaultPanY), IntField(121, &P::PanSpeed, 16),
-      IntField(124, &P::EncounterCounter, 0),     BoolField(125, &P::EncounterPending, false),
-      IntField(131, &P::MapSaveCounter, 0),       IntField(132, &P::DataBaseSaveCounter, 0),
+      BoolField(101, &P::BoardingPending, false),
+      BoolField(102, &P::InVehicle, false),
+      IntField(103, &P::VehicleKind, TLcfgShip::NoVehicle),
+      BoolField(104, &P::LeavingPending, false),
+      IntField(105, &P::WalkingSpeed, 4),
+      BoolField(108, &P::MenuRequest, false),
+      BoolField(111, &P::ViewFollows, true),
+      IntField(112, &P::PanXValue, DefaultPanX),
+      IntField(113, &P::PanYValue, DefaultPanY),
+      IntField(114, &P::PanTargetX, DefaultPanX),
+      IntField(115, &P::PanTargetY, DefaultPanY),
+      IntField(121, &P::PanSpeed, 16),
+      IntField(124, &P::EncounterCounter, 0),
+      BoolField(125, &P::EncounterPending, false),
+      IntField(131, &P::MapSaveCounter, 0),
+      IntField(132, &P::DataBaseSaveCounter, 0),
   };
   return Table;
 }
@@ -132,7 +140,7 @@ void TLcfgParty::SetPosition(int32_t Map, int32_t NewX, int32_t NewY) {
 void TLcfgParty::ApplyMapTreeSettings() {
   const TLcfMapTree& Tree = *LcfMapTree;
   if (const TLcfMapTreeItem* E = Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.MusicKind; })) {
-    if (E->MusicKind == 2) {
+    if (E->PlaysOwnMusic()) {
       if (InVehicle)
         LcfgSystem->WalkingMusic = E->Music;
       else
@@ -187,7 +195,8 @@ void TLcfgParty::TerrainStep() {
       Member->Hp = std::max(1, Member->Hp - Ground->Damage);
       Hurt = true;
     }
-    LcfgScreen->StartFlash(31, 10, 10, 20, 6, 0);
+    const TLcfgFlash& F = TLcfgScreen::HurtFlash;
+    LcfgScreen->StartFlash(F.Red, F.Green, F.Blue, F.Strength, F.Frames, TLcfgScreen::FlashOnce);
   } else if (Ground->Damage < 0) {
     for (int32_t I = 0; I < Members; ++I)
       if (TLcfgPlayerItem* Member = LcfgPartyInfo->GetMember(I); Member && Member->Hp > 0)
@@ -395,7 +404,7 @@ void TLcfgParty::LeaveVehicle(std::optional<TDirection> NewSprite) {
   TLcfgShip* V = Vehicle();
   InVehicle = false;
   if (NewSprite) SpriteDirection = *NewSprite;
-  VehicleKind = 0;
+  VehicleKind = TLcfgShip::NoVehicle;
   Speed = WalkingSpeed;
   InTheAir = false;
   if (V) {
@@ -435,7 +444,7 @@ bool TLcfgParty::TryBoardOrLeaveVehicle() {
     Speed = WalkingSpeed;
     WalkThrough = true;
     StepInDirection(F);
-    VehicleKind = 0;
+    VehicleKind = TLcfgShip::NoVehicle;
     PlayWalkingMusic();
     return true;
   }

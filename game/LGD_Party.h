@@ -19,7 +19,7 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
 
   bool BoardingPending;
   bool InVehicle;
-  int32_t VehicleKind;  // 0 none, 1 boat, 2 ship, 3 airship
+  int32_t VehicleKind;  // TLcfgShip::NoVehicle, or the kind of the vehicle ridden
   bool LeavingPending;
   int32_t WalkingSpeed;
   bool MenuRequest;

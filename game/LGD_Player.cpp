@@ -14,6 +14,7 @@
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Screen.h"
 
 using namespace lcffield;
 
@@ -31,6 +32,11 @@ void Settle(std::vector<T>& Entries, int32_t Count) {
 }
 
 std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
+
+void FlashHurt() {
+  const TLcfgFlash& F = TLcfgScreen::HurtFlash;
+  LcfgHost().Flash(F.Red, F.Green, F.Blue, F.Strength, F.Frames);
+}
 
 // Every ResetAll of any actor list takes the next mark; a load over a reset reads with that list's.
 uint32_t LastResetMark = 0;
@@ -424,15 +430,17 @@ void TLcfgPlayerItem::ApplyPrimeStepStateEffects(int32_t Steps) {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
-    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[TLcfStatusItem::HpStepInterval];
+    const int32_t HpAmount = S->TurnAndStepChanges[TLcfStatusItem::HpStepAmount];
+    const int32_t SpSteps = S->TurnAndStepChanges[TLcfStatusItem::SpStepInterval];
+    const int32_t SpAmount = S->TurnAndStepChanges[TLcfStatusItem::SpStepAmount];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
       Damage(HpAmount, false);
-      LcfgHost().Flash(31, 10, 10, 20, 6);
+      FlashHurt();
     }
     if (SpSteps > 0 && Steps % SpSteps == 0) {
       LoseSp(SpAmount);
-      LcfgHost().Flash(31, 10, 10, 20, 6);
+      FlashHurt();
     }
   }
 }
@@ -446,24 +454,26 @@ void TLcfgPlayerItem::ApplyStepStateEffects() {
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {
     const TLcfStatusItem* S = HasState(Id) ? LcfgStatus(Id) : nullptr;
     if (!S) continue;
-    const int32_t HpSteps = S->TurnAndStepChanges[2], HpAmount = S->TurnAndStepChanges[3];
-    const int32_t SpSteps = S->TurnAndStepChanges[6], SpAmount = S->TurnAndStepChanges[7];
+    const int32_t HpSteps = S->TurnAndStepChanges[TLcfStatusItem::HpStepInterval];
+    const int32_t HpAmount = S->TurnAndStepChanges[TLcfStatusItem::HpStepAmount];
+    const int32_t SpSteps = S->TurnAndStepChanges[TLcfStatusItem::SpStepInterval];
+    const int32_t SpAmount = S->TurnAndStepChanges[TLcfStatusItem::SpStepAmount];
     if (HpSteps > 0 && Steps % HpSteps == 0) {
-      if (S->HpChangeKind == 1) {
+      if (S->GainsHp()) {
         Heal(HpAmount);
-      } else if (S->HpChangeKind == 0) {
+      } else if (S->LosesHp()) {
         Damage(HpAmount, false);
-        LcfgHost().Flash(31, 10, 10, 20, 6);
+        FlashHurt();
       }
     }
     // Gated by its own every-N-steps setting, as the HP effect is: a condition without one
     // does nothing, instead of draining or flashing on every step.
     if (SpSteps > 0 && Steps % SpSteps == 0) {
-      if (S->SpChangeKind == 1) {
+      if (S->GainsSp()) {
         GainSp(SpAmount);
-      } else if (S->SpChangeKind == 0) {
+      } else if (S->LosesSp()) {
         LoseSp(SpAmount);
-        LcfgHost().Flash(31, 10, 10, 20, 6);
+        FlashHurt();
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Animation.h"
 #include "data/LD_Table.h"
 #include "data/ObjectView.h"
 #include "game/LGD_Unit.h"
@@ -256,7 +257,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   // The pose of the battler animation set that the pose byte shows.
   int32_t SetPose() const;
   void DrawBattler(TAuroraBoard& Board);
-  // Position 0 top, 1 middle, 2 bottom.
+  // Position: a TAnimationPosition.
   void DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position, int32_t Frame);
   int32_t AnimationBaseY() const { return ScreenY + 24; }
   TAuroraSheet& PoseSheet(int32_t Pose, bool Mirror);
@@ -360,7 +361,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     std::unique_ptr<TLcfAnimationSource> Source;
     TLcfAnimationGraphic Graphic;
     int32_t Frames = 0;
-    int32_t Position = 1;
+    int32_t Position = int32_t(TAnimationPosition::Middle);
   };
   std::array<std::unique_ptr<TPoseAnimation>, PoseCount> FPoseAnimations;
 };

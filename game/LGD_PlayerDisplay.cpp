@@ -556,14 +556,18 @@ void TLcfgPlayerItem::DrawPoseAnimation(TAuroraBoard& Board, int32_t X, int32_t 
   const bool Once = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand || BattlePose == PoseSkill;
   const int32_t Frame =
       Once ? std::min(Display.PoseCounter / 2, P.Frames - 1) : (Display.PoseCounter / 2) % P.Frames;
-  const int32_t AtY = P.Position == 0 ? Y - 24 : P.Position == 2 ? Y + 24 : Y;
+  const auto At = TAnimationPosition(P.Position);
+  const int32_t AtY = At == TAnimationPosition::Top ? Y - 24 : At == TAnimationPosition::Bottom ? Y + 24 : Y;
   const bool Large = P.Source->LargeCells();
   P.Graphic.DrawFrame(Board, X, Large, Frame, AtY);
 }
 
 void TLcfgPlayerItem::DrawAnimationAt(TAuroraBoard& Board, TLcfAnimationGraphic& Graphic, int32_t Position,
                                       int32_t Frame) {
-  const int32_t Y = Position == 0 ? ScreenY - 24 : Position == 2 ? ScreenY + 24 : ScreenY;
+  const auto At = TAnimationPosition(Position);
+  const int32_t Y = At == TAnimationPosition::Top      ? ScreenY - 24
+                    : At == TAnimationPosition::Bottom ? ScreenY + 24
+                                                       : ScreenY;
   const bool Large = Graphic.Animation() && Graphic.Animation()->LargeCells();
   Graphic.DrawFrame(Board, ScreenX, Large, Frame, Y);
 }

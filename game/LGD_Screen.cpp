@@ -525,8 +525,8 @@ void TLcfgScreen::DrawAnimation(TAuroraBoard& Board) {
     return;
   }
   if (!FTarget) return;
-  const int Position = Record ? Record->Position : 2;
-  const int Lift = Position == 0 ? 24 : Position == 1 ? 12 : 0;
+  const auto Position = Record ? TAnimationPosition(Record->Position) : TAnimationPosition::Bottom;
+  const int Lift = Position == TAnimationPosition::Top ? 24 : Position == TAnimationPosition::Middle ? 12 : 0;
   FAnimationGraphic.DrawFrame(Board, FTarget->ScreenX() + ShakeX, Large, Frame,
                               FTarget->ScreenY() + ShakeY - Lift);
 }

@@ -33,6 +33,11 @@ class TLcfgScreenTarget {
   virtual void StartFlash(int Red, int Green, int Blue, double Level, int Frames) = 0;
 };
 
+// A flash of the screen or of a character: colour channels and strength 0..31, over Frames.
+struct TLcfgFlash {
+  int32_t Red, Green, Blue, Strength, Frames;
+};
+
 // Finds the character a reference names: 10001 the hero, 10002 the boat, 10003 the ship, 10004
 // the airship, any other value the map event with that id. Null when there is none.
 using TLcfgTargetFinder = std::function<TLcfgScreenTarget*(int32_t Reference)>;
@@ -55,6 +60,8 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
   };
   // Character references of the map animation's target.
   static constexpr int32_t TargetHero = 10001;
+  // The red flash of the party hurt on the map, by the terrain or by a condition.
+  static constexpr TLcfgFlash HurtFlash{31, 10, 10, 20, 6};
 
   // Percent, 100 neutral.
   int32_t ToneTargetRed, ToneTargetGreen, ToneTargetBlue, ToneTargetSaturation;

@@ -38,7 +38,9 @@ TLcfgShip* VehicleOf(int32_t Slot) {
   }
 }
 
-bool HeroRides(int32_t Slot) { return LcfgParty->InVehicle && LcfgParty->VehicleKind == Slot + 1; }
+bool HeroRides(int32_t Slot) {
+  return LcfgParty->InVehicle && LcfgParty->VehicleKind == VehicleKindOfSlot(Slot);
+}
 
 // Inside the map's rectangle, on looping maps too: a look-up reads no tile outside it.
 bool InsideMap(int32_t X, int32_t Y) {

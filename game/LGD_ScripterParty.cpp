@@ -16,6 +16,7 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_ScripterWorld.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
 
@@ -236,7 +237,7 @@ bool TLcfgBaseScripter::PartyBranchHolds(const TLcfgScriptData& Frame, const TLc
       return Direction && ResolveCharacter(Line.Args(1), Frame)->SpriteDirection == *Direction;
     }
     case 7:
-      return LcfgParty->InVehicle && LcfgParty->VehicleKind == Line.Args(1) + 1;
+      return LcfgParty->InVehicle && LcfgParty->VehicleKind == VehicleKindOfSlot(Line.Args(1));
     case 10:
       return P && Compare(P->Timer2Seconds(), Line.Args(1));
     default:

@@ -11,7 +11,8 @@ class TLcfgParty;
 
 class TLcfgShip : public TCatalogRecord<TLcfgShip, TLcfgCharacter> {
  public:
-  enum : int32_t { Boat = 1, Ship = 2, Airship = 3 };
+  // NoVehicle is the hero's kind on foot.
+  enum : int32_t { NoVehicle = 0, Boat = 1, Ship = 2, Airship = 3 };
 
   int32_t Kind;
   int32_t RiseCounter;     // 256 down to 0 by 8 while the airship takes off
@@ -51,3 +52,5 @@ extern TObjectView<TLcfgShip> LcfgShip;
 extern TObjectView<TLcfgShip> LcfgAirship;
 // Kind 1 boat, 2 ship, 3 airship; null for other kinds.
 TLcfgShip* VehicleOfKind(int32_t Kind);
+// The kind of the vehicle that an event command names by its slot, 0 boat, 1 ship, 2 airship.
+constexpr int32_t VehicleKindOfSlot(int32_t Slot) { return Slot + TLcfgShip::Boat; }

@@ -58,7 +58,7 @@ const TFieldTable<TLcfgSystem>& TLcfgSystem::Fields() {
       BlockField(32, &R::FSwitches),
       BlockField(34, &R::FVariables),
       IntField(41, &R::MessageBackground, 0),
-      IntField(42, &R::MessagePosition, 2),
+      IntField(42, &R::MessagePosition, R::MessageBottom),
       BoolField(43, &R::MessageAvoidsHero, true),
       BoolField(44, &R::EventsMoveDuringMessages, false),
       StrField(51, &R::FaceFile, TEmpty::Skip),

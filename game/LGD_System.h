@@ -110,7 +110,9 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   int32_t FontOverride;
 
   int32_t MessageBackground;  // 0 the window background is drawn, 1 left out
-  int32_t MessagePosition;    // 0 top, 1 middle, 2 bottom
+  // The message box's row of the screen.
+  enum TMessagePosition : int32_t { MessageTop, MessageMiddle, MessageBottom };
+  int32_t MessagePosition;  // a TMessagePosition
   bool MessageAvoidsHero;
   bool EventsMoveDuringMessages;
 

@@ -191,11 +191,13 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& U) {
     U.SetStateCount(Id, Counter + 1);
     // A negative toll gives back: a condition made to regenerate heals and restores SP.
     const int32_t HpLoss =
-        LcfgClamp(int64_t{U.GetMaxHp()} * S.TurnAndStepChanges[0] / 100 + S.TurnAndStepChanges[1], INT32_MIN,
-                  INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxHp()} * S.TurnAndStepChanges[TLcfStatusItem::HpTurnPercent] / 100 +
+                      S.TurnAndStepChanges[TLcfStatusItem::HpTurnFixed],
+                  INT32_MIN, INT32_MAX);
     const int32_t SpLoss =
-        LcfgClamp(int64_t{U.GetMaxSp()} * S.TurnAndStepChanges[4] / 100 + S.TurnAndStepChanges[5], INT32_MIN,
-                  INT32_MAX);
+        LcfgClamp(int64_t{U.GetMaxSp()} * S.TurnAndStepChanges[TLcfStatusItem::SpTurnPercent] / 100 +
+                      S.TurnAndStepChanges[TLcfStatusItem::SpTurnFixed],
+                  INT32_MIN, INT32_MAX);
     if (HpLoss != 0) U.Damage(HpLoss, false);
     if (SpLoss != 0) U.LoseSp(SpLoss);
   }
@@ -432,7 +434,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   } else {
     if (!T.IsAlive()) return;
     ClearMessageLines();
-    const bool Absorb = Flags[6];
+    const bool Absorb = Skill.Absorbs();
     bool Died = false;
     if (Flags[0] && Absorb) {
       Any |= AbsorbHp(U, T, R, P);

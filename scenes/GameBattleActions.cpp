@@ -154,18 +154,20 @@ void TLcfBattleScene::UpdateConditionsPerTurn(TLcfgUnitItem& B) {
     }
     B.SetStateCount(K, Count + 1);
     const int32_t Hp =
-        LcfgClamp(int64_t{B.GetMaxHp()} * S->TurnAndStepChanges[0] / 100 + S->TurnAndStepChanges[1],
+        LcfgClamp(int64_t{B.GetMaxHp()} * S->TurnAndStepChanges[TLcfStatusItem::HpTurnPercent] / 100 +
+                      S->TurnAndStepChanges[TLcfStatusItem::HpTurnFixed],
                   INT32_MIN, INT32_MAX);
-    if (S->HpChangeKind == 0)
+    if (S->LosesHp())
       B.DamageNonLethal(Hp);
-    else if (S->HpChangeKind == 1)
+    else if (S->GainsHp())
       B.Heal(Hp);
     const int32_t Sp =
-        LcfgClamp(int64_t{B.GetMaxSp()} * S->TurnAndStepChanges[4] / 100 + S->TurnAndStepChanges[5],
+        LcfgClamp(int64_t{B.GetMaxSp()} * S->TurnAndStepChanges[TLcfStatusItem::SpTurnPercent] / 100 +
+                      S->TurnAndStepChanges[TLcfStatusItem::SpTurnFixed],
                   INT32_MIN, INT32_MAX);
-    if (S->SpChangeKind == 0)
+    if (S->LosesSp())
       B.LoseSp(Sp);
-    else if (S->SpChangeKind == 1)
+    else if (S->GainsSp())
       B.GainSp(Sp);
   }
 }

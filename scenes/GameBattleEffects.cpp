@@ -182,7 +182,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   int32_t H = Skill.SuccessRate;
   const bool WasDead = T.Hp == 0;
   const auto& Effects = Skill.EffectFlags;
-  const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Effects[6];
+  const bool ChangesHp = Effects[0], ChangesSp = Effects[1], Absorbs = Skill.Absorbs();
 
   if (Skill.FailureKind == SkillFailureEvaded && EnemyScope(Skill)) {
     const int64_t HitPercent = int64_t{H} * U.StateHitRate() / 100;

@@ -45,9 +45,9 @@ bool RowHiddenByMessage(int Top) {
   const TLcfMessageWindow* W = LcfMessageWindow;
   if (!PrimeRules() || !W || !W->IsOpenAndIdle()) return false;
   switch (W->Position) {
-    case 0:
+    case TLcfgSystem::MessageTop:
       return Top <= 64;
-    case 1:
+    case TLcfgSystem::MessageMiddle:
       return Top >= 80 && Top <= 144;
     default:
       return Top >= 160;

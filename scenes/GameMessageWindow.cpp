@@ -126,19 +126,21 @@ int TLcfMessageWindow::AvoidHero(int Wanted) const {
   int HeroX = 0, HeroY = 0;
   HeroScreenPosition(HeroX, HeroY);
   // The older box treats the middle like the other two.
-  if (Wanted == 1 && !PrimeRules()) return HeroY >= 120 ? 0 : 2;
-  if (HeroY <= 112) return 2;
-  if (HeroY > 151) return 0;
+  if (Wanted == TLcfgSystem::MessageMiddle && !PrimeRules())
+    return HeroY >= 120 ? TLcfgSystem::MessageTop : TLcfgSystem::MessageBottom;
+  if (HeroY <= 112) return TLcfgSystem::MessageBottom;
+  if (HeroY > 151) return TLcfgSystem::MessageTop;
   return Wanted;
 }
 
 void TLcfMessageWindow::SetUp() {
   if (SceneId() != TSceneId::Map) {
     // The older box stands at the bottom outside the map.
-    Position = PrimeRules() ? 2 : 0;
+    Position = PrimeRules() ? TLcfgSystem::MessageBottom : TLcfgSystem::MessageTop;
     TLcfWindow::SetUp(0, Position * BoxHeight, BoxWidth, BoxHeight, false);
   } else {
-    Position = std::clamp(int(LcfgSystem->MessagePosition), 0, 2);
+    Position = std::clamp(int(LcfgSystem->MessagePosition), int(TLcfgSystem::MessageTop),
+                          int(TLcfgSystem::MessageBottom));
     if (LcfgSystem->MessageAvoidsHero && HeroScreenPosition) Position = AvoidHero(Position);
     TLcfWindow::SetUp(0, Position * BoxHeight, BoxWidth, BoxHeight, !AlreadyOpen);
     AlreadyOpen = true;
@@ -153,7 +155,7 @@ void TLcfMessageWindow::SetUp() {
 
 void TLcfMessageWindow::SetUpOneLine() {
   TLcfWindow::SetUp(0, 0, BoxWidth, 32, false);
-  Position = 0;
+  Position = TLcfgSystem::MessageTop;
   ClearPageState();
   Speed = 0;
 }
@@ -219,7 +221,7 @@ bool TLcfMessageWindow::TakePageFrom(TLcfMessagePool& Pool) {
 void TLcfMessageWindow::ShowGold() {
   if (SceneId() != TSceneId::Map) return;
   if (FGold.IsVisible() && FGold.ClosingStep == 0) return;
-  const int GoldY = Position == 0 ? 208 : 0;
+  const int GoldY = Position == TLcfgSystem::MessageTop ? 208 : 0;
   if (FGold.ClosingStep == 1) {
     FGold.Hide();
     FGold.SetUp(232, GoldY, 88, 32, false);

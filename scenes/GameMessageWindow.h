@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/LGD_ScriptData.h"
+#include "game/LGD_System.h"
 #include "scenes/GameWindows.h"
 
 // Message lines in arrival order; an empty line is a page break.
@@ -73,7 +74,7 @@ class TLcfMessageWindow : public TLcfWindow {
 
   int TypingLine = 0;
   int PenX = 0;
-  int Position = 2;  // 0 top, 1 middle, 2 bottom
+  int Position = TLcfgSystem::MessageBottom;  // a TLcfgSystem::TMessagePosition
   int TextColour = 0;
   int Speed = 1;
   int Wait = 0;

@@ -115,7 +115,7 @@ TEST(Dungeon, AnchorCountAndClippedFixedPoints) {
 
 TEST(Dungeon, EveryModeStaysInsideAndKeepsItsPromises) {
   const std::pair<int32_t, int32_t> Sizes[] = {{3, 4}, {4, 5}, {7, 6}, {20, 15}, {37, 23}, {61, 50}};
-  for (int32_t Mode = 0; Mode <= 3; ++Mode)
+  for (int32_t Mode = 0; Mode <= int32_t(TGeneratorMode::OpenArea); ++Mode)
     for (const auto& [W, H] : Sizes)
       for (uint32_t Seed = 0; Seed < 24; ++Seed) {
         SCOPED_TRACE(testing::Message() << "mode " << Mode << " size " << W << "x" << H << " seed " << Seed);
@@ -139,7 +139,7 @@ TEST(Dungeon, EveryModeStaysInsideAndKeepsItsPromises) {
           for (int32_t Y : {0, H - 1}) EXPECT_EQ(G.Grid[static_cast<size_t>(X + Y * W)], 0) << X << "," << Y;
         for (int32_t Y = 0; Y < H; ++Y)
           for (int32_t X : {0, W - 1}) EXPECT_EQ(G.Grid[static_cast<size_t>(X + Y * W)], 0) << X << "," << Y;
-        if (Mode <= 2) {
+        if (Mode != int32_t(TGeneratorMode::OpenArea)) {
           EXPECT_TRUE(Connected(G, W, H));
         }
         // Every cell holds a tile the generator paints: a wall fitted to walls, a face or a floor.
@@ -289,7 +289,7 @@ TEST(Dungeon, DecorationsKeepOffAnchorsAndEachOther) {
   EXPECT_EQ(Map.UpperLayer.GetTile(2, 2), 10004);
 
   // Other modes leave the upper layer empty.
-  Map.GeneratorMode = 1;
+  Map.GeneratorMode = int32_t(TGeneratorMode::RoomsAndPassages);
   ASSERT_TRUE(G.GenerateUpperLayer(Site));
   for (int16_t T : Map.UpperLayer.Tiles) EXPECT_EQ(T, 10000);
 }
@@ -305,7 +305,7 @@ TEST(Dungeon, SmallMapsAndStrayRandomSourcesAreHandled) {
     EXPECT_EQ(Map.LowerLayer.Tiles, Before);
   }
   // A source that answers outside 0..N-1 cannot push the generator off the map.
-  for (int32_t Mode = 0; Mode <= 3; ++Mode) {
+  for (int32_t Mode = 0; Mode <= int32_t(TGeneratorMode::OpenArea); ++Mode) {
     TLcfMap Map;
     Prepare(Map, 9, 9, {Mode, true, 1, true});
     uint32_t K = 0;

@@ -147,16 +147,16 @@ TEST(MapTree, ParentWalkFindsTheDecidingEntryAndEndsOnCycles) {
   TLcfMapTree Tree;
   Tree.SetCount(4);
   auto Music = [](const TLcfMapTreeItem& E) { return E.MusicKind; };
-  Tree.ItemById(1)->MusicKind = 2;
+  Tree.ItemById(1)->MusicKind = uint8_t(TMapMusicKind::Own);
   Tree.ItemById(2)->ParentId = 1;
   Tree.ItemById(3)->ParentId = 2;
   EXPECT_EQ(Tree.Deciding(3, Music), Tree.ItemById(1));
-  Tree.ItemById(3)->MusicKind = 1;  // left unchanged: decided here
+  Tree.ItemById(3)->MusicKind = uint8_t(TMapMusicKind::Unchanged);  // decided here
   EXPECT_EQ(Tree.Deciding(3, Music), Tree.ItemById(3));
   EXPECT_EQ(Tree.Deciding(9, Music), nullptr);
 
   // 1 -> 2 -> 1 and 4 -> 4, none deciding.
-  Tree.ItemById(1)->MusicKind = 0;
+  Tree.ItemById(1)->MusicKind = uint8_t(TMapMusicKind::AsParent);
   Tree.ItemById(1)->ParentId = 2;
   Tree.ItemById(4)->ParentId = 4;
   EXPECT_EQ(Tree.Deciding(2, Music), nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -128,6 +129,71 @@ inline void CheckListedIds(TCatalogBaseItem& Record, const std::string& Where) {
 inline void CheckListedIds(TCatalog& List, const std::string& Where) {
   for (int32_t I = 0; I < List.Count(); ++I)
     CheckListedIds(*List.Items(I), Where + "[" + std::to_string(I) + "]");
+}
+
+// Sets every chunk a record reads, and those of the records and of two items of each list
+// nested in it, to a value other than its default, so that a writer has every field to write.
+// Fixed and sized blocks get bytes of 0 and 1, which any field may hold.
+inline void FillFields(TCatalog& List, int Depth);
+inline void FillFields(TCatalogBaseItem& Record, int Depth = 0) {
+  for (const int32_t Id : Record.FieldIds()) {
+    if (Record.Lacks(Id)) continue;
+    TCatalogVarData D;
+    Record.DefineField(Id, D, true);
+    switch (D.Kind) {
+      case TFieldKind::Integer: {
+        // The default plus one bit, by the id from the lowest to the sign: varints of one to five
+        // groups, negative ones, and values whose other bytes agree with the default's.
+        const auto From = static_cast<uint32_t>(D.IntegerDefault);
+        *static_cast<int32_t*>(D.Data) = static_cast<int32_t>(From + (1u << (Id % 32)));
+        break;
+      }
+      case TFieldKind::Boolean:
+        *static_cast<bool*>(D.Data) = !D.BooleanDefault;
+        break;
+      case TFieldKind::Real:
+        *static_cast<double*>(D.Data) = D.RealDefault + 0.5 + Id;
+        break;
+      case TFieldKind::String:
+        *static_cast<std::string*>(D.Data) = "text " + std::to_string(Id);
+        break;
+      case TFieldKind::FixedBlock:
+        for (int32_t K = 0; K < D.Size; ++K) static_cast<uint8_t*>(D.Data)[K] = (K + Id) % 2 != 0 ? 1 : 0;
+        break;
+      case TFieldKind::SizedBlock: {
+        D.Block.Resize(D.Block.Vector, 3);
+        const std::span<uint8_t> B = D.Block.Bytes(D.Block.Vector);
+        for (size_t K = 0; K < B.size(); ++K) B[K] = (K + static_cast<size_t>(Id)) % 2 != 0 ? 1 : 0;
+        break;
+      }
+      case TFieldKind::List:
+        if (Depth < 4) FillFields(*D.ListData, Depth + 1);
+        break;
+      case TFieldKind::Record:
+        if (Depth < 4) FillFields(*D.RecordData, Depth + 1);
+        break;
+      default:
+        break;
+    }
+  }
+}
+inline void FillFields(TCatalog& List, int Depth) {
+  for (int32_t Id = 1; Id <= 2; ++Id) List.FindOrCreate(Id);
+  for (int32_t I = 0; I < std::min(List.Count(), 2); ++I) FillFields(*List.Items(I), Depth);
+}
+
+// What Object writes by the writer's route that reaches plain fields in place, and by the
+// general one through DefineField.
+template <class T>
+std::pair<Bytes, Bytes> WrittenBothWays(T& Object) {
+  std::pair<Bytes, Bytes> Out;
+  for (const bool ByDefine : {false, true}) {
+    TByteWriter W;
+    W.SetWritesByDefine(ByDefine);
+    Object.SaveToStream(W);
+    (ByDefine ? Out.second : Out.first) = W.Take();
+  }
+  return Out;
 }
 
 }  // namespace hand

@@ -508,7 +508,7 @@ std::set<TMediaRef> MediaNamesOf(const TLoadedGame& G) {
   }
   for (int32_t I = 0; I < G.Tree.Count(); ++I) {
     const TLcfMapTreeItem& E = *G.Tree.Items(I);
-    if (E.MusicKind == 2) Music(E.Music);
+    if (E.PlaysOwnMusic()) Music(E.Music);
     if (E.BackdropKind == 2) Image("Backdrop", E.Backdrop);
   }
   for (const auto& M : G.Maps)
@@ -623,7 +623,7 @@ TEST_F(DemoGame, DatabaseMapTreeAndMapsLoadWithTheRuntimeLoaders) {
 
   // The field plays its own music and has the troop as its encounter; the village has none.
   const TLcfMapTreeItem& FieldEntry = *G.Tree.ItemById(demo::FieldMapId);
-  EXPECT_EQ(FieldEntry.MusicKind, 2);
+  EXPECT_TRUE(FieldEntry.PlaysOwnMusic());
   EXPECT_EQ(FieldEntry.Music.FileName, demo::FieldMusicName);
   EXPECT_GT(FieldEntry.EncounterRate, 0);
   ASSERT_EQ(FieldEntry.Encounters.Count(), 1);
@@ -634,7 +634,7 @@ TEST_F(DemoGame, DatabaseMapTreeAndMapsLoadWithTheRuntimeLoaders) {
   // Each map decides music, backdrop and permissions itself, so no walk reaches the root.
   for (int32_t Id : {demo::StartMapId, demo::FieldMapId}) {
     const TLcfMapTreeItem& E = *G.Tree.ItemById(Id);
-    EXPECT_NE(E.MusicKind, 0);
+    EXPECT_NE(E.MusicKind, uint8_t(TMapMusicKind::AsParent));
     EXPECT_NE(E.BackdropKind, 0);
     EXPECT_TRUE(E.TeleportPermission && E.EscapePermission && E.SavePermission);
   }

@@ -335,9 +335,9 @@ TEST(MoveRoute, EachCodeDoesWhatItSays) {
   }
   {
     TRouteWorld R;
-    R.Walker.AnimationType = 3;
+    R.Walker.AnimationType = uint8_t(TAnimationType::StepFixedFacing);
     R.Run({26, 27, 28, 28, 28, 28, 30, 36, 38, 40, 40}, false, false, 8);
-    EXPECT_TRUE(R.Walker.FacingLocked) << "animation type 3 stays locked";
+    EXPECT_TRUE(R.Walker.FacingLocked) << "stepping with the facing fixed stays locked";
     EXPECT_EQ(R.Walker.Speed, 6);
     EXPECT_TRUE(R.Walker.WalkThrough);
     EXPECT_TRUE(R.Walker.RouteWalkThrough);
@@ -466,7 +466,7 @@ TEST(CharacterAnimation, AStandingWalkerRestsOnAnOddPattern) {
   for (int I = 0; I < 100; ++I) R.Walker.Frame();
   EXPECT_EQ(R.Walker.Pattern, Rest);
   // A spinning character turns clockwise every spin interval.
-  R.Walker.AnimationType = 5;
+  R.Walker.AnimationType = uint8_t(TAnimationType::Spin);
   R.Walker.SpriteDirection = C::Left;
   R.Walker.AnimationCounter = 0;
   for (int I = 0; I < chartable::SpinInterval(3); ++I) R.Walker.Frame();

@@ -181,7 +181,7 @@ TEST(MapCharacters, EventsThenTheHeroThenTheVehiclesOnThisMap) {
 TEST(MapSetup, AGeneratedMapGetsNewLayersAroundTheHero) {
   TWorld W(30, 20);
   W.Source.Generated = true;
-  W.Source.GeneratorMode = 0;
+  W.Source.GeneratorMode = int32_t(TGeneratorMode::Passages);
   W.Source.GeneratorTiles[0] = int16_t(wk::Wall);
   W.Source.GeneratorTiles[3] = int16_t(wk::Floor);
   W.Enter(12, 9);

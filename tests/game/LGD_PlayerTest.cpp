@@ -816,9 +816,9 @@ TEST_F(ActorTest, TheSaveDataLinksActorsToTheTeleportListAndTheScreen) {
   Skill(1).SkillType = 1;  // teleport
   Skill(2).SkillType = 2;  // escape
   Condition(1);
-  Condition(2).HpChangeKind = 0;  // lose 3 HP on every step
-  Condition(2).TurnAndStepChanges[2] = 1;
-  Condition(2).TurnAndStepChanges[3] = 3;
+  Condition(2).HpChangeKind = int32_t(TStatusChange::Lose);  // lose 3 HP on every step
+  Condition(2).TurnAndStepChanges[TLcfStatusItem::HpStepInterval] = 1;
+  Condition(2).TurnAndStepChanges[TLcfStatusItem::HpStepAmount] = 3;
   LcfgSystem = nullptr;
   System.reset();
   TLcfgSaveData Save;

@@ -646,17 +646,17 @@ TEST_F(BattlerTest, ArmourKeepsItsConditionsOnTheWearer) {
 TEST_F(BattlerTest, StepEffectsFollowTheirEveryNStepsSettings) {
   // 2: lose 5 HP every 2 steps; 3: gain 4 SP every 3 steps; 4: lose 7 SP with no step setting;
   // 5: heal 1 HP every step.
-  Cond(2, 50).HpChangeKind = 0;
-  Condition(2).TurnAndStepChanges[2] = 2;
-  Condition(2).TurnAndStepChanges[3] = 5;
+  Cond(2, 50).HpChangeKind = int32_t(TStatusChange::Lose);
+  Condition(2).TurnAndStepChanges[TLcfStatusItem::HpStepInterval] = 2;
+  Condition(2).TurnAndStepChanges[TLcfStatusItem::HpStepAmount] = 5;
   Condition(2).SpChangeKind = 9;
   Cond(3, 50).HpChangeKind = 9;
-  Condition(3).SpChangeKind = 1;
-  Condition(3).TurnAndStepChanges[6] = 3;
-  Condition(3).TurnAndStepChanges[7] = 4;
+  Condition(3).SpChangeKind = int32_t(TStatusChange::Gain);
+  Condition(3).TurnAndStepChanges[TLcfStatusItem::SpStepInterval] = 3;
+  Condition(3).TurnAndStepChanges[TLcfStatusItem::SpStepAmount] = 4;
   Cond(4, 50).HpChangeKind = 9;
-  Condition(4).SpChangeKind = 0;
-  Condition(4).TurnAndStepChanges[7] = 7;
+  Condition(4).SpChangeKind = int32_t(TStatusChange::Lose);
+  Condition(4).TurnAndStepChanges[TLcfStatusItem::SpStepAmount] = 7;
   MakeState();
   TLcfgPlayerItem& R = A(1);
   int Flashes = 0;

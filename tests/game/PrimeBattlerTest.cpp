@@ -442,13 +442,13 @@ TEST_F(PrimeBattlerTest, CanTakeCommands) {
 TEST_F(PrimeBattlerTest, StepEffectsEveryNSteps) {
   PrimeActor(1);
   TLcfStatusItem& Poison = Condition(1);
-  Poison.TurnAndStepChanges[2] = 2;  // every 2 steps
-  Poison.TurnAndStepChanges[3] = 7;  // 7 HP
-  Poison.TurnAndStepChanges[6] = 0;  // SP: never (no modulo by 0)
-  Poison.TurnAndStepChanges[7] = 9;
+  Poison.TurnAndStepChanges[TLcfStatusItem::HpStepInterval] = 2;  // every 2 steps
+  Poison.TurnAndStepChanges[TLcfStatusItem::HpStepAmount] = 7;    // 7 HP
+  Poison.TurnAndStepChanges[TLcfStatusItem::SpStepInterval] = 0;  // SP: never (no modulo by 0)
+  Poison.TurnAndStepChanges[TLcfStatusItem::SpStepAmount] = 9;
   TLcfStatusItem& Drain = Condition(2);
-  Drain.TurnAndStepChanges[6] = 3;
-  Drain.TurnAndStepChanges[7] = 4;
+  Drain.TurnAndStepChanges[TLcfStatusItem::SpStepInterval] = 3;
+  Drain.TurnAndStepChanges[TLcfStatusItem::SpStepAmount] = 4;
   MakeState();
   int32_t Flashes = 0;
   Host.FlashScreen = [&](int32_t R, int32_t G, int32_t B, int32_t S, int32_t F) {

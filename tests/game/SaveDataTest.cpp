@@ -18,14 +18,29 @@
 #include <utility>
 #include <vector>
 
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_DataBase.h"
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
 #include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_Switch.h"
 #include "data/LD_System.h"
+#include "data/LD_Variable.h"
+#include "data/LD_Vocabulary.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
@@ -903,5 +918,77 @@ TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
         {"common events", LcfgCommonEvent},
     };
     for (const auto& [Name, List] : Lists) hand::CheckListedIds(*List, Name);
+  }
+}
+
+// The writer reaches plain fields in place, from the class's plan; the general route asks
+// DefineField for every chunk. Every record class of the database, a map unit, the map tree and
+// the save, filled with values other than their defaults, writes the same bytes both ways in both
+// editions.
+TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    TLcfDataBase Db;
+    LcfPlayer->SetCount(2);
+    LcfCommonEvent->SetCount(2);
+    Save->ResetAll();
+    WriteHeroMap();
+    PlaySome();
+    LcfgPartyInfo->AddMember(1);
+    LcfgCommonEvent->EnsureAll();
+    TLcfMap Map;
+    Map.Clear();
+    TLcfMapTree MapTree;
+    const std::pair<const char*, TCatalogBaseItem*> Records[] = {
+        {"vocabulary", LcfVocabulary},
+        {"system", LcfSystem},
+        {"battle", LcfBattle},
+        {"map", &Map},
+        {"start positions", &MapTree.StartPositions},
+        {"save header", LcfgSaveHeader},
+        {"saved system", LcfgSystem},
+        {"screen", LcfgScreen},
+        {"hero", LcfgParty},
+        {"boat", LcfgBoat},
+        {"ship", LcfgShip},
+        {"airship", LcfgAirship},
+        {"party", LcfgPartyInfo},
+        {"saved map", LcfgMap},
+        {"panorama", LcfgPanorama},
+        {"interpreter", LcfgScripter},
+    };
+    const std::pair<const char*, TCatalog*> Lists[] = {
+        {"actors", LcfPlayer},
+        {"classes", LcfJob},
+        {"skills", LcfSkill},
+        {"items", LcfItem},
+        {"enemies", LcfMonster},
+        {"troops", LcfMonGroup},
+        {"terrains", LcfGround},
+        {"attributes", LcfAttrib},
+        {"conditions", LcfStatus},
+        {"animations", LcfAnimation},
+        {"tile sets", LcfChipSet},
+        {"switches", LcfSwitch},
+        {"variables", LcfVariable},
+        {"events", LcfCommonEvent},
+        {"battler sets", LcfAnimation2},
+        {"map tree", &MapTree},
+        {"pictures", LcfgPicture},
+        {"saved actors", LcfgPlayer},
+        {"teleports", LcfgTeleport},
+        {"saved common events", LcfgCommonEvent},
+    };
+    for (const auto& [Name, List] : Lists) hand::FillFields(*List, 0);
+    for (const auto& [Name, Record] : Records) hand::FillFields(*Record);
+    const std::string Edition = E == TEdition::Nova ? " (newer edition)" : " (older edition)";
+    for (const auto& [Name, List] : Lists) {
+      const auto [InPlace, Asked] = hand::WrittenBothWays(*List);
+      EXPECT_EQ(InPlace, Asked) << Name << Edition;
+    }
+    for (const auto& [Name, Record] : Records) {
+      const auto [InPlace, Asked] = hand::WrittenBothWays(*Record);
+      EXPECT_EQ(InPlace, Asked) << Name << Edition;
+    }
   }
 }

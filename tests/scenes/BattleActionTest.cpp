@@ -285,11 +285,11 @@ TEST_F(BattleActionTest, ConditionsTakeTheirTollEachTurnAndWearOffAfterTheirHold
   TLcfStatusItem& P = Status(Poison);
   P.HoldTurns = 2;  // held at least 2 turns
   P.ReleaseChance = 50;
-  P.HpChangeKind = 0;  // HP lost: 10 percent + 5
-  P.TurnAndStepChanges[0] = 10;
-  P.TurnAndStepChanges[1] = 5;
-  P.SpChangeKind = 1;  // SP gained: 7
-  P.TurnAndStepChanges[5] = 7;
+  P.HpChangeKind = int32_t(TStatusChange::Lose);  // HP lost: 10 percent + 5
+  P.TurnAndStepChanges[TLcfStatusItem::HpTurnPercent] = 10;
+  P.TurnAndStepChanges[TLcfStatusItem::HpTurnFixed] = 5;
+  P.SpChangeKind = int32_t(TStatusChange::Gain);  // SP gained: 7
+  P.TurnAndStepChanges[TLcfStatusItem::SpTurnFixed] = 7;
   TLcfgPlayerItem& A = Actor(0);
   A.AddState(Poison);
   A.Sp = 10;
