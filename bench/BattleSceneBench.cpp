@@ -69,7 +69,7 @@ void BM_BattleFrame(benchmark::State& State) {
     Scene.Backdrop = LcfSystem->BattleTestBackdrop;
     Scene.Start();
     // The gauges run, but no enemy takes its turn: the frame stays the same kind of frame.
-    Scene.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    Scene.SetPhase(TBattlePhase::GaugesRunning);
     Scene.EnemiesMayAct = false;
     bench::TFrameTime Time;
     for (auto _ : State) {

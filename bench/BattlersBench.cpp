@@ -131,7 +131,7 @@ void BM_EightEnemiesFourActors(benchmark::State& State) {
     FillDatabase();
     TLcfgSystem System;
     LcfgSystem = &System;
-    System.SceneRequest = uint8_t(TSceneId::Battle);
+    System.SetScene(TSceneId::Battle);
     TLcfgPlayer Actors;
     LcfgPlayer = &Actors;
     TLcfgPartyInfo Party;

@@ -76,7 +76,7 @@ struct TDemoMap {
     LcfMessagePool = &Pool;
     LcfMessageWindow = &Window;
     LcfFieldScene = &Field;
-    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
+    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, TTeleportFacing D) {
       Field.RequestTeleport(Map, X, Y, D);
       Field.ExecuteTeleport();
     };

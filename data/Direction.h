@@ -59,14 +59,24 @@ constexpr TKeypad KeypadOf(TDirection D) {
 }
 
 // The facing argument of the teleport and placing commands: 0 keeps the facing, 1 up, 2 right,
-// 3 down, 4 left.
+// 3 down, 4 left. An argument read from data becomes one as it is, whatever its number.
 enum class TTeleportFacing : int32_t { Keep = 0, Up, Right, Down, Left };
 
 // The direction a teleport facing turns the character to; nothing (the facing is kept) for keep
 // and any other value.
-constexpr std::optional<TDirection> DirectionOfTeleportFacing(int32_t Facing) {
-  if (Facing < int32_t(TTeleportFacing::Up) || Facing > int32_t(TTeleportFacing::Left)) return std::nullopt;
-  return TDirection(Facing - int32_t(TTeleportFacing::Up));
+constexpr std::optional<TDirection> DirectionOfTeleportFacing(TTeleportFacing Facing) {
+  switch (Facing) {
+    case TTeleportFacing::Up:
+      return TDirection::Up;
+    case TTeleportFacing::Right:
+      return TDirection::Right;
+    case TTeleportFacing::Down:
+      return TDirection::Down;
+    case TTeleportFacing::Left:
+      return TDirection::Left;
+    default:
+      return std::nullopt;
+  }
 }
 
 // A side of a tile, the coding of passability: the tile set's passage bits 0-3 open the sides

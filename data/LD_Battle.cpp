@@ -114,20 +114,19 @@ int32_t TLcfBattle::FormationD(int32_t Count, int32_t Index) { return At(TableD,
 int32_t TLcfBattle::SideS1(int32_t Index) { return InTable(Index) ? S1[Index] : 0; }
 int32_t TLcfBattle::SideS2(int32_t Index) { return InTable(Index) ? S2[Index] : 0; }
 
-int32_t TLcfBattle::BattlerX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index,
+int32_t TLcfBattle::BattlerX(TBattleCondition Condition, int32_t Layout, int32_t HalfWidth, int32_t Index,
                              int32_t Count, int32_t Terrain) const {
   const int32_t S = Spread(Layout, Index, Count, TerrainOf(Terrain));
-  const auto C = TBattleCondition(Condition);
-  if (C == TBattleCondition::BackAttack) return S - HalfWidth + 48;
-  if (C == TBattleCondition::Surround && SideS2(Index) < 0) return S + 24 + HalfWidth;
-  if (C == TBattleCondition::Pincer) return 172 - HalfWidth;
+  if (Condition == TBattleCondition::BackAttack) return S - HalfWidth + 48;
+  if (Condition == TBattleCondition::Surround && SideS2(Index) < 0) return S + 24 + HalfWidth;
+  if (Condition == TBattleCondition::Pincer) return 172 - HalfWidth;
   return 296 - HalfWidth - S;
 }
 
-int32_t TLcfBattle::EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
-                           int32_t Terrain) const {
+int32_t TLcfBattle::EnemyX(TBattleCondition Condition, int32_t Layout, int32_t HalfWidth, int32_t Index,
+                           int32_t Count, int32_t Terrain) const {
   const int32_t S = Spread(Layout, Index, Count, TerrainOf(Terrain));
-  switch (TBattleCondition(Condition)) {
+  switch (Condition) {
     case TBattleCondition::BackAttack:
       return 320 - S - FormationD(Count, Index) - HalfWidth;
     case TBattleCondition::Surround:
@@ -139,24 +138,23 @@ int32_t TLcfBattle::EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth,
   }
 }
 
-int32_t TLcfBattle::BattlerY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count,
+int32_t TLcfBattle::BattlerY(TBattleCondition Condition, int32_t Layout, int32_t Index, int32_t Count,
                              int32_t Terrain) const {
-  const double T = TBattleCondition(Condition) == TBattleCondition::Surround ? FormationC(Count, Index)
-                                                                             : FormationA(Count, Index);
+  const double T =
+      Condition == TBattleCondition::Surround ? FormationC(Count, Index) : FormationA(Count, Index);
   return Row(Layout, TerrainOf(Terrain), T);
 }
 
-int32_t TLcfBattle::EnemyY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count,
+int32_t TLcfBattle::EnemyY(TBattleCondition Condition, int32_t Layout, int32_t Index, int32_t Count,
                            int32_t Terrain) const {
   const TLcfGroundItem* Ground = TerrainOf(Terrain);
-  const double X = Ground && TBattleCondition(Condition) == TBattleCondition::Pincer
-                       ? FormationC(Count, Index)
-                       : FormationB(Count, Index);
+  const double X =
+      Ground && Condition == TBattleCondition::Pincer ? FormationC(Count, Index) : FormationB(Count, Index);
   return Row(Layout, Ground, X);
 }
 
-int32_t TLcfBattle::RowOf(int32_t Condition, int32_t Value) {
-  switch (TBattleCondition(Condition)) {
+int32_t TLcfBattle::RowOf(TBattleCondition Condition, int32_t Value) {
+  switch (Condition) {
     case TBattleCondition::Initiative:
     case TBattleCondition::BackAttack:
     case TBattleCondition::Surround:

@@ -41,16 +41,17 @@ class TLcfBattle : public TCatalogRecord<TLcfBattle, TCatalogBaseItem> {
 
   TLcfBattle() { Clear(); }
 
-  // Screen positions (pixels on the 320 x 240 battle screen). Condition is the battle
-  // condition (TBattleCondition), Layout the battle layout value, Index and Count the formation table
-  // indexes, Terrain a terrain id or 0 or less for none.
-  int32_t BattlerX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
-                   int32_t Terrain) const;
-  int32_t EnemyX(int32_t Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
+  // Screen positions (pixels on the 320 x 240 battle screen). Layout is the battle layout value,
+  // Index and Count the formation table indexes, Terrain a terrain id or 0 or less for none.
+  int32_t BattlerX(TBattleCondition Condition, int32_t Layout, int32_t HalfWidth, int32_t Index,
+                   int32_t Count, int32_t Terrain) const;
+  int32_t EnemyX(TBattleCondition Condition, int32_t Layout, int32_t HalfWidth, int32_t Index, int32_t Count,
                  int32_t Terrain) const;
-  int32_t BattlerY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count, int32_t Terrain) const;
-  int32_t EnemyY(int32_t Condition, int32_t Layout, int32_t Index, int32_t Count, int32_t Terrain) const;
-  static int32_t RowOf(int32_t Condition, int32_t Value);
+  int32_t BattlerY(TBattleCondition Condition, int32_t Layout, int32_t Index, int32_t Count,
+                   int32_t Terrain) const;
+  int32_t EnemyY(TBattleCondition Condition, int32_t Layout, int32_t Index, int32_t Count,
+                 int32_t Terrain) const;
+  static int32_t RowOf(TBattleCondition Condition, int32_t Value);
 
   // The formation tables by [count][index], 0 outside 0..7; the side signs by index, 0 outside.
   static double FormationA(int32_t Count, int32_t Index);

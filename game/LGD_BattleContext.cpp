@@ -10,8 +10,7 @@ TObjectView<TLcfgBattleContext> LcfgBattleContext;
 bool LcfgBattleRunning() { return LcfgBattleContext.IsPublished(); }
 
 TBattleCondition LcfgBattleCondition() {
-  return TBattleCondition(LcfgBattleRunning() ? LcfgBattleContext->Condition
-                                              : LcfgHost().CurrentBattleCondition());
+  return LcfgBattleRunning() ? LcfgBattleContext->Condition : LcfgHost().CurrentBattleCondition();
 }
 
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,

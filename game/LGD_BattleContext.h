@@ -31,14 +31,7 @@ class TLcfgBattleListener {
 };
 
 struct TLcfgBattleContext {
-  // The conditions as the numbers Condition holds.
-  static constexpr int32_t Normal = int32_t(TBattleCondition::Normal),
-                           Initiative = int32_t(TBattleCondition::Initiative),
-                           BackAttack = int32_t(TBattleCondition::BackAttack),
-                           Surround = int32_t(TBattleCondition::Surround),
-                           Pincer = int32_t(TBattleCondition::Pincer);
-
-  int32_t Condition = Normal;
+  TBattleCondition Condition = TBattleCondition::Normal;
   int32_t Layout = 0;   // the battle layout value
   int32_t Terrain = 0;  // terrain id; 0 or less for none
   bool FirstStrike = false;

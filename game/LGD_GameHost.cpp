@@ -14,8 +14,8 @@ void TLcfgGameHost::HeroLeavesVehicle() { LcfgParty->ForceLeaveVehicle(); }
 
 void TLcfgGameHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) { LcfgParty->SetPosition(MapId, X, Y); }
 
-void TLcfgGameHost::TurnHero(int32_t Direction) {
-  LcfgParty->Facing = LcfgParty->SpriteDirection = TDirection(Direction);
+void TLcfgGameHost::TurnHero(TDirection Direction) {
+  LcfgParty->Facing = LcfgParty->SpriteDirection = Direction;
 }
 
 void TLcfgGameHost::RefreshEvents() { LcfgMap->RefreshPages(); }

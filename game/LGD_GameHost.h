@@ -12,7 +12,7 @@ class TLcfgGameHost : public TLcfgHost {
   void RefreshHero() override;
   void HeroLeavesVehicle() override;
   void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override;
-  void TurnHero(int32_t Direction) override;
+  void TurnHero(TDirection Direction) override;
   void RefreshEvents() override;
   int32_t TeleportCount() override;
   int32_t EscapeMap() override;

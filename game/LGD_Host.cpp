@@ -13,7 +13,7 @@ int TLcfgHost::Rand(int N) { return Random(N); }
 
 uint32_t TLcfgHost::PressedButtons() { return MultiInput ? MultiInput->NewlyPressed() : 0; }
 uint32_t TLcfgHost::HeldButtons() { return MultiInput ? MultiInput->State() : 0; }
-int TLcfgHost::HeldDirection() { return MultiInput ? MultiInput->Direction() : int(TKeypad::None); }
+TKeypad TLcfgHost::HeldDirection() { return MultiInput ? TKeypad(MultiInput->Direction()) : TKeypad::None; }
 
 void TLcfgHost::UpdateInput() {
   if (MultiInput) MultiInput->Update();

@@ -12,16 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "data/Direction.h"
 #include "data/LD_Battle.h"
 
 class TLcfgBranchResult;
 struct TLcfgBattleRequest;
+enum class TTransitionType : uint8_t;
+
+// Who the forced escape makes flee: the party, every enemy, or one enemy of the troop.
+enum class TEscapers : int32_t { Party, Troop, Enemy };
 
 // A battle the hero's encounter hands to the battle scene.
 struct TLcfgEncounterBattle {
   int32_t TroopId = 0;
   int32_t Layout = 0;
-  int32_t Condition = int32_t(TBattleCondition::Normal);
+  TBattleCondition Condition = TBattleCondition::Normal;
   std::string Backdrop;
   int32_t TerrainId = 0;
   bool EscapeAllowed = true;
@@ -87,13 +92,13 @@ class TLcfgHost {
   // Unwinds to the frame loop, which starts the title again.
   virtual void ReturnToTitle() {}
   // The map scene erases the screen with the transition type when it is shown; shows it.
-  virtual void EraseScreen(int32_t /*Type*/) {}
-  virtual void ShowScreen(int32_t /*Type*/) {}
-  // The map scene records a teleport (facing a TTeleportFacing value); performs it at once.
-  virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*Facing*/) {}
+  virtual void EraseScreen(TTransitionType /*Type*/) {}
+  virtual void ShowScreen(TTransitionType /*Type*/) {}
+  // The map scene records a teleport; performs it at once.
+  virtual void RequestTeleport(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/, TTeleportFacing /*Facing*/) {}
   virtual void ExecuteTeleport() {}
   // Both at once: where a new game starts.
-  virtual void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+  virtual void Teleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) {
     RequestTeleport(MapId, X, Y, Facing);
     ExecuteTeleport();
   }
@@ -112,19 +117,19 @@ class TLcfgHost {
   virtual void StopBattleEvents() {}
   // The running battle's backdrop from a file (no terrain), loaded at once.
   virtual void SetBattleBackdrop(const std::string& /*Name*/) {}
-  // The battle ends at once with result 3 (abort).
+  // The battle ends at once, aborted.
   virtual void AbortBattle() {}
-  // Who: 0 the party, 1 every enemy, 2 enemy Enemy (troop index); RespectCondition keeps a
-  // surrounded or pincered side from fleeing.
-  virtual void ForceEscape(int32_t /*Who*/, int32_t /*Enemy*/, bool /*RespectCondition*/) {}
+  // Enemy is the troop index of the one enemy; RespectCondition keeps a surrounded or pincered
+  // side from fleeing.
+  virtual void ForceEscape(TEscapers /*Who*/, int32_t /*Enemy*/, bool /*RespectCondition*/) {}
   // The last confirmed command aimed at one or all enemies, at this troop index.
   virtual bool LastTargetIsEnemy(int32_t /*TroopIndex*/) { return false; }
   // The actor whose command is being entered; 0 for none.
   virtual int32_t CurrentBattleActorId() { return 0; }
   // The battle command the actor used last in this battle; 0 for none.
   virtual int32_t LastBattleCommand(int32_t /*ActorId*/) { return 0; }
-  // The condition (a TBattleCondition) of a battle that runs without a battle context.
-  virtual int32_t CurrentBattleCondition() { return int32_t(TBattleCondition::Normal); }
+  // The condition of a battle that runs without a battle context.
+  virtual TBattleCondition CurrentBattleCondition() { return TBattleCondition::Normal; }
 
   // ---- the program (idle: no test play)
   // The program runs a test play (the hero walks through walls with Ctrl).
@@ -138,8 +143,8 @@ class TLcfgHost {
   // without one)
   virtual uint32_t PressedButtons();
   virtual uint32_t HeldButtons();
-  // The input's direction, a TKeypad number.
-  virtual int HeldDirection();
+  // The input's direction.
+  virtual TKeypad HeldDirection();
   virtual void UpdateInput();
   virtual void UpdateInputTwice();
 
@@ -148,11 +153,11 @@ class TLcfgHost {
   virtual bool Airborne() { return false; }
   // The hero takes the walking graphic of the party's new leader (nothing).
   virtual void RefreshHero() {}
-  // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, a
-  // TDirection value, sprite included (each nothing).
+  // The hero gets off any vehicle; is placed at (X, Y) of the map; faces the direction, sprite
+  // included (each nothing).
   virtual void HeroLeavesVehicle() {}
   virtual void PlaceHeroAt(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/) {}
-  virtual void TurnHero(int32_t /*Direction*/) {}
+  virtual void TurnHero(TDirection /*Direction*/) {}
   // Every map event chooses its page again (nothing).
   virtual void RefreshEvents() {}
   // Entries of the teleport list, the escape target included (1).

@@ -63,7 +63,7 @@ int64_t PercentOf(int32_t Value, int32_t Maximum) {
   return Maximum == 0 ? 0 : int64_t{Value} * 100 / Maximum;
 }
 
-int32_t Condition() { return LcfgBattleContext->Condition; }
+TBattleCondition Condition() { return LcfgBattleContext->Condition; }
 
 // The enemy's action list numbers basic, skill and transform as the action record does.
 TActionKind KindOf(const TLcfMonsterActItem& Act) { return static_cast<TActionKind>(Act.Kind); }
@@ -469,11 +469,10 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
   }
 
   const bool AutoPlacement = LcfBattle->ExtraConditions != 0;
-  int32_t C = Condition();
-  if (C == TLcfgBattleContext::Surround && !(AutoPlacement && PartySize() >= 2))
-    C = TLcfgBattleContext::Initiative;
-  if (C == TLcfgBattleContext::Pincer && !(AutoPlacement && PresentCount >= 2))
-    C = TLcfgBattleContext::BackAttack;
+  using enum TBattleCondition;
+  TBattleCondition C = Condition();
+  if (C == Surround && !(AutoPlacement && PartySize() >= 2)) C = Initiative;
+  if (C == Pincer && !(AutoPlacement && PresentCount >= 2)) C = BackAttack;
   if (LcfgBattleRunning()) LcfgBattleContext->Condition = C;
   const int32_t Layout = LcfgBattleContext->Layout;
   const int32_t Terrain = LcfgBattleContext->Terrain;
@@ -486,24 +485,24 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
     const int32_t W = E.Sheet().Width(), H = E.Sheet().Height();
     const bool Shown = Present[size_t(I)];
     int32_t X = 0, Y = 0;
-    if (Group.AutoLayout != 0 || C > 2) {
+    if (Group.AutoLayout != 0 || C > BackAttack) {
       const int32_t Count = FormationRow(Shown ? PresentCount : N);
       X = LcfBattle->EnemyX(C, Layout, W / 2, FormationIndex(K), Count, Terrain);
       Y = LcfBattle->EnemyY(C, Layout, FormationIndex(K), Count, Terrain) - H / 2;
     } else {
-      X = C == TLcfgBattleContext::BackAttack ? 320 - Member.X : Member.X;
+      X = C == BackAttack ? 320 - Member.X : Member.X;
       Y = Member.Y;
     }
     if (Y > ScreenBottom - H / 2) Y = ScreenBottom - H / 2;
     if (Y < H / 2) Y = H / 2;
     E.ScreenX = E.HomeX = X;
     E.ScreenY = E.HomeY = Y;
-    E.Mirrored = C >= 1 && C <= 3 ? 1 : C == TLcfgBattleContext::Pincer ? (K + 1) % 2 : 0;
+    E.Mirrored = C >= Initiative && C <= Surround ? 1 : C == Pincer ? (K + 1) % 2 : 0;
     if (Shown) {
-      E.Gauge = C == 1 || C == 3   ? 0
-                : C == 2 || C == 4 ? TLcfgUnitItem::GaugeFull
-                                   : TLcfgUnitItem::GaugeFull / 2;
-      if (FirstStrike && C == 0) E.Gauge = 0;
+      E.Gauge = C == Initiative || C == Surround ? 0
+                : C == BackAttack || C == Pincer ? TLcfgUnitItem::GaugeFull
+                                                 : TLcfgUnitItem::GaugeFull / 2;
+      if (FirstStrike && C == Normal) E.Gauge = 0;
     } else {
       E.Gauge = 0;
     }
@@ -512,7 +511,7 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
 }
 
 void TLcfgMonster::RefreshFacing() {
-  const int32_t C = Condition();
+  const TBattleCondition C = Condition();
   int32_t K = 0;
   for (int32_t I = 0; I < Count(); ++I) {
     TLcfgMonsterItem& E = *Items(I);
@@ -523,9 +522,9 @@ void TLcfgMonster::RefreshFacing() {
       AtOrLeft |= A->ScreenX <= E.ScreenX;
       AtOrRight |= A->ScreenX >= E.ScreenX;
     }
-    if (C == TLcfgBattleContext::BackAttack)
+    if (C == TBattleCondition::BackAttack)
       E.Mirrored = AtOrLeft ? 1 : 0;
-    else if (C == TLcfgBattleContext::Surround || C == TLcfgBattleContext::Pincer)
+    else if (C == TBattleCondition::Surround || C == TBattleCondition::Pincer)
       E.Mirrored = (K + 1) % 2;
     else
       E.Mirrored = AtOrRight ? 0 : 1;

@@ -298,7 +298,7 @@ void TLcfgParty::DecideMove() {
     if (LcfgMap->Events.Items(I)->StartRequested) return;
   WalkThrough = RouteWalkThrough || (LcfgHost().IsTestPlay() && CtrlHeld());
   const std::optional<TDirection> Step =
-      DirectionOfKeypad(MultiInput ? MultiInput->Direction() : int(TKeypad::None));
+      MultiInput ? DirectionOfKeypad(MultiInput->Direction()) : std::nullopt;
   if (Step) StepInDirection(*Step);
   WalkThrough = RouteWalkThrough;
   if (MoveLeft > 0) {

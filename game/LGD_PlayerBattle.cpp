@@ -198,26 +198,26 @@ void TLcfgPlayer::SetupBattle() {
   for (int32_t K = 0; K < PartySize(); ++K) {
     TLcfgPlayerItem* A = PartyMember(K);
     if (!A) continue;
-    A->Mirrored = C.Condition == TLcfgBattleContext::Surround ? K % 2 : 0;
+    A->Mirrored = C.Condition == TBattleCondition::Surround ? K % 2 : 0;
     // A helpless member starts with an empty gauge, not the last battle's.
     if (A->IsHelpless()) {
       A->Gauge = 0;
       continue;
     }
     switch (C.Condition) {
-      case TLcfgBattleContext::Initiative:
-      case TLcfgBattleContext::Surround:
+      case TBattleCondition::Initiative:
+      case TBattleCondition::Surround:
         A->Gauge = TLcfgUnitItem::GaugeFull;
         break;
-      case TLcfgBattleContext::BackAttack:
-      case TLcfgBattleContext::Pincer:
+      case TBattleCondition::BackAttack:
+      case TBattleCondition::Pincer:
         A->Gauge = 0;
         break;
       default:
         A->Gauge = TLcfgUnitItem::GaugeFull / 2;
         break;
     }
-    if ((C.Condition == TLcfgBattleContext::Normal && C.FirstStrike) || A->HasFirstStrike())
+    if ((C.Condition == TBattleCondition::Normal && C.FirstStrike) || A->HasFirstStrike())
       A->Gauge = TLcfgUnitItem::GaugeFull;
   }
 }
@@ -246,7 +246,7 @@ void TLcfgPlayer::PlaceMembers(bool AtStart) {
     } else {
       const TLcfPlayerItem& Db = A->DbActor();
       const int32_t Offset = AtStart ? O : 0;
-      X = C.Condition == TLcfgBattleContext::BackAttack ? 320 - Offset - Db.BattleX : Db.BattleX - Offset;
+      X = C.Condition == TBattleCondition::BackAttack ? 320 - Offset - Db.BattleX : Db.BattleX - Offset;
       Y = Db.BattleY;
     }
     if (AtStart) X = std::max(X, 24);
@@ -256,7 +256,7 @@ void TLcfgPlayer::PlaceMembers(bool AtStart) {
 }
 
 void TLcfgPlayer::RefreshFacing() {
-  const int32_t Condition = Context().Condition;
+  const TBattleCondition Condition = Context().Condition;
   for (int32_t K = 0; K < PartySize(); ++K) {
     TLcfgPlayerItem* A = PartyMember(K);
     if (!A) continue;
@@ -267,9 +267,9 @@ void TLcfgPlayer::RefreshFacing() {
       AtOrRight |= M->ScreenX >= A->ScreenX;
       AtOrLeft |= M->ScreenX <= A->ScreenX;
     }
-    if (Condition == TLcfgBattleContext::BackAttack)
+    if (Condition == TBattleCondition::BackAttack)
       A->Mirrored = AtOrRight ? 1 : 0;
-    else if (Condition == TLcfgBattleContext::Surround || Condition == TLcfgBattleContext::Pincer)
+    else if (Condition == TBattleCondition::Surround || Condition == TBattleCondition::Pincer)
       A->Mirrored = K % 2;
     else
       A->Mirrored = AtOrLeft ? 0 : 1;

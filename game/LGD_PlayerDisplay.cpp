@@ -212,9 +212,9 @@ void TLcfgPlayerItem::UpdateBattler() {
   if (ShownRow != Row) {
     // Towards the enemies for the front row, turned by the facing; a back or pincer attack comes
     // from behind, so there the front row is the far one (as the set-up places it).
-    const int32_t Condition = Context().Condition;
+    const TBattleCondition Condition = Context().Condition;
     const bool FromBehind =
-        Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer;
+        Condition == TBattleCondition::BackAttack || Condition == TBattleCondition::Pincer;
     const int32_t Towards = (Mirrored != 0) != FromBehind ? RowStep : -RowStep;
     const int32_t D = Row == 0 ? Towards : -Towards;
     HomeX += D;

@@ -191,8 +191,8 @@ int32_t TLcfgBaseScripter::ReadKey(bool Pressed) {
       const int Order[] = {InputDown, InputLeft, InputRight, InputUp};
       for (int K = 0; K < 4; ++K)
         if (Has(Order[K])) Code = K + 1;
-    } else if (const int D = Host.HeldDirection(); D != int(TKeypad::None)) {
-      Code = D / 2;  // the keypad number halved: 1 down, 2 left, 3 right, 4 up
+    } else if (const TKeypad D = Host.HeldDirection(); D != TKeypad::None) {
+      Code = int32_t(D) / 2;  // the keypad number halved: 1 down, 2 left, 3 right, 4 up
     }
   }
   if (KeyDecision && Has(InputDecision)) Code = 5;

@@ -254,7 +254,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   // What every data command that changes page conditions does after it.
   void RefreshPages();
   // The map scene teleports the hero now, or on its frame when this interpreter defers it.
-  void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing);
+  void Teleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing);
   // A parallel interpreter leaves teleports to the map scene and stops its run there.
   virtual bool DefersTeleport() const { return false; }
   // The branch result at Indent of the frame with that serial; -1 when the frame is gone.

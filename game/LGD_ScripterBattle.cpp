@@ -161,7 +161,7 @@ void TLcfgBaseScripter::OnForceEscape(TLcfgScriptData& /*Frame*/, const TLcfEven
   // On the map the scene's flag that lets enemies act would hold every event still: only a
   // battle is fled.
   if (!LcfgInBattle()) return;
-  LcfgHost().ForceEscape(Line.Args(0), Line.Args(1), Line.ArgCount() >= 3 && Line.Args(2) != 0);
+  LcfgHost().ForceEscape(TEscapers(Line.Args(0)), Line.Args(1), Line.ArgCount() >= 3 && Line.Args(2) != 0);
 }
 
 void TLcfgBaseScripter::OnBattleCommandRepeat(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {

@@ -55,8 +55,8 @@ int32_t PlacementMap(const TLcfgCharacter& C) {
   return Event ? 0 : C.MapId;
 }
 
-// Facing: a TTeleportFacing value; keep and any value beyond left keep the facing.
-void Face(TLcfgCharacter& C, int32_t Facing) {
+// Keep and any value beyond left keep the facing.
+void Face(TLcfgCharacter& C, TTeleportFacing Facing) {
   if (const auto D = DirectionOfTeleportFacing(Facing)) C.Facing = *D;
   C.UpdateSpriteDirection();
 }
@@ -103,7 +103,7 @@ TLcfMoveRoute RouteFromArgs(const TLcfEventScriptLine& Line, int32_t First) {
 
 }  // namespace
 
-void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) {
   TLcfgHost& Host = LcfgHost();
   Host.RequestTeleport(MapId, X, Y, Facing);
   if (DefersTeleport()) {
@@ -121,11 +121,12 @@ void TLcfgBaseScripter::Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Fa
 void TLcfgBaseScripter::OnTeleport(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   // The older edition's teleports take no facing.
   const bool Faces = Line.ArgCount() >= 4 && !PrimeRules();
-  Teleport(Line.Args(0), Line.Args(1), Line.Args(2), Faces ? Line.Args(3) : int32_t(TTeleportFacing::Keep));
+  Teleport(Line.Args(0), Line.Args(1), Line.Args(2),
+           Faces ? TTeleportFacing(Line.Args(3)) : TTeleportFacing::Keep);
 }
 
 void TLcfgBaseScripter::OnTeleportByVariables(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  const int32_t Facing = PrimeRules() ? int32_t(TTeleportFacing::Keep) : Line.Args(3);
+  const TTeleportFacing Facing = PrimeRules() ? TTeleportFacing::Keep : TTeleportFacing(Line.Args(3));
   Teleport(Variable(Line.Args(0)), Variable(Line.Args(1)), Variable(Line.Args(2)), Facing);
 }
 
@@ -155,7 +156,7 @@ void TLcfgBaseScripter::OnVehiclePosition(TLcfgScriptData& /*Frame*/, const TLcf
     return;
   }
   C->SetPosition(Line.Args(2), Line.Args(3), Line.Args(4));
-  Face(*C, Line.ArgCount() >= 6 ? Line.Args(5) : int32_t(TTeleportFacing::Keep));
+  Face(*C, Line.ArgCount() >= 6 ? TTeleportFacing(Line.Args(5)) : TTeleportFacing::Keep);
 }
 
 void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
@@ -164,7 +165,7 @@ void TLcfgBaseScripter::OnEventPosition(TLcfgScriptData& Frame, const TLcfEventS
   // Only a position given as constants brings a facing with it.
   const bool ByConstants = Line.Args(1) == 0;
   C->SetPosition(PlacementMap(*C), ValueOf(Line.Args(1), Line.Args(2)), ValueOf(Line.Args(1), Line.Args(3)));
-  if (ByConstants && Line.ArgCount() >= 5 && !PrimeRules()) Face(*C, Line.Args(4));
+  if (ByConstants && Line.ArgCount() >= 5 && !PrimeRules()) Face(*C, TTeleportFacing(Line.Args(4)));
 }
 
 void TLcfgBaseScripter::OnSwapEvents(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {

@@ -57,16 +57,16 @@ void TLcfgBaseScripter::WaitFor(int32_t Frames) { WaitFrames = std::max(1, Frame
 
 void TLcfgBaseScripter::OnEraseScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   LcfgHost().HideMessage();
-  int32_t Type = Line.Args(0);
-  if (Type < 0) Type = LcfgSystem->Transition(TSystemTransition::TeleportErase);
-  LcfgHost().EraseScreen(Type);
+  const int32_t Type = Line.Args(0);
+  LcfgHost().EraseScreen(Type < 0 ? LcfgSystem->Transition(TSystemTransition::TeleportErase)
+                                  : TransitionOfNumber(Type));
 }
 
 void TLcfgBaseScripter::OnShowScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
   LcfgHost().HideMessage();
-  int32_t Type = Line.Args(0);
-  if (Type < 0) Type = LcfgSystem->Transition(TSystemTransition::TeleportShow);
-  LcfgHost().ShowScreen(Type);
+  const int32_t Type = Line.Args(0);
+  LcfgHost().ShowScreen(Type < 0 ? LcfgSystem->Transition(TSystemTransition::TeleportShow)
+                                 : TransitionOfNumber(Type));
 }
 
 void TLcfgBaseScripter::OnTintScreen(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {

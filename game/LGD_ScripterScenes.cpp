@@ -28,7 +28,7 @@ TLcfgBattleRequest TLcfgBaseScripter::BattleRequest(const TLcfEventScriptLine& L
   if (PrimeRules()) return PrimeBattleRequest(Line);
   TLcfgBattleRequest R;
   R.StartedByEvent = true;
-  R.Condition = Line.ArgCount() >= 7 ? Line.Args(6) : 0;
+  R.Condition = Line.ArgCount() >= 7 ? TBattleCondition(Line.Args(6)) : TBattleCondition::Normal;
   const bool Long = Line.ArgCount() >= 9;
   R.Layout = Long ? Line.Args(7) : 1;
   const int32_t TerrainArg = Long ? Line.Args(8) : 1;

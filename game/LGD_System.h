@@ -75,6 +75,13 @@ enum class TTransitionType : uint8_t {
   None = 20
 };
 
+// A transition number of an event command; a number below 0 or beyond None copies nothing, as
+// None does.
+constexpr TTransitionType TransitionOfNumber(int32_t Number) {
+  const bool Known = Number >= 0 && Number <= 255 && TTransitionType(Number) <= TTransitionType::None;
+  return Known ? TTransitionType(Number) : TTransitionType::None;
+}
+
 class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
  public:
   static constexpr int MusicSlotCount = 8;
@@ -199,7 +206,10 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   // The slot's music, sound or transition: the override, else the database's.
   const TLcfMusic& Music(TSystemMusic Slot) const { return GetMusic(int(Slot)); }
   const TLcfSound& Sound(TSystemSound Slot) const { return GetSystemSound(int(Slot)); }
-  uint8_t Transition(TSystemTransition Slot) const { return GetTransition(int(Slot)); }
+  // The stored byte as it is: a byte beyond None stays what it is (a scene runs it as None).
+  TTransitionType Transition(TSystemTransition Slot) const {
+    return TTransitionType(GetTransition(int(Slot)));
+  }
   void PlaySystemSound(TSystemSound Slot) { PlaySound(Sound(Slot)); }
 
   // Each getter gives the override, or the database's record when the override is empty. Each

@@ -24,7 +24,7 @@ void TLcfgTeleportItem::Perform() const {
   const TLcfMapTreeItem* Entry = LcfMapTree->Find(MapId);
   if (Entry && Entry->Kind == TLcfMapTreeItem::KindArea) Target = Entry->ParentId;
   Host.PlaceHeroAt(Target, X, Y);
-  Host.TurnHero(int32_t(TDirection::Down));
+  Host.TurnHero(TDirection::Down);
   if (SwitchOnArrival) LcfgSystem->SetSwitch(SwitchId, 1);
   Host.RefreshEvents();
 }

@@ -26,12 +26,6 @@ class TLcfStatusItem;
 // The action a battler has chosen.
 class TLcfgUnitActItem {
  public:
-  // The kinds as stored numbers, for code that compares the byte with numbers.
-  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
-                           KindTransform = uint8_t(TActionKind::Transform),
-                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
-                           KindAuto = uint8_t(TActionKind::Auto);
-
   TActionKindByte Kind = TActionKind::None;
   TBasicActionByte SubKind = TBasicAction::Attack;  // basic actions only
   int32_t SkillId = 0;

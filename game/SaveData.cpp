@@ -516,5 +516,5 @@ void TLcfgSaveData::NewGame() {
   X = Start.PartyX;
   Y = Start.PartyY;
   if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
-  LcfgHost().Teleport(MapId, X, Y, int32_t(TTeleportFacing::Keep));
+  LcfgHost().Teleport(MapId, X, Y, TTeleportFacing::Keep);
 }

@@ -71,7 +71,7 @@ std::array<TLcfWindow*, 8> TLcfBattleScene::Windows() const {
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
   Started = false;
-  Phase = PhasePartyCommand;
+  Phase = TTurnPhase::PartyCommand;
   BackdropSheet.SetSize(0, 0);
   for (TLcfWindow* W : Windows()) W->Hide();
   ActorIndex = 0;
@@ -99,7 +99,7 @@ void TLcfBattleScene::Step() {
   try {
     if (!Started) Start();
     FrameUpdate();
-    if (Phase == PhasePartyCommand) {
+    if (Phase == TTurnPhase::PartyCommand) {
       if (!Pressed(InputDecision)) return;
       switch (PartyCommandWindow->CursorIndex) {
         case 0:
@@ -121,7 +121,7 @@ void TLcfBattleScene::Step() {
           }
           break;
       }
-    } else if (Phase == PhaseActorCommand) {
+    } else if (Phase == TTurnPhase::ActorCommand) {
       if (Pressed(InputDecision)) {
         Sound(TSystemSound::Decision);
         ActorCommandWindow->SetActive(false);
@@ -240,7 +240,7 @@ void TLcfBattleScene::OpenPartyCommand() {
                             {{Term(FightCommandWord), 0},
                              {Term(AutoCommandWord), 0},
                              {Term(EscapeCommandWord), EscapeAllowed ? 0 : 3}});
-  Phase = PhasePartyCommand;
+  Phase = TTurnPhase::PartyCommand;
 }
 
 void TLcfBattleScene::NextActor() {
@@ -284,7 +284,7 @@ void TLcfBattleScene::OpenActorCommand() {
                              {CurrentActor->GetSkillCommandName(), 0},
                              {Term(DefendCommandWord), 0},
                              {Term(ItemCommandWord), 0}});
-  Phase = PhaseActorCommand;
+  Phase = TTurnPhase::ActorCommand;
 }
 
 void TLcfBattleScene::SlideWindowsLeft() {
@@ -483,7 +483,7 @@ void TLcfBattleScene::StartRound() {
   });
 
   LcfgBattleScripter->ClearPageFlags();
-  Phase = PhaseRound;
+  Phase = TTurnPhase::RoundRunning;
 }
 
 void TLcfBattleScene::AutoBattle() {
@@ -498,7 +498,7 @@ void TLcfBattleScene::TryEscape() {
     MessageWindow->SetLine(0, Term(PrimeEscapedWord));
     Wait(10, 40);
     Sound(TSystemSound::Escape);
-    EndBattle(ResultEscape);
+    EndBattle(TBattleResult::Escape);
   }
   MessageWindow->SetLine(0, Term(EscapeFailedWord));
   Wait(10, 40);
@@ -531,7 +531,7 @@ void TLcfBattleScene::Defeat() {
     LcfMessageWindow->Hide();
   }
   MessageWindow->SetUp();
-  EndBattle(ResultDefeat);
+  EndBattle(TBattleResult::Defeat);
 }
 
 void TLcfBattleScene::Victory() {
@@ -571,7 +571,7 @@ void TLcfBattleScene::Victory() {
   for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
   ShowPooledMessages();
   MessageWindow->SetUp();
-  EndBattle(ResultVictory);
+  EndBattle(TBattleResult::Victory);
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
@@ -587,7 +587,7 @@ void TLcfBattleScene::ShowPooledMessages() {
   Window->Hide();
 }
 
-void TLcfBattleScene::EndBattle(int32_t Result) {
+void TLcfBattleScene::EndBattle(TBattleResult Result) {
   if (ResultTarget.IsSet()) ResultTarget.Write(uint8_t(Result));
   for (int32_t I = 0; I < LcfgPlayer->Count(); ++I) LcfgPlayer->Items(I)->EndBattle();
   TLcfgSystem& System = *LcfgSystem;
@@ -599,15 +599,15 @@ void TLcfBattleScene::EndBattle(int32_t Result) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
-  if (Result == ResultDefeat && !DefeatAllowed) {
+  if (Result == TBattleResult::Defeat && !DefeatAllowed) {
     System.SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
   TLcfgPartyInfo& Party = *LcfgPartyInfo;
   Party.IncBattleCount();
-  if (Result == ResultVictory) Party.IncVictoryCount();
-  if (Result == ResultEscape) Party.IncEscapeCount();
-  if (Result == ResultDefeat) Party.IncDefeatCount();
+  if (Result == TBattleResult::Victory) Party.IncVictoryCount();
+  if (Result == TBattleResult::Escape) Party.IncEscapeCount();
+  if (Result == TBattleResult::Defeat) Party.IncDefeatCount();
   if (LcfFieldScene) LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;

@@ -87,28 +87,15 @@ class TLcfBattleCommandWindow : public TLcfWindow {
   std::vector<TEntry> FEntries;
 };
 
+// The phases of the turn-based battle, by what runs in each.
+enum class TTurnPhase : uint8_t {
+  PartyCommand,  // the party chooses Fight, Auto or Escape
+  ActorCommand,  // a member's command is being chosen
+  RoundRunning,  // the battlers of the round act in their order
+};
+
 class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
  public:
-  // Action kinds and basic types as stored numbers, for code that compares the bytes with numbers.
-  static constexpr uint8_t KindBasic = uint8_t(TActionKind::Basic), KindSkill = uint8_t(TActionKind::Skill),
-                           KindTransform = uint8_t(TActionKind::Transform),
-                           KindItem = uint8_t(TActionKind::Item), KindNone = uint8_t(TActionKind::None),
-                           KindAuto = uint8_t(TActionKind::Auto);
-  static constexpr uint8_t BasicAttack = uint8_t(TBasicAction::Attack),
-                           BasicDoubleAttack = uint8_t(TBasicAction::DoubleAttack),
-                           BasicDefend = uint8_t(TBasicAction::Defend),
-                           BasicObserve = uint8_t(TBasicAction::Observe),
-                           BasicCharge = uint8_t(TBasicAction::Charge),
-                           BasicSelfDestruct = uint8_t(TBasicAction::SelfDestruct),
-                           BasicEscape = uint8_t(TBasicAction::Escape);
-  // The target kinds as stored numbers, for code that compares the byte with numbers.
-  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
-                           TargetParty = uint8_t(TTargetKind::Actors),
-                           TargetEnemy = uint8_t(TTargetKind::Enemy),
-                           TargetTroop = uint8_t(TTargetKind::Enemies);
-  static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
-  static constexpr uint8_t PhasePartyCommand = 0, PhaseActorCommand = 1, PhaseRound = 2;
-
   TLcfBattleScene();
   ~TLcfBattleScene() override;
 
@@ -124,8 +111,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   // FrameUpdate and a frame wait, at most Max frames; from frame Min on a held decision button
   // or Shift ends it; then frames go on while cancel is held.
   void Wait(int Min, int Max);
-  [[noreturn]] void EndBattle(int32_t Result);
-  [[noreturn]] void Abort() { EndBattle(ResultAbort); }
+  [[noreturn]] void EndBattle(TBattleResult Result);
+  [[noreturn]] void Abort() { EndBattle(TBattleResult::Abort); }
 
   // ---- the hand-over
   void PrepareBattle(const TLcfgEncounterBattle& Battle) override;
@@ -203,7 +190,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleHandOver {
   // The battle command's branch byte; unset for encounters and the battle test.
   TLcfgBranchResult ResultTarget;
   TAuroraSheet BackdropSheet;
-  uint8_t Phase = PhasePartyCommand;
+  TTurnPhase Phase = TTurnPhase::PartyCommand;
   bool Started = false;
   std::unique_ptr<TLcfBattleStatusWindow> StatusWindow;
   std::unique_ptr<TLcfBattleCommandWindow> PartyCommandWindow;

@@ -93,7 +93,7 @@ void TLcfBattleScene::Reset() {
   InputQueue.fill(-1);
   if (LcfBattle->Layout == 0) LcfBattle->TranslucentWindows = false;
   Started = false;
-  FPhase = PhaseParty;
+  FPhase = TBattlePhase::PartyCommand;
   BackdropSheet->Clear();
   for (TLcfWindow* W : Windows()) W->Hide();
   FStatusWindow->PartyCommandRequest = 0;
@@ -102,7 +102,7 @@ void TLcfBattleScene::Reset() {
   ItemTopRow = ItemCursor = 0;
   EscapeChance = 0;
   ReadyQueue.clear();
-  EndState = EndRunning;
+  EndState = TEndState::Running;
   EndCountdown = 0;
   DefeatPending = VictoryPending = false;
   TargetChoice = false;
@@ -137,24 +137,23 @@ int TLcfBattleScene::GetInputQueueEntry(int Index) const {
   return Index >= 0 && Index < InputQueueSize ? InputQueue[size_t(Index)] : -1;
 }
 
-void TLcfBattleScene::SetPhase(int P) {
-  if (FPhase != PhaseEscape) FPhase = uint8_t(P);
+void TLcfBattleScene::SetPhase(TBattlePhase P) {
+  if (FPhase != TBattlePhase::Escaping) FPhase = P;
 }
 
 // Not in a pincer.
 bool TLcfBattleScene::ActorMayEscape() const {
-  return EscapeAllowed && Condition >= TLcfgBattleContext::Normal &&
-         Condition <= TLcfgBattleContext::Surround;
+  return EscapeAllowed && Condition >= TBattleCondition::Normal && Condition <= TBattleCondition::Surround;
 }
 
 bool TLcfBattleScene::PartyEscapePossible() const {
   const bool NoActionYet = LcfgPartyInfo->BattleTurn == 0;
   return EscapeAllowed && NoActionYet &&
-         (FirstStrike || Condition == TLcfgBattleContext::Initiative ||
-          Condition == TLcfgBattleContext::Surround);
+         (FirstStrike || Condition == TBattleCondition::Initiative ||
+          Condition == TBattleCondition::Surround);
 }
 
-void TLcfBattleScene::RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) {
+void TLcfBattleScene::RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) {
   LastTargetKind = TargetKind;
   LastTargetIndex = TargetIndex;
   LastActorId = ActorId;
@@ -237,8 +236,7 @@ void TLcfBattleScene::Start() {
   Context.Listener = this;
   LcfgBattleContext = &Context;
   LoadBackdrop();
-  if (Condition == TLcfgBattleContext::BackAttack || Condition == TLcfgBattleContext::Pincer)
-    FirstStrike = false;
+  if (Condition == TBattleCondition::BackAttack || Condition == TBattleCondition::Pincer) FirstStrike = false;
   Context.FirstStrike = FirstStrike;
   LcfgMonster->SetupTroop(TroopId);
   // The troop may fix the condition (a surround or pincer not allowed here).
@@ -259,16 +257,16 @@ void TLcfBattleScene::Start() {
     Wait(10, 80);
     FMessageWindow->Hide();
   }
-  const bool Initiative = Condition == TLcfgBattleContext::Initiative ||
-                          Condition == TLcfgBattleContext::Surround ||
-                          (FirstStrike && Condition == TLcfgBattleContext::Normal);
+  const bool Initiative = Condition == TBattleCondition::Initiative ||
+                          Condition == TBattleCondition::Surround ||
+                          (FirstStrike && Condition == TBattleCondition::Normal);
   if (Initiative) {
     FMessageWindow->SetUp();
     FMessageWindow->SetLine(0, Term(FirstStrikeWord));
     Wait(30, 70);
   }
   FMessageWindow->Hide();
-  if (!Initiative && Condition > TLcfgBattleContext::Normal) Wait(30, 70);
+  if (!Initiative && Condition > TBattleCondition::Normal) Wait(30, 70);
   LcfgPlayer->RefreshFacing();
   LcfgMonster->RefreshFacing();
   OpenPartyCommand();
@@ -288,7 +286,7 @@ void TLcfBattleScene::OpenPartyCommand() {
     FStatusWindow->SetUpAt(76);
   }
   if (L > 0) FPartyCommandWindow->LayOut(PartyEscapePossible());
-  SetPhase(PhaseParty);
+  SetPhase(TBattlePhase::PartyCommand);
 }
 
 void TLcfBattleScene::CloseCommandInput() {
@@ -302,7 +300,7 @@ void TLcfBattleScene::CloseCommandInput() {
       FActorCommandWindow->LayOutActorCommand(A->Id(), 244, 160);
       FActorCommandWindow->ShowCursor(false);
     }
-  SetPhase(PhaseGauges);
+  SetPhase(TBattlePhase::GaugesRunning);
 }
 
 // ---- the step
@@ -318,24 +316,24 @@ void TLcfBattleScene::Step() {
     if (!Started) Start();
     FrameUpdate();
     switch (FPhase) {
-      case PhaseParty:
+      case TBattlePhase::PartyCommand:
         StepPartyCommand();
         break;
-      case PhaseGauges:
+      case TBattlePhase::GaugesRunning:
         if (FStatusWindow->PartyCommandRequest && WindowLayout() > 0)
           ReopenPartyCommand();
         else
           ExecuteNextReady();
         break;
-      case PhaseInput:
+      case TBattlePhase::CommandInput:
         ExecuteNextReady();
         break;
-      case PhaseEscape:
+      case TBattlePhase::Escaping:
         for (int32_t I = 0; I < MemberCount(); ++I)
           if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
         Sound(TSystemSound::Escape);
         Wait(10, 30);
-        EndBattle(ResultEscape);
+        EndBattle(TBattleResult::Escape);
       default:
         break;
     }
@@ -387,7 +385,7 @@ void TLcfBattleScene::ReopenPartyCommand() {
   if (WindowLayout() == 2) FActorCommandWindow->Hide();
   SlideWindowsRight();
   FPartyCommandWindow->SetActive(true);
-  SetPhase(PhaseParty);
+  SetPhase(TBattlePhase::PartyCommand);
   FStatusWindow->PartyCommandRequest = 0;
 }
 
@@ -417,7 +415,7 @@ void TLcfBattleScene::FrameUpdate() {
   LcfgPlayer->UpdateBattle();
   LcfgMonster->UpdateBattle();
   Context.InterpreterRunning = InterpreterRunning();
-  if (EndState == EndRunning) {
+  if (EndState == TEndState::Running) {
     if (DefeatPending) {
       if (--EndCountdown < 1) Defeat();
       ++FStatusWindow->FrameCounter;
@@ -439,7 +437,7 @@ void TLcfBattleScene::FrameUpdate() {
       FItemWindow->Update();
       FAllyTargetWindow->Update();
     }
-  } else if (EndState == EndVictoryShown) {
+  } else if (EndState == TEndState::VictoryShown) {
     FStatusWindow->Update();
   }
   if (LcfgBattleScripter->WaitFrames <= 0) {
@@ -466,7 +464,7 @@ void TLcfBattleScene::UpdateTimers() {
   if (!Counted[0] && !Counted[1]) return;
   P.UpdateTimers();
   for (size_t T = 0; T < 2; ++T)
-    if (Counted[T] && P.TimerFrames[T] / 60 == 0) EndBattle(ResultAbort);
+    if (Counted[T] && P.TimerFrames[T] / 60 == 0) EndBattle(TBattleResult::Abort);
 }
 
 void TLcfBattleScene::RunDebugScene() {
@@ -486,7 +484,7 @@ void TLcfBattleScene::RunDebugScene() {
 }
 
 void TLcfBattleScene::CheckEnd() {
-  if (MemberCount() == 0) EndBattle(ResultEscape);
+  if (MemberCount() == 0) EndBattle(TBattleResult::Escape);
   DefeatPending = AllHelpless();
   if (DefeatPending) {
     EndCountdown = 60;
@@ -505,23 +503,23 @@ void TLcfBattleScene::CheckEnd() {
 // ---- active time
 
 void TLcfBattleScene::UpdateActiveTime() {
-  if (EndState != EndRunning || AllHelpless()) return;
+  if (EndState != TEndState::Running || AllHelpless()) return;
   TLcfBattleStatusWindow& Status = *FStatusWindow;
   const int L = WindowLayout();
   if (L > 0 && Status.CursorShown && Status.Active) HighlightCursorMember();
   if (InterpreterRunning() || !Status.IsOpenIdle()) return;
-  if (L > 0 && FPhase == PhaseGauges && Pressed(InputCancel)) {
+  if (L > 0 && FPhase == TBattlePhase::GaugesRunning && Pressed(InputCancel)) {
     Status.PartyCommandRequest = 1;
     Status.ShowCursor(false);
   }
-  if (Status.PartyCommandRequest && FPhase != PhaseParty) return;
+  if (Status.PartyCommandRequest && FPhase != TBattlePhase::PartyCommand) return;
   FillGauges();
-  if (FPhase == PhaseGauges && InputQueue[0] >= 0) DropActorsThatCannotAct();
+  if (FPhase == TBattlePhase::GaugesRunning && InputQueue[0] >= 0) DropActorsThatCannotAct();
   if (FChoosing) return;
   if (L > 0)
     SelectActorForInput();
   else if (FActorCommandWindow->Active)
-    SetPhase(PhaseInput);
+    SetPhase(TBattlePhase::CommandInput);
   else if (InputQueue[0] >= 0) {
     FCurrentActorIndex = InputQueue[0];
     OpenActorCommand(InputQueue[0]);
@@ -548,7 +546,8 @@ int32_t TLcfBattleScene::GaugeStep(int32_t Agility) const {
 
 bool TLcfBattleScene::GaugesMayRun() const {
   const bool WaitMode = LcfgSystem->BattleWaitMode;
-  return FPhase != PhaseParty && !AnimationRunning() && (!WaitMode || FPhase == PhaseGauges);
+  return FPhase != TBattlePhase::PartyCommand && !AnimationRunning() &&
+         (!WaitMode || FPhase == TBattlePhase::GaugesRunning);
 }
 
 void TLcfBattleScene::FillGauges() {
@@ -599,7 +598,7 @@ void TLcfBattleScene::DropActorsThatCannotAct() {
 void TLcfBattleScene::SelectActorForInput() {
   // While an actor's command window takes input the status window stays out of the way: taking
   // it up again would lay the command window out afresh every frame.
-  if (FPhase != PhaseGauges) return;
+  if (FPhase != TBattlePhase::GaugesRunning) return;
   TLcfBattleStatusWindow& Status = *FStatusWindow;
   if (Status.Active) {
     int Taken = -1;
@@ -647,7 +646,7 @@ void TLcfBattleScene::OpenActorCommand(int PartyIndex) {
   const TLcfgPlayerItem* A = Member(PartyIndex);
   FActorCommandWindow->LayOutActorCommand(A ? A->Id() : 0, L == 2 ? 0 : L == 1 ? 244 : 28, L == 2 ? 80 : 160);
   FActorCommandWindow->SetActive(true);
-  SetPhase(PhaseInput);
+  SetPhase(TBattlePhase::CommandInput);
 }
 
 void TLcfBattleScene::ShowActorCommandFor(int CursorMember) {

@@ -16,6 +16,7 @@
 
 #include "game/LGD_BattleContext.h"
 #include "game/LGD_ScriptData.h"
+#include "scenes/GameBattleHandOver.h"
 #include "scenes/GameBattleWindows.h"
 #include "scenes/GameScenes.h"
 
@@ -56,10 +57,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
  public:
   static constexpr int32_t GaugeFull = 300000;
   static constexpr int32_t InputQueueSize = 5;
-  // End states.
-  static constexpr int32_t EndRunning = 0, EndDefeatShown = 1, EndVictoryShown = 2, EndDone = 3;
-  // Results written to the caller's byte.
-  static constexpr int32_t ResultVictory = 0, ResultEscape = 1, ResultDefeat = 2, ResultAbort = 3;
+  // How far the end of the battle has come: the defeat or the victory shown, then ended.
+  enum class TEndState : int32_t { Running, DefeatShown, VictoryShown, Ended };
   // Battle event triggers.
   static constexpr int32_t TriggerTurnStart = 1, TriggerAfterAction = 2, TriggerCheck = 3;
 
@@ -75,7 +74,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void Step();
 
   // ---- what others call
-  // Ends the battle with result 3 (the interpreter's abort command).
+  // Ends the battle as aborted (the interpreter's abort command).
   void Abort();
   // (Re)loads the backdrop from the terrain or the backdrop name.
   void LoadBackdrop();
@@ -84,20 +83,20 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void Wait(int32_t Minimum, int32_t Maximum);
   // The troop's pages for trigger 1 (turn start of Battler), 2 (after an action) or 3 (check).
   void RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger);
-  // 0 victory, 1 escape, 2 defeat, 3 abort; never returns (raises ELcfBattleEnd).
-  [[noreturn]] void EndBattle(int32_t Result);
+  // Never returns (raises ELcfBattleEnd).
+  [[noreturn]] void EndBattle(TBattleResult Result);
 
   // ---- the window host
-  int Phase() const override { return FPhase; }
-  // Phase 4 (escaping) is never left.
-  void SetPhase(int P) override;
+  TBattlePhase Phase() const override { return FPhase; }
+  // The escape is never left.
+  void SetPhase(TBattlePhase P) override;
   int GetInputQueueEntry(int Entry) const override;
   void SetInputQueueEntry(int Entry, int Value) override;
   int CurrentActorIndex() const override { return FCurrentActorIndex; }
   void SetCurrentActor(int PartyIndex) override { FCurrentActorIndex = PartyIndex; }
-  // The escape command of an actor: allowed and condition 0..3.
+  // The escape command of an actor: allowed, and the condition normal to surround.
   bool ActorMayEscape() const override;
-  void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) override;
+  void RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) override;
   int& ItemListTopRow() override { return ItemTopRow; }
   int& ItemListCursor() override { return ItemCursor; }
   void SetTargetChoice(bool Choosing) override { TargetChoice = Choosing; }
@@ -122,8 +121,8 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   // The battle settings' layout (0, 1 or 2) the windows follow; the caller's layout value below
   // places the battlers.
   static int WindowLayout();
-  // The event command's forced escape: Who 0 the party, 1 every enemy, 2 enemy Enemy.
-  void ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition);
+  // The event command's forced escape; Enemy is the troop index of the one enemy.
+  void ForceEscape(TEscapers Who, int32_t Enemy, bool RespectCondition);
   // The battle interpreter stopped its run: a run that ended with an empty stack clears the
   // pending events.
   void StopBattleEvents();
@@ -240,7 +239,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   std::unique_ptr<TAuroraSheet> BackdropSheet;
 
  private:
-  uint8_t FPhase = PhaseParty;
+  TBattlePhase FPhase = TBattlePhase::PartyCommand;
 
  public:
   bool Started = false;
@@ -275,13 +274,12 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   std::array<int32_t, InputQueueSize> InputQueue{-1, -1, -1, -1, -1};
   // The enemy target window is choosing.
   bool TargetChoice = false;
-  int32_t EndState = EndRunning;
+  TEndState EndState = TEndState::Running;
   int32_t EndCountdown = 0;  // frames
   bool DefeatPending = false, VictoryPending = false;
-  // Written by the caller: the battle layout (0..2), the condition (a TBattleCondition) and the
-  // terrain.
+  // Written by the caller: the battle layout (0..2), the condition and the terrain.
   int32_t Layout = 0;
-  int32_t Condition = TLcfgBattleContext::Normal;
+  TBattleCondition Condition = TBattleCondition::Normal;
   int32_t TerrainId = 0;
   std::unique_ptr<TLcfgPanorama> Panorama1, Panorama2;
   // The party command Auto was chosen.
@@ -324,7 +322,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   void RemoveInputEntry(size_t Entry);
   void DropActorsThatCannotAct();
   void SelectActorForInput();
-  void HandBackToMap(int32_t Result, bool WasEventBattle, bool KeepScreen);
+  void HandBackToMap(TBattleResult Result, bool WasEventBattle, bool KeepScreen);
   void RemoveArmourConditions();
   void DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t ShakeY);
   void BuildOrder();

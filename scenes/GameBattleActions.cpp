@@ -40,9 +40,8 @@ constexpr int32_t EnemyAttackAnimation = 1;
 
 // Whether a target is exposed by its row under the battle condition: the front row normally
 // and with the initiative, the back row in a back attack, every row when surrounded.
-bool RowExposed(int32_t Condition, int32_t Row) {
+bool RowExposed(TBattleCondition C, int32_t Row) {
   using enum TBattleCondition;
-  const auto C = TBattleCondition(Condition);
   return ((C == Normal || C == Initiative) && Row == 1) || (C == BackAttack && Row == 0) || C == Surround;
 }
 
@@ -223,7 +222,7 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
       return;
     case TBasicAction::Escape:
       if (!Actor) ShowActionMessage(EscapeText, 10, 40);
-      if (!Actor && Condition == TLcfgBattleContext::Surround) {
+      if (!Actor && Condition == TBattleCondition::Surround) {
         Act.SubKind = TBasicAction::None;
         return;
       }

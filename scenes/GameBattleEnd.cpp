@@ -45,7 +45,7 @@ std::string Format(const char* Pattern, A... Args) {
 }  // namespace
 
 void TLcfBattleScene::Victory() {
-  EndState = EndVictoryShown;
+  EndState = TEndState::VictoryShown;
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   Wait(30, 30);
   FMessageWindow->Hide();
@@ -78,7 +78,7 @@ void TLcfBattleScene::Victory() {
   LcfgPartyInfo->GainGold(Gold);
   for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
   ShowPooledMessages();
-  EndBattle(ResultVictory);
+  EndBattle(TBattleResult::Victory);
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
@@ -99,7 +99,7 @@ void TLcfBattleScene::ShowPooledMessages() {
 }
 
 void TLcfBattleScene::Defeat() {
-  EndState = EndDefeatShown;
+  EndState = TEndState::DefeatShown;
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   Wait(60, 60);
   FMessageWindow->Hide();
@@ -115,7 +115,7 @@ void TLcfBattleScene::Defeat() {
     }
     W->Hide();
   }
-  EndBattle(ResultDefeat);
+  EndBattle(TBattleResult::Defeat);
 }
 
 bool TLcfBattleScene::TryEscape() {
@@ -135,16 +135,16 @@ bool TLcfBattleScene::TryEscape() {
 
 void TLcfBattleScene::BeginEscape() {
   Sound(TSystemSound::Escape);
-  SetPhase(PhaseEscape);
+  SetPhase(TBattlePhase::Escaping);
   for (int32_t I = 0; I < MemberCount(); ++I)
     if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
 }
 
-void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectCondition) {
+void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool RespectCondition) {
   if (!EscapeAllowed) return;
   switch (Who) {
-    case 0:
-      if (RespectCondition && Condition == TLcfgBattleContext::Pincer) return;
+    case TEscapers::Party:
+      if (RespectCondition && Condition == TBattleCondition::Pincer) return;
       EscapeChance = 100;
       EnemiesMayAct = false;
       // Each member's escape draws its own chance roll, though the first one already takes the
@@ -152,14 +152,14 @@ void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectC
       for (int32_t I = 0; I < MemberCount(); ++I)
         if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) DoEscapeAction(*M);
       break;
-    case 1:
-      if (RespectCondition && Condition == TLcfgBattleContext::Surround) return;
+    case TEscapers::Troop:
+      if (RespectCondition && Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
       for (int32_t I = 0; I < EnemyCount(); ++I)
         if (TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) DoEscapeAction(*E);
       break;
-    case 2:
-      if (Condition == TLcfgBattleContext::Surround) return;
+    case TEscapers::Enemy:
+      if (Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
       if (TLcfgMonsterItem* E = EnemyIndex >= 0 && EnemyIndex < EnemyCount() ? Enemy(EnemyIndex) : nullptr;
           E && E->IsAlive())
@@ -170,16 +170,16 @@ void TLcfBattleScene::ForceEscape(int32_t Who, int32_t EnemyIndex, bool RespectC
   }
 }
 
-void TLcfBattleScene::Abort() { EndBattle(ResultAbort); }
+void TLcfBattleScene::Abort() { EndBattle(TBattleResult::Abort); }
 
-void TLcfBattleScene::EndBattle(int32_t R) {
+void TLcfBattleScene::EndBattle(TBattleResult R) {
   Result.Write(uint8_t(R));
   for (int32_t I = 0; I < LcfgPlayer->Count(); ++I)
     if (TLcfgPlayerItem* A = LcfgPlayer->GetByIndex(I)) A->EndBattle();
   EraseScreen(LcfgSystem->Transition(TSystemTransition::BattleEndErase));
   const bool WasEventBattle = EventBattle, KeepScreen = ScreenKept;
   Reset();
-  EndState = EndDone;
+  EndState = TEndState::Ended;
   if (LcfgBattleContext.Publishes(&Context)) LcfgBattleContext = nullptr;
   LcfgScreen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::FlashOnce);
   if (BattleTestMode) {
@@ -188,7 +188,7 @@ void TLcfBattleScene::EndBattle(int32_t R) {
     throw ELcfBattleEnd();
   }
   const bool DefeatHandled = LcfBattle->DefeatContinues != 0;
-  if (R == ResultDefeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
+  if (R == TBattleResult::Defeat && !DefeatAllowed && (WasEventBattle || !DefeatHandled)) {
     LcfgSystem->SetScene(TSceneId::GameOver);
     throw ELcfBattleEnd();
   }
@@ -196,20 +196,20 @@ void TLcfBattleScene::EndBattle(int32_t R) {
   throw ELcfBattleEnd();
 }
 
-void TLcfBattleScene::HandBackToMap(int32_t R, bool WasEventBattle, bool KeepScreen) {
+void TLcfBattleScene::HandBackToMap(TBattleResult R, bool WasEventBattle, bool KeepScreen) {
   TLcfgSystem& System = *LcfgSystem;
   TLcfgPartyInfo& P = *LcfgPartyInfo;
   P.IncBattleCount();
-  if (R == ResultVictory) P.IncVictoryCount();
-  if (R == ResultEscape) P.IncEscapeCount();
-  if (R == ResultDefeat) P.IncDefeatCount();
+  if (R == TBattleResult::Victory) P.IncVictoryCount();
+  if (R == TBattleResult::Escape) P.IncEscapeCount();
+  if (R == TBattleResult::Defeat) P.IncDefeatCount();
   LcfgMap->RefreshPages();
   System.SetScene(TSceneId::Map);
   RemoveArmourConditions();
-  if (R == ResultDefeat && !WasEventBattle) {
+  if (R == TBattleResult::Defeat && !WasEventBattle) {
     if (LcfBattle->DefeatTeleport && LcfFieldScene) {
       LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
-                                     LcfBattle->DefeatDirection);
+                                     TTeleportFacing(LcfBattle->DefeatDirection));
       LcfFieldScene->ExecuteTeleport();
     }
     // Only an event that exists is pushed: a missing one would end the program.

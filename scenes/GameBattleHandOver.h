@@ -2,6 +2,7 @@
 // The older program block puts its own turn-based scene in slot 2 (EditionBattleScene); that scene
 // takes the hand-over through this interface, while the newer scene keeps its own fields.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 #include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
 #include "scenes/GameScenes.h"
+
+// What a battle of either edition ends in; the byte the battle command's branch reads.
+enum class TBattleResult : uint8_t { Victory, Escape, Defeat, Abort };
 
 class TLcfBattleHandOver {
  public:
@@ -20,7 +24,7 @@ class TLcfBattleHandOver {
   // The map handed over on a black screen: the map is not shown again afterwards.
   virtual void MarkScreenHidden() = 0;
   // ---- what the battle interpreter asks of the running battle
-  // Ends it with result 3; leaves through the scene's own end exception.
+  // Ends it as aborted; leaves through the scene's own end exception.
   virtual void AbortBattle() = 0;
   // Another backdrop, loaded at once.
   virtual void ChangeBackdrop(const std::string& Name) = 0;

@@ -32,7 +32,7 @@ const TLcfBattleCMDItem* Command(int32_t Id) { return Id > 0 ? LcfBattle->Comman
 
 // The actor may not leave the last member of the front row (the row its facing makes the front).
 bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
-  const auto Condition = int32_t(LcfgBattleCondition());
+  const TBattleCondition Condition = LcfgBattleCondition();
   int InFront = 0;
   for (int I = 0; I < PartySize(); ++I) {
     const TLcfgPlayerItem* M = Member(I);
@@ -82,11 +82,11 @@ void TLcfCommandWindow2::DrawItem(int X, int Y, int Index) {
 
 void TLcfCommandWindow2::Update() {
   TLcfWindow::Update();
-  if (!IsOpenIdle() || FHost.Phase() != TLcfBattleWindowHost::PhaseInput) return;
+  if (!IsOpenIdle() || FHost.Phase() != TBattlePhase::CommandInput) return;
   TLcfgPlayerItem* A = FHost.CurrentActor();
   if (A && !A->CanAct()) {
     ShowCursor(false);
-    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    FHost.SetPhase(TBattlePhase::GaugesRunning);
     return;
   }
   if (!Active) return;
@@ -107,7 +107,7 @@ void TLcfCommandWindow2::Update() {
       Hide();
     else
       ShowCursor(false);
-    FHost.SetPhase(TLcfBattleWindowHost::PhaseGauges);
+    FHost.SetPhase(TBattlePhase::GaugesRunning);
     return;
   }
   SettleQueueEntry(Confirmed, Chosen);

@@ -29,25 +29,25 @@ class TLcfBattleMessageWindow;
 int LcfBattleLayout();
 bool LcfBattleSmallWindows();
 
+// The phases of the active-time battle, by what runs in each. The numbering leaves out 3.
+enum class TBattlePhase : uint8_t {
+  PartyCommand = 0,   // the party chooses Fight, Auto or Escape; the gauges stand still
+  GaugesRunning = 1,  // the gauges fill and the ready actions run
+  CommandInput = 2,   // an actor's command is being chosen
+  Escaping = 4,       // the party flees; never left
+};
+
 class TLcfBattleWindowHost {
  public:
-  // Phases of the scene.
-  static constexpr int PhaseParty = 0, PhaseGauges = 1, PhaseInput = 2, PhaseEscape = 4;
-  // The target kinds as stored numbers, for code that compares the byte with numbers.
-  static constexpr uint8_t TargetNone = uint8_t(TTargetKind::None), TargetActor = uint8_t(TTargetKind::Actor),
-                           TargetActors = uint8_t(TTargetKind::Actors),
-                           TargetEnemy = uint8_t(TTargetKind::Enemy),
-                           TargetEnemies = uint8_t(TTargetKind::Enemies);
-
   TLcfBattleWindowHost() = default;
   virtual ~TLcfBattleWindowHost() = default;
   TLcfBattleWindowHost(const TLcfBattleWindowHost&) = delete;
   TLcfBattleWindowHost& operator=(const TLcfBattleWindowHost&) = delete;
 
   // ---- the scene's state
-  virtual int Phase() const = 0;
-  // Never leaves phase 4 (escaping).
-  virtual void SetPhase(int Phase) = 0;
+  virtual TBattlePhase Phase() const = 0;
+  // Never leaves the escape.
+  virtual void SetPhase(TBattlePhase Phase) = 0;
   // Entries 0..4; -1 is empty.
   virtual int GetInputQueueEntry(int Entry) const = 0;
   virtual void SetInputQueueEntry(int Entry, int Value) = 0;
@@ -57,7 +57,7 @@ class TLcfBattleWindowHost {
   // An actor's escape command can be chosen now.
   virtual bool ActorMayEscape() const = 0;
   // The confirmed command's target kind and index and the actor id, for the battle events.
-  virtual void RememberLastCommand(uint8_t TargetKind, int32_t TargetIndex, int32_t ActorId) = 0;
+  virtual void RememberLastCommand(TTargetKindByte TargetKind, int32_t TargetIndex, int32_t ActorId) = 0;
   // The item list's top row and cursor, kept between openings within one battle.
   virtual int& ItemListTopRow() = 0;
   virtual int& ItemListCursor() = 0;

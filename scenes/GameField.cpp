@@ -36,7 +36,6 @@ namespace {
 
 constexpr int TilesAcross = 22, TilesDown = 17;
 constexpr int TileSize = 16;
-constexpr uint8_t NoTransition = uint8_t(TTransitionType::None);
 
 int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
 
@@ -73,7 +72,7 @@ void TLcfFieldScene::Reset() {
   Started = false;
   TeleportPending = false;
   PendingMapId = PendingX = PendingY = 0;
-  PendingDirection = int32_t(TTeleportFacing::Keep);
+  PendingDirection = TTeleportFacing::Keep;
   TLcfScene::Reset();
 }
 
@@ -213,7 +212,7 @@ void TLcfFieldScene::Draw() {
 void TLcfFieldScene::StartBattle() {
   TLcfgSystem& System = *LcfgSystem;
   CloseMessage();
-  if (System.GetTransition0() != NoTransition) ResetHeroPose();
+  if (System.Transition(TSystemTransition::TeleportErase) != TTransitionType::None) ResetHeroPose();
   WaitFrame();
   System.MusicBeforeBattle = System.CurrentMusic;
   Chorale().StopSound();
@@ -232,10 +231,9 @@ void TLcfFieldScene::StartBattle() {
   EraseScreen(System.Transition(TSystemTransition::BattleStartErase));
   System.SetScene(TSceneId::Battle);
   // The older battle has no battle condition to take from the terrain.
-  if (Battle && !PrimeRules() && TBattleCondition(Battle->Condition) == TBattleCondition::Normal &&
-      Battle->TerrainId >= 1)
+  if (Battle && !PrimeRules() && Battle->Condition == TBattleCondition::Normal && Battle->TerrainId >= 1)
     if (const TLcfGroundItem* Ground = LcfGround->Find(Battle->TerrainId))
-      Battle->Condition = Ground->RollBattleCondition([](int N) { return Random(N); });
+      Battle->Condition = TBattleCondition(Ground->RollBattleCondition([](int N) { return Random(N); }));
 }
 
 void TLcfFieldScene::InnRest() {
@@ -281,10 +279,10 @@ void TLcfFieldScene::CheckGameOver() {
   FadeOut(3);
 }
 
-void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction) {
+void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) {
   // An older request has no facing: the hero keeps the one it has.
-  PendingMapId = MapId, PendingX = X, PendingY = Y,
-  PendingDirection = PrimeRules() ? int32_t(TTeleportFacing::Keep) : Direction;
+  PendingMapId = MapId, PendingX = X, PendingY = Y;
+  PendingDirection = PrimeRules() ? TTeleportFacing::Keep : Facing;
   TeleportPending = true;
 }
 
@@ -293,8 +291,8 @@ void TLcfFieldScene::ExecuteTeleport() {
   TAuroraBoard& Board = Screen();
   const bool WasShown = Board.Brightness() > 0;
   CloseMessage();
-  const uint8_t Erase = LcfgSystem->Transition(TSystemTransition::TeleportErase);
-  if (WasShown && Erase != NoTransition) {
+  const TTransitionType Erase = LcfgSystem->Transition(TSystemTransition::TeleportErase);
+  if (WasShown && Erase != TTransitionType::None) {
     ResetHeroPose();
     EraseScreen(Erase);
   }

@@ -30,8 +30,8 @@ class TLcfFieldScene : public TLcfScene {
   void StartBattle();
   void InnRest();
   void CheckGameOver();
-  // Direction: a TTeleportFacing value (keep, up, right, down, left), applied at the teleport.
-  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Direction);
+  // The facing is applied at the teleport.
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing);
   void ExecuteTeleport();
   void RefreshEvents();
 
@@ -46,7 +46,7 @@ class TLcfFieldScene : public TLcfScene {
   int32_t PendingMapId = 0, PendingX = 0, PendingY = 0;
   // Makes the frame loop draw the map even while lagging; each drawing clears it.
   bool ForceDraw = false;
-  int32_t PendingDirection = int32_t(TTeleportFacing::Keep);
+  TTeleportFacing PendingDirection = TTeleportFacing::Keep;
 
   // The parts of a map frame that run events: every common event's per-frame update and the map
   // interpreter's step (the common events' and the map interpreter's own by default).

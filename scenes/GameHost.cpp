@@ -96,12 +96,12 @@ void TScenesHost::CheckGameOver() {
   if (LcfFieldScene) LcfFieldScene->CheckGameOver();
 }
 
-void TScenesHost::EraseScreen(int32_t Type) {
+void TScenesHost::EraseScreen(TTransitionType Type) {
   if (LcfFieldScene && AuroraDraw && AuroraDraw->Board() && AuroraDraw->Board()->Brightness() > 0)
     LcfFieldScene->EraseScreen(Type);
 }
 
-void TScenesHost::ShowScreen(int32_t Type) {
+void TScenesHost::ShowScreen(TTransitionType Type) {
   if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
 }
 
@@ -116,7 +116,7 @@ void TScenesHost::OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentN
   if (LcfMessageWindow) LcfMessageWindow->Hide();
 }
 
-void TScenesHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) {
+void TScenesHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) {
   if (LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X, Y, Facing);
 }
 
@@ -164,7 +164,7 @@ void TScenesHost::PrepareSaveFromMap() {
 }
 
 void TScenesHost::FadeOutScene() {
-  const bool InBattle = LcfgSystem->SceneRequest == uint8_t(TSceneId::Battle);
+  const bool InBattle = LcfgSystem->InScene(TSceneId::Battle);
   TLcfScene* Battle = LcfBattleScene ? LcfBattleScene : dynamic_cast<TLcfScene*>(LcfBattleHandOver);
   TLcfScene* Scene = InBattle ? Battle : LcfFieldScene;
   if (Scene) Scene->FadeOut(3);
@@ -202,7 +202,7 @@ void TScenesHost::AbortBattle() {
   if (LcfBattleScene) LcfBattleScene->Abort();
 }
 
-void TScenesHost::ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) {
+void TScenesHost::ForceEscape(TEscapers Who, int32_t Enemy, bool RespectCondition) {
   if (LcfBattleScene) LcfBattleScene->ForceEscape(Who, Enemy, RespectCondition);
 }
 

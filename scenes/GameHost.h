@@ -25,9 +25,9 @@ class TScenesHost : public TLcfgGameHost {
   bool PoolHasLines() override;
   bool TakeMessagePage() override;
   void TakeBattleMessagePage() override;
-  void EraseScreen(int32_t Type) override;
-  void ShowScreen(int32_t Type) override;
-  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override;
+  void EraseScreen(TTransitionType Type) override;
+  void ShowScreen(TTransitionType Type) override;
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) override;
   void ExecuteTeleport() override;
   // The map scene starts the battle the battle scene was given.
   void StartEncounter(const TLcfgEncounterBattle& Battle) override;
@@ -45,7 +45,7 @@ class TScenesHost : public TLcfgGameHost {
   void StopBattleEvents() override;
   void SetBattleBackdrop(const std::string& Name) override;
   void AbortBattle() override;
-  void ForceEscape(int32_t Who, int32_t Enemy, bool RespectCondition) override;
+  void ForceEscape(TEscapers Who, int32_t Enemy, bool RespectCondition) override;
   bool LastTargetIsEnemy(int32_t TroopIndex) override;
   int32_t CurrentBattleActorId() override;
   int32_t LastBattleCommand(int32_t ActorId) override;

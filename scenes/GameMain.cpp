@@ -283,7 +283,7 @@ void TFormLcfGameMain::SetUpNovaBattleTest() {
   if (TLcfBattleScene* Battle = LcfBattleScene) {
     Battle->TroopId = BattleTroopId;
     Battle->Layout = BattleLayout;
-    Battle->Condition = BattleCondition;
+    Battle->Condition = TBattleCondition(BattleCondition);
     Battle->TerrainId = BattleTerrainId;
     Battle->Backdrop = BattleBackdrop;
     Battle->EscapeAllowed = true;

@@ -120,23 +120,23 @@ void TLcfScene::CrossFade() {
   UpdateTwice();
 }
 
-void TLcfScene::ShowScreen(int Type) {
+void TLcfScene::ShowScreen(TTransitionType Type) {
   TAuroraBoard& S = Screen();
-  if (Type != 0) S.SetBrightness(100);
+  if (Type != TTransitionType::Fade) S.SetBrightness(100);
   FOldScreen.DrawBoard(0, 0, FullScreen, S);
   Draw();
   FNewScreen.DrawBoard(0, 0, FullScreen, S);
   S.DrawBoard(0, 0, FullScreen, FOldScreen);
-  RunTransition(true, TransitionFromNumber(Type));
+  RunTransition(true, std::min(Type, TTransitionType::None));
   UpdateTwice();
 }
 
-void TLcfScene::EraseScreen(int Type) {
+void TLcfScene::EraseScreen(TTransitionType Type) {
   TAuroraBoard& S = Screen();
   Draw();
   FOldScreen.DrawBoard(0, 0, FullScreen, S);
   FNewScreen.Clear();
-  RunTransition(false, TransitionFromNumber(Type));
+  RunTransition(false, std::min(Type, TTransitionType::None));
   S.SetBrightness(0);
   Draw();
   UpdateTwice();

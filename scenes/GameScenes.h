@@ -84,12 +84,11 @@ class TLcfScene {
   void FadeOut(double Step);
   // 41 frames blending the old-screen board into the new-screen board.
   void CrossFade();
-  // A transition number as the database, the system's slots and the event commands store it;
-  // numbers beyond None copy nothing, as None does.
-  static TTransitionType TransitionFromNumber(int Number);
   void RunTransition(bool Show, TTransitionType Type);
-  void ShowScreen(int Type);
-  void EraseScreen(int Type);
+  // A type beyond None (a stray byte of the database or the system's slots) copies nothing, as
+  // None does.
+  void ShowScreen(TTransitionType Type);
+  void EraseScreen(TTransitionType Type);
   // The battle start: the screen whitened and back, twice (20 frame steps).
   void Flash();
   void DrawMosaicFrame(const TAuroraBoard& Board, int Size);
@@ -107,9 +106,6 @@ class TLcfScene {
   // The order in which the block transitions reveal the cells (cell c: x = (c mod 80) x 4,
   // y = (c div 80) x 4).
   static void BuildCellOrder(TTransitionType Type, const TRandomSource& Rand, TCellOrder& Order);
-  static void BuildCellOrder(int Type, const TRandomSource& Rand, TCellOrder& Order) {
-    BuildCellOrder(TransitionFromNumber(Type), Rand, Order);
-  }
 
  protected:
   // Two input snapshots, so that no press made during an effect counts as new afterwards.

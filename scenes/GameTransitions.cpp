@@ -31,11 +31,6 @@ platform::Rect Area(int Left, int Top, int Right, int Bottom) { return {Left, To
 
 int TLcfScene::RandomBelow(int N) const { return Below(RandomSource, N); }
 
-TTransitionType TLcfScene::TransitionFromNumber(int Number) {
-  if (Number < 0 || Number > int(T::None)) return T::None;
-  return T(Number);
-}
-
 void TLcfScene::BuildCellOrder(TTransitionType Type, const TRandomSource& Rand, TCellOrder& Order) {
   const bool Reversed = Type == T::BlocksUpward;
   for (int K = 0; K < CellCount; ++K) Order[size_t(K)] = uint16_t(Reversed ? CellCount - 1 - K : K);

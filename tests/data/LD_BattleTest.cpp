@@ -138,41 +138,46 @@ TEST(LcfBattle, PlacementOverTheBattleConditions) {
   LcfGround->ItemById(1)->PlacementDepth = 20000;
   const TLcfBattle& B = *LcfBattle;
   // Half width 12, count 3; layout 0 without a terrain gives spreads of 10 (index 1) and 16 (index 0).
+  using enum TBattleCondition;
   struct TCase {
-    int32_t Condition, Index, Terrain, Layout;
+    TBattleCondition Condition;
+    int32_t Index, Terrain, Layout;
     int32_t BattlerX, EnemyX, BattlerY, EnemyY;
   } Cases[] = {
-      {0, 1, 0, 0, 274, 70, 127, 146},      {1, 1, 0, 0, 274, 70, 127, 146},  {2, 1, 0, 0, 46, 250, 127, 146},
-      {3, 1, 0, 0, 46, 176, 112, 146},      {3, 0, 0, 0, 268, 144, 112, 112}, {4, 1, 0, 0, 160, 38, 127, 146},
-      {4, 0, 0, 0, 160, 276, 112, 112},     {0, 1, 1, 0, 271, 73, 137, 147},  {4, 1, 1, 0, 160, 41, 137, 130},
-      {0, 1, 0, 2, 268, 76, 139, 132 + 17},
+      {Normal, 1, 0, 0, 274, 70, 127, 146},     {Initiative, 1, 0, 0, 274, 70, 127, 146},
+      {BackAttack, 1, 0, 0, 46, 250, 127, 146}, {Surround, 1, 0, 0, 46, 176, 112, 146},
+      {Surround, 0, 0, 0, 268, 144, 112, 112},  {Pincer, 1, 0, 0, 160, 38, 127, 146},
+      {Pincer, 0, 0, 0, 160, 276, 112, 112},    {Normal, 1, 1, 0, 271, 73, 137, 147},
+      {Pincer, 1, 1, 0, 160, 41, 137, 130},     {Normal, 1, 0, 2, 268, 76, 139, 132 + 17},
   };
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(testing::Message() << "condition " << C.Condition << " index " << C.Index << " terrain "
+    SCOPED_TRACE(testing::Message() << "condition " << int(C.Condition) << " index " << C.Index << " terrain "
                                     << C.Terrain << " layout " << C.Layout);
     EXPECT_EQ(B.BattlerX(C.Condition, C.Layout, 12, C.Index, 3, C.Terrain), C.BattlerX);
     EXPECT_EQ(B.EnemyX(C.Condition, C.Layout, 12, C.Index, 3, C.Terrain), C.EnemyX);
     EXPECT_EQ(B.BattlerY(C.Condition, C.Layout, C.Index, 3, C.Terrain), C.BattlerY);
     EXPECT_EQ(B.EnemyY(C.Condition, C.Layout, C.Index, 3, C.Terrain), C.EnemyY);
   }
-  // Condition 4 puts battlers at one x whatever the index.
-  for (int32_t Index = 0; Index < 8; ++Index) EXPECT_EQ(B.BattlerX(4, 0, 20, Index, 7, 0), 152);
+  // A pincer puts battlers at one x whatever the index.
+  for (int32_t Index = 0; Index < 8; ++Index) EXPECT_EQ(B.BattlerX(Pincer, 0, 20, Index, 7, 0), 152);
   // Indexes outside the tables read 0 and never fault.
   EXPECT_EQ(TLcfBattle::FormationA(8, 0), 0);
   EXPECT_EQ(TLcfBattle::FormationB(-1, 0), 0);
   EXPECT_EQ(TLcfBattle::FormationC(0, 8), 0);
   EXPECT_EQ(TLcfBattle::FormationD(7, -1), 0);
   EXPECT_EQ(TLcfBattle::SideS1(8), 0);
-  EXPECT_EQ(B.EnemyX(0, 0, 12, 9, 9, 0), 28);
-  EXPECT_THROW(B.BattlerX(0, 0, 12, 0, 0, 2), ELcfTableError);
+  EXPECT_EQ(B.EnemyX(Normal, 0, 12, 9, 9, 0), 28);
+  EXPECT_THROW(B.BattlerX(Normal, 0, 12, 0, 0, 2), ELcfTableError);
 }
 
 TEST(LcfBattle, RowOf) {
-  EXPECT_EQ(TLcfBattle::RowOf(4, 0), 1);
-  EXPECT_EQ(TLcfBattle::RowOf(4, 1), 0);
-  EXPECT_EQ(TLcfBattle::RowOf(4, 2), 1);
-  for (int32_t C : {1, 2, 3}) EXPECT_EQ(TLcfBattle::RowOf(C, 1), 1);
-  for (int32_t C : {0, 5}) EXPECT_EQ(TLcfBattle::RowOf(C, 0), 0);
+  using enum TBattleCondition;
+  EXPECT_EQ(TLcfBattle::RowOf(Pincer, 0), 1);
+  EXPECT_EQ(TLcfBattle::RowOf(Pincer, 1), 0);
+  EXPECT_EQ(TLcfBattle::RowOf(Pincer, 2), 1);
+  for (TBattleCondition C : {Initiative, BackAttack, Surround}) EXPECT_EQ(TLcfBattle::RowOf(C, 1), 1);
+  // A stray number read from data places as a normal battle does.
+  for (TBattleCondition C : {Normal, TBattleCondition(5)}) EXPECT_EQ(TLcfBattle::RowOf(C, 0), 0);
 }
 
 TEST(LcfAnimation2, DefaultSetHasNamedPosesAndWeapons) {

@@ -936,10 +936,10 @@ TEST_F(DemoGame, TroopAndPartyStandFaceAndWaitAsEachConditionSays) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Condition);
-    Context.Condition = C.Condition;
+    Context.Condition = TBattleCondition(C.Condition);
     Troop.SetupTroop(1);
     Actors.SetupBattle();
-    EXPECT_EQ(Context.Condition, C.Fixed);
+    EXPECT_EQ(Context.Condition, TBattleCondition(C.Fixed));
     const TLcfgMonsterItem& E1 = *Troop.GetMember(0);
     const TLcfgMonsterItem& E2 = *Troop.GetMember(1);
     EXPECT_EQ((std::vector<int32_t>{E1.ScreenX, E1.ScreenY, E2.ScreenX, E2.ScreenY}),

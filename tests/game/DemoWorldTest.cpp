@@ -53,7 +53,7 @@ class DemoWorld : public ::testing::Test {
     Input = std::make_unique<TMultiInput>();
     MultiInput = Input.get();
     Save = std::make_unique<TLcfgSaveData>();
-    Host.StartTeleport = [](int32_t Map, int32_t X, int32_t Y, int32_t) {
+    Host.StartTeleport = [](int32_t Map, int32_t X, int32_t Y, TTeleportFacing) {
       LcfgParty->SetPosition(Map, X, Y);
     };
     Save->NewGame();

@@ -94,7 +94,7 @@ class TroopTest : public GameStateTest {
   }
   // Sets the troop up with every Random draw answered 0 (the bob phases).
   void Setup(int32_t Id, int32_t Condition) {
-    Context.Condition = Condition;
+    Context.Condition = TBattleCondition(Condition);
     Randomize(1);
     Troop.SetupTroop(Id);
   }
@@ -251,7 +251,7 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({1, 0, 2});  // the pick, then party members 0 (dead) and 2
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic);
+    EXPECT_EQ(R.Action.Kind, TActionKind::Basic);
     EXPECT_EQ(R.Action.TargetKind, 1);
     EXPECT_EQ(R.Action.TargetIndex, 2);
     EXPECT_EQ(R.Action.SwitchOnId, 7);
@@ -260,7 +260,7 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({2, 1});  // the pick, then troop member 1
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindSkill);
+    EXPECT_EQ(R.Action.Kind, TActionKind::Skill);
     EXPECT_EQ(R.Action.SkillId, 1);
     EXPECT_EQ(R.Action.TargetKind, 3);
     EXPECT_EQ(R.Action.TargetIndex, 1);
@@ -272,14 +272,14 @@ TEST_F(TroopTest, ChoiceDrawsInTheWeightIntervalsAndTargetsLivingActors) {
   {
     TScriptedRandom Draws({0});
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+    EXPECT_EQ(R.Action.Kind, TActionKind::None);
     EXPECT_EQ(Draws.Remaining(), 0u);
   }
   R.Charged = 1;
   {
     TScriptedRandom Draws({});
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+    EXPECT_EQ(R.Action.Kind, TActionKind::None);
   }
 }
 
@@ -346,7 +346,7 @@ TEST_F(TroopTest, ConditionsFixGaugesAndFacing) {
     Group(1, {{1, 100, 100}, {1, 200, 120, C.Present < 2}});
     Context.FirstStrike = C.FirstStrike;
     Setup(1, C.Condition);
-    EXPECT_EQ(Context.Condition, C.Fixed);
+    EXPECT_EQ(Context.Condition, TBattleCondition(C.Fixed));
     EXPECT_EQ((std::vector<int32_t>{E(0).Gauge, E(1).Gauge}), C.Gauges);
     EXPECT_EQ((std::vector<int32_t>{E(0).Mirrored, E(1).Mirrored}), C.Mirrors);
   }
@@ -356,7 +356,7 @@ TEST_F(TroopTest, ConditionsFixGaugesAndFacing) {
   Group(1, {{1, 100, 100}, {1, 200, 120}});
   for (const auto& [Asked, Fixed] : {std::pair{3, 1}, std::pair{4, 2}}) {
     Setup(1, Asked);
-    EXPECT_EQ(Context.Condition, Fixed);
+    EXPECT_EQ(Context.Condition, TBattleCondition(Fixed));
   }
 }
 
@@ -375,14 +375,15 @@ TEST_F(TroopTest, PositionsManualMirroredClampedAndAutomatic) {
   // Automatic: one enemy takes row 0 of the formation tables, eight take row 7.
   Group(2, {{1, 0, 0}}, 1);
   Setup(2, 0);
-  EXPECT_EQ(E(0).ScreenX, LcfBattle->EnemyX(0, 0, 20, 0, 0, 0));
-  EXPECT_EQ(E(0).ScreenY, LcfBattle->EnemyY(0, 0, 0, 0, 0) - 15);
+  EXPECT_EQ(E(0).ScreenX, LcfBattle->EnemyX(TBattleCondition::Normal, 0, 20, 0, 0, 0));
+  EXPECT_EQ(E(0).ScreenY, LcfBattle->EnemyY(TBattleCondition::Normal, 0, 0, 0, 0) - 15);
   std::vector<Member> Eight(8, Member{1, 0, 0});
   Eight[3].Hidden = true;  // an absent member is placed among all eight
   Group(3, Eight, 1);
   Setup(3, 0);
-  EXPECT_EQ(E(7).ScreenX, LcfBattle->EnemyX(0, 0, 20, 6, 6, 0)) << "the seventh present of seven";
-  EXPECT_EQ(E(3).ScreenX, LcfBattle->EnemyX(0, 0, 20, 3, 7, 0));
+  EXPECT_EQ(E(7).ScreenX, LcfBattle->EnemyX(TBattleCondition::Normal, 0, 20, 6, 6, 0))
+      << "the seventh present of seven";
+  EXPECT_EQ(E(3).ScreenX, LcfBattle->EnemyX(TBattleCondition::Normal, 0, 20, 3, 7, 0));
   EXPECT_NE(E(7).ScreenX, E(0).ScreenX);
   EXPECT_EQ(E(3).Present, 0);
   EXPECT_EQ(E(3).Gauge, 0);
@@ -392,7 +393,7 @@ TEST_F(TroopTest, RandomAppearanceDrawsForLaterPresentMembersOnly) {
   PartyOf(1);
   Group(1, {{1, 60, 100}, {1, 160, 100}, {1, 260, 100}}, 0, true);
   TScriptedRandom Draws({0, 0, 9, 0, 8});
-  Context.Condition = 0;
+  Context.Condition = TBattleCondition::Normal;
   Troop.SetupTroop(1);
   EXPECT_EQ(Draws.Ranges(), (std::vector<int>{64, 64, 15, 64, 15}));
   EXPECT_EQ((std::vector<int>{E(0).Present, E(1).Present, E(2).Present}), (std::vector<int>{1, 0, 1}));
@@ -415,12 +416,12 @@ TEST_F(TroopTest, FacingFollowsTheParty) {
   } Cases[] = {{0, {0, 0}}, {1, {0, 0}}, {2, {0, 1}}, {3, {1, 0}}, {4, {1, 0}}};
   for (const auto& C : Cases) {
     Setup(1, 0);
-    Context.Condition = C.Condition;
+    Context.Condition = TBattleCondition(C.Condition);
     Troop.RefreshFacing();
     EXPECT_EQ((std::vector<int32_t>{E(0).Mirrored, E(1).Mirrored}), C.Mirrors) << C.Condition;
   }
   A(2).Present = 0;  // only the actor at 150 counts: the enemy at 200 faces away
-  Context.Condition = 0;
+  Context.Condition = TBattleCondition::Normal;
   Troop.RefreshFacing();
   EXPECT_EQ(E(1).Mirrored, 1);
 }

@@ -211,16 +211,16 @@ TEST_F(BattleTest, AnEqualAttackBeatsASkillAndEqualSkillsTakeTheFirstLearned) {
   // Draws: skill 1, skill 2, the attack; a skill ahead of the attack also draws nothing more.
   const struct {
     int SkillDraw1, SkillDraw2, AttackDraw;
-    uint8_t Kind;
+    TActionKind Kind;
     int32_t Skill;
   } Cases[] = {
-      {25, 25, 0, TLcfgUnitActItem::KindBasic, 0},  // 0.75 each way: the attack
-      {26, 26, 0, TLcfgUnitActItem::KindSkill, 1},  // equal skills: the first learned
-      {26, 27, 0, TLcfgUnitActItem::KindSkill, 2},
-      {26, 26, 2, TLcfgUnitActItem::KindBasic, 0},
+      {25, 25, 0, TActionKind::Basic, 0},  // 0.75 each way: the attack
+      {26, 26, 0, TActionKind::Skill, 1},  // equal skills: the first learned
+      {26, 27, 0, TActionKind::Skill, 2},
+      {26, 26, 2, TActionKind::Basic, 0},
   };
   for (const auto& C : Cases) {
-    const int32_t AttackTargetDraws = C.Kind == TLcfgUnitActItem::KindBasic ? 1 : 0;
+    const int32_t AttackTargetDraws = C.Kind == TActionKind::Basic ? 1 : 0;
     std::vector<int> Draws = {C.SkillDraw1, C.SkillDraw2, C.AttackDraw};
     Draws.resize(Draws.size() + size_t(AttackTargetDraws), 0);
     TScriptedRandom Scripted(Draws);
@@ -228,7 +228,7 @@ TEST_F(BattleTest, AnEqualAttackBeatsASkillAndEqualSkillsTakeTheFirstLearned) {
     EXPECT_EQ(R.Action.Kind, C.Kind) << C.SkillDraw1 << " " << C.AttackDraw;
     EXPECT_EQ(R.Action.SkillId, C.Skill);
     EXPECT_EQ(Scripted.Remaining(), 0u);
-    if (C.Kind == TLcfgUnitActItem::KindSkill) {
+    if (C.Kind == TActionKind::Skill) {
       EXPECT_EQ(R.Action.TargetKind, 1);
       EXPECT_EQ(R.Action.TargetIndex, 0);
     }
@@ -244,7 +244,7 @@ TEST_F(BattleTest, WithoutAUsableSkillTheBestRatedEnemyIsAttacked) {
   // enemy's luck beats the first enemy's bonus.
   TScriptedRandom Scripted({0, 0, 0, 0, 0, 99});
   R.ChooseAutoAction();
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic);
+  EXPECT_EQ(R.Action.Kind, TActionKind::Basic);
   EXPECT_EQ(R.Action.TargetKind, 3);
   EXPECT_EQ(R.Action.TargetIndex, 2);
   EXPECT_EQ(Scripted.Remaining(), 0u);
@@ -271,7 +271,7 @@ TEST_F(BattleTest, SkillTargetsByScope) {
     R.Buffs[0] = -999;  // no attack damage
     TScriptedRandom Scripted(std::vector<int>(20, 0));
     R.ChooseAutoAction();
-    EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindSkill);
+    EXPECT_EQ(R.Action.Kind, TActionKind::Skill);
     EXPECT_EQ(R.Action.TargetKind, C.TargetKind);
     EXPECT_EQ(R.Action.TargetIndex, C.Index);
   }
@@ -301,17 +301,17 @@ TEST_F(BattleTest, SetupBattleGaugesRowsAndManualPlaces) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Condition);
-    Context.Condition = C.Condition;
+    Context.Condition = TBattleCondition(C.Condition);
     Context.FirstStrike = C.FirstStrike;
     Actors->SetupBattle();
     EXPECT_EQ((std::vector<int32_t>{A(1).Gauge, A(2).Gauge, A(3).Gauge}), C.Gauges);
     EXPECT_EQ((std::vector<int32_t>{A(1).Mirrored, A(2).Mirrored, A(3).Mirrored}), C.Mirrors);
   }
-  Context.Condition = TLcfgBattleContext::BackAttack;
+  Context.Condition = TBattleCondition::BackAttack;
   Actors->SetupBattle();
   EXPECT_EQ(std::pair(A(1).HomeX, A(1).ScreenY), std::pair(76, 100)) << "320 - 24 - 220";
   EXPECT_EQ(A(2).HomeX, 24) << "320 - 0 - 310, raised to 24";
-  Context.Condition = TLcfgBattleContext::Normal;
+  Context.Condition = TBattleCondition::Normal;
   Actors->SetupBattle();
   EXPECT_EQ(A(1).ScreenX, 196);
   EXPECT_EQ(A(2).ScreenX, 310);
@@ -333,17 +333,17 @@ TEST_F(BattleTest, ARowChangeInBattleMovesAsTheSetUpPlaces) {
   Actor(1).BattleY = 100;
   Battle({{100, 0}}, 2);  // actor 2 holds the front row, so actor 1 may stand behind
   // clang-format off
-  const struct { int32_t Condition, Mirrored, ToFront; } Cases[] = {
-    {TLcfgBattleContext::Normal,     0, -24},
-    {TLcfgBattleContext::Normal,     1, +24},
-    {TLcfgBattleContext::BackAttack, 1, -24},
-    {TLcfgBattleContext::Surround,   1, +24},
-    {TLcfgBattleContext::Pincer,     1, -24},
-    {TLcfgBattleContext::Pincer,     0, +24},
+  const struct { TBattleCondition Condition; int32_t Mirrored, ToFront; } Cases[] = {
+    {TBattleCondition::Normal,     0, -24},
+    {TBattleCondition::Normal,     1, +24},
+    {TBattleCondition::BackAttack, 1, -24},
+    {TBattleCondition::Surround,   1, +24},
+    {TBattleCondition::Pincer,     1, -24},
+    {TBattleCondition::Pincer,     0, +24},
   };
   // clang-format on
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Condition * 10 + C.Mirrored);
+    SCOPED_TRACE(int(C.Condition) * 10 + C.Mirrored);
     Context.Condition = C.Condition;
     A(1).Row = 1;
     Actors->SetupBattle();
@@ -358,7 +358,7 @@ TEST_F(BattleTest, ARowChangeInBattleMovesAsTheSetUpPlaces) {
     EXPECT_EQ(A(1).ScreenX, Back) << "and back again";
   }
   // The back attack's placement agrees: front row 76, back row 100.
-  Context.Condition = TLcfgBattleContext::BackAttack;
+  Context.Condition = TBattleCondition::BackAttack;
   Actors->SetupBattle();
   EXPECT_EQ(A(1).HomeX, 100);
   A(1).Row = 0;
@@ -401,7 +401,7 @@ TEST_F(BattleTest, StepJumpAndReturnFrameByFrame) {
   for (const int32_t Kind : {TLcfgPlayerItem::MoveStep, TLcfgPlayerItem::MoveJump}) {
     SCOPED_TRACE(Kind);
     Heard = Moments();
-    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.Action.Kind = TActionKind::Basic;
     R.BeginActionDisplay(Kind, false, 150, 100);
     std::vector<int32_t> Xs, Ys;
     for (int F = 0; F < 13; ++F) {
@@ -454,7 +454,7 @@ TEST_F(BattleTest, ASkillWithoutMovementEndsInPlace) {
   TLcfgPlayerItem& R = A(1);
   Actors->SetupBattle();
   const int32_t Home = R.ScreenX;
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.Action.Kind = TActionKind::Skill;
   R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 10, 10);
   Actors->UpdateBattle();
   EXPECT_EQ(R.BattlePose, 5);
@@ -522,7 +522,7 @@ TEST_F(BattleTest, ActorsDrawTheirPoseCellEveryFrameWithAfterimagesBehind) {
     R.UpdateBattler();
   }
   // A step out with afterimages: the earlier places are drawn behind the actor.
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.Action.Kind = TActionKind::Skill;
   R.BeginActionDisplay(TLcfgPlayerItem::MoveStep, true, 0, 100);
   for (int F = 0; F < 4; ++F) R.UpdateBattler();
   EXPECT_EQ(R.ScreenX, 100 - 8 * 100 / 25);
@@ -560,7 +560,7 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
     SCOPED_TRACE(C.Actor);
     TLcfgPlayerItem& R = A(C.Actor);
     R.Equipment = C.Slots;
-    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.Action.Kind = TActionKind::Basic;
     R.Action.TargetKind = 3;
     R.Action.TargetIndex = 0;
     Heard = Moments();
@@ -647,7 +647,7 @@ class WeaponDisplayTest : public BattleTest {
     return R;
   }
   void Attack(TLcfgPlayerItem& R, uint8_t TargetKind) {
-    R.Action.Kind = TLcfgUnitActItem::KindBasic;
+    R.Action.Kind = TActionKind::Basic;
     R.Action.TargetKind = TargetKind;
     R.Action.TargetIndex = 0;
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
@@ -817,7 +817,7 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
   }
   EXPECT_EQ(Lefts, (std::vector<int>{202, 202, 212, 212, 222, 222, 202, 202}));
 
-  for (const uint8_t Kind : {TLcfgUnitActItem::KindBasic, TLcfgUnitActItem::KindSkill}) {
+  for (const TActionKind Kind : {TActionKind::Basic, TActionKind::Skill}) {
     SCOPED_TRACE(int(Kind));
     Heard = Moments();
     R.Action.Kind = Kind;

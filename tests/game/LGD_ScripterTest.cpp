@@ -259,7 +259,7 @@ TEST_F(ScripterTest, KeyInputReadsTheGroupsItsArgumentLayoutEnables) {
     SCOPED_TRACE(C.Name);
     System->SetVariable(1, -1);
     Host.Held = C.Held;
-    Host.Direction = C.Direction;
+    Host.Direction = TKeypad(C.Direction);
     Run(Script({{CmdKeyInput, 0, C.Args}}));
     FramesUntilIdle();
     EXPECT_EQ(Var(1), C.Expected);

@@ -200,20 +200,20 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   TLcfgPlayerItem& R = A(1);
   SetScene(TSceneId::Battle);
   R.Charged = 1;
-  R.Action.Kind = TLcfgUnitActItem::KindBasic;
+  R.Action.Kind = TActionKind::Basic;
   R.AddState(3);
   EXPECT_EQ(R.BattlePose, 9);
   EXPECT_EQ(R.Charged, 0);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindBasic) << "an actor chooses again when its turn comes";
+  EXPECT_EQ(R.Action.Kind, TActionKind::Basic) << "an actor chooses again when its turn comes";
   R.RemoveState(3);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone) << "no longer attacking at random";
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  EXPECT_EQ(R.Action.Kind, TActionKind::None) << "no longer attacking at random";
+  R.Action.Kind = TActionKind::Skill;
   R.Action.SkillId = 1;
   R.AddState(4);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone) << "the skill is sealed";
-  R.Action.Kind = TLcfgUnitActItem::KindBasic;
+  EXPECT_EQ(R.Action.Kind, TActionKind::None) << "the skill is sealed";
+  R.Action.Kind = TActionKind::Basic;
   R.AddState(2);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+  EXPECT_EQ(R.Action.Kind, TActionKind::None);
   R.Buffs = {1, 2, 3, 4};
   R.Gauge = 5000;
   ASSERT_TRUE(R.RaiseAttributeRank(1) || true);
@@ -239,7 +239,7 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
   R.Buffs = {5, 5, 5, 5};
   R.Charged = 1;
   R.Acted = 1;
-  R.Action.Kind = TLcfgUnitActItem::KindSkill;
+  R.Action.Kind = TActionKind::Skill;
   Attribute(1).Rates = {300, 200, 100, 50, 0};
   ASSERT_TRUE(R.LowerAttributeRank(1));
   R.EndBattle();
@@ -247,7 +247,7 @@ TEST_F(BattlerTest, EndOfBattleRemovesBattleConditions) {
   EXPECT_EQ(R.Buffs, (std::array<int32_t, 4>{}));
   EXPECT_EQ(R.Charged, 0);
   EXPECT_EQ(R.Acted, 0);
-  EXPECT_EQ(R.Action.Kind, TLcfgUnitActItem::KindNone);
+  EXPECT_EQ(R.Action.Kind, TActionKind::None);
   EXPECT_EQ(R.GetAttributeShift(1), 0);
 }
 
@@ -378,7 +378,7 @@ TEST_F(AttributeTest, RanksShiftAtMostOneStepEachWay) {
 TEST_F(AttributeTest, RowsAndBattleConditions) {
   MakeState();
   A(1).SetEquipmentRaw(0, 1);
-  int32_t Condition = 0;
+  TBattleCondition Condition = TBattleCondition::Normal;
   Host.BattleCondition = [&] { return Condition; };
   // clang-format off
   const struct { int32_t Condition, AttackerRow, TargetRow, Damage; } Cases[] = {
@@ -391,14 +391,14 @@ TEST_F(AttributeTest, RowsAndBattleConditions) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Condition);
-    Condition = C.Condition;
+    Condition = TBattleCondition(C.Condition);
     A(1).Row = C.AttackerRow;
     A(2).Row = C.TargetRow;
     EXPECT_EQ(A(1).AttackDamage(A(2)), C.Damage) << C.AttackerRow << " " << C.TargetRow;
   }
   A(1).SetEquipmentRaw(0, 0);  // attack 10 against defence 999
   Actor(2).Params[3 * 99] = 999;
-  Condition = 0;
+  Condition = TBattleCondition::Normal;
   EXPECT_EQ(A(1).AttackDamage(A(2)), 0);
 }
 

@@ -20,8 +20,9 @@ namespace {
 class TTeleportHost : public TFakeHost {
  public:
   std::vector<std::string> Calls;
-  int32_t MapId = 0, X = 0, Y = 0, Facing = 0;
-  void RequestTeleport(int32_t M, int32_t TX, int32_t TY, int32_t F) override {
+  int32_t MapId = 0, X = 0, Y = 0;
+  TTeleportFacing Facing = TTeleportFacing::Keep;
+  void RequestTeleport(int32_t M, int32_t TX, int32_t TY, TTeleportFacing F) override {
     Calls.push_back("request");
     MapId = M, X = TX, Y = TY, Facing = F;
   }
@@ -47,7 +48,7 @@ TEST_F(MapCommandTest, TheMainInterpreterTeleportsAtOnceAndAParallelOneLeavesItT
   S.UpdateMain();
   EXPECT_EQ(Host.Calls, (std::vector<std::string>{"request", "execute"}));
   EXPECT_EQ(W.Hero->MapId, 7);
-  EXPECT_EQ(Host.Facing, 2);
+  EXPECT_EQ(Host.Facing, TTeleportFacing::Right);
   EXPECT_EQ(Var(9), 1);
   // The hero left map 1: the running frame no longer names the old map's event.
   ASSERT_TRUE(S.IsRunning());
@@ -58,7 +59,7 @@ TEST_F(MapCommandTest, TheMainInterpreterTeleportsAtOnceAndAParallelOneLeavesItT
   Parallel.PushFrame(0, Script({{CmdTeleport, 0, {3, 1, 1}}, SetVar(10, 1)}));
   Parallel.Update();
   EXPECT_EQ(Host.Calls, (std::vector<std::string>{"request"}));
-  EXPECT_EQ(Host.Facing, 0);
+  EXPECT_EQ(Host.Facing, TTeleportFacing::Keep);
   EXPECT_EQ(Var(10), 0) << "the parallel run stops at the teleport";
   Parallel.Update();
   EXPECT_EQ(Var(10), 1);

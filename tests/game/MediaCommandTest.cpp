@@ -36,9 +36,12 @@ std::vector<std::string>& AudioLog() {
   return Log;
 }
 
-// A display that plays movies at once, or none.
+// A display that plays movies at once, or none, and notes the transitions it is asked for.
 class TMovieHost : public TFakeHost {
  public:
+  std::vector<TTransitionType> Transitions;
+  void EraseScreen(TTransitionType Type) override { Transitions.push_back(Type); }
+  void ShowScreen(TTransitionType Type) override { Transitions.push_back(Type); }
   bool Plays = true;
   bool Resets = false;  // the reset key pressed while the movie plays
   std::string Path;
@@ -288,7 +291,28 @@ TEST_F(MediaCommandTest, SystemMusicSoundAndTransitionSlots) {
       Script({{CmdSystemSound, 0, {11, 90, 100, 50}, "Use"}, {CmdSystemSound, 0, {12, 90, 100, 50}, "No"}}));
   EXPECT_EQ(W.System->Sound(TSystemSound::ItemUse).FileName, "Use");
   FramesFor(Script({{CmdScreenTransition, 0, {5, 7}}, {CmdScreenTransition, 0, {6, 9}}}));
-  EXPECT_EQ(W.System->Transition(TSystemTransition::BattleEndShow), 7);
+  EXPECT_EQ(W.System->Transition(TSystemTransition::BattleEndShow), TTransitionType::BorderToCentre);
+}
+
+TEST_F(MediaCommandTest, TheEraseAndShowCommandsTakeTheirTransitionOrTheTeleportSlots) {
+  // A negative number takes the system's teleport slot, whatever byte it holds; any number beyond
+  // the transitions, however large, runs as none.
+  W.System->SetTransition0(3);
+  W.System->SetTransition1(25);
+  using enum TTransitionType;
+  const struct {
+    int32_t Number;
+    TTransitionType Erase, Show;
+  } Cases[] = {
+      {0, Fade, Fade},  {19, Instant, Instant}, {20, None, None},
+      {21, None, None}, {256, None, None},      {-1, BlocksUpward, TTransitionType(25)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Number);
+    Host.Transitions.clear();
+    FramesFor(Script({{CmdEraseScreen, 0, {C.Number}}, {CmdShowScreen, 0, {C.Number}}}));
+    EXPECT_EQ(Host.Transitions, (std::vector<TTransitionType>{C.Erase, C.Show}));
+  }
 }
 
 TEST_F(MediaCommandTest, AMovieReleasesTheWaveOutputAndTheMusicComesBackWithoutFadeIn) {

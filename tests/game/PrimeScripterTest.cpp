@@ -173,7 +173,7 @@ TEST_F(PrimeScripterTest, ReadKeyTakesDirectionsDecisionAndCancelWhichWins) {
     SCOPED_TRACE(C.Name);
     (C.Pressed ? Host.Pressed : Host.Held) = C.Buttons;
     (C.Pressed ? Host.Held : Host.Pressed) = 0;
-    Host.Direction = C.Direction;
+    Host.Direction = TKeypad(C.Direction);
     EXPECT_EQ(S.ReadKey(C.Pressed), C.Expected);
   }
 }
@@ -279,7 +279,7 @@ TEST(PrimeSceneCommands, TheBattleLayoutHasNoConditionLayoutOrTerrainAndTheTitle
   ASSERT_EQ(Host.Battles.size(), 2u);
   const TLcfgBattleRequest& A = Host.Battles[0];
   EXPECT_EQ(A.TroopId, 6) << "by variable";
-  EXPECT_EQ(A.Condition, 0);
+  EXPECT_EQ(A.Condition, TBattleCondition::Normal);
   EXPECT_EQ(A.Layout, 0);
   EXPECT_EQ(A.TerrainId, 0) << "the terrain under the hero (none here), not the argument";
   EXPECT_FALSE(A.StartedByEvent);

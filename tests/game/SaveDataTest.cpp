@@ -783,7 +783,9 @@ TEST_F(SaveDataTest, ANewGameStartsAtThePartysStartPositionOrRaisesWithoutOne) {
   TLcfMapTree Tree;
   LcfMapTree = &Tree;
   std::vector<std::vector<int32_t>> Teleports;
-  Host.StartTeleport = [&](int32_t M, int32_t X, int32_t Y, int32_t D) { Teleports.push_back({M, X, Y, D}); };
+  Host.StartTeleport = [&](int32_t M, int32_t X, int32_t Y, TTeleportFacing D) {
+    Teleports.push_back({M, X, Y, int32_t(D)});
+  };
   PlaySome();
   EXPECT_EQ(testkit::MessageOf([&] { Save->NewGame(); }), "Event ungültig.");
   EXPECT_EQ(LcfgSystem->SwitchCount(), 0);
@@ -835,7 +837,7 @@ TEST_F(SaveDataTest, ATeleportOntoAnAreaPlacesTheHeroOnItsParentMap) {
   Host.PlaceHero = [&](int32_t M, int32_t X, int32_t Y) {
     Steps.push_back("place " + std::to_string(M) + " " + std::to_string(X) + "," + std::to_string(Y));
   };
-  Host.FaceHero = [&](int32_t D) { Steps.push_back("face " + std::to_string(D)); };
+  Host.FaceHero = [&](TDirection D) { Steps.push_back("face " + std::to_string(int(D))); };
   Host.RefreshMapEvents = [&] { Steps.push_back("refresh"); };
 
   LcfgTeleport->SetTarget(5, 3, 4, true, 8)->Perform();

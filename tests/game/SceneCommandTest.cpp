@@ -83,7 +83,7 @@ TEST_F(SceneCommandTest, TheBattleBackgroundAndItsDefaultsByArgumentCount) {
     if (C.TakesLayout) {
       EXPECT_EQ(R.Layout, C.Layout);
     }
-    EXPECT_EQ(R.Condition, C.Condition);
+    EXPECT_EQ(R.Condition, TBattleCondition(C.Condition));
     EXPECT_EQ(R.TroopId, C.Troop);
   }
 }

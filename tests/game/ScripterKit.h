@@ -88,7 +88,7 @@ class TFakeHost : public testkit::TTestHost {
   int32_t NumberDigits = 0, NumberVariable = 0;
   std::deque<std::string> Pool;
   uint32_t Pressed = 0, Held = 0;
-  int Direction = 0;
+  TKeypad Direction = TKeypad::None;
   bool SkipKey = false;
   int InputUpdates = 0;
 
@@ -139,7 +139,7 @@ class TFakeHost : public testkit::TTestHost {
   }
   uint32_t PressedButtons() override { return Pressed; }
   uint32_t HeldButtons() override { return Held; }
-  int HeldDirection() override { return Direction; }
+  TKeypad HeldDirection() override { return Direction; }
   void UpdateInput() override { ++InputUpdates; }
   void UpdateInputTwice() override { InputUpdates += 2; }
   bool SkipKeyHeld() override { return SkipKey; }

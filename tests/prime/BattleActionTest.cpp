@@ -27,7 +27,7 @@ class BattleActions : public BattleTest {
     Troop({Slime, Bat});
     Party({Alex, Bea});
     RunUntil([&] { return Scene->Started && Scene->PartyCommandWindow->IsVisible(); });
-    for (int I = 0; I < 2; ++I) E(I).Action.Kind = Scene_::KindNone;
+    for (int I = 0; I < 2; ++I) E(I).Action.Kind = TActionKind::None;
     Scene->MessageWindow->SetUp();
     Scene->MessageLine = 0;
   }
@@ -185,7 +185,8 @@ TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAtta
   // the release.
   struct TCase {
     const char* Name;
-    uint8_t Kind, Basic;
+    TActionKind Kind;
+    TBasicAction Basic;
     int32_t Hp;
     std::vector<int> Draws;
     int32_t HpAfter;
@@ -198,17 +199,17 @@ TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAtta
     return D;
   };
   const TCase Cases[] = {
-      {"attack", Scene_::KindBasic, Scene_::BasicAttack, 40, Blows(1), 35, ""},
-      {"double attack", Scene_::KindBasic, Scene_::BasicDoubleAttack, 40, Blows(2), 30, ""},
+      {"attack", TActionKind::Basic, TBasicAction::Attack, 40, Blows(1), 35, ""},
+      {"double attack", TActionKind::Basic, TBasicAction::DoubleAttack, 40, Blows(2), 30, ""},
       {"double attack, the first blow fells it",
-       Scene_::KindBasic,
-       Scene_::BasicDoubleAttack,
+       TActionKind::Basic,
+       TBasicAction::DoubleAttack,
        5,
        {1000, 9999, 1, 0},
        0,
        "Bat Dead-52"},
-      {"double attack by one that no longer acts", Scene_::KindNone, Scene_::BasicDoubleAttack, 40, Blows(1),
-       35, ""},
+      {"double attack by one that no longer acts", TActionKind::None, TBasicAction::DoubleAttack, 40,
+       Blows(1), 35, ""},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -253,8 +254,8 @@ TEST_F(BattleActions, AnAttackOnTheFallenTurnsToTheFirstLivingTargetAndWithNoneL
     }
     // The other side strikes: the bat at the party, Alex at the troop.
     TLcfgUnitItem& U = C.OnActors ? static_cast<TLcfgUnitItem&>(E(1)) : A(Alex);
-    U.Action.Kind = Scene_::KindBasic, U.Action.SubKind = Scene_::BasicAttack;
-    U.Action.TargetKind = C.OnActors ? Scene_::TargetActor : Scene_::TargetEnemy;
+    U.Action.Kind = TActionKind::Basic, U.Action.SubKind = TBasicAction::Attack;
+    U.Action.TargetKind = C.OnActors ? TTargetKind::Actor : TTargetKind::Enemy;
     U.Action.TargetIndex = C.Chosen;
     Scene->MessageWindow->SetUp();
     // Neither a miss nor a critical; no variance.
@@ -302,8 +303,8 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
     LcfPlayer->FindOrCreate(Bea)->Traits[3] = C.Strong;
     TLcfgUnitItem& T = C.Actor ? static_cast<TLcfgUnitItem&>(A(Bea)) : E(1);
     T.Hp = T.GetMaxHp();
-    T.Action.Kind = C.Defends ? Scene_::KindBasic : Scene_::KindNone;
-    T.Action.SubKind = Scene_::BasicDefend;
+    T.Action.Kind = C.Defends ? TActionKind::Basic : TActionKind::None;
+    T.Action.SubKind = TBasicAction::Defend;
     TScriptedRandom Draws({0, 9});
     EXPECT_TRUE(Scene->DamageHp(T, C.Amount, 0, 100));
     EXPECT_EQ(T.GetMaxHp() - T.Hp, C.Loss);
@@ -398,7 +399,7 @@ TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
     A(Bea).Hp = 1;
     A(Alex).Sp = A(Alex).GetMaxSp();
     TLcfgUnitActItem& Act = A(Alex).Action;
-    Act.Kind = Scene_::KindItem, Act.SecondId = C.Item, Act.TargetKind = Scene_::TargetActor,
+    Act.Kind = TActionKind::Item, Act.SecondId = C.Item, Act.TargetKind = TTargetKind::Actor,
     Act.TargetIndex = 1;
     Scene->MessageWindow->SetUp();
     Scene->MessageLine = 0;
@@ -421,14 +422,14 @@ TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
   Ring.Name = "Ring", Ring.ItemType = 5, Ring.Traits[6] = true;
   struct TCase {
     const char* Name;
-    uint8_t Kind;
+    TActionKind Kind;
     bool Halved;
     int32_t Paid;
   };
-  const TCase Cases[] = {{"attack", Scene_::KindBasic, false, 3},
-                         {"attack at half cost", Scene_::KindBasic, true, 2},
-                         {"skill", Scene_::KindSkill, false, 3},
-                         {"skill at half cost", Scene_::KindSkill, true, 2}};
+  const TCase Cases[] = {{"attack", TActionKind::Basic, false, 3},
+                         {"attack at half cost", TActionKind::Basic, true, 2},
+                         {"skill", TActionKind::Skill, false, 3},
+                         {"skill at half cost", TActionKind::Skill, true, 2}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLcfgPlayerItem& Alex_ = A(Alex);
@@ -436,14 +437,14 @@ TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
     Alex_.Sp = Alex_.GetMaxSp();
     ASSERT_GE(Alex_.Sp, 3);
     TLcfgUnitActItem& Act = Alex_.Action;
-    Act.Kind = C.Kind, Act.SubKind = Scene_::BasicAttack, Act.SkillId = Cure;
-    Act.TargetKind = C.Kind == Scene_::KindBasic ? Scene_::TargetEnemy : Scene_::TargetParty,
+    Act.Kind = C.Kind, Act.SubKind = TBasicAction::Attack, Act.SkillId = Cure;
+    Act.TargetKind = C.Kind == TActionKind::Basic ? TTargetKind::Enemy : TTargetKind::Actors,
     Act.TargetIndex = 0;
     Scene->MessageWindow->SetUp();
     Scene->MessageLine = 0;
     // What the blow or the cure then does is no matter here.
     TScriptedRandom Draws(std::vector<int>(64, 0));
-    if (C.Kind == Scene_::KindBasic) {
+    if (C.Kind == TActionKind::Basic) {
       Scene->NormalAttack(Alex_);
     } else {
       Scene->UseSkill(Alex_);
@@ -461,7 +462,7 @@ TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
     bool Taken;
   };
   const auto Defend = [](TLcfgUnitActItem& Act) {
-    Act.Kind = Scene_::KindBasic, Act.SubKind = Scene_::BasicDefend;
+    Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Defend;
   };
   const TCase Cases[] = {
       {"an actor defends", false, Defend, true},
@@ -482,26 +483,26 @@ TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
        [&](TLcfgUnitActItem& Act) {
          A(Bea).LearnSkill(Bolt);
          A(Bea).Sp = 3;
-         Act.Kind = Scene_::KindSkill, Act.SkillId = Bolt, Act.TargetKind = Scene_::TargetEnemy;
+         Act.Kind = TActionKind::Skill, Act.SkillId = Bolt, Act.TargetKind = TTargetKind::Enemy;
        },
        false},
       {"an item the party has no more", false,
        [&](TLcfgUnitActItem& Act) {
-         Act.Kind = Scene_::KindItem, Act.SecondId = Tonic, Act.TargetKind = Scene_::TargetParty;
+         Act.Kind = TActionKind::Item, Act.SecondId = Tonic, Act.TargetKind = TTargetKind::Actors;
        },
        false},
       {"an enemy's skill on an enemy it cannot reach", true,
        [&](TLcfgUnitActItem& Act) {
          E(1).Hp = 0;
          E(1).AddState(Dead);
-         Act.Kind = Scene_::KindSkill, Act.SkillId = Bolt, Act.TargetKind = Scene_::TargetEnemy,
+         Act.Kind = TActionKind::Skill, Act.SkillId = Bolt, Act.TargetKind = TTargetKind::Enemy,
          Act.TargetIndex = 1;
        },
        false},
       {"a party slot past the party", false,
        [&](TLcfgUnitActItem& Act) {
          Defend(Act);
-         Act.TargetKind = Scene_::TargetActor, Act.TargetIndex = 2;
+         Act.TargetKind = TTargetKind::Actor, Act.TargetIndex = 2;
        },
        false},
   };
@@ -530,16 +531,17 @@ TEST_F(BattleActions, ATurnWhoseChoiceNoLongerHoldsIsLostSilently) {
 TEST_F(BattleActions, AnEnemyCanBlowItselfUpFleeOrChangeShape) {
   struct TCase {
     const char* Name;
-    uint8_t Kind, Basic;
+    TActionKind Kind;
+    TBasicAction Basic;
     std::string Line0;
     bool Present;
     const char* NameAfter;
     bool PartyHurt;
   };
   const TCase Cases[] = {
-      {"self-destruct", Scene_::KindBasic, Scene_::BasicSelfDestruct, "Slime<17>", false, "Slime", true},
-      {"escape", Scene_::KindBasic, Scene_::BasicEscape, "Slime<18>", false, "Slime", false},
-      {"transform", Scene_::KindTransform, 0, "Slime<19>", true, "Bat", false},
+      {"self-destruct", TActionKind::Basic, TBasicAction::SelfDestruct, "Slime<17>", false, "Slime", true},
+      {"escape", TActionKind::Basic, TBasicAction::Escape, "Slime<18>", false, "Slime", false},
+      {"transform", TActionKind::Transform, TBasicAction::Attack, "Slime<19>", true, "Bat", false},
   };
   DbEnemy(Slime).Params[2] = 60;  // strong enough to hurt through any defence
   for (const TCase& C : Cases) {
@@ -730,7 +732,7 @@ TEST_F(BattleActions, EqualInitiativesKeepThePartyThenTheTroopInTheirOrder) {
     // Nobody chooses anything now (the members wait, first strike holds the troop): only the
     // four rolls draw, in list order.
     Scene->FirstStrike = true;
-    A(Alex).Action.Kind = A(Bea).Action.Kind = Scene_::KindNone;
+    A(Alex).Action.Kind = A(Bea).Action.Kind = TActionKind::None;
     TScriptedRandom Rolled({0, 0, 0, BatAhead ? 1 : 0});
     Scene->StartRound();
     EXPECT_EQ(Rolled.Remaining(), 0u);

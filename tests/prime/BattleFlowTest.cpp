@@ -3,6 +3,8 @@
 // abort.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/LD_EventCommand.h"
 #include "data/Random.h"
 #include "game/LGD_Scripter.h"
@@ -16,6 +18,7 @@ namespace {
 
 namespace vk = platform::vk;
 using Scene_ = prime::TLcfBattleScene;
+using prime::TTurnPhase;
 
 TShown Lines(std::string A = "", std::string B = "", std::string C = "", std::string D = "") {
   return {{std::move(A), std::move(B), std::move(C), std::move(D)}, true};
@@ -23,12 +26,12 @@ TShown Lines(std::string A = "", std::string B = "", std::string C = "", std::st
 
 // The actor command of party slot Index stands open after its slide.
 bool ActorCommandReady(const Scene_& S, int32_t Index) {
-  return S.Phase == Scene_::PhaseActorCommand && S.ActorIndex == Index && S.ActorCommandWindow->Active &&
+  return S.Phase == TTurnPhase::ActorCommand && S.ActorIndex == Index && S.ActorCommandWindow->Active &&
          S.ActorCommandWindow->X() == 244;
 }
 
 bool PartyCommandReady(const Scene_& S) {
-  return S.Started && S.Phase == Scene_::PhasePartyCommand && S.PartyCommandWindow->IsVisible();
+  return S.Started && S.Phase == TTurnPhase::PartyCommand && S.PartyCommandWindow->IsVisible();
 }
 
 TEST_F(BattleTest, EnemiesArriveFourLinesAtATimeThenThePartyCommandOpens) {
@@ -133,7 +136,7 @@ TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
     Xs.push_back({Scene->PartyCommandWindow->X(), Scene->StatusWindow->X(), Scene->ActorCommandWindow->X()});
   };
   Press(vk::Return);
-  RunUntil([&] { return Scene->Phase == Scene_::PhaseActorCommand; });
+  RunUntil([&] { return Scene->Phase == TTurnPhase::ActorCommand; });
   std::vector<std::array<int, 3>> Left;
   for (int I = 1; I <= 9; ++I) Left.push_back({-8 * I - 4, 72 - 8 * I, 316 - 8 * I});
   Xs.resize(9);
@@ -149,9 +152,9 @@ TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
           {[&] { return ActorCommandReady(*Scene, 1); }, vk::Escape},
           {[&] { return ActorCommandReady(*Scene, 0); }, vk::Escape}});
   Xs.clear();
-  RunUntil([&] { return Scene->Phase == Scene_::PhasePartyCommand; });
-  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindBasic);
-  EXPECT_EQ(A(Alex).Action.SubKind, Scene_::BasicDefend);
+  RunUntil([&] { return Scene->Phase == TTurnPhase::PartyCommand; });
+  EXPECT_EQ(A(Alex).Action.Kind, TActionKind::Basic);
+  EXPECT_EQ(A(Alex).Action.SubKind, TBasicAction::Defend);
   ASSERT_GE(Xs.size(), 9u);
   Xs.erase(Xs.begin(), Xs.end() - 10);
   Xs.pop_back();
@@ -192,14 +195,14 @@ TEST_F(BattleTest, CommandsChooseTargetsSkillsAndItemsThenTheRoundStarts) {
       {[&] { return Ready(*Scene->AllyTargetWindow); }, vk::Down},
       {[&] { return Scene->AllyTargetWindow->CursorIndex == 1; }, vk::Return},
   });
-  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
   EXPECT_EQ(Listed, (std::vector<int32_t>{0, 2}));
   const TLcfgUnitActItem& Attack = A(Alex).Action;
-  EXPECT_EQ(std::vector<int>({Attack.Kind, Attack.SubKind, Attack.TargetKind, Attack.TargetIndex}),
-            std::vector<int>({Scene_::KindBasic, Scene_::BasicAttack, Scene_::TargetEnemy, 2}));
+  EXPECT_EQ(std::tuple(Attack.Kind.Get(), Attack.SubKind.Get(), Attack.TargetKind.Get(), Attack.TargetIndex),
+            std::tuple(TActionKind::Basic, TBasicAction::Attack, TTargetKind::Enemy, 2));
   const TLcfgUnitActItem& Spell = A(Bea).Action;
-  EXPECT_EQ(std::vector<int>({Spell.Kind, Spell.SkillId, Spell.TargetKind, Spell.TargetIndex}),
-            std::vector<int>({Scene_::KindSkill, Cure, Scene_::TargetActor, 1}));
+  EXPECT_EQ(std::tuple(Spell.Kind.Get(), Spell.SkillId, Spell.TargetKind.Get(), Spell.TargetIndex),
+            std::tuple(TActionKind::Skill, Cure, TTargetKind::Actor, 1));
   // The round's order holds every member and every present enemy once.
   EXPECT_EQ(Scene->Order.size(), 5u);
   EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
@@ -218,10 +221,10 @@ TEST_F(BattleTest, CommandsChooseTargetsSkillsAndItemsThenTheRoundStarts) {
   });
   RunUntil([&] {
     return Scene->ActorIndex == 0 && Ready(*Scene->ActorCommandWindow) && Frame > 0 &&
-           A(Alex).Action.Kind == Scene_::KindItem && Scene->ItemCursor == 1;
+           A(Alex).Action.Kind == TActionKind::Item && Scene->ItemCursor == 1;
   });
   EXPECT_EQ(A(Alex).Action.SecondId, Tonic);
-  EXPECT_EQ(A(Alex).Action.TargetKind, Scene_::TargetParty);
+  EXPECT_EQ(A(Alex).Action.TargetKind, TTargetKind::Actors);
   EXPECT_EQ(Scene->ItemTopRow, 0);
 }
 
@@ -237,7 +240,7 @@ TEST_F(BattleTest, APartyThatCannotTakeCommandsGoesStraightIntoTheRound) {
       LcfPlayer->FindOrCreate(Bea)->Traits[2] = true;
     bool CommandShown = false;
     OnFrame = [&] { CommandShown = CommandShown || Scene->PartyCommandWindow->IsVisible(); };
-    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+    RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
     EXPECT_FALSE(CommandShown);
     EXPECT_EQ(LcfgPartyInfo->BattleTurn, 1);
     LcfPlayer->FindOrCreate(Alex)->Traits[2] = false;
@@ -255,8 +258,8 @@ TEST_F(BattleTest, WithFirstStrikeTheEnemiesWaitOneRoundAndEscapeCannotFail) {
   const auto Watch = [&] { SlimeActed = SlimeActed || Scene->MessageWindow->Line(0) == "Slime<14>"; };
   Script({{[] { return true; }, vk::Down},
           {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
-  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
-  EXPECT_EQ(E(0).Action.Kind, Scene_::KindNone);
+  RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
+  EXPECT_EQ(E(0).Action.Kind, TActionKind::None);
   OnFrame = Watch;
   RunUntil([&] { return PartyCommandReady(*Scene); });
   EXPECT_FALSE(SlimeActed);
@@ -264,7 +267,7 @@ TEST_F(BattleTest, WithFirstStrikeTheEnemiesWaitOneRoundAndEscapeCannotFail) {
   // The next round it defends.
   Script({{[] { return true; }, vk::Down},
           {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
-  RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+  RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
   OnFrame = Watch;
   RunUntil([&] { return PartyCommandReady(*Scene); });
   EXPECT_TRUE(SlimeActed);
@@ -289,14 +292,14 @@ TEST_F(BattleTest, AFailedEscapeAddsTenToTheChanceEvenPastAHundredAndThePartyWai
   const auto Flee = [&] {
     Script({{[] { return true; }, vk::Up},
             {[&] { return Scene->PartyCommandWindow->CursorIndex == 2; }, vk::Return}});
-    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+    RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
   };
   bool Failed = false;
   OnFrame = [&] { Failed = Failed || Scene->MessageWindow->Line(0) == "<4>"; };
   Flee();
   EXPECT_TRUE(Failed);
   EXPECT_EQ(Scene->EscapeChance, 10);
-  EXPECT_EQ(A(Alex).Action.Kind, Scene_::KindNone);
+  EXPECT_EQ(A(Alex).Action.Kind, TActionKind::None);
   RunUntil([&] { return PartyCommandReady(*Scene); });
   Scene->EscapeChance = 95;
   {
@@ -454,7 +457,7 @@ TEST_F(BattleTest, BattlePagesRunOnceARoundAndOneOfThemAbortsTheBattle) {
   const auto Auto = [&] {
     Script({{[] { return true; }, vk::Down},
             {[&] { return Scene->PartyCommandWindow->CursorIndex == 1; }, vk::Return}});
-    RunUntil([&] { return Scene->Phase == Scene_::PhaseRound; });
+    RunUntil([&] { return Scene->Phase == TTurnPhase::RoundRunning; });
     RunUntil([&] { return PartyCommandReady(*Scene); });
   };
   RunUntil([&] { return PartyCommandReady(*Scene); });

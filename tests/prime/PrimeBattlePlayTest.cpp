@@ -149,7 +149,7 @@ TEST(PrimeBattlePlay, AnEncounterIsEscapedWithoutAResult) {
       LcfgParty->EncounterPending = true;  // as a step on a map with encounters does
     }
     auto* Battle = Form ? dynamic_cast<prime::TLcfBattleScene*>(Form->Scene(TSceneId::Battle)) : nullptr;
-    if (!Escaping && Battle && Battle->Phase == prime::TLcfBattleScene::PhasePartyCommand &&
+    if (!Escaping && Battle && Battle->Phase == prime::TTurnPhase::PartyCommand &&
         Battle->PartyCommandWindow->IsVisible() && Battle->PartyCommandWindow->IsOpenIdle()) {
       Escaping = true;
       EXPECT_TRUE(Battle->EscapeAllowed);

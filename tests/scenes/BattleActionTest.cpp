@@ -1018,7 +1018,7 @@ TEST_F(BattleActionTest, AHandsHitWeighsTheRowOfAnyTargetAPlainHitOnlyAnActors) 
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Scene->Condition = Scene->Context.Condition = C.Condition;
+    Scene->Condition = Scene->Context.Condition = TBattleCondition(C.Condition);
     TLcfgMonsterItem& T = Enemy(1);
     T.Setup(1);
     TScriptedRandom Draws(C.Missed ? std::vector<int>{3499} : std::vector<int>{3499, 9999, 0, 0, 9});
@@ -1087,7 +1087,7 @@ TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
     TLcfgMonsterItem& U = Enemy(0);
     U.Setup(1);
     for (int32_t K : {0, 1}) Actor(K).FullRecovery();
-    Scene->Condition = C.Condition;
+    Scene->Condition = TBattleCondition(C.Condition);
     U.Action.Reset();
     U.Action.Kind = 0;
     U.Action.SubKind = C.SubKind;

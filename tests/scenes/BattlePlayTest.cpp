@@ -107,7 +107,7 @@ TEST(BattlePlay, TheBattleTestIsFoughtToItsEndInEveryLayout) {
       if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
       if (LcfBattleScene && LcfBattleScene->Started) {
         SawPartyCommand |= LcfBattleScene->PartyCommand().IsVisible();
-        EnemiesFell |= LcfBattleScene->EndState == TLcfBattleScene::EndVictoryShown;
+        EnemiesFell |= LcfBattleScene->EndState == TLcfBattleScene::TEndState::VictoryShown;
       }
     };
     EXPECT_EQ(R.Run({"BattleTest", "", "Window", "1", "0", "0", "0"}), 0);
@@ -442,7 +442,7 @@ TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
       TLcfBattleScene* S = LcfBattleScene;
       if (!S || !LcfgSystem->InScene(TSceneId::Battle)) return;
       // The end of a battle resets the scene, which is then no longer started.
-      if (S->EndState == TLcfBattleScene::EndDone) {
+      if (S->EndState == TLcfBattleScene::TEndState::Ended) {
         ++ClosingFrames;
         if (C.End == Fled && !Next) Next = R.Frame;
         return;
@@ -451,7 +451,7 @@ TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
       TLcfBattleMessageWindow& M = S->MessageWindow();
       if (M.IsVisible() && M.Line(0) == LcfVocabulary->Term(38)) ++StartFrames, LastMessage = R.Frame;
       if (M.IsVisible() && M.Line(0) == LcfVocabulary->Term(2)) ++StrikeFrames, LastMessage = R.Frame;
-      if (!Party && S->Phase() == TLcfBattleScene::PhaseParty && S->PartyCommand().Active) {
+      if (!Party && S->Phase() == TBattlePhase::PartyCommand && S->PartyCommand().Active) {
         Party = R.Frame;
         if (C.End == Won)
           for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) LcfgMonster->Items(I)->Hp = 0;
@@ -463,9 +463,10 @@ TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
       }
       const bool DecidedNow = C.End == Won    ? S->VictoryPending
                               : C.End == Lost ? S->DefeatPending
-                                              : S->Phase() == 4;
+                                              : S->Phase() == TBattlePhase::Escaping;
       if (!Decided && DecidedNow) Decided = R.Frame;
-      const int32_t Step = C.End == Won ? TLcfBattleScene::EndVictoryShown : TLcfBattleScene::EndDefeatShown;
+      using E = TLcfBattleScene::TEndState;
+      const E Step = C.End == Won ? E::VictoryShown : E::DefeatShown;
       if (!Next && C.End != Fled && S->EndState == Step) Next = R.Frame;
       if (!Line && Next && LcfMessageWindow->IsVisible()) {
         Line = R.Frame;
@@ -515,7 +516,7 @@ TEST(BattlePlay, AnEncounterWonLeavesItsRewardsAndCountersAndNoBattleState) {
     if (!LcfgSystem.IsPublished() || !LcfgPartyInfo.IsPublished()) return;
     if (GoldBefore < 0 && LcfgSystem->InScene(TSceneId::Map)) GoldBefore = LcfgPartyInfo->Gold;
     if (!LcfgSystem->InScene(TSceneId::Battle) || !LcfBattleScene || !LcfBattleScene->Started ||
-        LcfBattleScene->EndState != TLcfBattleScene::EndRunning)
+        LcfBattleScene->EndState != TLcfBattleScene::TEndState::Running)
       return;
     Fought = true;
     // A buff and a battle-only condition that the end of the battle must take away.
@@ -561,7 +562,7 @@ TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
       if (!LcfgSystem.IsPublished() || !LcfFieldScene || Recorded) return;
       if (!Placed && LcfgSystem->InScene(TSceneId::Map) && LcfFieldScene->Started && R.Frame > 300) {
         // Beside the crystal, facing it.
-        LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, 2);
+        LcfFieldScene->RequestTeleport(demo::FieldMapId, 33, 18, TTeleportFacing::Right);
         Placed = true;
       }
       if (Placed && (R.Frame % 16 == 0 || R.Frame % 16 == 3))

@@ -55,7 +55,7 @@ class BattleSceneTest : public windowtest::WindowTest {
     for (int32_t K : {0, 1}) Actor(K).Gauge = Enemy(K).Gauge = 0;
     // The first status window stands open: the active time runs only then.
     static_cast<TLcfWindow&>(Scene->StatusWindow()).SetUp(76, 160, 244, 80, false);
-    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->SetPhase(TBattlePhase::GaugesRunning);
   }
   void TearDown() override {
     battletest::LeaveBattle();
@@ -92,7 +92,7 @@ constexpr int32_t Step = 300000 / (40 * 100 / 11);
 
 struct TGaugeCase {
   const char* Name;
-  int Phase;
+  TBattlePhase Phase;
   bool WaitMode;
   int32_t Start;
   int32_t After;  // the first actor's gauge after one frame
@@ -100,15 +100,16 @@ struct TGaugeCase {
 };
 
 TEST_F(BattleSceneTest, ActorGaugesFillByAgilityAndQueueOnlyPastFull) {
+  using P = TBattlePhase;
   // clang-format off
   const TGaugeCase Cases[] = {
-      {"one step from empty",                   1, false, 0,                0 + Step, {-1, -1, -1, -1, -1}},
-      {"reaching exactly full is not yet over", 1, false, Full - Step,      Full,     {-1, -1, -1, -1, -1}},
-      {"one past full is clamped and queued",   1, false, Full - Step + 1,  Full,     {0, -1, -1, -1, -1}},
-      {"wait mode: still while a command is chosen", 2, true, 1000,       1000,     {-1, -1, -1, -1, -1}},
-      {"wait mode: running between commands",  1, true, 1000,             1000 + Step, {-1, -1, -1, -1, -1}},
-      {"active mode: running while a command is chosen", 2, false, 1000,  1000 + Step, {-1, -1, -1, -1, -1}},
-      {"the party command holds every gauge",   0, false, 1000,             1000,     {-1, -1, -1, -1, -1}},
+      {"one step from empty",                   P::GaugesRunning, false, 0,                0 + Step, {-1, -1, -1, -1, -1}},
+      {"reaching exactly full is not yet over", P::GaugesRunning, false, Full - Step,      Full,     {-1, -1, -1, -1, -1}},
+      {"one past full is clamped and queued",   P::GaugesRunning, false, Full - Step + 1,  Full,     {0, -1, -1, -1, -1}},
+      {"wait mode: still while a command is chosen", P::CommandInput, true, 1000,       1000,     {-1, -1, -1, -1, -1}},
+      {"wait mode: running between commands",  P::GaugesRunning, true, 1000,             1000 + Step, {-1, -1, -1, -1, -1}},
+      {"active mode: running while a command is chosen", P::CommandInput, false, 1000,  1000 + Step, {-1, -1, -1, -1, -1}},
+      {"the party command holds every gauge",   P::PartyCommand, false, 1000,             1000,     {-1, -1, -1, -1, -1}},
   };
   // clang-format on
   for (const TGaugeCase& C : Cases) {
@@ -157,7 +158,7 @@ TEST_F(BattleSceneTest, AtMostOneEnemyIsQueuedPerFrameAndOnlyWhileEnemiesMayAct)
 TEST_F(BattleSceneTest, FirstStrikeDropsTheEnemysAction) {
   Scene->FirstStrike = true;
   Scene->QueueEnemy(0);
-  Enemy(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Enemy(0).Action.Kind = TActionKind::Basic;
   Enemy(0).Action.SubKind = 0;
   Enemy(0).Action.TargetKind = 1;
   Enemy(0).Action.TargetIndex = 0;
@@ -196,7 +197,7 @@ TEST_F(BattleSceneTest, EscapeRulesOfThePartyCommandAndOfTheActorsCommand) {
     SCOPED_TRACE(C.Name);
     Scene->EscapeAllowed = C.Allowed;
     Scene->FirstStrike = C.FirstStrike;
-    Scene->Condition = C.Condition;
+    Scene->Condition = TBattleCondition(C.Condition);
     LcfgPartyInfo->BattleTurn = C.Turns;
     EXPECT_EQ(Scene->PartyEscapePossible(), C.Party);
     EXPECT_EQ(Scene->ActorMayEscape(), C.Actor);
@@ -207,7 +208,7 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
   Actor(0).Gauge = Actor(1).Gauge = Full + 1;
   ActiveTime();
   ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
-  Actor(0).Action.Kind = TLcfgUnitActItem::KindBasic;
+  Actor(0).Action.Kind = TActionKind::Basic;
   Actor(0).Action.SubKind = 2;  // defend: needs no target
   Scene->QueueActor(0);
   EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1}));
@@ -221,11 +222,11 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
 
 TEST_F(BattleSceneTest, AnEscapeWithoutAResultHandleHandsBackToTheMapWithItsCounters) {
   Scene->Result = TLcfgBranchResult();
-  EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultEscape), ELcfBattleEnd);
+  EXPECT_THROW(Scene->EndBattle(TBattleResult::Escape), ELcfBattleEnd);
   EXPECT_TRUE(System->InScene(TSceneId::Map));
   EXPECT_EQ(LcfgPartyInfo->Battles, 1);
   EXPECT_EQ(LcfgPartyInfo->Escapes, 1);
-  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::TEndState::Ended);
 }
 
 TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabaseGoesOn) {
@@ -248,7 +249,7 @@ TEST_F(BattleSceneTest, ALostBattleEndsTheGameUnlessDefeatIsAllowedOrTheDatabase
     Scene->EventBattle = C.EventBattle;
     LcfBattle->DefeatContinues = C.DatabaseGoesOn;
     LcfBattle->DefeatValue = 99;  // no such common event: nothing is pushed
-    EXPECT_THROW(Scene->EndBattle(TLcfBattleScene::ResultDefeat), ELcfBattleEnd);
+    EXPECT_THROW(Scene->EndBattle(TBattleResult::Defeat), ELcfBattleEnd);
     EXPECT_EQ(System->Scene(), C.Then);
   }
 }
@@ -279,7 +280,7 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     System->SetScene(TSceneId::Battle);
-    Scene->EndState = TLcfBattleScene::EndRunning;
+    Scene->EndState = TLcfBattleScene::TEndState::Running;
     Scene->Result = TLcfgBranchResult();
     for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);  // an ended battle let the troop go
     LcfgPartyInfo->SetTimer(C.Timer, 1);                              // 119 frames
@@ -303,10 +304,11 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGa
   testkit::TTestHostOf<TScenesHost> Host;
   // The map's hand-over rolls a condition from the terrain when the event gave none.
   Host.Encounter = [](const TLcfgEncounterBattle& E) {
-    LcfBattleScene->Condition = E.Condition == 0 ? TLcfgBattleContext::Surround : E.Condition;
+    LcfBattleScene->Condition =
+        E.Condition == TBattleCondition::Normal ? TBattleCondition::Surround : E.Condition;
   };
-  for (int32_t Condition : {0, int32_t(TLcfgBattleContext::BackAttack)}) {
-    SCOPED_TRACE(Condition);
+  for (TBattleCondition Condition : {TBattleCondition::Normal, TBattleCondition::BackAttack}) {
+    SCOPED_TRACE(int(Condition));
     TLcfgBattleRequest Request;
     Request.Condition = Condition;
     Host.StartBattle(Request);
@@ -452,6 +454,8 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Actor(1).Display.BattleCommand, 3); EXPECT_EQ(T.Actor(1).Display.RepeatCount, 2); }},
       {"force escape of a pincered party that respects the condition", {CmdForceEscape, 0, {0, 0, 1}},
        [](S& T) { EXPECT_TRUE(T.Scene->EnemiesMayAct); }},
+      {"force escape of whom there is none", {CmdForceEscape, 0, {3, 0}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 1); EXPECT_TRUE(T.Scene->EnemiesMayAct); EXPECT_NE(T.Scene->EscapeChance, 100); }},
       {"force escape of every enemy", {CmdForceEscape, 0, {1, 0}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Present, 0); EXPECT_EQ(T.Scene->EscapeChance, 100); }},
   };
@@ -462,10 +466,10 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
     for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
     Enemy(1).Hp = 1;
     Enemy(1).Present = 0;
-    Scene->Condition = TLcfgBattleContext::Pincer;
+    Scene->Condition = TBattleCondition::Pincer;
     Scene->EnemiesMayAct = true;
     Scene->EscapeAllowed = true;
-    Scene->RememberLastCommand(TLcfBattleWindowHost::TargetEnemy, 1, 1);
+    Scene->RememberLastCommand(TTargetKind::Enemy, 1, 1);
     if (C.Command.Code == CmdShowHiddenEnemy) Enemy(1).Present = 0;
     RunCommand(C.Command);
     C.Check(*this);
@@ -525,9 +529,9 @@ TEST_F(BattleCommandTest, ForcedEscapeActsOnlyInBattleAndTheAbortEndsIt) {
   System->SetScene(TSceneId::Battle);
   RunCommand({CmdForceEscape, 0, {0, 0}});
   EXPECT_FALSE(Scene->EnemiesMayAct);
-  EXPECT_EQ(Scene->Phase(), TLcfBattleWindowHost::PhaseEscape);
+  EXPECT_EQ(Scene->Phase(), TBattlePhase::Escaping);
   EXPECT_THROW(RunCommand({CmdAbortBattle}), ELcfBattleEnd);
-  EXPECT_EQ(Scene->EndState, TLcfBattleScene::EndDone);
+  EXPECT_EQ(Scene->EndState, TLcfBattleScene::TEndState::Ended);
   EXPECT_TRUE(Scene->EnemiesMayAct) << "the next battle lets them act again";
 }
 
@@ -539,13 +543,13 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     const char* Name;
     bool FirstDown, SecondDown;
     std::vector<int> Ranges;
-    int Phase;
+    TBattlePhase Phase;
   };
   // Once escaping, the scene stays so: the case that must not flee comes first.
   const Case Cases[] = {
-      {"both are down", true, true, {}, TLcfBattleWindowHost::PhaseGauges},
-      {"both stand", false, false, {100, 100}, TLcfBattleWindowHost::PhaseEscape},
-      {"the first is down", true, false, {100}, TLcfBattleWindowHost::PhaseEscape},
+      {"both are down", true, true, {}, TBattlePhase::GaugesRunning},
+      {"both stand", false, false, {100, 100}, TBattlePhase::Escaping},
+      {"the first is down", true, false, {100}, TBattlePhase::Escaping},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -564,15 +568,15 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
 
 TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIndex) {
   struct Case {
-    uint8_t Kind;
+    TTargetKind Kind;
     int32_t Index, P1;
     bool Holds;
   };
-  using H = TLcfBattleWindowHost;
   const Case Cases[] = {
-      {H::TargetEnemy, 1, 1, true},    {H::TargetEnemy, 1, 0, false}, {H::TargetEnemies, 0, 0, true},
-      {H::TargetEnemies, 0, 1, false}, {H::TargetActor, 1, 1, false}, {H::TargetActors, 0, 0, false},
-      {H::TargetNone, 0, 0, false},
+      {TTargetKind::Enemy, 1, 1, true},   {TTargetKind::Enemy, 1, 0, false},
+      {TTargetKind::Enemies, 0, 0, true}, {TTargetKind::Enemies, 0, 1, false},
+      {TTargetKind::Actor, 1, 1, false},  {TTargetKind::Actors, 0, 0, false},
+      {TTargetKind::None, 0, 0, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind) << " index " << C.Index << ", p1 " << C.P1);

@@ -39,7 +39,7 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
     battletest::JoinBattle(*System, *Scene);
     for (int32_t K : {0, 1}) Actor(K).Gauge = LcfgMonster->GetMember(K)->Gauge = 0;
     Scene->StatusWindow().SetUpAt(0);
-    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->SetPhase(TBattlePhase::GaugesRunning);
   }
   void TearDown() override {
     battletest::LeaveBattle();
@@ -60,7 +60,7 @@ TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQ
     SCOPED_TRACE("layout " + std::to_string(Layout));
     LcfBattle->Layout = Layout;
     Scene->StatusWindow().SetUpAt(Layout == 0 ? 104 : 0);
-    Scene->SetPhase(TLcfBattleScene::PhaseGauges);
+    Scene->SetPhase(TBattlePhase::GaugesRunning);
     Scene->ReadyQueue.clear();
     Actor(1).Action.Reset();
     Actor(1).Acted = 0;                           // its last action is over
@@ -78,7 +78,7 @@ TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQ
       EXPECT_FALSE(Command.Active);
       Step(vk::Return);  // the member under the cursor takes its commands
     }
-    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseInput);
+    EXPECT_EQ(Scene->Phase(), TBattlePhase::CommandInput);
     ASSERT_TRUE(Command.Active);
     EXPECT_EQ(Command.X(), Layout == 2 ? 0 : Layout == 1 ? 244 : 28);
     Step(vk::Down);
@@ -89,7 +89,7 @@ TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQ
     EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
     ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
     EXPECT_EQ(Scene->ReadyQueue[0], &Actor(1));
-    EXPECT_EQ(Scene->Phase(), TLcfBattleScene::PhaseGauges);
+    EXPECT_EQ(Scene->Phase(), TBattlePhase::GaugesRunning);
   }
 }
 

@@ -40,8 +40,8 @@ constexpr int Decision = 1, Cancel = 2, Buzzer = 3;
 // The scene's side, recorded: what the windows asked of it, in order.
 class TScriptedHost : public TLcfBattleWindowHost {
  public:
-  int Phase() const override { return FPhase; }
-  void SetPhase(int P) override { FPhase = P; }
+  TBattlePhase Phase() const override { return FPhase; }
+  void SetPhase(TBattlePhase P) override { FPhase = P; }
   int GetInputQueueEntry(int E) const override { return Queue[size_t(E)]; }
   void SetInputQueueEntry(int E, int V) override { Queue[size_t(E)] = V; }
   int CurrentActorIndex() const override { return Current; }
@@ -50,7 +50,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
     Calls.push_back("Current " + std::to_string(I));
   }
   bool ActorMayEscape() const override { return MayEscape; }
-  void RememberLastCommand(uint8_t Kind, int32_t Index, int32_t ActorId) override {
+  void RememberLastCommand(TTargetKindByte Kind, int32_t Index, int32_t ActorId) override {
     Calls.push_back("Remember " + std::to_string(Kind) + " " + std::to_string(Index) + " " +
                     std::to_string(ActorId));
   }
@@ -83,7 +83,7 @@ class TScriptedHost : public TLcfBattleWindowHost {
   TLcfBattleMonsterWindow& MonsterWindow() override { return Monster; }
   TLcfBattleMessageWindow& MessageWindow() override { return Message; }
 
-  int FPhase = PhaseInput;
+  TBattlePhase FPhase = TBattlePhase::CommandInput;
   std::array<int, 5> Queue{-1, -1, -1, -1, -1};
   int Current = -1;
   bool MayEscape = true;
@@ -568,7 +568,7 @@ TEST_F(BattleWindowTest, AnActorThatActsByItselfIsQueuedWithoutInput) {
   Layout(1);
   OpenCommandFor(2);
   CommandFrame();
-  EXPECT_EQ(Actor(3).Action.Kind, TLcfgUnitActItem::KindAuto);
+  EXPECT_EQ(Actor(3).Action.Kind, TActionKind::Auto);
   EXPECT_EQ(Host.Calls.back(), "Close");
   EXPECT_TRUE(Host.Command.IsVisible()) << "layout 1 keeps the window";
   EXPECT_TRUE(Scenes::TakeSounds().empty());
@@ -578,11 +578,11 @@ TEST_F(BattleWindowTest, CancelGoesBackToTheGaugesOutsideLayout0) {
   for (int L : {0, 1, 2}) {
     SCOPED_TRACE("layout " + std::to_string(L));
     Layout(L);
-    Host.FPhase = TScriptedHost::PhaseInput;
+    Host.FPhase = TBattlePhase::CommandInput;
     Host.Calls.clear();
     OpenCommandFor(0);
     CommandFrame(vk::Escape);
-    EXPECT_EQ(Host.FPhase, L == 0 ? TScriptedHost::PhaseInput : TScriptedHost::PhaseGauges);
+    EXPECT_EQ(Host.FPhase, L == 0 ? TBattlePhase::CommandInput : TBattlePhase::GaugesRunning);
     EXPECT_EQ(Scenes::TakeSounds(), L == 0 ? std::vector<int>{} : std::vector<int>{Cancel});
     EXPECT_EQ(Host.Command.IsVisible(), L != 2);
     EXPECT_EQ(Host.Command.CursorShown, L == 0);
@@ -593,12 +593,12 @@ TEST_F(BattleWindowTest, CommandInputEndsForAnActorThatCannotActOrLeftTheQueue) 
   OpenCommandFor(1);
   Actor(2).AddState(1);
   CommandFrame();
-  EXPECT_EQ(Host.FPhase, TScriptedHost::PhaseGauges);
+  EXPECT_EQ(Host.FPhase, TBattlePhase::GaugesRunning);
   EXPECT_FALSE(Host.Command.CursorShown);
 
   // Bea is not queued; entry 0 names a member the party no longer has.
   Actor(2).RemoveState(1);
-  Host.FPhase = TScriptedHost::PhaseInput;
+  Host.FPhase = TBattlePhase::CommandInput;
   OpenCommandFor(1);
   Host.Queue = {5, 2, -1, -1, -1};
   Host.Calls.clear();
@@ -622,7 +622,7 @@ TEST_F(BattleWindowTest, AttackChoosesALivingEnemyByTroopIndex) {
   DecideRow(0);
   EXPECT_TRUE(ChoosingSeen);
   EXPECT_FALSE(Host.Choosing);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetEnemy);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Enemy);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 2);
   EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Remember 3 2 1", "Queue 0", "Close"}));
   EXPECT_FALSE(Host.Monster.IsVisible());
@@ -649,7 +649,7 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   DecideRow(3);
   EXPECT_EQ(Actor(1).Action.Kind, 3);
   EXPECT_EQ(Actor(1).Action.SecondId, 3);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActors);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actors);
   EXPECT_EQ(Host.ItemCursor, 2);
   EXPECT_EQ(Host.Calls.back(), "Close");
 
@@ -664,7 +664,7 @@ TEST_F(BattleWindowTest, ItemListReopensWhereItWasLeft) {
   };
   DecideRow(3);
   EXPECT_EQ(Actor(1).Action.SecondId, 2);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActor);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actor);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 1);
 }
 
@@ -706,9 +706,9 @@ TEST_F(BattleWindowTest, SkillChoiceRefusesWhatTheActorCannotPayAndRemembersTheP
   Host.Keys = {vk::Right, vk::Return, vk::Left, vk::Down, vk::Return};
   DecideRow(1);
   EXPECT_EQ(Scenes::TakeSounds(), (std::vector<int>{Decision, 0, Buzzer, 0, 0, Decision}));
-  EXPECT_EQ(Actor(1).Action.Kind, TLcfgUnitActItem::KindSkill);
+  EXPECT_EQ(Actor(1).Action.Kind, TActionKind::Skill);
   EXPECT_EQ(Actor(1).Action.SkillId, 3);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetEnemies);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Enemies);
   EXPECT_FALSE(Host.Skill.IsVisible());
 
   // Heal on oneself, the list opened on Wind.
@@ -722,7 +722,7 @@ TEST_F(BattleWindowTest, SkillChoiceRefusesWhatTheActorCannotPayAndRemembersTheP
   };
   DecideRow(1);
   EXPECT_EQ(Actor(1).Action.SkillId, 1);
-  EXPECT_EQ(Actor(1).Action.TargetKind, TScriptedHost::TargetActor);
+  EXPECT_EQ(Actor(1).Action.TargetKind, TTargetKind::Actor);
   EXPECT_EQ(Actor(1).Action.TargetIndex, 0);
 }
 

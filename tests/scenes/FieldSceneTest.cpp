@@ -87,7 +87,7 @@ class FieldScene : public ::testing::Test {
     LcfMessagePool = &Pool;
     LcfMessageWindow = &Window;
     LcfFieldScene = &Field;
-    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, int32_t D) {
+    Host.StartTeleport = [this](int32_t Map, int32_t X, int32_t Y, TTeleportFacing D) {
       Field.RequestTeleport(Map, X, Y, D);
       Field.ExecuteTeleport();
     };
@@ -260,29 +260,31 @@ TEST_F(FieldScene, TeleportsKeepOrEraseThePicturesAndSetTheFacing) {
   LcfgSystem->SetTransition1(19);
   struct TCase {
     const char* Name;
-    int32_t Map, Direction;
+    int32_t Map;
+    TTeleportFacing Facing;
     TDirection FacingBefore, DrawnBefore, Want;
     bool PictureKept;
   };
+  using F = TTeleportFacing;
   const TCase Cases[] = {
-      {"same map, direction kept", demo::StartMapId, 0, TLcfgCharacter::Left, TLcfgCharacter::Down,
+      {"same map, direction kept", demo::StartMapId, F::Keep, TLcfgCharacter::Left, TLcfgCharacter::Down,
        TLcfgCharacter::Left, true},
-      {"same map, facing up", demo::StartMapId, 1, TLcfgCharacter::Left, TLcfgCharacter::Left,
+      {"same map, facing up", demo::StartMapId, F::Up, TLcfgCharacter::Left, TLcfgCharacter::Left,
        TLcfgCharacter::Up, true},
-      {"other map, facing left", demo::FieldMapId, 4, TLcfgCharacter::Up, TLcfgCharacter::Right,
+      {"other map, facing left", demo::FieldMapId, F::Left, TLcfgCharacter::Up, TLcfgCharacter::Right,
        TLcfgCharacter::Left, false},
-      {"other map, direction kept", demo::FieldMapId, 0, TLcfgCharacter::Down, TLcfgCharacter::Up,
+      {"other map, direction kept", demo::FieldMapId, F::Keep, TLcfgCharacter::Down, TLcfgCharacter::Up,
        TLcfgCharacter::Down, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
+    Field.RequestTeleport(demo::StartMapId, 10, 12, TTeleportFacing::Keep);
     Field.ExecuteTeleport();
     LcfgParty->Facing = C.FacingBefore;
     LcfgParty->SpriteDirection = C.DrawnBefore;
     ShowPicture(1);
     ASSERT_FALSE(LcfgPicture->GetItem(1).FileName.empty());
-    Field.RequestTeleport(C.Map, 5, 6, C.Direction);
+    Field.RequestTeleport(C.Map, 5, 6, C.Facing);
     EXPECT_EQ(WaitsOf([&] { Field.ExecuteTeleport(); }), 0);
     EXPECT_FALSE(Field.TeleportPending);
     EXPECT_EQ(LcfgParty->MapId, C.Map);
@@ -307,6 +309,7 @@ TEST_F(FieldScene, TeleportFramesFollowTheTransitions) {
       {"fade out and in", 100, 0, 0, 34 + 34, 100},
       {"blocks both ways", 100, 1, 1, 41 + 41, 100},
       {"no erase, shown instantly", 100, 20, 19, 0, 100},
+      {"a stray erase byte erases as none does", 100, 25, 19, 41, 100},
       {"black screen", 0, 0, 0, 0, 0},
   };
   for (const TCase& C : Cases) {
@@ -314,11 +317,11 @@ TEST_F(FieldScene, TeleportFramesFollowTheTransitions) {
     LcfgSystem->SetTransition0(C.Erase);
     LcfgSystem->SetTransition1(C.Show);
     Draw.Board()->SetBrightness(C.Brightness);
-    Field.RequestTeleport(demo::FieldMapId, 3, 3, 0);
+    Field.RequestTeleport(demo::FieldMapId, 3, 3, TTeleportFacing::Keep);
     EXPECT_EQ(WaitsOf([&] { Field.ExecuteTeleport(); }), C.Waits);
     EXPECT_EQ(Draw.Board()->Brightness(), C.BrightnessAfter);
     EXPECT_EQ(LcfgParty->MapId, demo::FieldMapId);
-    Field.RequestTeleport(demo::StartMapId, 10, 12, 0);
+    Field.RequestTeleport(demo::StartMapId, 10, 12, TTeleportFacing::Keep);
     Draw.Board()->SetBrightness(0);
     Field.ExecuteTeleport();
   }
@@ -331,9 +334,9 @@ TEST_F(FieldScene, AnEventTeleportingOnEveryPassDoesNotHoldTheGame) {
   int Passes = 0;
   Field.UpdateCommonEvents = [&] {
     ++Passes;
-    Field.RequestTeleport(demo::StartMapId, 4 + Passes % 2, 12, 0);
+    Field.RequestTeleport(demo::StartMapId, 4 + Passes % 2, 12, TTeleportFacing::Keep);
   };
-  Field.RequestTeleport(demo::StartMapId, 5, 12, 0);
+  Field.RequestTeleport(demo::StartMapId, 5, 12, TTeleportFacing::Keep);
   Field.ExecuteTeleport();
   EXPECT_EQ(Passes, TLcfFieldScene::MaxTeleportsPerPass);
   EXPECT_TRUE(Field.TeleportPending);
@@ -1033,7 +1036,7 @@ TEST_F(PrimeFieldScene, TeleportsKeepTheHerosFacing) {
   for (const int32_t Map : {demo::StartMapId, demo::FieldMapId}) {
     SCOPED_TRACE(Map);
     LcfgParty->Facing = TLcfgCharacter::Left;
-    Field.RequestTeleport(Map, 5, 6, 1);
+    Field.RequestTeleport(Map, 5, 6, TTeleportFacing::Up);
     Field.ExecuteTeleport();
     EXPECT_EQ(LcfgParty->MapId, Map);
     EXPECT_EQ(LcfgParty->X, 5);
@@ -1056,10 +1059,10 @@ TEST_F(PrimeFieldScene, ABattleTakesNoConditionFromTheTerrainAndKnowsABlackScree
   Ground.ConditionBits = 1;
   Ground.ConditionChances = {100, 100, 100, 100};
   Battle.TerrainId = 1;
-  Battle.Condition = 0;
+  Battle.Condition = TBattleCondition::Normal;
   LcfgSystem->SetTransition2(19);
   Field.StartBattle();
-  EXPECT_EQ(Battle.Condition, 0);
+  EXPECT_EQ(Battle.Condition, TBattleCondition::Normal);
   LcfBattleScene = nullptr;
   LcfBattleHandOver = &HandOver;
   LcfgSystem->SetScene(TSceneId::Map);

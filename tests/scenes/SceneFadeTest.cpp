@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 #include "tests/scenes/SceneRig.h"
 
@@ -177,7 +178,7 @@ TEST(SceneFade, TypeZeroCrossFadesAtFullBrightnessAndFadesInFromBlack) {
     TScreenRig R;
     R.ShowPicture(TPicture::Old);
     R.Scene.Picture = TPicture::New;
-    R.Scene.ShowScreen(0);
+    R.Scene.ShowScreen(TTransitionType::Fade);
     ASSERT_EQ(R.Frames.size(), 41u);
     EXPECT_TRUE(IsPicture(R.Frames.front(), TPicture::Old));
     EXPECT_TRUE(IsPicture(R.Frames.back(), TPicture::New));
@@ -186,11 +187,11 @@ TEST(SceneFade, TypeZeroCrossFadesAtFullBrightnessAndFadesInFromBlack) {
     // An erase leaves the brightness at 0, so the next show with type 0 fades in.
     TScreenRig R;
     R.ShowPicture(TPicture::Grey);
-    R.Scene.EraseScreen(0);
+    R.Scene.EraseScreen(TTransitionType::Fade);
     EXPECT_EQ(R.Frames.size(), 34u);
     EXPECT_EQ(R.Frames.back()[0], 0);
     EXPECT_EQ(R.Screen().Brightness(), 0);
-    R.Scene.ShowScreen(0);
+    R.Scene.ShowScreen(TTransitionType::Fade);
     ASSERT_EQ(R.Frames.size(), 68u);
     EXPECT_EQ(R.Brightness[34], 3);
     EXPECT_EQ(R.Frames.back()[0], 0x8410);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_System.h"
 #include "platform/KeyState.h"
 #include "scenes/GameMain.h"
 #include "tests/scenes/GameRig.h"
@@ -58,13 +59,13 @@ TEST(SceneLoop, NestedLoopsTakeTheirFramesInsideTheFrameLoop) {
       {"fade in step 20", [](ActingScene& S) { S.FadeIn(20); }, 5},
       {"fade in step 10", [](ActingScene& S) { S.FadeIn(10); }, 10},
       {"fade in step 3", [](ActingScene& S) { S.FadeIn(3); }, 34},
-      {"instant", [](ActingScene& S) { S.ShowScreen(19); }, 0},
-      {"none", [](ActingScene& S) { S.EraseScreen(20); }, 41},
+      {"instant", [](ActingScene& S) { S.ShowScreen(TTransitionType::Instant); }, 0},
+      {"none", [](ActingScene& S) { S.EraseScreen(TTransitionType::None); }, 41},
       // The reset leaves the brightness at 0, where type 0 would fade in instead.
       {"cross-fade",
        [](ActingScene& S) {
          AuroraDraw->Board()->SetBrightness(100);
-         S.ShowScreen(0);
+         S.ShowScreen(TTransitionType::Fade);
        },
        41},
       {"flash", [](ActingScene& S) { S.Flash(); }, 20},
@@ -102,7 +103,7 @@ TEST(SceneLoop, RandomBlocksRepeatUnderTheProgramsSeed) {
       auto S = std::make_unique<ActingScene>(R.Frame, 22, &Updates, &Resets, &Finished);
       S->Action = [](ActingScene& Scene) {
         Scene.Picture = TPicture::New;
-        Scene.ShowScreen(1);
+        Scene.ShowScreen(TTransitionType::RandomBlocks);
       };
       F.ReplaceScene(TSceneId::Title, std::move(S));
     };
@@ -127,7 +128,7 @@ TEST(SceneLoop, F12DuringATransitionUnwindsToTheTitleReset) {
   const int F12 = platform::vk::F(12);
   R.OnShown = [&](TFormLcfGameMain& F) {
     auto S = std::make_unique<ActingScene>(R.Frame, 25, &Updates, &Resets, &Finished);
-    S->Action = [](ActingScene& Scene) { Scene.EraseScreen(4); };
+    S->Action = [](ActingScene& Scene) { Scene.EraseScreen(TTransitionType::Blinds); };
     F.ReplaceScene(TSceneId::Title, std::move(S));
   };
   R.OnFrame = [&] {

@@ -29,9 +29,9 @@ void RunFrom(TScreenRig& R, int Type, bool Show) {
   R.ShowPicture(TPicture::Old);
   R.Scene.Picture = Show ? TPicture::New : TPicture::Old;
   if (Show)
-    R.Scene.ShowScreen(Type);
+    R.Scene.ShowScreen(TransitionOfNumber(Type));
   else
-    R.Scene.EraseScreen(Type);
+    R.Scene.EraseScreen(TransitionOfNumber(Type));
 }
 
 // Screen pixel (X, Y) shows picture From at (SX, SY).
@@ -285,31 +285,32 @@ TEST(SceneTransition, ZoomCentresOnTheHeroOnlyOnTheMap) {
 
 TEST(SceneCellOrder, RandomAlwaysZeroGivesTheOrdersWorkedOutByHand) {
   TLcfScene::TCellOrder Order{};
-  TLcfScene::BuildCellOrder(1, Fixed(0), Order);
+  TLcfScene::BuildCellOrder(TTransitionType::RandomBlocks, Fixed(0), Order);
   // Swapping every entry with the first walks the first entry to the end's value.
   EXPECT_EQ(Order[0], 4799);
   for (int K = 1; K < 4800; ++K) ASSERT_EQ(Order[size_t(K)], K - 1) << K;
 
-  TLcfScene::BuildCellOrder(2, Fixed(0), Order);
+  TLcfScene::BuildCellOrder(TTransitionType::BlocksDownward, Fixed(0), Order);
   for (int K = 0; K < 3200; ++K) ASSERT_EQ(Order[size_t(K)], K + 800) << K;
   for (int K = 3200; K < 4000; ++K) ASSERT_EQ(Order[size_t(K)], K - 3200) << K;
   for (int K = 4000; K < 4800; ++K) ASSERT_EQ(Order[size_t(K)], K) << K;
 
-  TLcfScene::BuildCellOrder(3, Fixed(0), Order);
+  TLcfScene::BuildCellOrder(TTransitionType::BlocksUpward, Fixed(0), Order);
   for (int K = 0; K < 3200; ++K) ASSERT_EQ(Order[size_t(K)], 3999 - K) << K;
   for (int K = 3200; K < 4000; ++K) ASSERT_EQ(Order[size_t(K)], 4799 - (K - 3200)) << K;
   for (int K = 4000; K < 4800; ++K) ASSERT_EQ(Order[size_t(K)], 4799 - K) << K;
 
   // The largest answer: entry p trades with p + 799.
-  TLcfScene::BuildCellOrder(2, Fixed(1599), Order);
+  TLcfScene::BuildCellOrder(TTransitionType::BlocksDownward, Fixed(1599), Order);
   EXPECT_EQ(Order[800], 1599);
   EXPECT_EQ(Order[4799], 4799);
 }
 
 TEST(SceneCellOrder, EveryCellExactlyOnceAndOnlyTheAskedRanges) {
-  for (const int Type : {1, 2, 3}) {
+  using T = TTransitionType;
+  for (const T Type : {T::RandomBlocks, T::BlocksDownward, T::BlocksUpward}) {
     for (const uint32_t Seed : {1u, 2u, 99u}) {
-      SCOPED_TRACE("type " + std::to_string(Type) + " seed " + std::to_string(Seed));
+      SCOPED_TRACE("type " + std::to_string(int(Type)) + " seed " + std::to_string(Seed));
       std::vector<int> Asked;
       auto Source = Seeded(Seed);
       TRandomSource Logged = [&](int N) {
@@ -323,7 +324,8 @@ TEST(SceneCellOrder, EveryCellExactlyOnceAndOnlyTheAskedRanges) {
       for (const uint16_t C : Order) ++Seen[C];
       EXPECT_TRUE(std::all_of(Seen.begin(), Seen.end(), [](int N) { return N == 1; }));
       // The game's random stream advances exactly as many times, with the same ranges.
-      EXPECT_EQ(Asked, std::vector<int>(Type == 1 ? 4800 : 3200, Type == 1 ? 4800 : 1600));
+      const bool Random = Type == T::RandomBlocks;
+      EXPECT_EQ(Asked, std::vector<int>(Random ? 4800 : 3200, Random ? 4800 : 1600));
     }
   }
 }
@@ -331,7 +333,7 @@ TEST(SceneCellOrder, EveryCellExactlyOnceAndOnlyTheAskedRanges) {
 TEST(SceneCellOrder, AnAnswerOutOfRangeIsHeldToTheRange) {
   TLcfScene::TCellOrder Order{};
   TLcfScene::BuildCellOrder(
-      1, [](int N) { return N + 7; }, Order);
+      TTransitionType::RandomBlocks, [](int N) { return N + 7; }, Order);
   std::vector<int> Seen(4800, 0);
   for (const uint16_t C : Order) ++Seen[C];
   EXPECT_TRUE(std::all_of(Seen.begin(), Seen.end(), [](int N) { return N == 1; }));
@@ -393,9 +395,10 @@ TEST(SceneTransition, FramesDoNotAllocate) {
   R.Scene.RandomSource = Fixed(7);
   R.ShowPicture(TPicture::Old);
   R.Scene.Picture = TPicture::New;
-  R.Scene.ShowScreen(1);  // the headless screen sizes its picture once
-  for (int Type = 0; Type <= 20; ++Type) {
-    SCOPED_TRACE(Type);
+  R.Scene.ShowScreen(TTransitionType::RandomBlocks);  // the headless screen sizes its picture once
+  for (int Number = 0; Number <= 20; ++Number) {
+    SCOPED_TRACE(Number);
+    const TTransitionType Type = TransitionOfNumber(Number);
     const uint64_t Before = AllocationCount();
     R.Scene.ShowScreen(Type);
     R.Scene.EraseScreen(Type);

@@ -17,8 +17,8 @@ class TTestHostOf : public TBase {
   std::function<void(const std::string& Line)> PoolMessage;
   // The hero's encounter handing its battle over.
   std::function<void(const TLcfgEncounterBattle&)> Encounter;
-  std::function<void(int32_t MapId, int32_t X, int32_t Y, int32_t Direction)> StartTeleport;
-  std::function<int32_t()> BattleCondition;
+  std::function<void(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing)> StartTeleport;
+  std::function<TBattleCondition()> BattleCondition;
   std::function<bool()> TestPlay;
   std::function<int(int N)> Random;
   // ---- the game's own objects
@@ -26,7 +26,7 @@ class TTestHostOf : public TBase {
   std::function<void()> RefreshHeroGraphic;
   std::function<void()> LeaveVehicle;
   std::function<void(int32_t MapId, int32_t X, int32_t Y)> PlaceHero;
-  std::function<void(int32_t Direction)> FaceHero;
+  std::function<void(TDirection Direction)> FaceHero;
   std::function<void()> RefreshMapEvents;
   std::function<int32_t()> TeleportTargetCount;
   std::function<int32_t()> EscapeTargetMap;
@@ -36,10 +36,10 @@ class TTestHostOf : public TBase {
   void StartEncounter(const TLcfgEncounterBattle& B) override {
     Encounter ? Encounter(B) : TBase::StartEncounter(B);
   }
-  void Teleport(int32_t MapId, int32_t X, int32_t Y, int32_t Facing) override {
+  void Teleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) override {
     StartTeleport ? StartTeleport(MapId, X, Y, Facing) : TBase::Teleport(MapId, X, Y, Facing);
   }
-  int32_t CurrentBattleCondition() override {
+  TBattleCondition CurrentBattleCondition() override {
     return BattleCondition ? BattleCondition() : TBase::CurrentBattleCondition();
   }
   bool IsTestPlay() override { return TestPlay ? TestPlay() : TBase::IsTestPlay(); }
@@ -50,7 +50,9 @@ class TTestHostOf : public TBase {
   void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override {
     PlaceHero ? PlaceHero(MapId, X, Y) : TBase::PlaceHeroAt(MapId, X, Y);
   }
-  void TurnHero(int32_t Direction) override { FaceHero ? FaceHero(Direction) : TBase::TurnHero(Direction); }
+  void TurnHero(TDirection Direction) override {
+    FaceHero ? FaceHero(Direction) : TBase::TurnHero(Direction);
+  }
   void RefreshEvents() override { RefreshMapEvents ? RefreshMapEvents() : TBase::RefreshEvents(); }
   int32_t TeleportCount() override {
     return TeleportTargetCount ? TeleportTargetCount() : TBase::TeleportCount();
