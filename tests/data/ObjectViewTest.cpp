@@ -23,8 +23,12 @@ static_assert(!std::is_convertible_v<TObjectView<TCounter>&, TCounter*>);
 static_assert(!std::is_convertible_v<const TObjectView<TCounter>&, const TCounter*>);
 static_assert(!std::is_constructible_v<bool, TObjectView<TCounter>&>);
 
+// Views live as long as the program, as the game's own do: a resting object is never freed, and
+// a view that went away before the end would leave it unreachable.
+TObjectView<TCounter> AnsweringView, ClearingView;
+
 TEST(ObjectView, AnswersWithTheOwnersObjectOrItsRestingObject) {
-  TObjectView<TCounter> View;
+  TObjectView<TCounter>& View = AnsweringView;
   EXPECT_FALSE(View.IsPublished());
   TCounter* const Resting = View.Get();
   ASSERT_NE(Resting, nullptr);
@@ -49,7 +53,7 @@ TEST(ObjectView, AnswersWithTheOwnersObjectOrItsRestingObject) {
 // A clear may reach outside the object (reserve sounds, draw random numbers): the resting object
 // is cleared only when it answers again, once however often it was asked for.
 TEST(ObjectView, TheRestingObjectIsClearedWhenItNextAnswers) {
-  TObjectView<TCounter> View;
+  TObjectView<TCounter>& View = ClearingView;
   View.ClearResting();
   View->Value = 5;
   const TCounter& Resting = *View;
