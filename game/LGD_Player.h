@@ -214,7 +214,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   // Movement of an action: none, a step forward, a jump forward, a move to the target.
   static constexpr int32_t MoveNone = 0, MoveStep = 1, MoveJump = 2, MoveToTarget = 3;
   struct TBattleDisplay {
-    int32_t LastPose = 18;
+    TBattlePoseByte LastPose = TBattlePose::NoneShownYet;
     int32_t Cell = 0;  // 0..2
     int32_t AttacksDone = 0, AttacksPlanned = 0;
     int32_t RepeatCount = 0;    // set by an event command for the current command; 0 none
@@ -225,7 +225,7 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
     int32_t AfterCount = 0;
     bool Prepared = false;
     bool ActsByItself = false;
-    int32_t SkillPose = 0;  // the set pose of pose 5 for the skill in use
+    int32_t SkillPose = 0;  // the set pose of TBattlePose::Skill for the skill in use
     // The projectile of the blow shown now, for a weapon whose battle data makes it a missile.
     struct TMissile {
       bool Flying = false;
@@ -244,7 +244,8 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
 
   void ResetBattleDisplay();
   // The battle scene starts the display of an attack or a skill (by the action's kind): the
-  // movement kind and afterimages from the battle data, the place to move to, pose 12.
+  // movement kind and afterimages from the battle data, the place to move to, and the pose
+  // Forward.
   void BeginActionDisplay(int32_t MovementKind, bool Afterimages, int32_t ToX, int32_t ToY);
   // Once per battle until the display is reset.
   void PrepareBattle();

@@ -17,11 +17,6 @@
 
 namespace {
 
-// Pose bytes of the battle display.
-constexpr uint8_t PoseIdle = 0, PoseFirstHand = 1, PoseSecondHand = 2, PoseStepBack = 4, PoseSkill = 5,
-                  PoseWaitA = 6, PoseWaitB = 8, PoseDefend = 10, PoseForward = 12, PoseReturn = 13,
-                  PoseBackToIdle = 15, PoseIdleAgain = 17;
-
 constexpr int32_t MoveTime = 25;    // pose-timer units of a move out; the way back ends at twice this
 constexpr int32_t HitTime = 60;     // pose-timer units a hit or a skill is shown at least
 constexpr int32_t CellTime = 20;    // pose-timer units a cell shows
@@ -50,7 +45,7 @@ void LoadCellRow(TAuroraSheet& S, const std::string& Path, int32_t Cell, int32_t
 
 void TLcfgPlayerItem::ResetBattleDisplay() {
   Display = TBattleDisplay();
-  BattlePose = 0;
+  BattlePose = TBattlePose::Idle;
   PoseTimer = 0;
 }
 
@@ -60,7 +55,7 @@ void TLcfgPlayerItem::BeginActionDisplay(int32_t MovementKind, bool Afterimages,
   Display.AfterCount = 0;
   TargetX = ToX;
   TargetY = ToY;
-  BattlePose = PoseForward;
+  BattlePose = TBattlePose::Forward;
   PoseTimer = 0;
 }
 
@@ -68,7 +63,7 @@ void TLcfgPlayerItem::PrepareBattle() {
   if (Display.Prepared) return;
   Display.Prepared = true;
   Acted = 0;
-  Display.LastPose = 18;
+  Display.LastPose = TBattlePose::NoneShownYet;
   PopupCounter = 0;
   Display.ActsByItself = Context().AutoBattle || Flags[2];
   ShownRow = Row;
@@ -153,47 +148,49 @@ void TLcfgPlayerItem::LoadPoseAnimations() {
 void TLcfgPlayerItem::UpdateBattlePose() {
   const int32_t Top = TopState();
   if (Top == 1)
-    BattlePose = PoseDead;
+    BattlePose = TBattlePose::Dead;
   else if (Top != 0)
-    BattlePose = PoseCondition;
+    BattlePose = TBattlePose::Condition;
   else
-    BattlePose = ReturnPose == PoseFirstHand || ReturnPose == PoseSecondHand || ReturnPose == PoseReturn
+    BattlePose = ReturnPose == TBattlePose::FirstHand || ReturnPose == TBattlePose::SecondHand ||
+                         ReturnPose == TBattlePose::Return
                      ? ReturnPose
-                     : PoseBackToIdle;
+                     : TBattlePose::BackToIdle;
 }
 
 int32_t TLcfgPlayerItem::SetPose() const {
-  switch (BattlePose) {
-    case PoseFirstHand:
-      return Mirrored ? 2 : 1;
-    case PoseSecondHand:
-      return Mirrored ? 1 : 2;
-    case 3:
-      return 1;
-    case PoseStepBack:
-    case PoseForward:
-      return 8;
-    case PoseSkill:
+  const auto Shown = [](TSetPose P) { return int32_t(P); };
+  switch (BattlePose.Get()) {
+    case TBattlePose::FirstHand:
+      return Shown(Mirrored ? TSetPose::AttackLeft : TSetPose::AttackRight);
+    case TBattlePose::SecondHand:
+      return Shown(Mirrored ? TSetPose::AttackRight : TSetPose::AttackLeft);
+    case TBattlePose::FixedAttack:
+      return Shown(TSetPose::AttackRight);
+    case TBattlePose::StepBack:
+    case TBattlePose::Forward:
+      return Shown(TSetPose::WalkLeft);
+    case TBattlePose::Skill:
       return Display.SkillPose;
-    case PoseWaitA:
-      return 11;
-    case PoseDead:
-      return 4;
-    case PoseWaitB:
-      return 5;
-    case PoseCondition: {
+    case TBattlePose::UseItem:
+      return Shown(TSetPose::Item);
+    case TBattlePose::Dead:
+      return Shown(TSetPose::Dead);
+    case TBattlePose::Hurt:
+      return Shown(TSetPose::Hurt);
+    case TBattlePose::Condition: {
       const TLcfStatusItem* C = LcfgStatus(TopState());
-      return C ? C->BattlePose : 0;
+      return C ? C->BattlePose : Shown(TSetPose::Idle);
     }
-    case PoseDefend:
-      return 7;
-    case PoseReturn:
-    case 16:
-      return 9;
-    case 14:
-      return 10;
+    case TBattlePose::Defend:
+      return Shown(TSetPose::Defend);
+    case TBattlePose::Return:
+    case TBattlePose::Fleeing:
+      return Shown(TSetPose::WalkRight);
+    case TBattlePose::Victory:
+      return Shown(TSetPose::Victory);
     default:
-      return 0;
+      return Shown(TSetPose::Idle);
   }
 }
 
@@ -222,16 +219,17 @@ void TLcfgPlayerItem::UpdateBattler() {
     ShownRow = Row;
   }
 
-  switch (BattlePose) {
-    case PoseBackToIdle:
-    case PoseIdleAgain:
-      BattlePose = TopState() != 0 ? PoseCondition
-                   : Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Defend ? PoseDefend
-                                                                                                 : PoseIdle;
+  switch (BattlePose.Get()) {
+    case TBattlePose::BackToIdle:
+    case TBattlePose::NoAction:
+      BattlePose = TopState() != 0 ? TBattlePose::Condition
+                   : Action.Kind == TActionKind::Basic && Action.SubKind == TBasicAction::Defend
+                       ? TBattlePose::Defend
+                       : TBattlePose::Idle;
       break;
-    case PoseWaitA:
-    case PoseWaitB:
-      if (!AnimationRunning() || PoseTimer >= HitTime) BattlePose = PoseBackToIdle;
+    case TBattlePose::UseItem:
+    case TBattlePose::Hurt:
+      if (!AnimationRunning() || PoseTimer >= HitTime) BattlePose = TBattlePose::BackToIdle;
       break;
     default:
       break;
@@ -249,10 +247,10 @@ void TLcfgPlayerItem::UpdateBattler() {
   StepAction();
   StepPoseAnimation();
 
-  const bool Attacking = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand;
+  const bool Attacking = BattlePose == TBattlePose::FirstHand || BattlePose == TBattlePose::SecondHand;
   if (Attacking) {
     Display.Cell = std::min(PoseTimer / AnimationSetSpeed(), 2);
-  } else if (BattlePose == PoseDefend) {
+  } else if (BattlePose == TBattlePose::Defend) {
     Display.Cell = std::min(PoseTimer / CellTime, 2);
   } else {
     static constexpr int32_t Cycle[] = {0, 1, 2, 1};
@@ -272,8 +270,8 @@ void TLcfgPlayerItem::MoveAlong(int32_t Numerator, int32_t Denominator) {
 
 void TLcfgPlayerItem::StepAction() {
   const int32_t T = PoseTimer;
-  switch (BattlePose) {
-    case PoseForward: {
+  switch (BattlePose.Get()) {
+    case TBattlePose::Forward: {
       if (Display.MovementKind != MoveNone) {
         if (T < MoveTime) {
           MoveAlong(T, MoveTime);
@@ -286,13 +284,13 @@ void TLcfgPlayerItem::StepAction() {
       Display.AttacksDone = 0;
       // A skill, also one an item carries (the scene marks the action in progress as a skill).
       if (Action.Kind == TActionKind::Skill || ActionState == TActionMarker::Skill) {
-        BattlePose = PoseSkill;
+        BattlePose = TBattlePose::Skill;
         if (TLcfgBattleListener* L = Context().Listener) L->SkillPoseBegins(*this);
         return;
       }
       const bool FirstHand = GetEquipment(0) != 0 || GetEquipment(1) == 0;
       SetHand(FirstHand ? 0 : 1);
-      BattlePose = FirstHand ? PoseFirstHand : PoseSecondHand;
+      BattlePose = FirstHand ? TBattlePose::FirstHand : TBattlePose::SecondHand;
       Display.LastEnemy = -1;
       Display.AttacksPlanned = PlannedHits(Display.RepeatCount > 0 ? Display.RepeatCount
                                            : HitsTwice()           ? 2
@@ -300,8 +298,8 @@ void TLcfgPlayerItem::StepAction() {
       StartHit();
       return;
     }
-    case PoseFirstHand:
-    case PoseSecondHand: {
+    case TBattlePose::FirstHand:
+    case TBattlePose::SecondHand: {
       if (Display.Missile.Flying) {
         if (T < Display.Missile.Duration) return;
         Display.Missile.Flying = false;
@@ -313,8 +311,8 @@ void TLcfgPlayerItem::StepAction() {
         StartHit();
         return;
       }
-      if (BattlePose == PoseFirstHand && GetSecondWeaponAnimation() > 0) {
-        BattlePose = PoseSecondHand;
+      if (BattlePose == TBattlePose::FirstHand && GetSecondWeaponAnimation() > 0) {
+        BattlePose = TBattlePose::SecondHand;
         SetHand(1);
         PoseTimer = 0;
         Display.AttacksDone = 0;
@@ -326,20 +324,20 @@ void TLcfgPlayerItem::StepAction() {
       EndAction();
       return;
     }
-    case PoseSkill:
+    case TBattlePose::Skill:
       if (T < HitTime || AnimationRunning() || PoseAnimationPlaying()) return;
       if (TLcfgBattleListener* L = Context().Listener; L && L->SkillPoseShown(*this)) return;
       EndAction();
       return;
-    case PoseStepBack:
-    case PoseReturn:
+    case TBattlePose::StepBack:
+    case TBattlePose::Return:
       if (T <= 2 * MoveTime) {
         MoveAlong(2 * MoveTime - T, MoveTime);
         return;
       }
       ScreenX = HomeX;
       ScreenY = HomeY;
-      BattlePose = PoseBackToIdle;
+      BattlePose = TBattlePose::BackToIdle;
       return;
     default:
       return;
@@ -451,11 +449,12 @@ bool TLcfgPlayerItem::PoseAnimationPlaying() const {
 }
 
 void TLcfgPlayerItem::EndAction() {
-  const bool WasSkill = BattlePose == PoseSkill;
+  const bool WasSkill = BattlePose == TBattlePose::Skill;
   if (Display.MovementKind == MoveNone) {
-    BattlePose = PoseBackToIdle;
+    BattlePose = TBattlePose::BackToIdle;
   } else {
-    BattlePose = WasSkill && Display.MovementKind != MoveToTarget ? PoseStepBack : PoseReturn;
+    BattlePose =
+        WasSkill && Display.MovementKind != MoveToTarget ? TBattlePose::StepBack : TBattlePose::Return;
     PoseTimer = MoveTime;
   }
   if (TLcfgBattleListener* L = Context().Listener) L->ActionDisplayEnded(*this);
@@ -471,7 +470,8 @@ void TLcfgPlayerItem::DrawBattler(TAuroraBoard& Board) {
     DrawPoseAnimation(Board, X, Y);
   } else {
     DrawBody(Board, X, Y);
-    if (BattlePose == PoseFirstHand || BattlePose == PoseSecondHand) DrawWeapon(Board, X, Y);
+    if (BattlePose == TBattlePose::FirstHand || BattlePose == TBattlePose::SecondHand)
+      DrawWeapon(Board, X, Y);
   }
   DrawMissile(Board, ShakeX, ShakeY);
 }
@@ -552,7 +552,8 @@ void TLcfgPlayerItem::DrawPoseAnimation(TAuroraBoard& Board, int32_t X, int32_t 
   if (P.Frames <= 0) return;
   // An attack or skill pose, which the action waits on, shows its animation once and keeps the
   // last frame until the pose ends; the poses an actor stays in play theirs round again.
-  const bool Once = BattlePose == PoseFirstHand || BattlePose == PoseSecondHand || BattlePose == PoseSkill;
+  const bool Once = BattlePose == TBattlePose::FirstHand || BattlePose == TBattlePose::SecondHand ||
+                    BattlePose == TBattlePose::Skill;
   const int32_t Frame =
       Once ? std::min(Display.PoseCounter / 2, P.Frames - 1) : (Display.PoseCounter / 2) % P.Frames;
   const auto At = TAnimationPosition(P.Position);

@@ -311,7 +311,7 @@ void TLcfgUnitItem::AddState(int32_t Id) {
     if (S && int64_t{S->Priority} <= int64_t{Top} - 10) RemoveState(K);
   }
   if (!LcfgInBattle()) return;
-  if (!PrimeRules()) BattlePose = PoseCondition;
+  if (!PrimeRules()) BattlePose = TBattlePose::Condition;
   SettleActionAfterState();
 }
 
@@ -332,7 +332,7 @@ void TLcfgUnitItem::SettleActionAfterState() {
     Action.Kind = TActionKind::None;
   }
   if (Hp == 0) {
-    if (!Prime) BattlePose = PoseDead, Gauge = 0;
+    if (!Prime) BattlePose = TBattlePose::Dead, Gauge = 0;
     Buffs = {};
     FShifts.clear();
     Charged = 0;

@@ -17,6 +17,7 @@
 
 #include "data/Catalog.h"
 #include "game/LGD_ActionKind.h"
+#include "game/LGD_BattlePose.h"
 #include "media/AuroraSheet.h"
 
 class TAuroraBoard;
@@ -43,7 +44,6 @@ class TLcfgUnitItem : public TCatalogItem {
   static constexpr int32_t GaugeFull = 300000;
   // Popup counters: a number just shown, a number that brought HP to 0, a text.
   static constexpr int32_t PopupNumber = 131, PopupFatal = 127, PopupText = 223;
-  static constexpr int32_t PoseDead = 7, PoseCondition = 9;
 
   explicit TLcfgUnitItem(int32_t Id = 0);
   ~TLcfgUnitItem() override;
@@ -184,7 +184,7 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t Gauge = 0;  // 0 .. GaugeFull
   int32_t Mirrored = 0;
   int32_t PoseTimer = 0;
-  uint8_t BattlePose = 0;
+  TBattlePoseByte BattlePose = TBattlePose::Idle;  // actors in the newer battle
   int32_t ScreenX = 0, ScreenY = 0, HomeX = 0, HomeY = 0, TargetX = 0, TargetY = 0;
   int32_t BattleValue = 0;
   int32_t ShownRow = 0;
@@ -197,9 +197,9 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t TurnCount = 0;
   TActionMarkerByte ActionState = TActionMarker::Basic;
   int32_t Acted = 0;
-  int32_t ClassId = -1;    // -1: the database actor's class (actors only)
-  int32_t Initiative = 0;  // the older edition's turn order, rolled every round
-  uint8_t ReturnPose = 0;
+  int32_t ClassId = -1;                            // -1: the database actor's class (actors only)
+  int32_t Initiative = 0;                          // the older edition's turn order, rolled every round
+  TBattlePoseByte ReturnPose = TBattlePose::Idle;  // the pose damage interrupted
   std::array<int32_t, 5> TopStates{};
 
   TAuroraSheet& PopupSheet() { return *FPopup; }

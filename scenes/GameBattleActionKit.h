@@ -17,9 +17,8 @@ namespace battleactions {
 constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
 // The popup counter damage starts from: not drawn for the first frame.
 constexpr int32_t PopupDamage = 128;
-// An enemy blinks this many frames after damage; an actor that takes damage shows this pose.
+// An enemy blinks this many frames after damage.
 constexpr int32_t HitBlinkFrames = 20;
-constexpr uint8_t PoseHurt = 8;
 
 inline int32_t PartyCount() { return LcfgPartyInfo->MemberCount(); }
 inline int32_t TroopCount() { return LcfgMonster->MemberCount(); }

@@ -32,9 +32,6 @@ constexpr const char* EscapeText =
     "Fl\xc3\xbc"
     "chten";
 
-// Actor poses the basic actions set.
-constexpr uint8_t PoseDefend = 10, PoseRowChange = 11, PoseFleeing = 15, PoseNone = 17;
-
 // The attack animation of an enemy's basic attack, played on the actors.
 constexpr int32_t EnemyAttackAnimation = 1;
 
@@ -205,7 +202,7 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
       return;
     case TBasicAction::Defend:
       if (Actor)
-        Actor->BattlePose = PoseDefend;
+        Actor->BattlePose = TBattlePose::Defend;
       else
         ShowActionMessage(DefendText, 10, 40);
       return;
@@ -229,11 +226,11 @@ void TLcfBattleScene::DoBasicAction(TLcfgUnitItem& U) {
       DoEscapeAction(U);
       return;
     case TBasicAction::None:
-      if (Actor) Actor->BattlePose = PoseNone;
+      if (Actor) Actor->BattlePose = TBattlePose::NoAction;
       return;
     case TBasicAction::RowChange:
       if (Actor) {
-        Actor->BattlePose = PoseRowChange;
+        Actor->BattlePose = TBattlePose::RowChange;
         Actor->Row = (Actor->Row + 1) % 2;
       }
       return;
@@ -405,7 +402,7 @@ void TLcfBattleScene::DoEscapeAction(TLcfgUnitItem& U) {
   }
   if (TryEscape()) return;
   U.Action.SubKind = TBasicAction::None;
-  static_cast<TLcfgPlayerItem&>(U).BattlePose = PoseFleeing;
+  static_cast<TLcfgPlayerItem&>(U).BattlePose = TBattlePose::BackToIdle;
 }
 
 // ---- the actor's display calls back

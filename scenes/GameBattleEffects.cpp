@@ -22,9 +22,7 @@ using battleeffects::SkillFailureEvaded;
 
 namespace {
 
-// Item kinds the battle uses.
-// Actor pose while using an item.
-constexpr uint8_t PoseUseItem = 6;
+// The most HP one effect takes or gives, and the most it changes a parameter by.
 constexpr int32_t MaxDamage = 9999, MaxStatChange = 999;
 
 bool AllyScope(const TLcfSkillItem& S) { return S.OnOwnSide(); }
@@ -254,7 +252,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   const TLcfItemItem& Item = *LcfItem->ItemById(U.Action.SecondId);
   if (U.IsActor()) {
     auto& A = static_cast<TLcfgPlayerItem&>(U);
-    A.BattlePose = PoseUseItem;
+    A.BattlePose = TBattlePose::UseItem;
     A.PoseTimer = 0;
     A.Display.Cell = 0;
   }
@@ -312,7 +310,7 @@ bool TLcfBattleScene::ApplyDamage(TLcfgUnitItem& T, int32_t Amount, int32_t Popu
       A.PoseTimer = 0;
       A.Display.Cell = 0;
       A.ReturnPose = A.BattlePose;
-      A.BattlePose = PoseHurt;
+      A.BattlePose = TBattlePose::Hurt;
     }
     PlaySound(TSystemSound::ActorDamaged);
   }

@@ -137,7 +137,7 @@ void TLcfBattleScene::BeginEscape() {
   Sound(TSystemSound::Escape);
   SetPhase(TBattlePhase::Escaping);
   for (int32_t I = 0; I < MemberCount(); ++I)
-    if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = 16;
+    if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = TBattlePose::Fleeing;
 }
 
 void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool RespectCondition) {

@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, CommandDefend = 3,
                   CommandItem = 4, CommandEscape = 5;
 constexpr int MaxCommands = 6;
-constexpr uint8_t PoseFleeing = 15;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
@@ -168,7 +167,7 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
       }
       Withdraw();
       Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Escape;
-      A.BattlePose = PoseFleeing;
+      A.BattlePose = TBattlePose::BackToIdle;
       ShowCursor(false);
       return true;
     case CommandSkill:
