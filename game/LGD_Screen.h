@@ -38,8 +38,8 @@ struct TLcfgFlash {
   int32_t Red, Green, Blue, Strength, Frames;
 };
 
-// Finds the character a reference names: 10001 the hero, 10002 the boat, 10003 the ship, 10004
-// the airship, any other value the map event with that id. Null when there is none.
+// Finds the character a reference names (a TCharacterReference or a map event id); null when
+// there is none.
 using TLcfgTargetFinder = std::function<TLcfgScreenTarget*(int32_t Reference)>;
 
 class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
@@ -58,8 +58,6 @@ class TLcfgScreen : public TCatalogRecord<TLcfgScreen, TCatalogBaseItem> {
     WeatherFog = 3,
     WeatherSand = 4
   };
-  // Character references of the map animation's target.
-  static constexpr int32_t TargetHero = 10001;
   // The red flash of the party hurt on the map, by the terrain or by a condition.
   static constexpr TLcfgFlash HurtFlash{31, 10, 10, 20, 6};
 

@@ -173,8 +173,7 @@ void TLcfgBaseScripter::Branch(TLcfgScriptData& Frame, const TLcfEventScriptLine
 void TLcfgBaseScripter::RefreshPages() { scripterworld::RefreshPages(); }
 
 TLcfgCharacter* TLcfgBaseScripter::ResolveCharacter(int32_t Reference, const TLcfgScriptData& Frame) {
-  const int32_t Id = Reference == ThisEventReference ? Frame.EventId : Reference;
-  if (TLcfgCharacter* C = scripterworld::Character(Id)) return C;
+  if (TLcfgCharacter* C = ReferencedCharacter(WithThisEvent(Reference, Frame.EventId))) return C;
   throw ELcfTableError(EditionInfo().Tables.Event);
 }
 

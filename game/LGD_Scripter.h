@@ -17,6 +17,7 @@
 #include "data/LD_EventCommand.h"
 #include "data/LD_EventScript.h"
 #include "data/ObjectView.h"
+#include "game/LGD_CharacterReference.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_Unit.h"
@@ -29,9 +30,6 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   // A call is refused when the stack holds more than this many frames already.
   static constexpr int32_t MaxCallDepth = 1000;
   static constexpr int32_t VariableLimit = 9999999;
-  // Character references in commands.
-  static constexpr int32_t HeroReference = 10001;
-  static constexpr int32_t ThisEventReference = 10005;
 
   TLcfgScriptDataList Frames;
   uint8_t WaitingForMessage;
@@ -92,7 +90,7 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
 
   // From the frame's position, on to the first command at Command's indent (or the end).
   void SkipToSameIndent(TLcfgScriptData& Frame, const TLcfEventScriptLine& Command);
-  // 10001 the hero, 10002-10004 the vehicles, 10005 the frame's event, else a map event id;
+  // The character a TCharacterReference or a map event id names, ThisEvent the frame's event;
   // "Event ungültig." for one that does not exist.
   TLcfgCharacter* ResolveCharacter(int32_t Reference, const TLcfgScriptData& Frame);
   // The code of the enabled key groups' buttons, newly pressed or held; 0 for none.

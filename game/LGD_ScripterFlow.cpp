@@ -131,7 +131,7 @@ void TLcfgBaseScripter::OnCallEvent(TLcfgScriptData& Frame, const TLcfEventScrip
       PushCommonEvent(Line.Args(1));
       return;
     case 1:
-      EventId = Line.Args(1) == ThisEventReference ? Frame.EventId : Line.Args(1);
+      EventId = WithThisEvent(Line.Args(1), Frame.EventId);
       PageId = Line.Args(2);
       break;
     case 2:

@@ -38,9 +38,8 @@ TLcfgShip* VehicleOf(int32_t Slot) {
   }
 }
 
-bool HeroRides(int32_t Slot) {
-  return LcfgParty->InVehicle && LcfgParty->VehicleKind == VehicleKindOfSlot(Slot);
-}
+bool HeroRidesKind(int32_t Kind) { return LcfgParty->InVehicle && LcfgParty->VehicleKind == Kind; }
+bool HeroRides(int32_t Slot) { return HeroRidesKind(VehicleKindOfSlot(Slot)); }
 
 // Inside the map's rectangle, on looping maps too: a look-up reads no tile outside it.
 bool InsideMap(int32_t X, int32_t Y) {
@@ -208,9 +207,9 @@ void TLcfgBaseScripter::OnFlashCharacter(TLcfgScriptData& Frame, const TLcfEvent
 
 void TLcfgBaseScripter::OnSetMoveRoute(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
   const int32_t Reference = Line.Args(0);
-  TLcfgCharacter* C = Reference >= 10002 && Reference <= 10004 && HeroRides(Reference - 10002)
-                          ? LcfgParty.Get()
-                          : ResolveCharacter(Reference, Frame);
+  // A route for the vehicle the hero rides moves the hero.
+  const int32_t Kind = VehicleKindOfReference(Reference);
+  TLcfgCharacter* C = Kind != 0 && HeroRidesKind(Kind) ? LcfgParty.Get() : ResolveCharacter(Reference, Frame);
   if (!C) return;
   TLcfMoveRoute Route = RouteFromArgs(Line, 4);
   Route.Repeat = Line.Args(2) != 0;

@@ -146,7 +146,7 @@ void TLcfgBaseScripter::OnErasePicture(TLcfgScriptData& /*Frame*/, const TLcfEve
 }
 
 void TLcfgBaseScripter::OnShowAnimationOnMap(TLcfgScriptData& Frame, const TLcfEventScriptLine& Line) {
-  const int32_t Target = Line.Args(1) == ThisEventReference ? Frame.EventId : Line.Args(1);
+  const int32_t Target = WithThisEvent(Line.Args(1), Frame.EventId);
   LcfgScreen->ShowAnimation(Line.Args(0), false, Target, Line.Args(3) != 0);
   if (Line.Args(2) != 0) WaitFor(2 * LcfAnimation->ItemById(Line.Args(0))->FrameCount());
 }

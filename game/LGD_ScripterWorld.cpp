@@ -67,19 +67,4 @@ const TLcfEventScriptList& EventPageList(int32_t EventId, int32_t PageId) {
   return LcfMap->Events.ItemById(EventId)->Pages.ItemById(PageId)->Script;
 }
 
-TLcfgCharacter* Character(int32_t Id) {
-  switch (Id) {
-    case 10001:
-      return LcfgParty.Get();
-    case 10002:
-      return LcfgBoat.Get();
-    case 10003:
-      return LcfgShip.Get();
-    case 10004:
-      return LcfgAirship.Get();
-    default:
-      return FindEvent(Id);
-  }
-}
-
 }  // namespace scripterworld

@@ -28,8 +28,5 @@ bool EventActive(int32_t EventId);
 void EraseEvent(int32_t EventId);
 // A page's list of a map event; "Event ungültig." or the page table's message when missing.
 const TLcfEventScriptList& EventPageList(int32_t EventId, int32_t PageId);
-// A map character by id: 10001 the hero, 10002-10004 the vehicles, else a map event; null when
-// there is none.
-TLcfgCharacter* Character(int32_t Id);
 
 }  // namespace scripterworld

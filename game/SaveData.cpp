@@ -16,6 +16,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
 #include "game/LGD_BattleScripter.h"
+#include "game/LGD_CharacterReference.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Host.h"
@@ -229,11 +230,8 @@ TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderM
   Own<TLcfgMonster>(0, LcfgMonster);
   Own<TLcfgBattleScripter>(0, LcfgBattleScripter);
   // A battle animation on the map plays on the hero, a vehicle or a map event.
-  LcfgScreen->SetTargetFinder([](int32_t Reference) -> TLcfgScreenTarget* {
-    if (Reference == TLcfgScreen::TargetHero) return LcfgParty.Get();
-    if (TLcfgShip* Vehicle = VehicleOfKind(Reference - TLcfgScreen::TargetHero)) return Vehicle;
-    return LcfgMap->Events.Find(Reference);
-  });
+  LcfgScreen->SetTargetFinder(
+      [](int32_t Reference) -> TLcfgScreenTarget* { return ReferencedCharacter(Reference); });
   if (TLcfgHost* Installed = SetLcfgHost(&FGameHost)) SetLcfgHost(Installed);
   LcfgSaveData = this;
   ResetAll();

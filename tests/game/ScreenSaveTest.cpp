@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "game/LGD_CharacterReference.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
@@ -104,7 +105,7 @@ TEST_F(ScreenSaveTest, MapAnimationsFindTheHeroButNoMissingEvent) {
   // A fresh save data, with its own finder: the hero, the vehicles, the map's events.
   Save.reset();
   Save.emplace();
-  LcfgScreen->ShowAnimation(3, false, TLcfgScreen::TargetHero, false);
+  LcfgScreen->ShowAnimation(3, false, ReferenceCode(TCharacterReference::Hero), false);
   EXPECT_EQ(LcfgScreen->AnimationTargetObject(), static_cast<TLcfgScreenTarget*>(LcfgParty.Get()));
   LcfgScreen->ShowAnimation(3, false, 77, false);
   EXPECT_EQ(LcfgScreen->AnimationTargetObject(), nullptr);
