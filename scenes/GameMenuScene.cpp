@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int32_t CmdItem = 1, CmdSkill = 2, CmdEquip = 3, CmdSave = 4, CmdStatus = 5, CmdRow = 6,
-                  CmdOrder = 7, CmdWait = 8;
-// The words of the commands from CmdItem to CmdOrder.
+// The words of the commands from Item to Order.
 constexpr int32_t CommandWords[] = {ItemCommandWord,   SkillCommandWord, EquipCommandWord, SaveCommandWord,
                                     StatusCommandWord, RowCommandWord,   OrderCommandWord};
+
+bool IsMenuCommand(TMenuCommand C) { return C >= TMenuCommand::Item && C <= TMenuCommand::Wait; }
 constexpr int MusicFadeMs = 400;
 
 bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
@@ -78,19 +78,19 @@ int TLcfMenuScene::CommandCount() const {
   return LcfSystem->ListCount();
 }
 
-int32_t TLcfMenuScene::CommandAt(int Row) const {
-  if (Row < 0 || Row >= CommandCount()) return 0;
-  if (PrimeRules()) return CmdItem + Row;
-  return LcfSystem->MenuCommands[size_t(Row)];
+TMenuCommand TLcfMenuScene::CommandAt(int Row) const {
+  if (Row < 0 || Row >= CommandCount()) return TMenuCommand::None;
+  if (PrimeRules()) return TMenuCommand(int32_t(TMenuCommand::Item) + Row);
+  return TMenuCommand(LcfSystem->MenuCommands[size_t(Row)]);
 }
 
-bool TLcfMenuScene::CommandEnabled(int32_t Command) const {
+bool TLcfMenuScene::CommandEnabled(TMenuCommand Command) const {
   switch (Command) {
-    case CmdSave:
+    case TMenuCommand::Save:
       return LcfgSystem->SavingAllowed;
-    case CmdOrder:
+    case TMenuCommand::Order:
       return PartySize() >= 2;
-    case CmdWait:
+    case TMenuCommand::Wait:
       return true;
     default:
       return PartySize() > 0;
@@ -100,11 +100,11 @@ bool TLcfMenuScene::CommandEnabled(int32_t Command) const {
 void TLcfMenuScene::BuildCommandList() {
   const int Count = CommandCount();
   for (int Row = 0; Row < Count; ++Row) {
-    const int32_t Command = CommandAt(Row);
-    if (Command < CmdItem || Command > CmdWait) continue;
-    const int32_t Word = Command == CmdWait
+    const TMenuCommand Command = CommandAt(Row);
+    if (!IsMenuCommand(Command)) continue;
+    const int32_t Word = Command == TMenuCommand::Wait
                              ? (LcfgSystem->BattleWaitMode ? WaitOnCommandWord : WaitOffCommandWord)
-                             : CommandWords[Command - CmdItem];
+                             : CommandWords[int32_t(Command) - int32_t(TMenuCommand::Item)];
     FCommandWindow.DrawText(8, 16 * Row + 8, true, CommandEnabled(Command) ? 0 : 3, MenuTerm(Word));
   }
   FCommandWindow.DrawText(8, 16 * Count + 8, true, 0, MenuTerm(EndGameCommandWord));
@@ -124,7 +124,7 @@ void TLcfMenuScene::Start() {
   BuildCommandList();
   if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
     // The older menu comes back onto its save command.
-    FCommandWindow.SetCursor(PrimeRules() ? CmdSave - 1 : 0);
+    FCommandWindow.SetCursor(PrimeRules() ? int32_t(TMenuCommand::Save) - int32_t(TMenuCommand::Item) : 0);
     LcfSaveFileScene->BackToMenu = false;
   }
   FadeIn(FadeStep);
@@ -188,21 +188,21 @@ void TLcfMenuScene::DecideCommand() {
     PlaySystemSound(TSystemSound::Decision);
     return OpenEndGame();
   }
-  const int32_t Command = CommandAt(Row);
-  if (Command < CmdItem || Command > CmdWait) return;
+  const TMenuCommand Command = CommandAt(Row);
+  if (!IsMenuCommand(Command)) return;
   if (!CommandEnabled(Command)) return PlaySystemSound(TSystemSound::Buzzer);
   PlaySystemSound(TSystemSound::Decision);
   switch (Command) {
-    case CmdItem:
+    case TMenuCommand::Item:
       return OpenItemList();
-    case CmdSave:
+    case TMenuCommand::Save:
       Leave(FadeStep);
       LcfgSystem->SetScene(TSceneId::SaveFile);
       if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, true);
       return;
-    case CmdOrder:
+    case TMenuCommand::Order:
       return OpenOrder();
-    case CmdWait:
+    case TMenuCommand::Wait:
       LcfgSystem->BattleWaitMode = !LcfgSystem->BattleWaitMode;
       FCommandWindow.Refresh();
       return BuildCommandList();
@@ -220,19 +220,19 @@ void TLcfMenuScene::DecideActor() {
   if (!Decided && !Pressed(InputCancel)) return;
   if (Decided) {
     TLcfgPlayerItem* A = CursorActor();
-    if (FCommand == CmdSkill && (!A || !A->CanAct())) return PlaySystemSound(TSystemSound::Buzzer);
+    if (FCommand == TMenuCommand::Skill && (!A || !A->CanAct())) return PlaySystemSound(TSystemSound::Buzzer);
     PlaySystemSound(TSystemSound::Decision);
     switch (FCommand) {
-      case CmdSkill:
+      case TMenuCommand::Skill:
         OpenSkillList();
         break;
-      case CmdEquip:
+      case TMenuCommand::Equip:
         OpenEquip();
         break;
-      case CmdStatus:
+      case TMenuCommand::Status:
         OpenStatusView();
         break;
-      case CmdRow: {
+      case TMenuCommand::Row: {
         int Front = 0;
         for (int I = 0; I < PartySize(); ++I)
           if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->Row == 0) ++Front;
@@ -240,7 +240,7 @@ void TLcfMenuScene::DecideActor() {
         FStatusWindow.Refresh();
         break;
       }
-      case CmdOrder:
+      case TMenuCommand::Order:
         OpenOrder();
         break;
       default:
@@ -270,9 +270,9 @@ void TLcfMenuScene::OpenItemList() {
 void TLcfMenuScene::SetTargetCursor(int32_t SkillId) {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill) return;
-  if (Skill->Scope == uint8_t(TSkillScope::Allies)) {
+  if (Skill->ScopeKind() == TSkillScope::Allies) {
     FTargetWindow.CursorOnWholeParty();
-  } else if (Skill->Scope == uint8_t(TSkillScope::Self)) {
+  } else if (Skill->ScopeKind() == TSkillScope::Self) {
     // Fixed on the member who performs the skill: an item's user, or the skill's caster.
     const int User = FChosenItem != 0
                          ? (ItemRecord(FChosenItem) ? ItemSkillUser(*ItemRecord(FChosenItem)) : -1)

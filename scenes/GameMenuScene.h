@@ -14,6 +14,20 @@ class TLcfItemItem;
 class TLcfSkillItem;
 class TLcfgPlayerItem;
 
+// The commands of the main menu, as the database's menu command list names them; the older
+// edition's menu lists Item to Save in this order. Any other code in the list shows no row.
+enum class TMenuCommand : int32_t {
+  None = 0,
+  Item = 1,
+  Skill = 2,
+  Equip = 3,
+  Save = 4,
+  Status = 5,
+  Row = 6,
+  Order = 7,
+  Wait = 8,  // turns the battle's wait mode on and off
+};
+
 class TLcfMenuScene : public TLcfScene {
  public:
   enum TSubState : uint8_t {
@@ -84,8 +98,8 @@ class TLcfMenuScene : public TLcfScene {
   void ClearToBlack();
   void BuildCommandList();
   int CommandCount() const;
-  int32_t CommandAt(int Row) const;
-  bool CommandEnabled(int32_t Command) const;
+  TMenuCommand CommandAt(int Row) const;
+  bool CommandEnabled(TMenuCommand Command) const;
   TLcfgPlayerItem* CursorActor() const;
   TLcfgPlayerItem* SkillActor() const;
 
@@ -147,7 +161,7 @@ class TLcfMenuScene : public TLcfScene {
   TLcfStatusViewWindow FStatusViewWindow;
   TLcfSortWindow FSortWindow;
   // The command whose actor is being chosen.
-  int32_t FCommand = 0;
+  TMenuCommand FCommand = TMenuCommand::None;
   // The member whose skill list is open (the party status cursor when it opened).
   int FSkillMember = 0;
 };
