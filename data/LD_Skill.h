@@ -68,11 +68,10 @@ class TLcfSkillItem : public TCatalogRecord<TLcfSkillItem> {
   // The type the newer edition acts on: a subset's skill is a normal one.
   TSkillType ActsAs() const { return Type() >= TSkillType::FirstSubset ? TSkillType::Normal : Type(); }
   bool IsSpecialType() const { return Type() >= TSkillType::Teleport && Type() <= TSkillType::Switch; }
+  TSkillScope ScopeKind() const { return TSkillScope(Scope); }
   // The scope reaches the user's opponents; the user's own side, the user included.
-  bool OnOpponents() const { return Scope <= uint8_t(TSkillScope::Enemies); }
-  bool OnOwnSide() const {
-    return Scope >= uint8_t(TSkillScope::Self) && Scope <= uint8_t(TSkillScope::Allies);
-  }
+  bool OnOpponents() const { return ScopeKind() <= TSkillScope::Enemies; }
+  bool OnOwnSide() const { return ScopeKind() >= TSkillScope::Self && ScopeKind() <= TSkillScope::Allies; }
   bool Absorbs() const { return EffectFlags[AbsorbFlag]; }
   // 1-based; false outside the stored entries.
   bool ConditionFlag(int32_t N) const { return ConditionFlags.At(N) != 0; }

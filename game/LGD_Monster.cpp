@@ -192,7 +192,7 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
   if (KindOf(Act) != TActionKind::Skill) return true;
   const TLcfSkillItem* S = SkillRecord(Act.SkillId);
   if (!S || !IsNormalSkill(*S)) return true;
-  switch (TSkillScope(S->Scope)) {
+  switch (S->ScopeKind()) {
     case TSkillScope::Enemy:
     case TSkillScope::Enemies:
       return true;
@@ -286,7 +286,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     Action.SkillId = Act.SkillId;
     const TLcfSkillItem* S = SkillRecord(Act.SkillId);
     if (S && IsNormalSkill(*S)) {
-      switch (TSkillScope(S->Scope)) {
+      switch (S->ScopeKind()) {
         case TSkillScope::Enemy:
           if (!OneActor()) {
             Action.Reset();

@@ -98,7 +98,7 @@ double TLcfgPlayerItem::RateSkill(int32_t SkillId) const {
   const TLcfSkillItem* Skill = SkillRecord(SkillId);
   if (!Skill || Skill->IsSpecialType() || !CanUseSkill(SkillId)) return 0;
   double R = 0;
-  switch (TSkillScope(Skill->Scope)) {
+  switch (Skill->ScopeKind()) {
     case TSkillScope::Enemy:
       for (int32_t K = 0; K < TroopSize(); ++K) R = std::max(R, RateSkillOn(SkillId, *TroopMember(K)));
       break;
@@ -157,7 +157,7 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   Action.Kind = TActionKind::Skill;
   Action.SkillId = Chosen;
   const TLcfSkillItem& Skill = *SkillRecord(Chosen);
-  switch (TSkillScope(Skill.Scope)) {
+  switch (Skill.ScopeKind()) {
     case TSkillScope::Enemy:
       Action.TargetKind = TTargetKind::Enemy;
       Action.TargetIndex =

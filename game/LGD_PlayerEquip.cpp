@@ -20,10 +20,8 @@ namespace {
 
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 
-bool IsArmourType(const TLcfItemItem& I) { return I.IsArmor(); }
-
 // Armour whose flagged conditions stay on the wearer.
-bool KeepsConditions(const TLcfItemItem& I) { return IsArmourType(I) && I.ConditionMode == 1; }
+bool KeepsConditions(const TLcfItemItem& I) { return I.IsArmor() && I.ConditionMode == 1; }
 
 }  // namespace
 
@@ -42,9 +40,8 @@ bool TLcfgPlayerItem::MayUse(const TLcfItemItem& Item) const {
 // An actor that carries two weapons holds a second weapon in slot 1, never a shield: the
 // candidate lists, EquippableItemAt and CanEquip all go by this one rule.
 bool TLcfgPlayerItem::SlotTakes(int32_t Slot, const TLcfItemItem& Item) const {
-  if (Slot == 1 && IsTwoWeapon()) return Item.Type() == TItemType::Weapon;
-  // The equipment types follow the slots in order from the weapon.
-  return int32_t(Item.ItemType) == Slot + int32_t(TItemType::Weapon);
+  if (Slot == 1 && IsTwoWeapon()) return Item.IsWeapon();
+  return Item.IsEquipment() && Item.EquipSlot() == Slot;
 }
 
 bool TLcfgPlayerItem::CanEquip(int32_t Slot, int32_t ItemId) const {
@@ -233,7 +230,7 @@ bool TLcfgPlayerItem::AnyEquipped(bool Weapons, Test&& T) const {
   for (int32_t Slot = 0; Slot < SlotCount; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[static_cast<size_t>(Slot)]);
     if (!Item) continue;
-    const bool Match = Weapons ? Slot <= 1 && Item->Type() == TItemType::Weapon : IsArmourType(*Item);
+    const bool Match = Weapons ? Slot <= 1 && Item->IsWeapon() : Item->IsArmor();
     if (Match && T(*Item)) return true;
   }
   return false;
@@ -249,13 +246,13 @@ int32_t TLcfgPlayerItem::GetAttributeRank(int32_t Attribute) const {
 
 const TLcfItemItem* TLcfgPlayerItem::HandWeapon() const {
   const TLcfItemItem* Item = ItemRecord(GetEquipment(Hand == 1 ? 1 : 0));
-  return Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
+  return Item && Item->IsWeapon() ? Item : nullptr;
 }
 
 int32_t TLcfgPlayerItem::GetHandAgility() const {
   int64_t V = int64_t{CurveAt(5, Level)} + Modifiers[5];
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id); Item && IsArmourType(*Item)) V += Item->Bonuses[3];
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->IsArmor()) V += Item->Bonuses[3];
   if (const TLcfItemItem* W = HandWeapon()) V += W->Bonuses[3];
   return LcfgClamp(V, 1, 999);
 }
@@ -277,7 +274,7 @@ std::array<const TLcfItemItem*, 2> TLcfgPlayerItem::HandWeapons() const {
   std::array<const TLcfItemItem*, 2> Out{};
   for (size_t Slot = 0; Slot < 2; ++Slot) {
     const TLcfItemItem* Item = ItemRecord(Equipment[Slot]);
-    Out[Slot] = Item && Item->Type() == TItemType::Weapon ? Item : nullptr;
+    Out[Slot] = Item && Item->IsWeapon() ? Item : nullptr;
   }
   return Out;
 }
@@ -328,8 +325,7 @@ bool TLcfgPlayerItem::HasFirstStrike() const {
 // the two hands.
 bool TLcfgPlayerItem::AnyWeaponInAnySlot(size_t Flag) const {
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id);
-        Item && Item->Type() == TItemType::Weapon && Item->Traits[Flag])
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->IsWeapon() && Item->Traits[Flag])
       return true;
   return false;
 }
@@ -379,7 +375,7 @@ int32_t TLcfgPlayerItem::HandWeaponStateChance(int32_t Condition) const {
 int32_t TLcfgPlayerItem::HandAttackDamage(const TLcfgUnitItem& Target) const {
   int64_t Attack = int64_t{CurveAt(2, Level)} + Modifiers[2];
   for (uint16_t Id : Equipment)
-    if (const TLcfItemItem* Item = ItemRecord(Id); Item && IsArmourType(*Item)) Attack += Item->Bonuses[0];
+    if (const TLcfItemItem* Item = ItemRecord(Id); Item && Item->IsArmor()) Attack += Item->Bonuses[0];
   const TLcfItemItem* W = HandWeapon();
   std::vector<int32_t> Attributes;
   if (W) {
@@ -392,9 +388,9 @@ int32_t TLcfgPlayerItem::HandAttackDamage(const TLcfgUnitItem& Target) const {
 
 int32_t TLcfgPlayerItem::GetWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
-  if (First && First->Type() == TItemType::Weapon) return First->Animation;
+  if (First && First->IsWeapon()) return First->Animation;
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
-  if (IsTwoWeapon() && Second && Second->Type() == TItemType::Weapon) return Second->Animation;
+  if (IsTwoWeapon() && Second && Second->IsWeapon()) return Second->Animation;
   return DbActor().UnarmedAnimation;
 }
 
@@ -402,9 +398,7 @@ int32_t TLcfgPlayerItem::GetSecondWeaponAnimation() const {
   const TLcfItemItem* First = ItemRecord(GetEquipment(0));
   const TLcfItemItem* Second = ItemRecord(GetEquipment(1));
   if (PrimeRules()) return IsTwoWeapon() && First && Second ? Second->Animation : 0;
-  if (!IsTwoWeapon() || !First || !Second || First->Type() != TItemType::Weapon ||
-      Second->Type() != TItemType::Weapon)
-    return 0;
+  if (!IsTwoWeapon() || !First || !Second || !First->IsWeapon() || !Second->IsWeapon()) return 0;
   return Second->Animation;
 }
 

@@ -362,7 +362,7 @@ bool TLcfBattleScene::TargetBySkillScope(int32_t SkillId) {
     A.TargetKind = TTargetKind::None;
     return true;
   }
-  switch (TSkillScope(Skill.Scope)) {
+  switch (Skill.ScopeKind()) {
     case TSkillScope::Enemy:
       return ChooseEnemyTarget();
     case TSkillScope::Enemies:

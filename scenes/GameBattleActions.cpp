@@ -268,7 +268,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
     if (Skill) {
       Data = Skill->BattleData.Find(A.Id());
       // Only a skill on one enemy goes to its target.
-      ToTargetAllowed = Skill->Scope == uint8_t(TSkillScope::Enemy);
+      ToTargetAllowed = Skill->ScopeKind() == TSkillScope::Enemy;
     }
   } else {
     const int32_t Slot = A.GetEquipment(0) == 0 && IsWeaponItem(A.GetEquipment(1)) ? 1 : 0;

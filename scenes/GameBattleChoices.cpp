@@ -172,7 +172,7 @@ bool TLcfBattleWindowHost::ChooseSkillTarget(int32_t Skill) {
   if (S && S->IsSpecialType()) {
     Set(TTargetKind::None, 0);
   } else if (S) {
-    switch (TSkillScope(S->Scope)) {
+    switch (S->ScopeKind()) {
       case TSkillScope::Enemy:
         Chosen = ChooseEnemyTarget();
         break;

@@ -225,7 +225,7 @@ void TLcfMenuScene::UseSkill() {
   }
   if (!User || !Skill) return PlaySystemSound(TSystemSound::Buzzer);
   bool Success = false;
-  switch (TSkillScope(Skill->Scope)) {
+  switch (Skill->ScopeKind()) {
     case TSkillScope::Self:
       Success = SkillOnTarget(FChosenSkill, *User, *User);
       break;
