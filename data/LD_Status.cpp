@@ -61,10 +61,10 @@ const TFieldTable<TLcfStatusItem>& TLcfStatusItem::Fields() {
 void TLcfStatusItem::Clear() {
   TCatalogRecord::Clear();
   if (Id() != 1) return;
-  Kind = 1;
+  Kind = uint8_t(TStatusKind::Lasting);
   Color = 5;
   Priority = 100;
-  Restriction = 1;
+  Restriction = uint8_t(TStatusRestriction::CannotAct);
 }
 
 void TLcfStatusItem::LoadFromStream(TByteReader& Stream) {

@@ -16,16 +16,18 @@ enum class TStatusKind : uint8_t { EndsWithBattle, Lasting };
 // neither.
 enum class TStatusChange : int32_t { Lose, Gain };
 
+// What a condition does to its holder's actions in battle.
+enum class TStatusRestriction : uint8_t { None, CannotAct, AttacksOpponents, AttacksAllies };
+
 class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
  public:
   using TClearedWhole = TLcfStatusItem;
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
-  uint8_t Kind;      // a TStatusKind
-  int32_t Color;     // colour of the name
-  int32_t Priority;  // the shown condition has the highest; ties to the higher id
-  // 0 none, 1 cannot act, 2 attacks opponents at random, 3 attacks allies at random.
-  uint8_t Restriction;
+  uint8_t Kind;                    // a TStatusKind
+  int32_t Color;                   // colour of the name
+  int32_t Priority;                // the shown condition has the highest; ties to the higher id
+  uint8_t Restriction;             // a TStatusRestriction; the opponents or allies are attacked at random
   std::array<int32_t, 5> Chances;  // percent for ranks 0..4
   int32_t HoldTurns;               // turns before the release chance is rolled
   // Percent chance each turn to be released; above 0 a lasting condition also ends with the
@@ -67,6 +69,7 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
   void LoadFromStream(TByteReader& Stream) override;
   bool EndsWithBattle() const { return Kind == uint8_t(TStatusKind::EndsWithBattle); }
   bool Lasts() const { return Kind == uint8_t(TStatusKind::Lasting); }
+  bool Restricts(TStatusRestriction R) const { return Restriction == uint8_t(R); }
   bool LosesHp() const { return HpChangeKind == int32_t(TStatusChange::Lose); }
   bool GainsHp() const { return HpChangeKind == int32_t(TStatusChange::Gain); }
   bool LosesSp() const { return SpChangeKind == int32_t(TStatusChange::Lose); }

@@ -23,8 +23,6 @@ constexpr int32_t PopupWidth = 64, PopupHeight = 16;
 
 int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
-constexpr uint8_t CannotAct = 1, AttacksOpponents = 2, AttacksAllies = 3;
-
 }  // namespace
 
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
@@ -422,22 +420,23 @@ bool TLcfgUnitItem::HasEquipLockState() const {
 }
 bool TLcfgUnitItem::CanAct() const {
   return !AnyState(*this, int32_t(States().size()),
-                   [](const TLcfStatusItem& S) { return S.Restriction == CannotAct; });
+                   [](const TLcfStatusItem& S) { return S.Restricts(TStatusRestriction::CannotAct); });
 }
 bool TLcfgUnitItem::AttacksOpponentsRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksOpponents; });
+                  [](const TLcfStatusItem& S) { return S.Restricts(TStatusRestriction::AttacksOpponents); });
 }
 bool TLcfgUnitItem::AttacksAlliesRandomly() const {
   return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return S.Restriction == AttacksAllies; });
+                  [](const TLcfStatusItem& S) { return S.Restricts(TStatusRestriction::AttacksAllies); });
 }
 bool TLcfgUnitItem::ActsFreely() const {
   return CanAct() && !AttacksOpponentsRandomly() && !AttacksAlliesRandomly();
 }
 bool TLcfgUnitItem::IsHelpless() const {
-  return AnyState(*this, int32_t(States().size()),
-                  [](const TLcfStatusItem& S) { return S.Restriction == CannotAct && S.ReleaseChance == 0; });
+  return AnyState(*this, int32_t(States().size()), [](const TLcfStatusItem& S) {
+    return S.Restricts(TStatusRestriction::CannotAct) && S.ReleaseChance == 0;
+  });
 }
 
 void TLcfgUnitItem::FullRecovery() {
