@@ -90,10 +90,15 @@ class TLcfVocabularyShop {
   std::array<std::string, 11> Texts;
 };
 
+// The texts of an inn's question, in chunk order: the words before the price and after the
+// currency, an extra line, the answers to stay and to decline.
+enum class TInnText : size_t { BeforePrice, AfterPrice, ExtraLine, Stay, Decline };
+
 // The five texts of one inn type, in chunk order.
 class TLcfVocabularyInn {
  public:
   std::array<std::string, 5> Texts;
+  const std::string& Text(TInnText T) const { return Texts[size_t(T)]; }
 };
 
 class TLcfVocabulary : public TCatalogBaseItem {

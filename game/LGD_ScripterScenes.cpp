@@ -102,15 +102,16 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
     return;
   }
   const TLcfVocabularyInn* Texts = &LcfVocabulary->InnTexts(Line.Args(0));
-  const auto Text = [Texts](size_t I) { return Texts ? Texts->Texts[I] : std::string(); };
+  const auto Text = [Texts](TInnText T) { return Texts ? Texts->Text(T) : std::string(); };
   const std::string Currency = LcfVocabulary->Term(CurrencyWord);
   LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();
-  Host.AddMessageLine("\\$" + Text(0) + "\001" + std::to_string(InnPrice) + Currency + Text(1));
-  if (!Text(2).empty()) Host.AddMessageLine(Text(2));
+  Host.AddMessageLine("\\$" + Text(TInnText::BeforePrice) + "\001" + std::to_string(InnPrice) + Currency +
+                      Text(TInnText::AfterPrice));
+  if (!Text(TInnText::ExtraLine).empty()) Host.AddMessageLine(Text(TInnText::ExtraLine));
   const int32_t Gold = LcfgPartyInfo->Gold;
-  Host.AddChoiceLine((Gold < InnPrice ? "\\C[3]" : "\\C[0]") + Text(3));
-  Host.AddChoiceLine("\\C[0]" + Text(4));
+  Host.AddChoiceLine((Gold < InnPrice ? "\\C[3]" : "\\C[0]") + Text(TInnText::Stay));
+  Host.AddChoiceLine("\\C[0]" + Text(TInnText::Decline));
   Host.SetChoice(2, Result);
   Host.SetInnQuestion(InnPrice);
   WaitingForMessage = 1;
