@@ -65,7 +65,7 @@ void BM_ShopBuyListFrame(benchmark::State& State) {
     };
 
     TLcfShopScene Scene;
-    Scene.Prepare(Goods, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
+    Scene.Prepare(Goods, 0, TShopMode::BuyOnly, TLcfgBranchResult());
     Press();
     Scene.Update();
     bench::TFrameTime Time;

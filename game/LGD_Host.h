@@ -22,6 +22,16 @@ enum class TTransitionType : uint8_t;
 // Who the forced escape makes flee: the party, every enemy, or one enemy of the troop.
 enum class TEscapers : int32_t { Party, Troop, Enemy };
 
+// What a shop offers: its commands to buy or sell, or straight to the goods or the party's items.
+enum class TShopMode : int32_t { BuyAndSell, BuyOnly, SellOnly };
+
+// The shop mode of an event command's code; a code outside them counts as BuyAndSell.
+constexpr TShopMode ShopModeOf(int32_t Code) {
+  return Code >= int32_t(TShopMode::BuyAndSell) && Code <= int32_t(TShopMode::SellOnly)
+             ? TShopMode(Code)
+             : TShopMode::BuyAndSell;
+}
+
 // A battle the hero's encounter hands to the battle scene.
 struct TLcfgEncounterBattle {
   int32_t TroopId = 0;
@@ -106,7 +116,7 @@ class TLcfgHost {
   virtual void CheckGameOver() {}
   // The shop and the name entry given what the event asked for, the message window hidden; the
   // interpreter then requests the scene.
-  virtual void OpenShop(int32_t /*Mode*/, int32_t /*MessageSet*/, std::vector<int32_t> /*Goods*/,
+  virtual void OpenShop(TShopMode /*Mode*/, int32_t /*MessageSet*/, std::vector<int32_t> /*Goods*/,
                         const TLcfgBranchResult& /*Result*/) {}
   virtual void OpenNameInput(int32_t /*ActorId*/, int32_t /*Page*/, bool /*ShowCurrentName*/) {}
 

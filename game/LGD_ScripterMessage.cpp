@@ -95,7 +95,7 @@ void TLcfgBaseScripter::OnShop(TLcfgScriptData& Frame, const TLcfEventScriptLine
   std::vector<int32_t> Goods;
   for (int32_t I = 4; I < Line.ArgCount(); ++I) Goods.push_back(Line.Args(I));
   Frame.GrowBranchResults(TLcfgScriptData::ClampIndent(Line.Indent) + 1);
-  LcfgHost().OpenShop(Line.Args(0), Line.Args(1), std::move(Goods),
+  LcfgHost().OpenShop(ShopModeOf(Line.Args(0)), Line.Args(1), std::move(Goods),
                       TLcfgBranchResult(*this, Frame, Line.Indent));
   LcfgSystem->SetScene(TSceneId::Shop);
 }

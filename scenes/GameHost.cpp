@@ -105,7 +105,7 @@ void TScenesHost::ShowScreen(TTransitionType Type) {
   if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
 }
 
-void TScenesHost::OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
+void TScenesHost::OpenShop(TShopMode Mode, int32_t MessageSet, std::vector<int32_t> Goods,
                            const TLcfgBranchResult& Result) {
   if (LcfShopScene) LcfShopScene->Prepare(std::move(Goods), MessageSet, Mode, Result);
   if (LcfMessageWindow) LcfMessageWindow->Hide();

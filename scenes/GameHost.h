@@ -52,7 +52,7 @@ class TScenesHost : public TLcfgGameHost {
   bool IsTestPlay() override;
   // F10 in test play.
   bool SkipKeyHeld() override;
-  void OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
+  void OpenShop(TShopMode Mode, int32_t MessageSet, std::vector<int32_t> Goods,
                 const TLcfgBranchResult& Result) override;
   void OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentName) override;
 };

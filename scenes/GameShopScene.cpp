@@ -152,11 +152,11 @@ void TLcfShopItemNumberWindow::Update() {
 
 TLcfShopScene::TLcfShopScene() : FBuyList(FGoods) {}
 
-void TLcfShopScene::Prepare(std::vector<int32_t> Goods, int32_t MessageSet, int32_t Mode,
+void TLcfShopScene::Prepare(std::vector<int32_t> Goods, int32_t MessageSet, TShopMode Mode,
                             TLcfgBranchResult Result) {
   FGoods = std::move(Goods);
   FMessageSet = MessageSet >= 0 && MessageSet <= 2 ? MessageSet : 0;
-  FMode = Mode >= 0 && Mode <= 2 ? TMode(Mode) : BuyAndSell;
+  FMode = Mode;
   FResult = Result;
 }
 
@@ -211,10 +211,10 @@ void TLcfShopScene::Start() {
   FTextLimit = Face ? 38 : 50;
   FStarted = true;
   switch (FMode) {
-    case BuyOnly:
+    case TShopMode::BuyOnly:
       ShowBuyList();
       break;
-    case SellOnly:
+    case TShopMode::SellOnly:
       ShowSellList();
       break;
     default:
@@ -365,7 +365,7 @@ void TLcfShopScene::Update() {
         }
       } else if (Cancel) {
         Play(TSystemSound::Cancel);
-        if (FMode == BuyOnly)
+        if (FMode == TShopMode::BuyOnly)
           Leave();
         else
           ShowCommands(false);
@@ -396,7 +396,7 @@ void TLcfShopScene::Update() {
         }
       } else if (Cancel) {
         Play(TSystemSound::Cancel);
-        if (FMode == SellOnly)
+        if (FMode == TShopMode::SellOnly)
           Leave();
         else
           ShowCommands(false);

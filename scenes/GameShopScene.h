@@ -49,7 +49,6 @@ class TLcfShopItemNumberWindow : public TLcfWindow {
 class TLcfShopScene : public TLcfScene {
  public:
   enum TState : int { Commands, BuyList, BuyNumber, Bought, SellList, SellNumber, Sold };
-  enum TMode : int { BuyAndSell, BuyOnly, SellOnly };
   // The frames the thanks stay before the list comes back.
   static constexpr int ThanksFrames = 30;
   // Marks of DrawParty: the row of the small icon.
@@ -60,9 +59,9 @@ class TLcfShopScene : public TLcfScene {
   void Update() override;
   void Draw() override;
 
-  // What the interpreter sets before switching to the scene. A message set or mode outside
-  // 0..2 counts as 0.
-  void Prepare(std::vector<int32_t> Goods, int32_t MessageSet, int32_t Mode, TLcfgBranchResult Result);
+  // What the interpreter sets before switching to the scene. A message set outside 0..2 counts
+  // as 0.
+  void Prepare(std::vector<int32_t> Goods, int32_t MessageSet, TShopMode Mode, TLcfgBranchResult Result);
 
   void Start();
   void Leave();
@@ -111,7 +110,7 @@ class TLcfShopScene : public TLcfScene {
   TState FState = Commands;
   bool FStarted = false;
   int32_t FMessageSet = 0;
-  TMode FMode = BuyAndSell;
+  TShopMode FMode = TShopMode::BuyAndSell;
   TLcfgBranchResult FResult;
   int FTimer = 0;
   int32_t FSoldItem = 0;

@@ -14,9 +14,9 @@ struct TSceneHost : TFakeHost {
   std::vector<int32_t> Shop;  // mode, message set, goods
   TLcfgBranchResult ShopResult;
   std::vector<int32_t> Name;  // actor, page, show name
-  void OpenShop(int32_t Mode, int32_t MessageSet, std::vector<int32_t> Goods,
+  void OpenShop(TShopMode Mode, int32_t MessageSet, std::vector<int32_t> Goods,
                 const TLcfgBranchResult& Result) override {
-    Shop = {Mode, MessageSet};
+    Shop = {int32_t(Mode), MessageSet};
     Shop.insert(Shop.end(), Goods.begin(), Goods.end());
     ShopResult = Result;
   }
@@ -56,6 +56,18 @@ TEST_F(ScripterSceneTest, TheShopsOutcomeChoosesItsCase) {
     EXPECT_GT(FramesUntilIdle(), 0);
     EXPECT_EQ(Var(1), Outcome == 0 ? 10 : 20);
     EXPECT_EQ(Var(2), 7);
+  }
+}
+
+TEST_F(ScripterSceneTest, AShopModeOutsideTheThreeOffersBuyingAndSelling) {
+  for (const int32_t Code : {3, -1, 1000}) {
+    SCOPED_TRACE(Code);
+    System->SetScene(TSceneId::Map);
+    Run(Script({{CmdShop, 0, {Code, 2, 0, 0, 4}}}));
+    Frame();
+    EXPECT_EQ(Scenes.Shop, (std::vector<int32_t>{int32_t(TShopMode::BuyAndSell), 2, 4}));
+    System->SetScene(TSceneId::Map);
+    FramesUntilIdle();
   }
 }
 

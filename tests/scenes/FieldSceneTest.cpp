@@ -448,7 +448,7 @@ TEST_F(FieldScene, ShopAndNameEntryHandOversTakeTheirFrames) {
     Input->Update();
     if (Key) B->App().KeyEvent(Key, false);
   };
-  Shop.Prepare({1}, 0, TLcfShopScene::BuyOnly, TLcfgBranchResult());
+  Shop.Prepare({1}, 0, TShopMode::BuyOnly, TLcfgBranchResult());
   LcfgSystem->SetScene(TSceneId::Shop);
   EXPECT_EQ(WaitsOf([&] { Field.Update(); }), 10);
   EXPECT_EQ(WaitsOf([&] { Shop.Update(); }), 5);

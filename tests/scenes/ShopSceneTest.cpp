@@ -62,7 +62,7 @@ class ShopSceneTest : public WindowTest {
     LcfgPartyInfo->RemoveItem(Id, 99);
     LcfgPartyInfo->AddItem(Id, N);
   }
-  void Start(int32_t Mode, std::vector<int32_t> Goods = {Ware}) {
+  void Start(TShopMode Mode, std::vector<int32_t> Goods = {Ware}) {
     Scene.Prepare(std::move(Goods), 0, Mode, Result.Handle());
     Input();
     Scene.Update();
@@ -170,7 +170,7 @@ TEST_F(ShopSceneTest, BuyingAndSelling) {
     LcfgPartyInfo->Gold = C.Gold;
     Hold(Ware, C.Held);
     Result.S.TopFrame()->BranchResult(0) = 99;
-    Start(C.Mode);
+    Start(TShopMode(C.Mode));
     EXPECT_EQ(Result.Value(), 1) << "nothing traded yet";
     for (int K : C.Keys) Step(K);
     EXPECT_EQ(Scene.State(), C.State);
@@ -188,7 +188,7 @@ TEST_F(ShopSceneTest, BuyingAndSelling) {
 TEST_F(ShopSceneTest, ThanksStayThirtyFramesOverTheDealAndCancelLeavesBuyOnly) {
   LcfgPartyInfo->Gold = 100;
   Hold(Ware, 0);
-  Start(TLcfShopScene::BuyOnly);
+  Start(TShopMode::BuyOnly);
   Step(vk::Return);
   const std::vector<uint8_t> Deal = PixelsOf(Scene.NumberWindow().Surface());
   Step(vk::Return);
@@ -212,7 +212,7 @@ TEST_F(ShopSceneTest, ThanksStayThirtyFramesOverTheDealAndCancelLeavesBuyOnly) {
 
 TEST_F(ShopSceneTest, NoResultAskedForIsNoResultWritten) {
   LcfgPartyInfo->Gold = 100;
-  Scene.Prepare({Ware}, 7, 1, TLcfgBranchResult());
+  Scene.Prepare({Ware}, 7, TShopMode::BuyOnly, TLcfgBranchResult());
   Input();
   Scene.Update();
   Step(vk::Return);
@@ -273,7 +273,7 @@ TEST_F(ShopSceneTest, EquipmentMarksLeaveTheEquipmentAsItWas) {
   }
   // Drawing the party tries the item on each member and keeps every slot.
   Member.Equipment = {5, 6, 0, 0, 0};
-  Start(TLcfShopScene::BuyOnly, {3});
+  Start(TShopMode::BuyOnly, {3});
   Scene.Draw();
   EXPECT_EQ(Member.Equipment, (std::array<uint16_t, 5>{5, 6, 0, 0, 0}));
 }
@@ -289,7 +289,7 @@ TEST_F(ShopSceneTest, OlderShopFieldsAndWhoMayTakeAnItem) {
   LcfVocabulary->SetTerm(95, "G");
   Item(Ware, "Potion", 0, 1500);
   LcfgPartyInfo->Gold = 100000;
-  Start(TLcfShopScene::BuyOnly);
+  Start(TShopMode::BuyOnly);
   Step(vk::Return);
   Step(vk::Up);
   TLcfShopItemNumberWindow& N = Scene.NumberWindow();
