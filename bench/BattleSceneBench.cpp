@@ -74,7 +74,7 @@ void BM_BattleFrame(benchmark::State& State) {
     bench::TFrameTime Time;
     for (auto _ : State) {
       if (!LcfgMonster->AnimationRunning)
-        LcfgMonster->PlayAnimation(Animation, false, TLcfgMonster::TargetAll);
+        LcfgMonster->PlayAnimation(Animation, false, AnimationTargetCode(TAnimationTarget::All));
       if (!LcfgPlayer->AnimationRunning) LcfgPlayer->PlayAnimation(Animation, false, -1);
       In.Timers.Tick();
       In.Input.Update();

@@ -152,7 +152,7 @@ void BM_EightEnemiesFourActors(benchmark::State& State) {
     TAuroraBoard Board;
     Board.SetSize(320, 240);
     const auto Frame = [&] {
-      if (!Troop.AnimationRunning) Troop.PlayAnimation(1, false, TLcfgMonster::TargetAll);
+      if (!Troop.AnimationRunning) Troop.PlayAnimation(1, false, AnimationTargetCode(TAnimationTarget::All));
       if (!Actors.AnimationRunning) Actors.PlayAnimation(1, false, -1);
       for (int32_t K = 0; K < 4; ++K) {
         TLcfgPlayerItem& A = *Party.GetMember(K);

@@ -17,7 +17,9 @@ bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int3
                              int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member,
                              bool Shakes) {
   constexpr int32_t ShakeStrength = 3, ShakeSpeed = 4, ShakeFrames = 30;
-  const int64_t End = Target == -2 ? 2 * int64_t{Graphic.GetLastTimingFrame()} : 2 * int64_t{Frames};
+  const int64_t End = Target == AnimationTargetCode(TAnimationTarget::Screen)
+                          ? 2 * int64_t{Graphic.GetLastTimingFrame()}
+                          : 2 * int64_t{Frames};
   if (Counter >= End) return false;
   const int32_t F = Counter / 2;
   const TAnimationFlash Screen = Graphic.GetScreenFlash(F);
@@ -25,7 +27,7 @@ bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int3
   const TAnimationFlash Flash = Graphic.GetTargetFlash(F);
   const int Shake = Shakes ? Graphic.GetShake(F) : 0;
   for (int32_t K = 0; K < MemberCount; ++K) {
-    if (Target != K && Target != -1) continue;
+    if (Target != K && Target != AnimationTargetCode(TAnimationTarget::All)) continue;
     TLcfgUnitItem* U = Member(K);
     if (!U) continue;
     // Renewed every frame: a flash of 0 frames lasts one frame.

@@ -49,12 +49,16 @@ bool LcfgBattleRunning();
 // The running battle's condition: the context's, else the host's (normal outside battle).
 TBattleCondition LcfgBattleCondition();
 
+// Whom a battle animation plays on: one battler by its party or troop index (0 and up), or one of
+// these.
+enum class TAnimationTarget : int32_t { All = -1, Screen = -2 };
+constexpr int32_t AnimationTargetCode(TAnimationTarget T) { return static_cast<int32_t>(T); }
+
 // One frame of a battle animation playing on one side: Counter is the frame count after this
-// frame, Frames the animation's frame count, Target a member index, -1 every member or -2 the
-// screen. The screen flashes and shakes, the target members flash and shake, the frame's sounds
-// play on odd counts. False, with nothing done, once the animation has ended: at twice its frame
-// count, for the screen at twice its last timing frame. Without Shakes (the older battle) neither
-// the members nor the screen shake.
+// frame, Frames the animation's frame count, Target a member index or a TAnimationTarget code. The screen
+// flashes and shakes, the target members flash and shake, the frame's sounds play on odd counts. False, with
+// nothing done, once the animation has ended: at twice its frame count, for the screen at twice its last
+// timing frame. Without Shakes (the older battle) neither the members nor the screen shake.
 bool LcfgStepBattleAnimation(TLcfAnimationGraphic& Graphic, int32_t Frames, int32_t Counter, int32_t Target,
                              int32_t MemberCount, const std::function<TLcfgUnitItem*(int32_t)>& Member,
                              bool Shakes = true);

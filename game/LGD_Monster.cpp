@@ -601,7 +601,7 @@ void TLcfgMonster::DrawAnimation(TAuroraBoard& Board) {
   if (!AnimationRunning || AnimationId == 0) return;
   // Only an animation on one enemy or on all is drawn; one meant for the screen is drawn once,
   // centred on the battle field above the windows.
-  if (AnimationTarget < TargetAll) return;
+  if (AnimationTarget < AnimationTargetCode(TAnimationTarget::All)) return;
   const int32_t F = AnimationFrame / 2;
   if (FAnimationScope == 1) {
     const bool Large = FSource && FSource->LargeCells();
@@ -609,6 +609,6 @@ void TLcfgMonster::DrawAnimation(TAuroraBoard& Board) {
     return;
   }
   for (int32_t I = 0; I < Count(); ++I)
-    if (AnimationTarget == TargetAll || AnimationTarget == I)
+    if (AnimationTarget == AnimationTargetCode(TAnimationTarget::All) || AnimationTarget == I)
       Items(I)->DrawAnimationAt(Board, FGraphic, FAnimationPosition, F);
 }

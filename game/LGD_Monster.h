@@ -11,6 +11,7 @@
 #include "data/Catalog.h"
 #include "data/LD_Animation.h"
 #include "data/ObjectView.h"
+#include "game/LGD_BattleContext.h"
 #include "game/LGD_Unit.h"
 #include "media/AuroraSheet.h"
 #include "media/GR_Animation.h"
@@ -105,7 +106,6 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
 
 class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
  public:
-  static constexpr int32_t TargetAll = -1, TargetScreen = -2;
   // Animation 0 (an enemy's plain attack) lasts this many frames.
   static constexpr int32_t PlainAttackFrames = 20;
 
@@ -130,7 +130,7 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
   int32_t LivingCount() const;
   void ResetTurnCounters();
 
-  // Target: a troop index, TargetAll or TargetScreen.
+  // Target: a troop index or a TAnimationTarget code.
   void PlayAnimation(int32_t Animation, bool Mirrored, int32_t Target);
   // The older battle's animation, never mirrored.
   void PlayAnimation(int32_t Animation, int32_t Target) { PlayAnimation(Animation, false, Target); }

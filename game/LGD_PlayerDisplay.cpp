@@ -419,9 +419,10 @@ void TLcfgPlayerItem::ShowHit() {
   // alone attacks with the actor's weapon animation, which then is that weapon's.
   const int32_t Second = Hand == 1 ? GetSecondWeaponAnimation() : 0;
   const int32_t Animation = Second > 0 ? Second : GetWeaponAnimation();
-  const int32_t Target = Display.Missile.Enemy >= 0                  ? Display.Missile.Enemy
-                         : Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
-                                                                     : Action.TargetIndex;
+  const int32_t Target = Display.Missile.Enemy >= 0 ? Display.Missile.Enemy
+                         : Action.TargetKind == TTargetKind::Enemies
+                             ? AnimationTargetCode(TAnimationTarget::All)
+                             : Action.TargetIndex;
   if (Animation > 0) LcfgMonster->PlayAnimation(Animation, Mirrored != 0, Target);
   if (TLcfgBattleListener* L = Context().Listener) L->HitMoment(*this, Display.AttacksDone);
 }

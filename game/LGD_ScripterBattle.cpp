@@ -92,7 +92,8 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
     LcfgPlayer->PlayAnimation(Animation, false, Index);
   } else {
     if (Target >= 0 && !TroopEnemy(Target)) return;
-    LcfgMonster->PlayAnimation(Animation, false, Target >= 0 ? Target : TLcfgMonster::TargetAll);
+    LcfgMonster->PlayAnimation(Animation, false,
+                               Target >= 0 ? Target : AnimationTargetCode(TAnimationTarget::All));
   }
   if (Line.Args(2) != 0)
     if (const TLcfAnimationItem* A = LcfAnimation->Find(Animation)) WaitFrames = 2 * A->FrameCount();

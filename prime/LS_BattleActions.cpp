@@ -266,9 +266,10 @@ void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
   int32_t Cost = U.WeaponSpCost();
   if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
   U.LoseSp(Cost);
-  const int32_t Target = U.Action.TargetKind == TTargetKind::Enemy     ? U.Action.TargetIndex
-                         : U.Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
-                                                                       : TLcfgMonster::TargetScreen;
+  const int32_t Target = U.Action.TargetKind == TTargetKind::Enemy ? U.Action.TargetIndex
+                         : U.Action.TargetKind == TTargetKind::Enemies
+                             ? AnimationTargetCode(TAnimationTarget::All)
+                             : AnimationTargetCode(TAnimationTarget::Screen);
   if (U.IsEnemy()) {
     LcfgMonster->AnimationRunning = false;
   } else {
@@ -382,9 +383,9 @@ void TLcfBattleScene::PlaySkill(TLcfgUnitItem& U) {
     const bool Revives = Skill.OnOwnSide() && Skill.ConditionFlag(1);
     if (!Revives && !CheckTarget(U)) return;
     const TTargetKind Kind = U.Action.TargetKind.Get();
-    const int32_t Target = Kind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
+    const int32_t Target = Kind == TTargetKind::Enemies ? AnimationTargetCode(TAnimationTarget::All)
                            : Kind == TTargetKind::Enemy ? U.Action.TargetIndex
-                                                        : TLcfgMonster::TargetScreen;
+                                                        : AnimationTargetCode(TAnimationTarget::Screen);
     LcfgMonster->PlayAnimation(Skill.Animation, Target);
     Wait(20, 40);
     WaitForAnimation();

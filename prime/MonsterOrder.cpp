@@ -18,7 +18,8 @@ std::vector<TMonsterOrder> MonsterDrawOrder(const TLcfgMonster& Troop) {
 void DrawBattle(TLcfgMonster& Troop, TAuroraBoard& Board) {
   const std::vector<TMonsterOrder> Orders = MonsterDrawOrder(Troop);
   for (const TMonsterOrder& O : Orders) Troop.Items(O.Index)->Draw(Board);
-  if (!Troop.AnimationRunning || Troop.AnimationId <= 0 || Troop.AnimationTarget < TLcfgMonster::TargetAll)
+  if (!Troop.AnimationRunning || Troop.AnimationId <= 0 ||
+      Troop.AnimationTarget < AnimationTargetCode(TAnimationTarget::All))
     return;
   TLcfAnimationGraphic& Graphic = Troop.AnimationGraphic();
   const int32_t Frame = Troop.AnimationFrame / 2;
@@ -28,7 +29,7 @@ void DrawBattle(TLcfgMonster& Troop, TAuroraBoard& Board) {
     Graphic.DrawFrame(Board, 160, Large, Frame, 80);
     return;
   }
-  if (Troop.AnimationTarget != TLcfgMonster::TargetAll) {
+  if (Troop.AnimationTarget != AnimationTargetCode(TAnimationTarget::All)) {
     if (TLcfgMonsterItem* E = Troop.Items(Troop.AnimationTarget))
       E->DrawAnimationAt(Board, Graphic, Troop.AnimationPosition(), Frame);
     return;

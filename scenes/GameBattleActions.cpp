@@ -252,8 +252,8 @@ void TLcfBattleScene::AttackAction(TLcfgUnitItem& U) {
 void TLcfBattleScene::PlayEnemyAttackAnimation(TLcfgUnitItem& U) {
   const TTargetKind Kind = U.Action.TargetKind.Get();
   const int32_t Target = Kind == TTargetKind::Actor    ? U.Action.TargetIndex
-                         : Kind == TTargetKind::Actors ? -1
-                                                       : -2;
+                         : Kind == TTargetKind::Actors ? AnimationTargetCode(TAnimationTarget::All)
+                                                       : AnimationTargetCode(TAnimationTarget::Screen);
   LcfgPlayer->PlayAnimation(EnemyAttackAnimation, U.GetMirror(true) != 0, Target);
 }
 

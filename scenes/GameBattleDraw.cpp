@@ -95,14 +95,14 @@ void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
   if (!Record) return;
   // An animation aimed at the whole screen only flashes and sounds; nothing is drawn for it.
   const int32_t Target = P.AnimationTarget;
-  if (Target < -1) return;
+  if (Target < AnimationTargetCode(TAnimationTarget::All)) return;
   const int32_t Frame = P.AnimationFrame / 2;
   if (Record->Scope == 1) {
     P.AnimationGraphic().DrawFrame(Board, 160, Record->LargeCells, Frame, 80);
     return;
   }
   for (int32_t I = 0; I < MemberCount(); ++I)
-    if (Target == -1 || Target == I)
+    if (Target == AnimationTargetCode(TAnimationTarget::All) || Target == I)
       if (TLcfgPlayerItem* A = Member(I))
         A->DrawAnimationAt(Board, P.AnimationGraphic(), Record->Position, Frame);
 }

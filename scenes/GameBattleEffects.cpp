@@ -64,7 +64,9 @@ int32_t TLcfBattleScene::StartSkillAnimationOn(TLcfgUnitItem& U) {
   const TTargetKind Kind = Act.TargetKind.Get();
   const bool OnActors = AimsAtActors(Kind) || (Kind == TTargetKind::None && U.IsActor());
   const bool All = Kind == TTargetKind::Actors || Kind == TTargetKind::Enemies;
-  const int32_t Target = AimsAtOne(Kind) ? Act.TargetIndex : All ? -1 : -2;
+  const int32_t Target = AimsAtOne(Kind) ? Act.TargetIndex
+                         : All           ? AnimationTargetCode(TAnimationTarget::All)
+                                         : AnimationTargetCode(TAnimationTarget::Screen);
   // Animation 0 shows nothing on the actors; on the troop it is the plain attack's sound and
   // 20 frames, which hold the next action back as any animation does.
   if (Skill.Animation < 0) return Target;
@@ -137,10 +139,12 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const bool One = AimsAtOne(ReflectionKind.Get());
   if (Skill.Animation < 0) return;
   if (!AimsAtEnemies(ReflectionKind.Get()))
-    LcfgPlayer->PlayAnimation(Skill.Animation, Mirror, One ? MemberIndex(U) : -1);
+    LcfgPlayer->PlayAnimation(Skill.Animation, Mirror,
+                              One ? MemberIndex(U) : AnimationTargetCode(TAnimationTarget::All));
   else
     LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
-                               One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex() : -1);
+                               One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex()
+                                                  : AnimationTargetCode(TAnimationTarget::All));
 }
 
 void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {

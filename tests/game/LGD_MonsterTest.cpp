@@ -516,11 +516,11 @@ TEST_F(TroopTest, TroopAnimationsEndByTheirFramesOrTimings) {
   EXPECT_EQ(Heard, (std::vector<int32_t>{3, 5}));
   EXPECT_EQ(E(1).ShakeFrames > 0, true);
   EXPECT_EQ(E(0).ShakeFrames, 0) << "only the target shakes";
-  EXPECT_EQ(Run(1, TLcfgMonster::TargetScreen), 6) << "twice the last timing frame";
+  EXPECT_EQ(Run(1, AnimationTargetCode(TAnimationTarget::Screen)), 6) << "twice the last timing frame";
   EXPECT_EQ(Run(0, 0), 20) << "an enemy's plain attack";
   EXPECT_EQ(Troop.AnimationFrame, 20);
   // Every member is the target of -1: both flash red on the timed frame.
-  Troop.PlayAnimation(1, false, TLcfgMonster::TargetAll);
+  Troop.PlayAnimation(1, false, AnimationTargetCode(TAnimationTarget::All));
   for (int F = 0; F < 4; ++F) Troop.UpdateBattle();
   EXPECT_EQ(E(0).FlashRed, 31);
   EXPECT_EQ(E(1).FlashRed, 31);
@@ -537,8 +537,8 @@ TEST_F(TroopTest, TroopAnimationsAreDrawnOnTheirTargetOrOnceAtTheScreensCentre) 
   TLcfAnimationItem& Anim = gametest::MakeRingAnimation(Dir, 1);
   TAuroraBoard Board;
   Board.SetSize(320, 240);
-  for (const gametest::TAnimationBoxCase& C :
-       gametest::TroopAnimationBoxCases(TLcfgMonster::TargetAll, TLcfgMonster::TargetScreen)) {
+  for (const gametest::TAnimationBoxCase& C : gametest::TroopAnimationBoxCases(
+           AnimationTargetCode(TAnimationTarget::All), AnimationTargetCode(TAnimationTarget::Screen))) {
     SCOPED_TRACE(C.Name);
     Anim.Scope = C.Scope;
     Troop.PlayAnimation(1, false, C.Target);

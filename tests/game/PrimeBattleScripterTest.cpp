@@ -171,7 +171,7 @@ TEST_F(PrimeBattleScripterTest, BattleCommands) {
   EXPECT_EQ(Troop.AnimationTarget, 1) << "troop index 1, not the actor with id 1";
   EXPECT_FALSE(LcfgPlayer->AnimationRunning);
   RunBattle(Script({{CmdBattleAnimation, 0, {1, -3, 0, 1, 0}}}));
-  EXPECT_EQ(Troop.AnimationTarget, TLcfgMonster::TargetAll);
+  EXPECT_EQ(Troop.AnimationTarget, AnimationTargetCode(TAnimationTarget::All));
   B.PushFrame(0, Script({{CmdBattleAnimation, 0, {1, 0, 1}}}));
   B.Step();
   EXPECT_EQ(B.WaitFrames, 2 * LcfAnimation->Find(1)->FrameCount());

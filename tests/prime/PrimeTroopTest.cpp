@@ -212,8 +212,8 @@ TEST_F(PrimeTroopTest, TheRunningAnimationIsDrawnOverItsTargetsButNeverForTheScr
   Troop.PlayAnimation(1, 0);
   const uint16_t Ring = DrawnAt(160, 80);
   ASSERT_NE(Ring, DrawnAt(100, 110)) << "the ring stands apart from the enemies";
-  for (const gametest::TAnimationBoxCase& C :
-       gametest::TroopAnimationBoxCases(TLcfgMonster::TargetAll, TLcfgMonster::TargetScreen)) {
+  for (const gametest::TAnimationBoxCase& C : gametest::TroopAnimationBoxCases(
+           AnimationTargetCode(TAnimationTarget::All), AnimationTargetCode(TAnimationTarget::Screen))) {
     SCOPED_TRACE(C.Name);
     Anim.Scope = C.Scope;
     Troop.PlayAnimation(1, C.Target);
