@@ -70,9 +70,12 @@ class FileSystem {
   // only once complete and flushes the folder that holds them, so a crash or a full disk
   // mid-write leaves the old file whole, and a write that reports success survives a power loss.
   // A failed write removes the temporary file; a failed flush of the folder after the rename is a
-  // failed write, though the new file may stand. The temporary file is always made new: a link in
-  // its place is removed, never written through, and a folder there is a failure. A link at Path
-  // itself is replaced, not followed. False on failure, with Why filled.
+  // failed write, though the new file may stand. Each write makes a temporary file of its own,
+  // new (never a link, never a file already there) and locked while it is written, so writes of
+  // one file at once each rename their own whole file, and Path ends as the last one renamed. A
+  // temporary file of Path that no live write holds (a killed write left it) is removed by the
+  // next write of Path. A link at Path itself is replaced, not followed. False on failure, with
+  // Why filled.
   static bool WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why);
   // Tests: stand-ins for the system calls of an atomic write (to fail or die at any of them, or
   // to see their order); an empty one is the system's own call.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -434,66 +435,75 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
         EXPECT_THROW(Write(), EFileOpenError);
       platform::FileSystem::SetWriteCallsForTests({});
       ASSERT_EQ(testkit::ReadFile(SlotFile(5)), Old);
-      // A failure the program lives through leaves no temporary file behind.
-      if (!Kill) {
-        ASSERT_FALSE(std::filesystem::exists(SlotFile(5).string() + ".tmp"));
-      } else if (Limit + 1 < Size) {
-        std::filesystem::remove(SlotFile(5).string() + ".tmp");
-      }
+      // A failure the program lives through leaves no temporary file behind; a killed save
+      // leaves its own, which the next save removes, so they never pile up.
+      ASSERT_EQ(testkit::TemporaryFilesOf(SlotFile(5)).size(), Kill ? 1u : 0u);
     }
   }
-  // The next save after a crash goes through, over the temporary file left behind.
+  // The next save after a crash goes through, and takes away the temporary file left behind.
   Save->SaveSlot(5);
   EXPECT_EQ(testkit::ReadFile(SlotFile(5)), W.Bytes());
+  EXPECT_EQ(testkit::TemporaryFilesOf(SlotFile(5)), std::vector<std::string>{});
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(5));
   EXPECT_EQ(LcfgSystem->GetVariable(200), 7);
 }
 
+// A game folder may carry anything by the names of a save's temporary files: the one name earlier
+// versions used, or one of the names a write takes now. A save writes through none of them, and
+// what is no write's file (a link, a stale file) goes; a folder by such a name stays, and is no
+// obstacle.
 TEST_F(SaveDataTest, ASaveOverWhatAGameFolderCarriesNeverWritesThroughIt) {
   PlaySome();
   // What a save of this game holds, written where nothing is in the way.
   Save->SaveSlot(9);
   const std::vector<uint8_t> Whole = testkit::ReadFile(SlotFile(9));
   const auto Outside = Dir.Write("Outside/file", "outside");
-  const std::string Temp = SlotFile(3).string() + ".tmp";
+  const std::string Earlier = SlotFile(3).string() + ".tmp";
+  const std::string Taken = SlotFile(3).string() + ".77-0123456789abcdef.tmp";
   struct TCase {
     const char* Name;
-    std::function<void()> Lay;
-    bool Saves;
+    std::string Temp;
+    std::function<void(const std::string&)> Lay;
+    bool Stays;  // what was laid is still there after the save
   };
+  const auto LinkOut = [&](const std::string& T) { std::filesystem::create_symlink(Outside, T); };
+  const auto LinkToNothing = [&](const std::string& T) {
+    std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", T);
+  };
+  const auto Stale = [&](const std::string& T) { std::ofstream(T, std::ios::binary) << "half a save"; };
+  const auto Folder = [&](const std::string& T) { std::filesystem::create_directory(T); };
   // clang-format off
   const TCase Cases[] = {
-      {"temporary file linked out", [&] { std::filesystem::create_symlink(Outside, Temp); }, true},
-      {"temporary link to nothing", [&] { std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", Temp); }, true},
-      {"stale temporary file", [&] { Dir.Write("Game/Save03.lsd.tmp", "half a save"); }, true},
-      {"save linked out", [&] { std::filesystem::create_symlink(Outside, SlotFile(3)); }, true},
-      {"folder as temporary file", [&] { std::filesystem::create_directory(Temp); }, false},
+      {"earlier temporary file linked out", Earlier, LinkOut, false},
+      {"earlier temporary link to nothing", Earlier, LinkToNothing, false},
+      {"earlier stale temporary file", Earlier, Stale, false},
+      {"folder as earlier temporary file", Earlier, Folder, true},
+      {"temporary file linked out", Taken, LinkOut, false},
+      {"temporary link to nothing", Taken, LinkToNothing, false},
+      {"stale temporary file", Taken, Stale, false},
+      {"folder as temporary file", Taken, Folder, true},
+      {"save linked out", SlotFile(3).string(), LinkOut, false},
   };
   // clang-format on
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::filesystem::remove(SlotFile(3));
-    std::filesystem::remove(Temp);
+    std::filesystem::remove(Earlier);
+    std::filesystem::remove(Taken);
     WriteSlot(3, Magic());
-    if (std::string(C.Name) == "save linked out") std::filesystem::remove(SlotFile(3));
-    C.Lay();
-    if (C.Saves) {
-      Save->SaveSlot(3);
-      EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
-      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
-      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Temp)));
-    } else {
-      EXPECT_THROW(Save->SaveSlot(3), EFileOpenError);
-      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Magic());
-      EXPECT_TRUE(std::filesystem::is_directory(Temp));
+    if (C.Temp == SlotFile(3).string()) std::filesystem::remove(SlotFile(3));
+    C.Lay(C.Temp);
+    Save->SaveSlot(3);
+    EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
+    EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
+    if (C.Temp != SlotFile(3).string()) {
+      EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(C.Temp)), C.Stays);
     }
     EXPECT_EQ(testkit::ReadFile(Outside), (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}));
     EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "Outside" / "new"));
   }
-  // Once the folder is gone the slot saves, and the save loads whole.
-  std::filesystem::remove(Temp);
-  Save->SaveSlot(3);
+  // The save loads whole.
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(3));
   EXPECT_EQ(LcfgSystem->GetVariable(3), 42);

@@ -926,7 +926,7 @@ TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
   const std::string Slot1 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1));
   const std::string Slot3 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(3));
   {
-    std::filesystem::create_directories(Slot3 + ".tmp");
+    std::filesystem::create_directories(Slot3);
     TLcfSaveFileScene Saves;
     Saves.Prepare(true, false);
     LcfgSystem->LastSaveSlot = 3;
@@ -937,7 +937,7 @@ TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
     Saves.Update();
     Release(platform::vk::Return);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Save not written: " + Slot3 + ".tmp: a folder, not a file\n");
+              "Save not written: " + Slot3 + ": a folder, not a file\n");
   }
   {
     TLcfSaveFileScene Saves;
