@@ -1,13 +1,12 @@
 #include "data/LD_Resource.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <utility>
 
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "data/SaidOnce.h"
 #include "platform/FileSystem.h"
 
 const std::vector<std::string> ImageExtensions = {"bmp", "png", "xyz"};
@@ -102,12 +101,8 @@ void FindAudioFile(const std::string& Name, const std::string& Folder,
   // A found path is absolute and built from a folder, so it is never the bare name.
   if (Name.empty() || Path != Name) return;
   // Games play the same music and sounds over and over: one line a name, not one a play. The
-  // places looked in are part of the key, so another game folder reports its own misses.
-  static std::set<std::string> Reported;
-  const std::string Line =
-      Folder + " \"" + platform::FileSystem::ToNative(Name) + "\" not found: " + LookupOf(Name);
-  if (!Reported.insert(Line).second) return;
-  std::fprintf(stderr, "%s\n", Line.c_str());
+  // places looked in are part of the line, so another game folder reports its own misses.
+  SayOnce(Folder + " \"" + platform::FileSystem::ToNative(Name) + "\" not found: " + LookupOf(Name));
 }
 
 bool IsRiffFile(const std::string& Path) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "data/SaidOnce.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Event.h"
@@ -381,12 +383,13 @@ namespace {
 
 // The save file of a slot read into Bytes; false when the slot holds none. Only the save folder's
 // own file is read: anything else in its place (a link out of the folder, a FIFO, a link to
-// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why.
+// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why, once for
+// the slot and that reason however often the screens look at it again.
 bool ReadSlotFile(int Slot, const std::string& Path, std::vector<uint8_t>& Bytes) {
   std::string Detail;
   const TFileFound Found = ReadFileIn(Path, TLcfgSaveData::SlotFolder(), Bytes, Detail);
   if (Found == TFileFound::Refused)
-    std::fprintf(stderr, "Save slot %d treated as empty: %s\n", Slot, Detail.c_str());
+    SayOnce("Save slot " + std::to_string(Slot) + " treated as empty: " + Detail);
   return Found == TFileFound::Read;
 }
 

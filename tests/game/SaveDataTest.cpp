@@ -570,7 +570,12 @@ TEST_F(SaveDataTest, ASlotLeadingOutOfTheSaveFolderShowsEmptyAndNothingOutsideIs
       EXPECT_EQ(GameBytes(), Before);
       const std::string Line =
           "Save slot 3 treated as empty: " + SlotFile(3).string() + ": " + C.Reason + "\n";
-      EXPECT_EQ(Said, Line + Line) << "one line for the header read, one for the load";
+      EXPECT_EQ(Said, Line) << "one line for the slot and its reason, for the header read and the load";
+      // The screens look at every slot each time they open: the line is not said again.
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(Save->ReadHeader(3));
+      EXPECT_FALSE(Save->LoadSlot(3));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
   }
 }

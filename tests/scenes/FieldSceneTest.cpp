@@ -918,6 +918,14 @@ TEST_F(TitleAndSaves, ASlotLinkedOutOfTheGameShowsEmptyOnTheLoadScreen) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
   EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+  // The screen opened again, as a player does all through a game: the slot shows empty, and the
+  // line is not said again.
+  TLcfSaveFileScene Again;
+  Again.Prepare(false, false);
+  testing::internal::CaptureStderr();
+  Again.Update();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(Again.SlotWindow(2).HoldsSave());
 }
 
 // The screen only buzzes at a save it cannot write or read; the line on stderr names the file and
