@@ -440,16 +440,16 @@ bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   return true;
 }
 
-// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes;
-// closes Fd.
+// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes, or
+// its first Count bytes when there are more; closes Fd.
 bool ReadOpened(int Fd, const struct stat& St, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                FileSystem::Failure& Why) {
+                FileSystem::Failure& Why, size_t Count = SIZE_MAX) {
   if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
     close(Fd);
     Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
     return false;
   }
-  Bytes.resize(size_t(St.st_size));
+  Bytes.resize(std::min(size_t(St.st_size), Count));
   const bool Read = ReadInto(Fd, Bytes, Why.Reason);
   close(Fd);
   return Read;
@@ -493,6 +493,13 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                                            std::vector<uint8_t>& Bytes, Failure& Why,
                                                            Folders Within) {
+  uint64_t Size = 0;
+  return ReadFileStartIfPresent(Path, SIZE_MAX, MaxBytes, Bytes, Size, Why, Within);
+}
+
+FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Path, size_t Count,
+                                                           size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                                                           uint64_t& Size, Failure& Why, Folders Within) {
   TConfinement Confine(Within);
   TResolved R = ResolveWhole(Path, &Confine);
   if (Confine.Refused()) {
@@ -524,7 +531,8 @@ FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Pa
   struct stat St {};
   const int Fd = OpenRegular(Open, Confine.Confines(), Why.Reason, St);
   if (Fd < 0) return ReadOutcome::Failed;
-  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why);
+  Size = uint64_t(std::max<off_t>(St.st_size, 0));
+  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why, Count);
   return Read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 

@@ -51,6 +51,12 @@ class FileSystem {
   // Failed as ReadWholeFile. Why is filled when it is not Read or Missing.
   static ReadOutcome ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                             std::vector<uint8_t>& Bytes, Failure& Why, Folders Within = {});
+  // As ReadWholeFileIfPresent, but only the first bytes of the file, at most Count of them, for a
+  // reader that needs no more; a file larger than MaxBytes is still refused as a whole read
+  // refuses it. Size takes the whole file's size when it is Read.
+  static ReadOutcome ReadFileStartIfPresent(const std::string& Path, size_t Count, size_t MaxBytes,
+                                            std::vector<uint8_t>& Bytes, uint64_t& Size, Failure& Why,
+                                            Folders Within = {});
   // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
   static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
                             Folders Within = {});

@@ -509,6 +509,68 @@ TEST_F(SaveDataTest, ASaveOverWhatAGameFolderCarriesNeverWritesThroughIt) {
   EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
 }
 
+namespace {
+
+// What this process has read from files so far, by the kernel's count.
+uint64_t BytesReadSoFar() {
+  std::ifstream Io("/proc/self/io");
+  std::string Key;
+  uint64_t Value = 0;
+  while (Io >> Key >> Value)
+    if (Key == "rchar:") return Value;
+  ADD_FAILURE() << "no read count in /proc/self/io";
+  return 0;
+}
+
+}  // namespace
+
+// The title and load screens read the header of every slot each time they open: only as far as
+// the header goes, however large the file, and wherever the header stands. A slot too large to
+// load shows no header, as before.
+TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
+  PlaySome();
+  Save->Now = [] { return 41000.5; };
+  Save->SaveSlot(4);
+  const Bytes Saved = testkit::ReadFile(SlotFile(4));
+  const Bytes AfterMagic(Saved.begin() + long(Magic().size()), Saved.end());
+  constexpr uint64_t Large = uint64_t(255) << 20;
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    uint64_t Size;  // the file is made this long, with zeros the disk does not hold
+    bool Header;
+    uint64_t MostRead;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"a save", Saved, Large, true, 64 << 10},
+      {"a save with a large unknown chunk before its header", Magic() + Blk(120, Bytes(300000, 7)) + AfterMagic, Large, true, 1 << 20},
+      {"nothing but zeros", {}, Large, false, 64 << 10},
+      {"a chunk longer than the file before the header", Magic() + V(120) + V(uint32_t(Large)) + AfterMagic, Large - 10, false, 64 << 10},
+      {"a save larger than a load takes", Saved, MaxWholeFileBytes + 1, false, 64 << 10},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteSlot(4, C.File);
+    ASSERT_EQ(truncate(SlotFile(4).c_str(), off_t(C.Size)), 0);
+    const uint64_t Before = BytesReadSoFar();
+    EXPECT_EQ(Save->ReadHeader(4), C.Header);
+    EXPECT_LT(BytesReadSoFar() - Before, C.MostRead);
+    EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? 41000.5 : 0.0);
+  }
+  // A load keeps its limit: the slot too large for it is an error naming why, with nothing read.
+  const uint64_t Before = BytesReadSoFar();
+  try {
+    Save->LoadSlot(4);
+    ADD_FAILURE() << "loaded";
+  } catch (const EFileOpenError& E) {
+    EXPECT_EQ(E.Detail(),
+              SlotFile(4).string() + ": larger than " + std::to_string(MaxWholeFileBytes) + " bytes");
+  }
+  EXPECT_LT(BytesReadSoFar() - Before, 64u << 10);
+}
+
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
   PlaySome();
   const Bytes Before = GameBytes();
