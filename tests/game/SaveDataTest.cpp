@@ -377,7 +377,10 @@ TEST_F(SaveDataTest, OnlyASaveMakesTheDocumentsSaveFolder) {
   ProgramFileReadOnly = true;
   const std::filesystem::path Folder = Dir.Path() / "home" / "Documents" / "Game";
   const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(2));
+  // The folders on the way to the save folder lie outside it, yet the slot is only empty: no line.
+  testing::internal::CaptureStderr();
   const bool Header = Save->ReadHeader(2), Loaded = Save->LoadSlot(2);
+  const std::string Said = testing::internal::GetCapturedStderr();
   const bool MadeBeforeSave = std::filesystem::exists(Folder);
   Save->SaveSlot(2);
   ProgramFileReadOnly = false;
@@ -386,6 +389,7 @@ TEST_F(SaveDataTest, OnlyASaveMakesTheDocumentsSaveFolder) {
   EXPECT_EQ(Path, (Folder / "Save02.lsd").string());
   EXPECT_FALSE(Header);
   EXPECT_FALSE(Loaded);
+  EXPECT_EQ(Said, "");
   EXPECT_FALSE(MadeBeforeSave);
   EXPECT_TRUE(std::filesystem::is_regular_file(Folder / "Save02.lsd"));
 }

@@ -415,21 +415,74 @@ TEST(FileSystem, ReadsAFileIfPresentOnlyWhereItsRealPathLiesInTheFolder) {
   }
 }
 
+// A folder files are confined to may not be made yet (the save folder before the first save): the
+// folders on the way to it lie outside it, yet a file looked for in it is simply not there, not a
+// path leading out; once the folder is made its files are found.
+TEST(FileSystem, AFileInAConfiningFolderNotMadeYetIsMissingNotOutside) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  std::filesystem::create_directories(T.Path() / "Home" / "Documents");
+  struct TCase {
+    std::string Folder;  // confines the look-up; not made yet
+    std::string Made;    // the folder on the way that exists
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Home/Documents/Game/", Root + "/Home/Documents"},
+      {Root + "/Home/Documents/Games/Game/", Root + "/Home/Documents"},
+      {Root + "/Home/Documents\\Fresh\\Game\\", Root + "/Home/Documents"},
+      {Root + "/Elsewhere/Game/", Root},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Folder);
+    const std::vector<std::string> Within{C.Folder};
+    for (const std::string Name : {"Save01.lsd", "save01.LSD"}) {
+      SCOPED_TRACE(Name);
+      FileSystem::ForgetListings();
+      std::vector<uint8_t> Bytes;
+      FileSystem::Failure Why;
+      EXPECT_EQ(FileSystem::ReadWholeFileIfPresent(C.Folder + Name, 100, Bytes, Why, Within),
+                FileSystem::ReadOutcome::Missing)
+          << Why.Native << ": " << Why.Reason;
+      bool Outside = true;
+      EXPECT_EQ(FileSystem::ResolveWithin(C.Folder + Name, Within, Outside), "");
+      EXPECT_FALSE(Outside);
+      Why = {};
+      EXPECT_FALSE(FileSystem::ReadWholeFile(C.Folder + Name, 100, Bytes, Why, Within));
+      EXPECT_EQ(Why.Reason, "no such file");
+    }
+    std::filesystem::create_directories(FileSystem::ToNative(C.Folder));
+    FileSystem::Failure Why;
+    const std::string Bytes = "saved";
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(
+        C.Folder + "Save01.lsd", std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()),
+        Why));
+    std::vector<uint8_t> Read;
+    EXPECT_EQ(FileSystem::ReadWholeFileIfPresent(C.Folder + "SAVE01.lsd", 100, Read, Why, Within),
+              FileSystem::ReadOutcome::Read);
+    EXPECT_EQ(std::string(Read.begin(), Read.end()), "saved");
+    std::filesystem::remove_all(FileSystem::ToNative(C.Folder));
+  }
+}
+
 // The order is what makes the write durable: the file's bytes on the disk before its name moves
 // over the old one, and the folder holding the new name on the disk before success is reported.
 TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOrder) {
   testkit::TempDir T;
   const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old");
-  const std::string Temp = Target.string() + ".tmp";
   struct stat Folder {};
   ASSERT_EQ(stat((T.Path() / "Save").c_str(), &Folder), 0);
-  // Which file an open descriptor is: the temporary file, the save's folder, or something else.
+  // Which file an open descriptor is: a temporary file of the target, the save's folder, or
+  // something else.
   const auto What = [&](int Fd) -> std::string {
     struct stat Open {
     }, Named{};
     if (fstat(Fd, &Open) != 0) return "?";
     if (Open.st_dev == Folder.st_dev && Open.st_ino == Folder.st_ino) return "folder";
-    if (stat(Temp.c_str(), &Named) == 0 && Open.st_ino == Named.st_ino) return "temporary file";
+    for (const std::string& Temp : testkit::TemporaryFilesOf(Target))
+      if (stat((T.Path() / "Save" / Temp).c_str(), &Named) == 0 && Open.st_ino == Named.st_ino)
+        return "temporary file";
     return "another file";
   };
   const std::vector<std::string> AllSteps = {"write of temporary file", "flush file of temporary file",
