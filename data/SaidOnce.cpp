@@ -1,8 +1,9 @@
 #include "data/SaidOnce.h"
 
-#include <cstdio>
 #include <mutex>
 #include <set>
+
+#include "platform/ErrorLine.h"
 
 bool SayOnce(const std::string& Line) {
   static std::mutex Lock;
@@ -11,6 +12,6 @@ bool SayOnce(const std::string& Line) {
     std::lock_guard<std::mutex> G(Lock);
     if (!Said.insert(Line).second) return false;
   }
-  std::fprintf(stderr, "%s\n", Line.c_str());
+  platform::PrintErrorLine(Line);
   return true;
 }

@@ -4,6 +4,6 @@
 #pragma once
 #include <string>
 
-// Writes Line and a line break to stderr unless this very line was written before in this run;
-// whether it was written now. Safe from any thread.
+// Writes Line to stderr as platform::PrintErrorLine does, unless this very line was written before
+// in this run; whether it was written now. Safe from any thread.
 bool SayOnce(const std::string& Line);
