@@ -85,11 +85,18 @@ void AddBattleTrialEvents(TLcfMap& Village) {
   Page.CharSetIndex = 3;
   Page.Layer = 1;
   Page.Trigger = 1;  // the hero walks into it
+  // She asks first and says how it ends: a player who only walks about answers "Nein" (or
+  // cancels) and never loses to the crystal's guards.
   TScript(Page.Script)
+      .Message(0, {"Gegen die Waechter des Kristalls kaempfen?", "Diese Schlacht ist nicht zu gewinnen."})
+      .Line(CmdShowChoices, 0, "Ja/Nein", {2})
+      .Line(CmdChoiceCase, 0, "Ja", {0})
       // The whole party loses 9999 HP by a constant, which may not kill: each keeps 1.
-      .Line(CmdChangeHp, 0, "", {0, 0, 1, 0, 9999, 0})
+      .Line(CmdChangeHp, 1, "", {0, 0, 1, 0, 9999, 0})
       // Beside the crystal, facing it.
-      .Teleport(0, FieldMapId, 33, 18, 2)
+      .Teleport(1, FieldMapId, 33, 18, 2)
+      .Line(CmdChoiceCase, 0, "Nein", {1})
+      .Line(CmdChoicesEnd, 0, "", {})
       .End();
 }
 

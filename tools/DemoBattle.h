@@ -1,6 +1,7 @@
 // The active-time battles in the demo: the heroes' battlers (a sheet of their poses and a battler
-// set per hero), and a trial in the village: a tester who leaves the party at 1 HP beside the
-// field's crystal, so that its guards and the field's blobs can beat it.
+// set per hero), and a trial in the village: a tester who, when the player says yes to her warning,
+// leaves the party at 1 HP beside the field's crystal, so that its guards and the field's blobs
+// can beat it.
 #pragma once
 #include "data/LD_Map.h"
 #include "tools/DemoCanvas.h"
@@ -16,7 +17,7 @@ TCanvas PaintBattlers();
 // each hero of the database takes its set and a place of its own. Nothing for the older edition, which has no
 // battlers.
 void AddBattlerSets();
-// The trial two tiles south of the start, met by walking into it.
+// The trial two tiles south of the start: walking into her asks whether to take it.
 void AddBattleTrialEvents(TLcfMap& Village);
 
 }  // namespace demo
