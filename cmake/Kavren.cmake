@@ -1,6 +1,10 @@
-# Warnings and sanitizer flags for every target of ours.
+# Warnings and sanitizer flags for every target of ours. A function with external linkage must be
+# declared before its definition (in a header, so its callers see the same declaration); one used
+# by its own file alone goes in an anonymous namespace. GCC calls this check missing-declarations,
+# Clang missing-prototypes.
 function(kavren_target_options Target)
-  target_compile_options(${Target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${Target} PRIVATE -Wall -Wextra -Werror -Wmissing-declarations
+                                           $<$<CXX_COMPILER_ID:Clang>:-Wmissing-prototypes>)
   target_include_directories(${Target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

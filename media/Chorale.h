@@ -36,6 +36,15 @@ CHORALE_API int32_t ChoraleReserveSound(const char* FileName);
 CHORALE_API int32_t ChoraleCancelSound(const char* FileName);
 CHORALE_API int32_t ChoraleGetMidiTick(void);
 
+/* Entry points the runtime looks up but never calls, built only into libchorale.so for programs
+   that do. */
+CHORALE_API int32_t ChoraleGetVersion(void);
+CHORALE_API int32_t ChoraleTermMidi(void);
+CHORALE_API int32_t ChoraleCheckValidMidi(const char* FileName);
+CHORALE_API int32_t ChoraleCheckValidWave(const char* FileName);
+CHORALE_API int32_t ChoralePlaySound(const char* FileName);
+CHORALE_API int32_t ChoraleCacheSound(const char* FileName);
+
 #ifdef __cplusplus
 }
 

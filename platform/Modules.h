@@ -32,3 +32,10 @@ inline constexpr const char* OpenSynthEntryName = "KavrenOpenSynth";
 void* ModuleEntry(const char* Library, const char* Entry, std::string& Error);
 
 }  // namespace platform
+
+// The modules' entry points (OpenMovieEntryName, OpenSynthEntryName), defined each in its module
+// alone: the program finds them by name and never calls them directly.
+extern "C" platform::MoviePlayer* KavrenOpenMovie(const char* NativePath, platform::PcmOut* Mixer,
+                                                  std::string* Error);
+extern "C" platform::MidiOut* KavrenOpenSynth(platform::PcmOut* Mixer, const char* SoundFont,
+                                              std::string* Error);

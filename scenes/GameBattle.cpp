@@ -21,6 +21,7 @@
 #include "media/MultiInput.h"
 #include "platform/Backend.h"
 #include "platform/KeyState.h"
+#include "scenes/GameBattleKit.h"
 #include "scenes/GameBattleWindows.h"
 #include "scenes/GameDebugScene.h"
 #include "scenes/GameMain.h"
@@ -32,17 +33,25 @@ namespace battle {
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
-
 int32_t MemberCount() { return LcfgPartyInfo->MemberCount(); }
 TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo->GetMember(I); }
 int32_t EnemyCount() { return LcfgMonster->MemberCount(); }
 TLcfgMonsterItem* Enemy(int32_t I) { return LcfgMonster->Items(I); }
 
-bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
-
 bool InterpreterRunning() { return LcfgBattleScripter->IsRunning(); }
+
+void Sound(TSystemSound S) { LcfgSystem->PlaySystemSound(S); }
+
+}  // namespace battle
+
+using namespace battle;
+
+namespace {
+
+bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+
+bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
 
 // Every member is out of the fight (an empty party counts as such).
 bool AllHelpless() {
@@ -51,11 +60,7 @@ bool AllHelpless() {
   return true;
 }
 
-void Sound(TSystemSound S) { LcfgSystem->PlaySystemSound(S); }
-
-}  // namespace battle
-
-using namespace battle;
+}  // namespace
 
 bool CompareOrder(const TOrder& A, const TOrder& B) {
   if (A.SortKey != B.SortKey) return A.SortKey < B.SortKey;

@@ -15,14 +15,8 @@
 #include "media/AuroraSheet.h"
 #include "media/GR_System.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleKit.h"
 #include "scenes/GameMessageWindow.h"
-
-namespace battle {
-int32_t MemberCount();
-TLcfgPlayerItem* Member(int32_t I);
-int32_t EnemyCount();
-TLcfgMonsterItem* Enemy(int32_t I);
-}  // namespace battle
 
 using namespace battle;
 

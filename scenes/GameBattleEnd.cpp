@@ -16,19 +16,10 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "scenes/GameBattle.h"
+#include "scenes/GameBattleKit.h"
 #include "scenes/GameField.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
-
-namespace battle {
-const std::string& Term(int32_t Id);
-int32_t MemberCount();
-TLcfgPlayerItem* Member(int32_t I);
-int32_t EnemyCount();
-TLcfgMonsterItem* Enemy(int32_t I);
-bool InterpreterRunning();
-void Sound(TSystemSound S);
-}  // namespace battle
 
 using namespace battle;
 

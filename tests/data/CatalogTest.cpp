@@ -301,7 +301,7 @@ class TAllAsked : public TAll {
 };
 
 // Everything a load may set in a TAll, for comparing two of them.
-std::string Fingerprint(TAll& R) {
+static std::string Fingerprint(TAll& R) {
   std::string Out =
       std::to_string(R.Number) + "|" + std::to_string(R.Flag) + "|" + R.Name + "|" + R.Note + "|";
   uint64_t RatioBits;
@@ -316,7 +316,7 @@ std::string Fingerprint(TAll& R) {
 }
 
 // What reading Input leaves: the fields, the reader's place, or the error.
-std::string ReadOutcome(TAll& R, const Bytes& Input, bool EndClosesRecord) {
+static std::string ReadOutcome(TAll& R, const Bytes& Input, bool EndClosesRecord) {
   // A dirty record, so that a chunk the reader drops shows.
   Load(R, Concat({{0x01, 0x01, 0x2A, 0x02, 0x04, 1, 2, 3, 4, 0x03, 0x02, 0x09, 0x00},
                   {0x04, 0x03, 'o', 'l', 'd', 0x06, 0x03, 0x01, 0x05, 0x00, 0x08, 0x01, 0x00, 0x00}}));

@@ -146,20 +146,21 @@ TEST(LcfEventScriptList, LinesHeldBeforeLeaveNothingBehind) {
 }
 
 // A line as a block holds it: code, indent, text and arguments.
-Bytes LineBlock(uint32_t Code, uint32_t Indent, const std::string& Text, const std::vector<int32_t>& Args) {
+static Bytes LineBlock(uint32_t Code, uint32_t Indent, const std::string& Text,
+                       const std::vector<int32_t>& Args) {
   Bytes B = V(Code) + V(Indent) + V(static_cast<uint32_t>(Text.size())) + Bytes(Text.begin(), Text.end()) +
             V(static_cast<uint32_t>(Args.size()));
   for (const int32_t A : Args) B = B + V(static_cast<uint32_t>(A));
   return B;
 }
 
-std::vector<int32_t> Counting(int32_t N, int32_t From) {
+static std::vector<int32_t> Counting(int32_t N, int32_t From) {
   std::vector<int32_t> Args;
   for (int32_t I = 0; I < N; ++I) Args.push_back(From - 3 * I);
   return Args;
 }
 
-void ExpectSameLines(const TLcfEventScriptList& Got, const TLcfEventScriptList& Want) {
+static void ExpectSameLines(const TLcfEventScriptList& Got, const TLcfEventScriptList& Want) {
   ASSERT_EQ(Got.Count(), Want.Count());
   for (int32_t K = 0; K < Want.Count(); ++K) {
     const TLcfEventScriptLine& G = Got.Lines(K);

@@ -64,7 +64,7 @@ TEST(WaveFile, CompressedFilesDecodeSampleForSampleLikeTheToolThatMadeThem) {
   }
 }
 
-std::vector<uint8_t> UnpaddedBeforeData() {
+static std::vector<uint8_t> UnpaddedBeforeData() {
   std::vector<uint8_t> C;
   PutChunk(C, "fmt ", FmtChunk(1, 1, 11025, 16));
   PutChunk(C, "LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A'}, false);

@@ -7,6 +7,13 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
+// The entry points are found by name, and several take other arguments than the real set's, so
+// no header declares them.
+#pragma GCC diagnostic ignored "-Wmissing-declarations"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wmissing-prototypes"
+#endif
+
 namespace {
 
 std::vector<std::string> Calls;
