@@ -11,11 +11,15 @@
 // the encounter, the event command and the command line write.
 enum class TBattleCondition : int32_t { Normal, Initiative, BackAttack, Surround, Pincer };
 
+// What a battle command of the database does; a skill subset lists the skills of its own type.
+enum class TBattleCommandKind : int32_t { Attack, Skill, SkillSubset, Defend, Item, Escape };
+
 class TLcfBattleCMDItem : public TCatalogRecord<TLcfBattleCMDItem> {
  public:
   using TCatalogRecord::TCatalogRecord;
   std::string Name;
-  int32_t Kind;
+  int32_t Kind;  // a TBattleCommandKind
+  TBattleCommandKind CommandKind() const { return TBattleCommandKind(Kind); }
   static const TFieldTable<TLcfBattleCMDItem>& Fields();
 };
 

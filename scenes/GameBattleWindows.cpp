@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t CommandAttack = 0, CommandSkill = 1, CommandSkillSubset = 2, CommandDefend = 3,
-                  CommandItem = 4, CommandEscape = 5;
 constexpr int MaxCommands = 6;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
@@ -75,7 +73,7 @@ void TLcfCommandWindow2::DrawItem(int X, int Y, int Index) {
   }
   const TLcfBattleCMDItem* C = Command(CommandAt(Index));
   if (!C) return;
-  const bool Disabled = C->Kind == CommandEscape && !FHost.ActorMayEscape();
+  const bool Disabled = C->CommandKind() == TBattleCommandKind::Escape && !FHost.ActorMayEscape();
   DrawText(X, Y, false, Disabled ? 3 : 0, C->Name);
 }
 
@@ -140,17 +138,17 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
     Decided = false;
     return false;
   }
-  switch (C->Kind) {
-    case CommandAttack:
+  switch (C->CommandKind()) {
+    case TBattleCommandKind::Attack:
       Withdraw();
       Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Attack;
       return FHost.ChooseEnemyTarget();
-    case CommandDefend:
+    case TBattleCommandKind::Defend:
       Withdraw();
       Act.Kind = TActionKind::Basic, Act.SubKind = TBasicAction::Defend;
       ShowCursor(false);
       return true;
-    case CommandItem: {
+    case TBattleCommandKind::Item: {
       // The item list covers the place layout 1 keeps the window in, so it goes in every layout.
       Withdraw();
       Hide();
@@ -159,7 +157,7 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
       Act.SubKind = TBasicAction::Attack;
       return Chosen;
     }
-    case CommandEscape:
+    case TBattleCommandKind::Escape:
       if (!FHost.ActorMayEscape()) {
         PlaySystemSound(TSystemSound::Buzzer);
         Decided = false;
@@ -170,8 +168,8 @@ bool TLcfCommandWindow2::Decide(TLcfgPlayerItem& A, bool& Decided) {
       A.BattlePose = TBattlePose::BackToIdle;
       ShowCursor(false);
       return true;
-    case CommandSkill:
-    case CommandSkillSubset:
+    case TBattleCommandKind::Skill:
+    case TBattleCommandKind::SkillSubset:
       PlaySystemSound(TSystemSound::Decision);
       Hide();
       Act.Kind = TActionKind::Skill, Act.SubKind = TBasicAction::None;
