@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/FuzzEntry.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
 #include "platform/Audio.h"

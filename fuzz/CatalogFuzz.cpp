@@ -5,6 +5,7 @@
 #include <span>
 
 #include "data/Catalog.h"
+#include "fuzz/FuzzEntry.h"
 #include "tests/data/CatalogTestRecords.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "data/Edition.h"
 #include "data/LD_DataBase.h"
+#include "fuzz/FuzzEntry.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/FuzzEntry.h"
 #include "media/AuroraImage.h"
 #include "media/AuroraSheet.h"
 

@@ -11,6 +11,7 @@
 #include "data/LD_Dungeon.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "fuzz/FuzzEntry.h"
 
 namespace {
 

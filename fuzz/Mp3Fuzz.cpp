@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzEntry.h"
 #include "media/MP3Player.h"
 #include "platform/Audio.h"
 #include "platform/headless/Headless.h"

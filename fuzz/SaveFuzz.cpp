@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/CatalogStream.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzGame.h"
 #include "game/LGD_Party.h"
 #include "game/SaveData.h"

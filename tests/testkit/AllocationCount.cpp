@@ -19,6 +19,11 @@ void* Counted(std::size_t Size) noexcept {
 uint64_t testkit::AllocationCount() { return Allocations.load(); }
 const void* testkit::LastAllocation() { return Last; }
 
+// <new> declares the sized forms only where the compiler turns sized deallocation on; they are
+// replaced here either way.
+void operator delete(void* P, std::size_t) noexcept;
+void operator delete[](void* P, std::size_t) noexcept;
+
 void* operator new(std::size_t Size) {
   if (void* P = Counted(Size)) return P;
   throw std::bad_alloc();
