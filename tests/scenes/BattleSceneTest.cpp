@@ -422,6 +422,8 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
       {"enemy HP: a negative troop index", {CmdEnemyHp, 0, {-1, 1, 0, 50, 1}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
+      {"enemy HP: a percent far past 100 takes it all", {CmdEnemyHp, 0, {0, 1, 2, 1000000000, 1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 0); }},
       {"enemy HP: damage as much as variable 7 holds", {CmdEnemyHp, 0, {0, 1, 1, 7, 0}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 240); }},
       {"enemy HP: healed", {CmdEnemyHp, 0, {1, 0, 0, 50, 0}},
