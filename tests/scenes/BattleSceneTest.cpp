@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -565,6 +566,30 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     EXPECT_EQ(Draws.Ranges(), C.Ranges);
     EXPECT_EQ(Scene->Phase(), C.Phase);
     EXPECT_FALSE(Scene->EnemiesMayAct);
+  }
+}
+
+// Both enemies present: the whole troop flees, whichever enemy the command also names, or only
+// the one enemy it names.
+TEST_F(BattleCommandTest, AForcedEscapeOfTheTroopTakesEveryEnemyAndOfOneEnemyOnlyThatOne) {
+  const struct {
+    const char* Name;
+    int32_t Who, Index;
+    std::array<int32_t, 2> Present;
+  } Cases[] = {
+      {"the whole troop", 1, 0, {0, 0}},
+      {"the whole troop, the second enemy named", 1, 1, {0, 0}},
+      {"the first enemy", 2, 0, {0, 1}},
+      {"the second enemy", 2, 1, {1, 0}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
+    Scene->Condition = TBattleCondition::Normal;
+    Scene->EscapeAllowed = true;
+    RunCommand({CmdForceEscape, 0, {C.Who, C.Index}});
+    EXPECT_EQ(Enemy(0).Present, C.Present[0]);
+    EXPECT_EQ(Enemy(1).Present, C.Present[1]);
   }
 }
 
