@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorLine.h"
 #include "tools/Replay.h"
 
 namespace {
@@ -81,10 +82,11 @@ int ReplayMain(const std::vector<std::string>& Args) {
   try {
     return RunReplay(ParseArguments(Args));
   } catch (const EUsage& E) {
-    std::fprintf(stderr, "kavren-replay: %s\n%s", E.what(), UsageText);
+    platform::PrintErrorLine(std::string("kavren-replay: ") + E.what());
+    std::fputs(UsageText, stderr);
     return 2;
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "kavren-replay: %s\n", E.what());
+    platform::PrintErrorLine(std::string("kavren-replay: ") + E.what());
     return 1;
   }
 }
