@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,54 +106,60 @@ struct TEditionCase {
   std::vector<std::string> Args;
 };
 
-TEST(ExtremeBattle, EveryHitTakesWhatOneHitMayAndTheRewardsEndAtTheirLimits) {
-  const TEditionCase Cases[] = {
-      {"newer", TEdition::Nova, 9999, 9999, 9999999, {"BattleTest", "", "Window", "1", "0", "0", "0"}},
-      {"older", TEdition::Prime, 999, 999, 999999, {"BattleTest", "", "Window", "1"}},
+void PrintTo(const TEditionCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class ExtremeBattle : public ::testing::TestWithParam<TEditionCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, ExtremeBattle,
+    ::testing::Values(
+        TEditionCase{
+            "Newer", TEdition::Nova, 9999, 9999, 9999999, {"BattleTest", "", "Window", "1", "0", "0", "0"}},
+        TEditionCase{"Older", TEdition::Prime, 999, 999, 999999, {"BattleTest", "", "Window", "1"}}),
+    [](const ::testing::TestParamInfo<TEditionCase>& I) { return std::string(I.param.Name); });
+
+TEST_P(ExtremeBattle, EveryHitTakesWhatOneHitMayAndTheRewardsEndAtTheirLimits) {
+  const TEditionCase& C = GetParam();
+  EditionGuard Guard{C.Edition};
+  gametest::GameRig R;
+  R.MaxFrames = 4000;
+  R.OnShown = [&](TFormLcfGameMain&) { MakeExtremeDatabase(C.MaxHp, C.Cap); };
+  std::vector<int32_t> Losses;  // every fall of an enemy's HP, in order
+  std::vector<int32_t> Last;
+  int32_t Exp = -1, Gold = -1;
+  bool Fought = false;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame % 16;
+    if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
+    if (!LcfgSystem.IsPublished() || !LcfgSystem->InScene(TSceneId::Battle)) return;
+    Fought = true;
+    if (Last.size() != size_t(LcfgMonster->MemberCount()))
+      Last.assign(size_t(LcfgMonster->MemberCount()), -1);
+    for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
+      const TLcfgMonsterItem& E = *LcfgMonster->GetMember(I);
+      EXPECT_GE(E.Hp, 0);
+      EXPECT_LE(E.Hp, E.GetMaxHp());
+      if (Last[size_t(I)] > E.Hp) Losses.push_back(Last[size_t(I)] - E.Hp);
+      Last[size_t(I)] = E.Hp;
+    }
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+      const TLcfgPlayerItem& A = *LcfgPartyInfo->GetMember(I);
+      EXPECT_GE(A.Hp, 0);
+      EXPECT_LE(A.Hp, A.GetMaxHp());
+    }
+    if (LcfgPartyInfo->MemberCount() > 0) {
+      Exp = LcfgPartyInfo->GetMember(0)->GetExp();
+      Gold = LcfgPartyInfo->Gold;
+    }
   };
-  for (const TEditionCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EditionGuard Guard{C.Edition};
-    gametest::GameRig R;
-    R.MaxFrames = 4000;
-    R.OnShown = [&](TFormLcfGameMain&) { MakeExtremeDatabase(C.MaxHp, C.Cap); };
-    std::vector<int32_t> Losses;  // every fall of an enemy's HP, in order
-    std::vector<int32_t> Last;
-    int32_t Exp = -1, Gold = -1;
-    bool Fought = false;
-    R.OnFrame = [&] {
-      const uint32_t F = R.Frame % 16;
-      if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
-      if (!LcfgSystem.IsPublished() || !LcfgSystem->InScene(TSceneId::Battle)) return;
-      Fought = true;
-      if (Last.size() != size_t(LcfgMonster->MemberCount()))
-        Last.assign(size_t(LcfgMonster->MemberCount()), -1);
-      for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
-        const TLcfgMonsterItem& E = *LcfgMonster->GetMember(I);
-        EXPECT_GE(E.Hp, 0);
-        EXPECT_LE(E.Hp, E.GetMaxHp());
-        if (Last[size_t(I)] > E.Hp) Losses.push_back(Last[size_t(I)] - E.Hp);
-        Last[size_t(I)] = E.Hp;
-      }
-      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
-        const TLcfgPlayerItem& A = *LcfgPartyInfo->GetMember(I);
-        EXPECT_GE(A.Hp, 0);
-        EXPECT_LE(A.Hp, A.GetMaxHp());
-      }
-      if (LcfgPartyInfo->MemberCount() > 0) {
-        Exp = LcfgPartyInfo->GetMember(0)->GetExp();
-        Gold = LcfgPartyInfo->Gold;
-      }
-    };
-    EXPECT_EQ(R.Run(C.Args), 0);
-    EXPECT_LT(R.Frame, R.MaxFrames) << "the battle ended and the program closed by itself";
-    EXPECT_TRUE(Fought);
-    // Each actor's blow took one enemy's whole HP, the most one hit takes: the sword's rates of
-    // 1,000 percent and the blade's at the 32-bit maximum alike.
-    EXPECT_EQ(Losses, (std::vector<int32_t>{C.Cap, C.Cap}));
-    EXPECT_EQ(Exp, C.ExpLimit) << "two enemies' experience at the 32-bit maximum, held at the limit";
-    EXPECT_EQ(Gold, TLcfgPartyInfo::MaxGold);
-  }
+  EXPECT_EQ(R.Run(C.Args), 0);
+  EXPECT_LT(R.Frame, R.MaxFrames) << "the battle ended and the program closed by itself";
+  EXPECT_TRUE(Fought);
+  // Each actor's blow took one enemy's whole HP, the most one hit takes: the sword's rates of
+  // 1,000 percent and the blade's at the 32-bit maximum alike.
+  EXPECT_EQ(Losses, (std::vector<int32_t>{C.Cap, C.Cap}));
+  EXPECT_EQ(Exp, C.ExpLimit) << "two enemies' experience at the 32-bit maximum, held at the limit";
+  EXPECT_EQ(Gold, TLcfgPartyInfo::MaxGold);
 }
 
 }  // namespace
