@@ -533,6 +533,35 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   }
 }
 
+// A success rate at either end of the 32-bit range on a target twice as quick: the evasion puts
+// the hit far outside 0..100, and the skill then always or never lands.
+TEST_F(BattleActionTest, AnEvadableSkillOfARateAtTheEndsOfTheRangeLandsAlwaysOrNever) {
+  TLcfSkillItem& Cut = Skill(1);
+  Cut.Power = 50;
+  Cut.AttackInfluence = Cut.SpiritInfluence = 0;
+  Cut.EffectFlags[0] = true;
+  Cut.FailureKind = 3;
+  const struct {
+    int32_t Rate;
+    int Draw;
+    bool Lands;
+  } Cases[] = {{INT32_MAX, 99, true}, {INT32_MIN, 0, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rate);
+    Cut.SuccessRate = C.Rate;
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Setup(1);
+    T.ChangeBuff(5, 10);
+    TLcfgPlayerItem& U = Actor(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
+    Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp, C.Lands ? 250 : 300);
+  }
+}
+
 // A harmful skill lowers parameters only after its HP or SP part took, or when it has none.
 TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItHasNone) {
   TLcfSkillItem& Sap = Skill(1);
