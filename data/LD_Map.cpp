@@ -236,7 +236,13 @@ void TLcfMap::LoadFromFile(const std::string& Path) {
   TLcfBaseMapUnit::LoadFromFile(Path);
   SetLooping(Looping);
   if (Hooks.ChipSets) {
-    const TLcfChipSetItem* ChipSet = Hooks.ChipSets->ItemById(ChipSetId);
+    const TLcfChipSetItem* ChipSet = nullptr;
+    try {
+      ChipSet = Hooks.ChipSets->ItemById(ChipSetId);
+    } catch (std::exception& E) {
+      NameDataFile(E, Path, "its tile set " + std::to_string(ChipSetId) + " is not in the database");
+      throw;
+    }
     if (Hooks.SetChipSet) Hooks.SetChipSet(*this, *ChipSet);
   }
   if (Hooks.PreloadCharSets) Hooks.PreloadCharSets(*this);

@@ -16,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "data/LD_Table.h"
 #include "data/SaidOnce.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
@@ -568,6 +569,10 @@ void TLcfgSaveData::NewGame() {
   MapId = Start.PartyMap;
   X = Start.PartyX;
   Y = Start.PartyY;
-  if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
+  if (MapId == 0) {
+    ELcfTableError E(EditionInfo().Tables.Event);
+    NameDataFile(E, TLcfMapTree::FilePath(), "the party's start position is on no map");
+    throw E;
+  }
   LcfgHost().Teleport(MapId, X, Y, TTeleportFacing::Keep);
 }
