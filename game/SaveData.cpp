@@ -346,6 +346,9 @@ void TLcfgSaveData::AfterLoad() {
   // the chunks were ordered, or when the panorama's own chunk is missing.
   LcfgPanorama->LoadImage();
   LcfgScreen->RebindAnimation();
+  // The hero shows the leader of the party as loaded, however the hero's, the actors' and the
+  // party's chunks were ordered, or when one is missing: each refreshes it from what is read so far.
+  if (LcfgParty->MapId != 0) LcfgParty->RefreshGraphic();
 }
 
 void TLcfgSaveData::PrepareSave() {
