@@ -227,7 +227,7 @@ TEST_F(ShopSceneTest, TheCountWindowLabelsHeldAndEquippedByTheirTermNumbers) {
   LcfVocabulary->SetTerm(92, "Held");
   LcfVocabulary->SetTerm(93, "Worn");
   Hold(Ware, 3);
-  Start(TLcfShopScene::BuyOnly);
+  Start(TShopMode::BuyOnly);
   ASSERT_EQ(Scene.State(), TLcfShopScene::BuyList);
   const TAuroraSheet& Shown = Scene.CountWindow().Contents();
   const auto Has = [&](int X, int Y, int Colour, const std::string& Text) {
