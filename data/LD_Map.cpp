@@ -235,10 +235,9 @@ void TLcfMap::SetLooping(uint8_t Value) {
 void TLcfMap::LoadFromFile(const std::string& Path) {
   TLcfBaseMapUnit::LoadFromFile(Path);
   SetLooping(Looping);
-  if (Hooks.ChipSets) {
-    const TLcfChipSetItem* ChipSet = Hooks.ChipSets->ItemById(ChipSetId);
-    if (Hooks.SetChipSet) Hooks.SetChipSet(*this, *ChipSet);
-  }
+  // A tile set the database lacks stops the load with the table's message.
+  const TLcfChipSetItem& ChipSet = *LcfChipSet->ItemById(ChipSetId);
+  if (Hooks.SetChipSet) Hooks.SetChipSet(*this, ChipSet);
   if (Hooks.PreloadCharSets) Hooks.PreloadCharSets(*this);
 }
 

@@ -19,7 +19,6 @@ using namespace lcffield;
 
 TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
 
-bool LcfgPartyPresent() { return LcfgPartyInfo.IsPublished(); }
 
 namespace {
 

@@ -142,7 +142,6 @@ void TFormLcfGameMain::FormShow() {
   FMapTree->Load();
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
-  FMap->Hooks.ChipSets = LcfChipSet.Get();
   // Makes every game-state object and clears it for a new game.
   FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
   FMessagePool = std::make_unique<TLcfMessagePool>();

@@ -179,16 +179,22 @@ void TLcfSaveFileScene::SaveHere() {
 }
 
 void TLcfSaveFileScene::LoadHere() {
-  // A slot whose save cannot be read keeps the screen; the failed load put the game back as it was.
-  // A good one is put back too: the decision sound and the fade-out still belong to the game as
-  // it stands here, with its own sounds and system graphic, until the load itself.
+  // The slot's file is read once and loaded twice: first to learn whether it is good, then, after
+  // the decision sound and the fade-out, for good. A slot whose save cannot be read keeps the
+  // screen; the failed load put the game back as it was. A good one is put back too: the decision
+  // sound and the fade-out still belong to the game as it stands here, with its own sounds and
+  // system graphic, until the load itself.
+  TLcfgSaveData& SaveData = *LcfgSaveData;
+  TLcfgSaveData::TSlotFile File;
   TByteWriter Before;
-  LcfgSaveData->WriteStream(Before);
+  SaveData.WriteStream(Before);
   // A file gone since the screen read its header loads nothing: the game stays as it is.
   bool Loaded = false;
   try {
-    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = SaveData.ReadSlot(CursorSlot, File);
+    if (Loaded) SaveData.Load(File);
   } catch (const std::exception& E) {
+    Loaded = false;
     SayFailure("Save not loaded", E);
   }
   if (!Loaded) {
@@ -196,11 +202,12 @@ void TLcfSaveFileScene::LoadHere() {
     return;
   }
   try {
-    LcfgSaveData->ResetAll();
+    SaveData.ResetAll();
     TByteReader Back(Before.Bytes());
-    LcfgSaveData->ReadStream(Back);
+    SaveData.ReadStream(Back);
   } catch (const std::exception&) {
-    // Bytes written a moment ago by the same object; the load below replaces them all anyway.
+    // Bytes written a moment ago by the same objects; should the media around them fail, the game
+    // stands as far as they were read until the load below.
   }
   TLcfgSystem& System = *LcfgSystem;
   PlaySound(TSystemSound::Decision);
@@ -209,14 +216,12 @@ void TLcfSaveFileScene::LoadHere() {
   for (int I = 0; I < 48; ++I) WaitFrame();
   System.StopMusic();
   for (int I = 0; I < 16; ++I) WaitFrame();
-  Loaded = false;
   try {
-    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
+    SaveData.Load(File);
   } catch (const std::exception& E) {
+    // The same bytes loaded a moment ago; only what they lead to (the map unit's file) can have
+    // changed since. The failed load put back the game as it stood: back to the screen.
     SayFailure("Save not loaded", E);
-  }
-  if (!Loaded) {
-    // The file changed or went since it was read a moment ago: back to the screen, nothing loaded.
     PlaySound(TSystemSound::Buzzer);
     return;
   }
