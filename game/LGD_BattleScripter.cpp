@@ -48,9 +48,7 @@ bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) cons
   if ((T.Flags & SwitchB) && !S.GetSwitch(T.SwitchBId)) return false;
   if ((T.Flags & VariableAtLeast) && S.GetVariable(T.VariableId) < T.VariableValue) return false;
   if ((T.Flags & Turn) && !LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB)) return false;
-  if ((T.Flags & Exhaustion) &&
-      !InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo))
-    return false;
+  if ((T.Flags & Exhaustion) && !InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)) return false;
   return true;
 }
 

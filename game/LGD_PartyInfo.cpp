@@ -19,7 +19,6 @@ using namespace lcffield;
 
 TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
 
-
 namespace {
 
 constexpr int32_t AlwaysWritten = INT32_MAX;

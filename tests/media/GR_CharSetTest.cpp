@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/LD_Event.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "tests/media/GraphicTestKit.h"
 #include "tests/testkit/Published.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -881,6 +882,39 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
     EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
     EXPECT_TRUE(Saves.Started);
+  }
+}
+
+// The save chosen is read once: the bytes that proved good before the fade-out are the ones
+// loaded after it, whatever becomes of the file meanwhile.
+TEST_F(TitleAndSaves, TheSaveThatProvedGoodLoadsThoughItsFileGoesDuringTheFadeOut) {
+  for (const bool Remove : {true, false}) {
+    SCOPED_TRACE(Remove ? "removed" : "overwritten with other bytes");
+    scenetest::TSoundLog Sounds;
+    const int32_t SavedMap = LcfgParty->MapId;
+    ASSERT_NE(SavedMap, 0);
+    TLcfSaveFileScene Saves;
+    OpenLoadScreenOnOneSave(Saves);
+    ASSERT_EQ(LcfgParty->MapId, 0);
+    const int Before = Waits;
+    OnFrame = [&] {
+      if (Waits != Before + 10) return;
+      if (Remove)
+        std::filesystem::remove(TLcfgSaveData::SlotPath(1));
+      else
+        std::ofstream(TLcfgSaveData::SlotPath(1), std::ios::binary | std::ios::trunc) << "not a save";
+    };
+    scenetest::TSoundLog::Take();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    OnFrame = nullptr;
+    ASSERT_GT(Waits, Before + 10);
+    const std::vector<int> Played = scenetest::TSoundLog::Take();
+    EXPECT_EQ(std::count(Played.begin(), Played.end(), int(TSystemSound::Buzzer)), 0);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+    EXPECT_EQ(LcfgParty->MapId, SavedMap) << "the save is loaded";
+    WriteSaves({{1, 100}});
   }
 }
 
