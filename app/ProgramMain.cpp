@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorLine.h"
 #include "platform/Folders.h"
 #include "platform/ProgramPath.h"
 #include "platform/sdl/Sdl.h"
@@ -18,7 +19,7 @@ int ProgramMain(TEdition Edition, int Argc, char** Argv) {
     platform::sdl::InstallSdl();
     platform::InstallAudio(platform::sdl::CreateSdlAudio());
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "%s: %s\n", EditionInfo().ProductName, E.what());
+    platform::PrintErrorLine(std::string(EditionInfo().ProductName) + ": " + E.what());
     return 1;
   }
   const std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);

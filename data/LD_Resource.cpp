@@ -8,6 +8,7 @@
 
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
+#include "platform/ErrorLine.h"
 #include "platform/FileSystem.h"
 
 const std::vector<std::string> ImageExtensions = {"bmp", "png", "xyz"};
@@ -50,9 +51,11 @@ bool FindIn(const std::string& Base, const std::string& Name, const std::string&
 // The last name no folder held, and where it was looked for with the reason.
 thread_local std::pair<std::string, std::string> LastMiss;
 
+// The files looked for, named without listing any folder outside the game's folders: a name
+// that climbs out of them is taken as written from there on.
 std::string Candidates(const std::string& Base, const std::string& Name, const std::string& Folder,
-                       const std::vector<std::string>& Extensions) {
-  std::string C = platform::FileSystem::ToNative(Base + Folder + "\\" + Name) + ".";
+                       const std::vector<std::string>& Extensions, const std::vector<std::string>& Within) {
+  std::string C = platform::FileSystem::ToNativeWithin(Base + Folder + "\\" + Name, Within) + ".";
   for (size_t I = 0; I < Extensions.size(); ++I) C += (I ? "|" : "") + Extensions[I];
   return C;
 }
@@ -91,8 +94,8 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
     LastMiss = {Name, Refused.Native + ": " + Refused.Reason};
     return;
   }
-  std::string Where = Candidates(GameFolder, Name, Folder, Extensions);
-  if (!Package.empty()) Where += ", " + Candidates(Package, Name, Folder, Extensions);
+  std::string Where = Candidates(GameFolder, Name, Folder, Extensions, Within);
+  if (!Package.empty()) Where += ", " + Candidates(Package, Name, Folder, Extensions, Within);
   LastMiss = {Name, Where + ": no such file"};
 }
 
@@ -103,11 +106,14 @@ void FindAudioFile(const std::string& Name, const std::string& Folder,
   if (Name.empty() || Path != Name) return;
   // Games play the same music and sounds over and over: one line a name, not one a play. The
   // places looked in are part of the key, so another game folder reports its own misses.
+  // The name reads as the game wrote it (in UTF-8 when it is Shift-JIS): nothing is looked up
+  // for it, so it lists no folder.
   static std::set<std::string> Reported;
+  const std::string Written = platform::FileSystem::SjisToUtf8(Name);
   const std::string Line =
-      Folder + " \"" + platform::FileSystem::ToNative(Name) + "\" not found: " + LookupOf(Name);
+      Folder + " \"" + (Written.empty() ? Name : Written) + "\" not found: " + LookupOf(Name);
   if (!Reported.insert(Line).second) return;
-  std::fprintf(stderr, "%s\n", Line.c_str());
+  platform::PrintErrorLine(Line);
 }
 
 bool IsRiffFile(const std::string& Path) {

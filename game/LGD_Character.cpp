@@ -94,8 +94,10 @@ const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
 
 void TLcfgCharacter::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
-  FKeptFrequency = std::clamp(Frequency, 1, 8);
+  KeepFrequencyInForce();
 }
+
+void TLcfgCharacter::KeepFrequencyInForce() { FKeptFrequency = std::clamp(Frequency, 1, 8); }
 
 // ---- geometry
 

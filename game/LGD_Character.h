@@ -121,6 +121,8 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
   static void Neighbour(TDirection D, int32_t& NX, int32_t& NY);
 
  protected:
+  // A load leaves the frequency in force as the one a forced route running in the save ends on.
+  void KeepFrequencyInForce();
   // Draws the sprite (or tile) at the screen position plus (DX, DY), with the extra copies of
   // small looping maps.
   void DrawSprite(TAuroraBoard& Board, int32_t Lift, bool WithFlash);

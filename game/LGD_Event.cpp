@@ -21,7 +21,7 @@ const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
   return Table;
 }
 
-void TLcfgEventItem::Clear() {
+void TLcfgEventItem::Unpaged() {
   TCatalogRecord::Clear();
   Started = false;
   FPage = nullptr;
@@ -32,12 +32,25 @@ void TLcfgEventItem::Clear() {
     X = FSource->X;
     Y = FSource->Y;
   }
+}
+
+void TLcfgEventItem::Clear() {
+  Unpaged();
   UpdatePage();
 }
 
 void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
-  TCatalogRecord::LoadFromStream(Stream);
-  FSource = LcfMap->Events.Find(Id());
+  // The page that holds is taken as the one the event was saved on, but its values are not put
+  // in: a value the file leaves out because it equals its default (no facing lock, an empty
+  // sprite, no transparency) reads back as that default, so the event is what was saved.
+  Unpaged();
+  FPage = ChoosePage();
+  Present = FPage != nullptr;
+  if (FPage) FMoveType = TEventMoveType(FPage->MoveType);
+  LoadFields(Stream);
+  KeepFrequencyInForce();
+  if (FPage) DrawMoveInterval();
+  // The same page again changes nothing; without one, a saved start request is dropped.
   UpdatePage();
 }
 
@@ -95,11 +108,15 @@ void TLcfgEventItem::DrawMoveInterval() {
                                                           : Stop;
 }
 
-void TLcfgEventItem::UpdatePage() {
-  const TLcfEventPageItem* Chosen = nullptr;
+const TLcfEventPageItem* TLcfgEventItem::ChoosePage() const {
   if (FSource)
-    for (int32_t I = FSource->Pages.Count() - 1; I >= 0 && !Chosen; --I)
-      if (ConditionsHold(*FSource->Pages.Items(I))) Chosen = FSource->Pages.Items(I);
+    for (int32_t I = FSource->Pages.Count() - 1; I >= 0; --I)
+      if (ConditionsHold(*FSource->Pages.Items(I))) return FSource->Pages.Items(I);
+  return nullptr;
+}
+
+void TLcfgEventItem::UpdatePage() {
+  const TLcfEventPageItem* Chosen = ChoosePage();
   if (!Chosen) {
     StartRequested = 0;
     Started = false;

@@ -34,6 +34,7 @@ class TLcfgEventItem : public TCatalogRecord<TLcfgEventItem, TLcfgCharacter> {
   static const TFieldTable<TLcfgEventItem>& Fields();
   // The character defaults, then the map unit's event of this id: map, position, page.
   void Clear() override;
+  // The fields over the character defaults, on the page that holds; see Clear.
   void LoadFromStream(TByteReader& Stream) override;
 
   void UpdatePage();
@@ -52,6 +53,10 @@ class TLcfgEventItem : public TCatalogRecord<TLcfgEventItem, TLcfgCharacter> {
 
  private:
   bool ConditionsHold(const TLcfEventPageItem& Page) const;
+  // The highest page whose conditions hold; none when no page does.
+  const TLcfEventPageItem* ChoosePage() const;
+  // Clear without a page: the character defaults, the map unit's event, its map and position.
+  void Unpaged();
   void AutoStep();
   void DrawMoveInterval();
   const TLcfEventItem* FSource = nullptr;

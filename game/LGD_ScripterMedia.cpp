@@ -17,6 +17,7 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
+#include "platform/ErrorLine.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventS
     FindResourceFile(Line.Text, "Movie", MovieExtensions, Path);
     std::string Error;
     if (!Host.PlayMovie(Path, X, Y, Line.Args(3), Line.Args(4), Error))
-      std::fprintf(stderr, "Movie skipped: %s (%s)\n", Path.c_str(), Error.c_str());
+      platform::PrintErrorLine("Movie skipped: " + Path + " (" + Error + ")");
     Host.UpdateInput();
   }
   LcfgSystem->CurrentMusic.FadeIn = 0;

@@ -34,6 +34,7 @@
 #include "game/LGD_Teleport.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
+#include "platform/ErrorLine.h"
 #include "platform/FileSystem.h"
 
 TObjectView<TLcfgSaveHeader> LcfgSaveHeader;
@@ -368,7 +369,7 @@ bool ReadSlotFile(int Slot, const std::string& Path, std::vector<uint8_t>& Bytes
   std::string Detail;
   const TFileFound Found = ReadFileIn(Path, TLcfgSaveData::SlotFolder(), Bytes, Detail);
   if (Found == TFileFound::Refused)
-    std::fprintf(stderr, "Save slot %d treated as empty: %s\n", Slot, Detail.c_str());
+    platform::PrintErrorLine("Save slot " + std::to_string(Slot) + " treated as empty: " + Detail);
   return Found == TFileFound::Read;
 }
 

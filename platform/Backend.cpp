@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include "platform/ErrorLine.h"
+
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -33,10 +35,7 @@ double MachineLocalDateTime() {
 }
 
 void App::PrintMessage(const std::string& Caption, const std::string& Text, const std::string& Detail) {
-  if (Detail.empty())
-    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
-  else
-    std::fprintf(stderr, "%s: %s (%s)\n", Caption.c_str(), Text.c_str(), Detail.c_str());
+  PrintErrorLine(Detail.empty() ? Caption + ": " + Text : Caption + ": " + Text + " (" + Detail + ")");
 }
 
 }  // namespace platform

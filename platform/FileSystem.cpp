@@ -334,19 +334,30 @@ bool FileSystem::DirectoryExists(const std::string& Path) {
   return StatusOf(R) && S_ISDIR(R.St.st_mode);
 }
 
-std::string FileSystem::ToNative(const std::string& Path) {
+namespace {
+
+std::string NativeOf(const std::string& Path, TConfinement* Confine) {
   const auto Parts = Split(Path, true);
-  const TResolved R = ResolveParts(IsAbsolute(Path), Parts);
+  const TResolved R = ResolveParts(IsAbsolute(Path), Parts, true, Confine);
   std::string Resolved = R.Native;
   if (R.Count == 0) {
     Resolved.clear();
     if (IsAbsolute(Path)) Resolved.push_back('/');
   }
   for (size_t I = R.Count; I < Parts.size(); ++I) {
-    const std::string Utf8 = IsAscii(Parts[I]) ? "" : SjisToUtf8(Parts[I]);
+    const std::string Utf8 = IsAscii(Parts[I]) ? "" : FileSystem::SjisToUtf8(Parts[I]);
     Resolved = Join(Resolved, Utf8.empty() ? Parts[I] : Utf8);
   }
   return Resolved;
+}
+
+}  // namespace
+
+std::string FileSystem::ToNative(const std::string& Path) { return NativeOf(Path, nullptr); }
+
+std::string FileSystem::ToNativeWithin(const std::string& Path, Folders Within) {
+  TConfinement Confine(Within);
+  return NativeOf(Path, &Confine);
 }
 
 namespace {
@@ -372,8 +383,9 @@ std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem
   }
   if (Why.Native.empty()) {
     std::error_code Ec;
-    Why.Native = std::filesystem::absolute(FileSystem::ToNative(Path), Ec).lexically_normal().string();
-    if (Ec) Why.Native = FileSystem::ToNative(Path);
+    const std::string Native = FileSystem::ToNativeWithin(Path, Within);
+    Why.Native = std::filesystem::absolute(Native, Ec).lexically_normal().string();
+    if (Ec) Why.Native = Native;
     Why.Reason = "no such file";
     return "";
   }

@@ -66,6 +66,9 @@ class FileSystem {
   // Empty when nothing is found or the path is refused; Outside tells the two apart. Where a path
   // found leads once its links are followed is for CheckRegularFile and the reads to check.
   static std::string ResolveWithin(const std::string& Path, Folders Within, bool& Outside);
+  // As ToNative, with folders listed only as ResolveWithin lists them: the rest of a path that
+  // leads out of Within (none confines nothing) is taken as written.
+  static std::string ToNativeWithin(const std::string& Path, Folders Within);
   // Writes Bytes to a temporary file beside Path, flushes it to the disk, renames it over Path
   // only once complete and flushes the folder that holds them, so a crash or a full disk
   // mid-write leaves the old file whole, and a write that reports success survives a power loss.

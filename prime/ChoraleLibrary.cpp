@@ -5,6 +5,7 @@
 
 #include "data/LD_Folder.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/ErrorLine.h"
 #include "platform/FileSystem.h"
 
 const char* const ChoraleLibraryName = "libchorale.so";
@@ -100,14 +101,15 @@ bool LoadChoraleLibrary(const std::string& Folder) {
   TLibrary& L = Library();
   if (L.Module.Loaded()) return true;
   if (!Open(L, Folder)) {
-    std::fprintf(stderr, "%s: %s\n", ChoraleLibraryName, L.Module.Error().c_str());
+    platform::PrintErrorLine(std::string(ChoraleLibraryName) + ": " + L.Module.Error());
     return false;
   }
   for (size_t I = 0; I < EntryNames.size(); ++I) L.Entries[I] = L.Module.Symbol(EntryNames[I]);
   std::string Missing;
   if (!BindProcs(L.Procs, Missing)) {
     // Calling through a missing entry point would crash; such a library is as good as none.
-    std::fprintf(stderr, "%s: the library has no entry point \"%s\"\n", ChoraleLibraryName, Missing.c_str());
+    platform::PrintErrorLine(std::string(ChoraleLibraryName) + ": the library has no entry point \"" +
+                             Missing + "\"");
     FreeChoraleLibrary();
     return false;
   }

@@ -240,16 +240,41 @@ void TLcfBattleMonsterWindow::SetUp() {
     TLcfWindow::SetUp(0, 172, 104, 68, false);
   else
     TLcfWindow::SetUp(0, 160, 104, 80, false);
-  FTroopIndices.clear();
-  for (int I = 0; I < LcfgMonster->MemberCount(); ++I) {
-    TLcfgMonsterItem* E = LcfgMonster->GetMember(I);
-    if (!E->Present || E->Hp <= 0) continue;
-    E->CollectTopStates();
-    FTroopIndices.push_back(I);
-  }
+  FTroopIndices = LivingEnemies();
+  for (int32_t I : FTroopIndices) LcfgMonster->GetMember(I)->CollectTopStates();
   ItemCount = int(FTroopIndices.size());
   SetActive(true);
   Refresh();
+}
+
+std::vector<int32_t> TLcfBattleMonsterWindow::LivingEnemies() {
+  std::vector<int32_t> Living;
+  for (int I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (const TLcfgMonsterItem* E = LcfgMonster->GetMember(I); E && E->Present && E->Hp > 0)
+      Living.push_back(I);
+  return Living;
+}
+
+void TLcfBattleMonsterWindow::RelistWhenStale() {
+  if (!IsVisible() || LivingEnemies() == FTroopIndices) return;
+  const int32_t Enemy = SelectedEnemy();
+  const int Row = CursorIndex;
+  const bool Shown = CursorShown, WasActive = Active;
+  SetUp();
+  const auto Kept = std::find(FTroopIndices.begin(), FTroopIndices.end(), Enemy);
+  SetCursor(Kept != FTroopIndices.end() ? int(Kept - FTroopIndices.begin()) : Row);
+  ShowCursor(Shown);
+  SetActive(WasActive);
+}
+
+void TLcfBattleMonsterWindow::Update() {
+  RelistWhenStale();
+  TLcfWindow::Update();
+}
+
+void TLcfBattleMonsterWindow::Draw() {
+  RelistWhenStale();
+  TLcfWindow::Draw();
 }
 
 void TLcfBattleMonsterWindow::DrawItem(int X, int Y, int Index) {

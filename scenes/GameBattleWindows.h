@@ -141,6 +141,9 @@ class TLcfBattleMonsterWindow : public TLcfWindow {
   void SetUp();
   void DrawItem(int X, int Y, int Index) override;
   void Hide() override;
+  // Both set the list up again first when it no longer holds exactly the living enemies.
+  void Update() override;
+  void Draw() override;
 
   // The troop index under the cursor, -1 on an empty list.
   int32_t SelectedEnemy() const;
@@ -153,6 +156,11 @@ class TLcfBattleMonsterWindow : public TLcfWindow {
 
  private:
   const TLcfgMonsterItem* Selected() const;
+  // The troop indices SetUp would list now.
+  static std::vector<int32_t> LivingEnemies();
+  // An enemy fell or appeared since the list was set up: set up again, the cursor kept on the
+  // same enemy (or the same row when that one left) and shown and active as before.
+  void RelistWhenStale();
 
   TLcfWindow FHelp;
   std::vector<int32_t> FTroopIndices;

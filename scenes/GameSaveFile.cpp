@@ -12,6 +12,7 @@
 #include "game/SaveData.h"
 #include "media/AuroraDraw.h"
 #include "media/MultiInput.h"
+#include "platform/ErrorLine.h"
 #include "scenes/GameField.h"
 
 TLcfSaveFileScene* LcfSaveFileScene = nullptr;
@@ -27,7 +28,7 @@ constexpr int ScrollStep = 8;
 // file and why.
 void SayFailure(const char* What, const std::exception& E) {
   const std::string Detail = FailedFileOf(E);
-  std::fprintf(stderr, "%s: %s\n", What, Detail.empty() ? E.what() : Detail.c_str());
+  platform::PrintErrorLine(std::string(What) + ": " + (Detail.empty() ? E.what() : Detail));
 }
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }

@@ -283,6 +283,8 @@ void WriteSkillsAndItems() {
   TLcfSkillItem* Heal = LcfSkill->Add();
   Heal->Name = "Heilung";
   Heal->Description = "Heilt einen Verbuendeten.";
+  // The older battle's line: the caster's name, then this.
+  Heal->UseMessage1 = " wirkt Heilung!";
   Heal->Cost = 5;
   Heal->Scope = 3;              // one ally
   Heal->Animation = 1;          // the battle animation

@@ -23,14 +23,18 @@ void AddTroop(int32_t Id, const char* Name, int32_t Enemy) {
   M->Y = 110;
 }
 
-TLcfEventPageItem& Touched(TLcfMap& Map, const char* Name, int32_t X, int32_t Y) {
+// Who is who on the map: a sprite in green, a giant in grey stone, neither dressed as a villager
+// (character indices of the people's sheet).
+constexpr int32_t SpriteLook = 7, GiantLook = 4;
+
+TLcfEventPageItem& Touched(TLcfMap& Map, const char* Name, int32_t X, int32_t Y, int32_t Look) {
   TLcfEventItem* E = Map.Events.Add();
   E->Name = Name;
   E->X = X;
   E->Y = Y;
   TLcfEventPageItem& Page = *E->Pages.ItemById(1);
   Page.CharSetName = PeopleSheetName;
-  Page.CharSetIndex = 2;
+  Page.CharSetIndex = Look;
   Page.Layer = 1;
   Page.Trigger = 1;  // the hero walks into it
   return Page;
@@ -71,7 +75,7 @@ void PaintPrimeMeadow(TLcfMap& Village) {
 
 void AddPrimeBattleEvents(TLcfMap& Map) {
   // Troop by constant, the map's backdrop, no escape, defeat allowed.
-  TScript(Touched(Map, "Wicht", 10, 13).Script)
+  TScript(Touched(Map, "Wicht", SpriteX, SpriteY, SpriteLook).Script)
       .Line(CmdBattle, 0, "", {0, SpriteTroop, 0, 0, 1, 0})
       .Line(CmdBattleVictory, 0, "", {})
       .Line(CmdChangeVariables, 1, "", {0, PrimeBattleVariable, PrimeBattleVariable, 0, 0, 1})
@@ -84,26 +88,40 @@ void AddPrimeBattleEvents(TLcfMap& Map) {
   Gone.Condition.VariableId = PrimeBattleVariable;
   Gone.Condition.VariableValue = 1;
 
-  TLcfEventPageItem& First = Touched(Map, "Riese", 10, 11);
+  // The giant asks before he fights, and says how it ends: a player who only walks about never
+  // loses to him. Cancelling answers "Nein".
+  TLcfEventPageItem& First = Touched(Map, "Riese", GiantX, GiantY, GiantLook);
   TScript(First.Script)
-      .Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 1, 0})
-      .Line(CmdBattleVictory, 0, "", {})
-      .Line(CmdBattleDefeat, 0, "", {})
-      .Line(CmdChangeVariables, 1, "", {0, PrimeBattleVariable, PrimeBattleVariable, 0, 0, 2})
-      .RecoverParty(1)
-      .Line(CmdBattleEnd, 0, "", {})
+      .Message(0, {"Gegen den Riesen kaempfen?", "Diesen Kampf verlierst du."})
+      .Line(CmdShowChoices, 0, "Ja/Nein", {2})
+      .Line(CmdChoiceCase, 0, "Ja", {0})
+      .Line(CmdBattle, 1, "", {0, GiantTroop, 0, 0, 1, 0})
+      .Line(CmdBattleVictory, 1, "", {})
+      .Line(CmdBattleDefeat, 1, "", {})
+      .Line(CmdChangeVariables, 2, "", {0, PrimeBattleVariable, PrimeBattleVariable, 0, 0, 2})
+      .RecoverParty(2)
+      .Line(CmdBattleEnd, 1, "", {})
+      .Line(CmdChoiceCase, 0, "Nein", {1})
+      .Line(CmdChoicesEnd, 0, "", {})
       .End();
   // Once lost, the giant fights again without mercy: a defeat ends the game.
   TLcfEventItem& E = *Map.Events.ItemById(Map.Events.Count());
   TLcfEventPageItem& Second = *E.Pages.Add();
   Second.CharSetName = PeopleSheetName;
-  Second.CharSetIndex = 2;
+  Second.CharSetIndex = GiantLook;
   Second.Layer = 1;
   Second.Trigger = 1;
   Second.Condition.Flags = 4;
   Second.Condition.VariableId = PrimeBattleVariable;
   Second.Condition.VariableValue = 2;
-  TScript(Second.Script).Line(CmdBattle, 0, "", {0, GiantTroop, 0, 0, 0, 0}).End();
+  TScript(Second.Script)
+      .Message(0, {"Noch einmal gegen den Riesen?", "Verlierst du, ist das Spiel aus."})
+      .Line(CmdShowChoices, 0, "Ja/Nein", {2})
+      .Line(CmdChoiceCase, 0, "Ja", {0})
+      .Line(CmdBattle, 1, "", {0, GiantTroop, 0, 0, 0, 0})
+      .Line(CmdChoiceCase, 0, "Nein", {1})
+      .Line(CmdChoicesEnd, 0, "", {})
+      .End();
 
   // The meadow: the gate calms the sprites, the first tile inside stirs them up. Both lie below
   // the hero, stepped onto, and show nothing but the grass they lie on.

@@ -1,6 +1,7 @@
-// The older edition's battles in the demo village: a sprite south of the start that the party
-// beats (a victory with experience, gold and a drop), a giant north of it that beats the party,
-// first with defeat allowed, then, once that was lost, without, and the sprites' meadow between
+// The older edition's battles in the demo village: a sprite a few steps north-east of the start
+// that the party beats (a victory with experience, gold and a drop), a giant by the garden that
+// beats the party, first with defeat allowed, then, once that was lost, without, each time only
+// after the player said yes to a question that tells how it ends, and the sprites' meadow between
 // the two houses, a patch of tall grass fenced by bushes, where the sprites are met at random.
 #pragma once
 #include "data/LD_Map.h"
@@ -9,6 +10,9 @@
 namespace demo {
 
 inline constexpr int SpriteTroop = 2, GiantTroop = 3;
+// Where they stand: away from the start, so that a new player first walks and looks around.
+inline constexpr int SpriteX = 12, SpriteY = 10;
+inline constexpr int GiantX = 17, GiantY = 9;
 // 1 after the sprite was beaten, 2 after the first lost battle with the giant.
 inline constexpr int PrimeBattleVariable = 5;
 inline constexpr int SpriteExp = 600, SpriteGold = 40;
@@ -28,7 +32,8 @@ void AddPrimeEncounters(TLcfMapTreeItem& Village);
 void PaintPrimeMeadow(TLcfMap& Village);
 // The sprite and the giant, and a troop of each.
 void AddPrimeBattleData();
-// The sprite one tile south of the start, the giant one tile north; each fought by walking into it.
+// The sprite and the giant, each met by walking into it: the sprite fights at once, the giant
+// first asks with a choice of "Ja" and "Nein" and fights only after "Ja".
 // The meadow's gate and its first tile inside: the first step in sets the map's encounter rate to
 // PrimeMeadowRate, the step out through the gate back to 0, and neither step meets a sprite
 // itself (their events take the place of an encounter). The sign beside the gate.

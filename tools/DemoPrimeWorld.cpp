@@ -36,6 +36,8 @@ void AddPrimeWorldEvents(TLcfMap& Map) {
       .Line(CmdShowPicture, 0, PrimeSealName, {1, 0, 160, 120, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0})
       .Message(0, {"Bestanden! Haltet es fest."})
       .Line(CmdCallSaveMenu, 0, "", {})
+      // The seal has had its moment (and is in the save); it must not stay over the village.
+      .Line(CmdErasePicture, 0, "", {1})
       .End();
 }
 

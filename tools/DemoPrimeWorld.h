@@ -1,6 +1,6 @@
 // The older edition's additions to the demo game: a village event that asks a choice, starts the
-// one timer, flashes and shakes the screen, waits for a key, shows a picture and calls the save
-// screen, and the picture it shows.
+// one timer, flashes and shakes the screen, waits for a key, shows a picture, calls the save
+// screen and erases the picture again, and the picture it shows.
 #pragma once
 #include "data/LD_Map.h"
 #include "tools/DemoCanvas.h"

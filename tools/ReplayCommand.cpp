@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/ErrorLine.h"
 #include "tools/Replay.h"
 
 namespace {
@@ -38,7 +40,8 @@ std::string ReadScript(const std::string& File) {
   return Text.str();
 }
 
-TReplayOptions ParseArguments(const std::vector<std::string>& Args) {
+// The options of the command line; none when it asks for the usage.
+std::optional<TReplayOptions> ParseArguments(const std::vector<std::string>& Args) {
   TReplayOptions Options;
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
@@ -46,6 +49,7 @@ TReplayOptions ParseArguments(const std::vector<std::string>& Args) {
       Options.Arguments.assign(Args.begin() + long(I) + 1, Args.end());
       break;
     }
+    if (A == "--help" || A == "-h") return std::nullopt;
     static const char* const Known[] = {"--edition", "--game",   "--frames",   "--seed",
                                         "--capture", "--script", "--registry", "--audio"};
     if (std::find(std::begin(Known), std::end(Known), A) == std::end(Known))
@@ -79,12 +83,18 @@ TReplayOptions ParseArguments(const std::vector<std::string>& Args) {
 
 int ReplayMain(const std::vector<std::string>& Args) {
   try {
-    return RunReplay(ParseArguments(Args));
+    const std::optional<TReplayOptions> Options = ParseArguments(Args);
+    if (!Options) {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
+    return RunReplay(*Options);
   } catch (const EUsage& E) {
-    std::fprintf(stderr, "kavren-replay: %s\n%s", E.what(), UsageText);
+    platform::PrintErrorLine(std::string("kavren-replay: ") + E.what());
+    std::fputs(UsageText, stderr);
     return 2;
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "kavren-replay: %s\n", E.what());
+    platform::PrintErrorLine(std::string("kavren-replay: ") + E.what());
     return 1;
   }
 }

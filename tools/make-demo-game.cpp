@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/ErrorLine.h"
 #include "tools/DemoGame.h"
 
 int main(int Argc, char** Argv) {
@@ -24,7 +25,7 @@ int main(int Argc, char** Argv) {
   try {
     demo::MakeDemoGame(Folder, For);
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "make-demo-game: %s\n", E.what());
+    platform::PrintErrorLine(std::string("make-demo-game: ") + E.what());
     return 1;
   }
   return 0;

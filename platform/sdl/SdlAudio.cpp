@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/ErrorLine.h"
 
 namespace platform::sdl {
 
@@ -29,7 +30,7 @@ class SdlAudio final : public Audio {
   SdlAudio() {
     SilenceSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "kavren: no sound device, playing without sound (%s)\n", SDL_GetError());
+      PrintErrorLine(std::string("kavren: no sound device, playing without sound (") + SDL_GetError() + ")");
       return;
     }
     FSubsystem = true;
@@ -43,7 +44,7 @@ class SdlAudio final : public Audio {
     SDL_AudioSpec Have{};
     FDevice = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
     if (FDevice == 0) {
-      std::fprintf(stderr, "kavren: no sound device, playing without sound (%s)\n", SDL_GetError());
+      PrintErrorLine(std::string("kavren: no sound device, playing without sound (") + SDL_GetError() + ")");
       return;
     }
     SDL_PauseAudioDevice(FDevice, 0);
@@ -56,7 +57,7 @@ class SdlAudio final : public Audio {
     try {
       return OpenSynthMidiOut(FMixer);
     } catch (const std::exception& E) {
-      std::fprintf(stderr, "kavren: no MIDI output (%s)\n", E.what());
+      PrintErrorLine(std::string("kavren: no MIDI output (") + E.what() + ")");
       throw;
     }
   }

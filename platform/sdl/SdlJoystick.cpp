@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/ErrorLine.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -67,7 +69,7 @@ class SdlJoystick final : public Joystick {
 
 std::unique_ptr<Joystick> MakeSdlJoystick() {
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-    std::fprintf(stderr, "no joystick: %s\n", SDL_GetError());
+    PrintErrorLine(std::string("no joystick: ") + SDL_GetError());
     return MakeNoJoystick();
   }
   return std::make_unique<SdlJoystick>();

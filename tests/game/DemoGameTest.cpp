@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -839,6 +841,89 @@ TEST(DemoGameBuilder, TheOlderVillagesSpritesAreMetOnlyOnItsMeadow) {
     }
   }
   EXPECT_GT(MeadowSteps, 0) << "the meadow's sprites are met";
+}
+
+// A new player of the older demo walks everywhere the start leads (over the teleports too), walks
+// into and talks to everyone there, and answers every question but with "Ja": nothing met that
+// way can end the game. A battle without a defeat case ends it when lost, so every such battle,
+// and every game over, waits behind a "Ja"; on every page, since pages change as the game goes
+// on; and on the pages that start by themselves wherever they stand. A fight to win is met all
+// the same, and the start itself is open: no battle stands next to it. (Random encounters are
+// fights a new party wins; they are not looked at here.)
+TEST(DemoGameBuilder, TheOlderDemosNewPlayerMeetsNoGameOverWithoutSayingYes) {
+  EditionGuard Prime(TEdition::Prime);
+  testkit::TempDir Dir;
+  demo::MakeDemoGame(Dir.Path() / "game", TEdition::Prime);
+  const TLoadedGame G(Dir.Path() / "game");
+
+  // What a command list does before any "Ja": whether it may end the game (with where), whether
+  // it starts a battle, and the places it teleports to. Common events it calls are followed.
+  struct TReach {
+    std::vector<std::string> Ending;
+    bool Battle = false;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> Teleports;
+  };
+  std::function<void(const TLcfEventScriptList&, const std::string&, TReach&, int)> Scan =
+      [&](const TLcfEventScriptList& Script, const std::string& Where, TReach& Out, int Depth) {
+        int32_t AfterYes = -1;  // the indent of the "Ja" case being passed over
+        for (int32_t I = 0; I < Script.Count(); ++I) {
+          const TLcfEventScriptLine& L = Script.Lines(I);
+          if (AfterYes >= 0 && L.Indent <= AfterYes) AfterYes = -1;
+          if (AfterYes >= 0) continue;
+          const std::string At = Where + " line " + std::to_string(I);
+          if (L.Code == CmdChoiceCase && L.Text == "Ja") AfterYes = L.Indent;
+          if (L.Code == CmdGameOver) Out.Ending.push_back(At + ": game over");
+          if (L.Code == CmdBattle) {
+            Out.Battle = true;
+            if (L.Args(4) == 0) Out.Ending.push_back(At + ": a battle without a defeat case");
+          }
+          if (L.Code == CmdTeleport) Out.Teleports.push_back({L.Args(0), L.Args(1), L.Args(2)});
+          const bool Calls = L.Code == CmdCallEvent && L.Args(0) == 0;
+          if (Calls && Depth < 8)
+            Scan(LcfCommonEvent->ItemById(L.Args(1))->Script, "common event " + std::to_string(L.Args(1)),
+                 Out, Depth + 1);
+        }
+      };
+  // Common events that start by themselves (3) or run alongside (4) are met wherever one walks.
+  for (int32_t I = 0; I < LcfCommonEvent->Count(); ++I) {
+    TReach R;
+    const TLcfCommonEventItem& C = *LcfCommonEvent->Items(I);
+    if (C.Trigger == 3 || C.Trigger == 4) Scan(C.Script, "common event " + std::to_string(I + 1), R, 0);
+    for (const std::string& Ending : R.Ending) ADD_FAILURE() << Ending;
+  }
+
+  const TLcfMapStartPosition& Start = G.Tree.StartPositions;
+  std::set<int32_t> Walked;
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> Arrivals = {
+      {Start.PartyMap, Start.PartyX, Start.PartyY}};
+  bool Fought = false;
+  while (!Arrivals.empty()) {
+    const auto [MapId, X, Y] = Arrivals.back();
+    Arrivals.pop_back();
+    if (!Walked.insert(MapId).second) continue;
+    const TLcfMap& Map = G.Map(MapId);
+    const auto Tiles = Reachable(Map, X, Y);
+    for (int32_t E = 0; E < Map.Events.Count(); ++E) {
+      const TLcfEventItem& Event = *Map.Events.Items(E);
+      const bool Near = Tiles.count({Event.X, Event.Y}) || NextTo(Tiles, Event.X, Event.Y);
+      for (int32_t P = 0; P < Event.Pages.Count(); ++P) {
+        if (!Near && Event.Pages.Items(P)->Trigger < 3) continue;  // only pages that start by themselves
+        const std::string Where =
+            "map " + std::to_string(MapId) + " " + Event.Name + " page " + std::to_string(P + 1);
+        TReach R;
+        Scan(Event.Pages.Items(P)->Script, Where, R, 0);
+        for (const std::string& Ending : R.Ending) ADD_FAILURE() << Ending;
+        Fought = Fought || R.Battle;
+        if (R.Battle && MapId == Start.PartyMap) {
+          EXPECT_GT(std::abs(Event.X - Start.PartyX) + std::abs(Event.Y - Start.PartyY), 1)
+              << Where << " starts a battle next to the start";
+        }
+        Arrivals.insert(Arrivals.end(), R.Teleports.begin(), R.Teleports.end());
+      }
+    }
+  }
+  EXPECT_EQ(Walked.size(), G.Maps.size()) << "every map is walked";
+  EXPECT_TRUE(Fought) << "a fight to win without saying yes";
 }
 
 // Every command list ends with its one end command; each case and end marker follows its

@@ -1,13 +1,16 @@
 // The older edition's battles in rounds, played by the headless runner program on the demo game
 // made for that edition: the sprite beaten (its report, then a save that holds the victory
 // branch, the experience, the gold and the drop), a sprite met on a walk in the meadow and
-// escaped from (counted as a battle and an escape, nothing gained), the giant lost to with
-// defeat allowed (back on the map, the defeat counted) and then without (game over), and the
+// escaped from (counted as a battle and an escape, nothing gained), the giant lost to, each time
+// after a "Ja" to his question, with defeat allowed (back on the map, the defeat counted) and then
+// without (game over), and the
 // battle test, which ends the program by itself. Saves are made through the village examiner's
 // event beside the start.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/ReplayRun.h"
@@ -26,6 +29,14 @@ constexpr uint32_t NewGame = 400;
 std::string ExamineAndSave(uint32_t F) {
   return Press(F, "Enter") + Press(F + 60, "Enter") + Press(F + 220, "Enter") + Press(F + 260, "Up") +
          Press(F + 320, "Enter") + Press(F + 420, "Enter");
+}
+
+// One key a step, 16 frames apart, from frame F on (F is left at the frame after the last).
+std::string Walk(uint32_t& F, std::initializer_list<std::pair<const char*, int>> Steps) {
+  std::string S;
+  for (const auto& [Key, Count] : Steps)
+    for (int K = 0; K < Count; ++K, F += 16) S += Press(F, Key);
+  return S;
 }
 
 std::string Enters(uint32_t From, uint32_t To) {
@@ -116,13 +127,17 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
   testkit::TempDir Root;
   TReplayRun Plain(Root.Path(), "plain", TEdition::Prime), Won(Root.Path(), "won", TEdition::Prime);
   ASSERT_EQ(PlayWithoutBattle(Plain), 0) << Plain.Err;
-  // Into the sprite south of the start; fight, attack, the one target for each member; the
-  // report's pages (their lines are the in-process play test's); then east to the examiner.
-  ASSERT_EQ(Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Down") +
-                         Capture(700, "arrival") + Capture(740, "party") + Enters(720, 1320) +
-                         Capture(1420, "map") + Press(1440, "Right") + ExamineAndSave(1460),
-                     2100),
-            0)
+  // Up the path and east into the sprite; fight, attack, the one target for each member; the
+  // report's pages (their lines are the in-process play test's); then down beside the examiner
+  // and turned to him.
+  uint32_t F = 560;
+  const std::string ToSprite = Walk(F, {{"Up", 2}, {"Right", 2}});
+  ASSERT_EQ(
+      Won.Play(Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + ToSprite +
+                   Capture(748, "arrival") + Capture(788, "party") + Enters(768, 1368) +
+                   Capture(1468, "map") + Press(1488, "Down") + Press(1504, "Down") + ExamineAndSave(1520),
+               2160),
+      0)
       << Won.Err;
 
   // The arrival's line, then the party command beside the status; the enemy on the backdrop.
@@ -189,15 +204,20 @@ TEST(DemoPrimeBattleReplay, ASpriteMetInTheMeadowIsEscapedWithNothingGained) {
 TEST(DemoPrimeBattleReplay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
   testkit::TempDir Root;
   TReplayRun Run(Root.Path(), "lost", TEdition::Prime);
-  // Into the giant north of the start; the party falls; the defeat text closed. Back on the map:
-  // east to the examiner and saved; then north into the giant once more, lost without mercy, and
-  // the defeat text closed.
-  const std::string Script = Capture(NewGame + 140, "village") + Press(NewGame, "Enter") + Press(560, "Up") +
-                             Enters(720, 1240) + Capture(1220, "defeat") + Capture(1440, "map") +
-                             Press(1440, "Right") + ExamineAndSave(1460) + Press(2100, "Up") +
-                             Capture(2260, "again") + Enters(2260, 2860) + Press(3060, "Enter") +
-                             Capture(3200, "over") + Capture(3400, "still");
-  ASSERT_EQ(Run.Play(Script, 3400), 0) << Run.Err;
+  // Up a step, east through the garden and up into the giant; "Ja" to his question; the party
+  // falls; the defeat text closed. Back on the map: back to the start, turned to the examiner and
+  // saved; then into the giant once more, "Ja" again, lost without mercy, and the defeat text
+  // closed.
+  uint32_t F = 560;
+  std::string Script = Capture(NewGame + 140, "village") + Press(NewGame, "Enter") +
+                       Walk(F, {{"Up", 1}, {"Right", 7}, {"Up", 2}}) + Enters(720, 1440) +
+                       Capture(1420, "defeat") + Capture(1640, "map");
+  F = 1640;
+  Script += Walk(F, {{"Down", 1}, {"Left", 7}, {"Down", 1}, {"Right", 1}}) + ExamineAndSave(1800);
+  F = 2400;
+  Script += Walk(F, {{"Up", 1}, {"Right", 7}, {"Up", 2}}) + Capture(2764, "again") + Enters(2560, 3240) +
+            Press(3300, "Enter") + Capture(3440, "over") + Capture(3640, "still");
+  ASSERT_EQ(Run.Play(Script, 3640), 0) << Run.Err;
 
   EXPECT_NE(WindowArea(Run.Shot("defeat")), WindowArea(Run.Shot("again"))) << "the defeat text";
   EXPECT_TRUE(VillageTop(Run.Shot("map")) == VillageTop(Run.Shot("village"))) << "the map is back";

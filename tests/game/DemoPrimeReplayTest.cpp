@@ -1,7 +1,7 @@
 // The demo game made for the older edition, played by the headless runner program in that
 // edition: a new game, a few steps, the village examiner's event (a choice, the one timer, a
-// flash, a shake, a key, a picture) which ends in the save screen, the reset key, Continue and
-// the load. The loaded game must go on as the kept one does, and its saves must hold only the
+// flash, a shake, a key, a picture, the save screen, the picture put away), the reset key,
+// Continue and the load. The loaded game must go on as the kept one does, and its saves must hold only the
 // chunks the older edition knows.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,21 @@ std::vector<uint8_t> Steady(std::vector<uint8_t> Pixels) {
   return Pixels;
 }
 
+// Pixels of the seal's red in the middle of the screen, where the examiner's event shows the
+// seal: the colour of the seal's centre in Shown, counted in the seal's square of Shot.
+size_t SealPixels(const std::vector<uint8_t>& Shot, const std::vector<uint8_t>& Shown) {
+  const size_t Row = Shot.size() / 240, Bpp = Row / 320;
+  const auto At = [&](const std::vector<uint8_t>& P, size_t X, size_t Y) {
+    return std::vector<uint8_t>(P.begin() + long(Y * Row + X * Bpp),
+                                P.begin() + long(Y * Row + (X + 1) * Bpp));
+  };
+  const std::vector<uint8_t> Red = At(Shown, 160, 120);
+  size_t N = 0;
+  for (size_t Y = 96; Y < 144; ++Y)
+    for (size_t X = 136; X < 184; ++X) N += At(Shot, X, Y) == Red;
+  return N;
+}
+
 }  // namespace
 
 TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
@@ -81,7 +96,14 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   const auto Village = Kept.Shot("village");
   EXPECT_NE(Kept.Shot("first-choice"), Village) << "the message with its choices";
   EXPECT_NE(Kept.Shot("first-flash"), Kept.Shot("first-shake"));
-  EXPECT_NE(Steady(Kept.Shot("back")), Steady(Village)) << "the seal and the timer stay on the map";
+  EXPECT_NE(Steady(Kept.Shot("back")), Steady(Village)) << "the timer stays on the map";
+  // The seal is out for its moment and put away when the event ends, also in the game loaded
+  // from the save made while it was out.
+  const auto Seal = Kept.Shot("first-picture");
+  EXPECT_GT(SealPixels(Seal, Seal), 200u) << "the seal is shown";
+  for (const TReplayRun* Run : {&Kept, &Reset})
+    for (const char* Shot : {"back", "later", "end"})
+      EXPECT_EQ(SealPixels(Run->Shot(Shot), Seal), SealPixels(Village, Seal)) << Run->Dir << " " << Shot;
 
   const std::vector<uint8_t> First = Kept.Save(1);
   ASSERT_FALSE(First.empty()) << "the examiner's event saved nothing";

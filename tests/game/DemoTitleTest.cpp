@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Resource.h"
+#include "data/LD_System.h"
 #include "game/LGD_System.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
@@ -121,5 +125,63 @@ TEST(DemoGameTitle, AMissingTuneAndSoundAreSaidOnceEachInEitherEdition) {
     EXPECT_EQ(Run.Err, "Sound \"Cursor\" not found: " + Game.string() + "/Sound/Cursor.wav: no such file\n" +
                            "Music \"Title\" not found: " + Game.string() +
                            "/Music/Title.mid|wav|mp3: no such file\n");
+  }
+}
+
+// What a game names and where it lies reach stderr with their control bytes shown, never obeyed
+// by the terminal nor splitting a line: the missing tune's line, the error box's line for a
+// damaged data file in a folder whose name holds ESC, and the runner's own line, in either
+// edition.
+TEST(DemoGameTitle, ControlBytesOfTheGamesNamesAndFoldersAreShownInEitherEdition) {
+  struct TCase {
+    std::string Music;
+    std::string Shown;
+  };
+  const TCase Cases[] = {
+      {"\x1b[2J\x1b]0;owned\x07\nTitle", "\\x1b[2J\\x1b]0;owned\\x07\\x0aTitle"},  // clears, retitles, splits
+      {"Ti\x7ftle\r\t", "Ti\\x7ftle\\x0d\\x09"},
+      {"\x8b\xc8\x1b", "\xe6\x9b\xb2\\x1b"},  // Shift-JIS, shown in UTF-8
+  };
+  const std::string Folder = "run\x1b[31m", FolderShown = "run\\x1b[31m";
+  const auto OneLineEach = [](const std::string& Err, size_t Lines) {
+    EXPECT_EQ(size_t(std::count(Err.begin(), Err.end(), '\n')), Lines) << Err;
+    EXPECT_TRUE(std::none_of(Err.begin(), Err.end(), [](char C) {
+      return C != '\n' && (uint8_t(C) < 0x20 || uint8_t(C) == 0x7F);
+    })) << Err;
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SCOPED_TRACE(E == TEdition::Prime ? "prime" : "nova");
+    EditionGuard Running(E);
+    testkit::TempDir Root;
+    const std::string Shown = Root.Path().string() + "/" + FolderShown;
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(C.Shown);
+      std::filesystem::remove_all(Root.Path() / Folder);
+      gametest::TReplayRun Run(Root.Path(), Folder, E);
+      const std::string Db = (Run.Dir / "game" / "KAVREN.ldb").string();
+      {
+        TLcfDataBase Data;
+        Data.LoadFromFile(Db);
+        LcfSystem->Music[0].FileName = C.Music;
+        Data.SaveToFile(Db);
+      }
+      ASSERT_EQ(Run.Play("", 480), 0) << Run.Err;
+      EXPECT_EQ(Run.Err, "Music \"" + C.Shown + "\" not found: " + Shown + "/game/Music/" + C.Shown +
+                             ".mid|wav|mp3: no such file\n");
+      OneLineEach(Run.Err, 1);
+    }
+
+    gametest::TReplayRun Damaged(Root.Path(), "damaged\x07", E);
+    std::filesystem::resize_file(Damaged.Dir / "game" / "KAVREN.lmt", 100);
+    EXPECT_NE(Damaged.Play("", 60), 0);
+    EXPECT_NE(Damaged.Err.find(Root.Path().string() + "/damaged\\x07/game/KAVREN.lmt: damaged contents"),
+              std::string::npos)
+        << Damaged.Err;
+    OneLineEach(Damaged.Err, 1);
+
+    std::filesystem::remove_all(Damaged.Dir / "game");
+    EXPECT_NE(Damaged.Play("", 60), 0);
+    EXPECT_EQ(Damaged.Err, "kavren-replay: the game folder \"" + Root.Path().string() +
+                               "/damaged\\x07/game\" does not exist\n");
   }
 }

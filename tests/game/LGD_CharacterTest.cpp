@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -516,6 +517,61 @@ TEST(MapEvents, ARandomWalkerTurnsAndStepsByTheDraws) {
   W.Draws = {9, 0};  // no step this time; the stop counter drawn anew
   W.Frame();
   EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(4, 5));
+}
+
+// A save holds an event's own values, which its moves, routes and commands may have set apart
+// from its page. A value equal to its default is left out of the file; it must still load as
+// that value, not as the page's.
+TEST(MapEvents, ALoadGivesBackTheSavedEventNotItsPagesValues) {
+  struct TCase {
+    const char* What;
+    std::function<void(TLcfgEventItem&)> Set;
+    std::function<bool(const TLcfgEventItem&)> Holds;
+  };
+  const TCase Cases[] = {
+      {"facing unlocked", [](TLcfgEventItem& E) { E.FacingLocked = false; },
+       [](const TLcfgEventItem& E) { return !E.FacingLocked; }},
+      {"no sprite file", [](TLcfgEventItem& E) { E.SpriteFile.clear(); },
+       [](const TLcfgEventItem& E) { return E.SpriteFile.empty(); }},
+      {"sprite index 0", [](TLcfgEventItem& E) { E.SpriteIndex = 0; },
+       [](const TLcfgEventItem& E) { return E.SpriteIndex == 0; }},
+      {"opaque", [](TLcfgEventItem& E) { E.Transparency = 0; },
+       [](const TLcfgEventItem& E) { return E.Transparency == 0; }},
+      {"frequency 2", [](TLcfgEventItem& E) { E.Frequency = 2; },
+       [](const TLcfgEventItem& E) { return E.Frequency == 2; }},
+      {"pattern 1", [](TLcfgEventItem& E) { E.Pattern = 1; },
+       [](const TLcfgEventItem& E) { return E.Pattern == 1; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TWorld W;
+    TAuroraBitmap Sheet;
+    Sheet.Reset(8, 288, 256);
+    W.Dir.Write("CharSet/Objects.png", WritePng(Sheet));
+    TLcfEventPageItem& Page = W.AddEvent(4, 4);
+    Page.CharSetName = "Objects";
+    Page.CharSetIndex = 3;
+    Page.Transparent = 1;
+    Page.MoveFrequency = 5;
+    Page.AnimationType = uint8_t(TAnimationType::FixedPattern);  // which also fixes the facing
+    Page.Pattern = 0;
+    W.Enter(10, 10);
+    TLcfgEventItem& Event = *W.Map->Events.Items(0);
+    ASSERT_EQ(Event.PageId(), 1);
+    ASSERT_FALSE(C.Holds(Event)) << "the page sets it otherwise";
+    C.Set(Event);
+    TByteWriter Out;
+    Event.SaveToStream(Out);
+
+    TLcfgEventItem Loaded(Event.Id());
+    TByteReader In(Out.Bytes());
+    Loaded.LoadFromStream(In);
+    EXPECT_TRUE(C.Holds(Loaded));
+    EXPECT_EQ(Loaded.PageId(), 1);
+    TByteWriter Again;
+    Loaded.SaveToStream(Again);
+    EXPECT_EQ(Again.Bytes(), Out.Bytes());
+  }
 }
 
 }  // namespace

@@ -191,3 +191,52 @@ TEST_F(HostileNamesTest, NoMediaNameOpensAnythingOutsideTheGameOrHoldsTheProgram
     }
   }
 }
+
+// The line that says a music or sound file is missing names it without a look-up of its own: a
+// name that is not there, or that climbs out of the game, or that names a folder outside, lists
+// no folder outside the game's folders (to match a letter case), neither from the game folder nor
+// from the current one.
+TEST_F(HostileNamesTest, TheMissingMusicOrSoundLineListsNoFolderOutsideTheGame) {
+  const std::string Root = Dir.Path().string();
+  fs::create_directories(Dir.Path() / "Deep" / "Cwd");
+  fs::create_directories(Dir.Path() / "Outside");
+  for (const char* Kind : {"Game/Music", "Game/Sound", "Rtp/Music", "Rtp/Sound"})
+    fs::create_directories(Dir.Path() / Kind);
+  fs::current_path(Dir.Path() / "Deep" / "Cwd");
+  struct TCase {
+    const char* Folder;
+    const std::vector<std::string>& Extensions;
+    std::string Name;
+    std::string Where;  // where the line says it looked
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"Music", MusicExtensions, "NotThere", Root + "/Game/Music/NotThere.mid|wav|mp3, " +
+                                                 Root + "/Rtp/Music/NotThere.mid|wav|mp3: no such file"},
+      {"Music", MusicExtensions, "..\\..\\outsideM\\x", Root + "/outsideM/x.mid: outside the game's folders"},
+      {"Music", MusicExtensions, "..\\..\\OUTSIDE\\x", Root + "/OUTSIDE/x.mid: outside the game's folders"},
+      {"Music", MusicExtensions, Root + "/Outside/y", Root + "/Game/Music" + Root + "/Outside/y.mid|wav|mp3, " +
+                                                          Root + "/Rtp/Music" + Root + "/Outside/y.mid|wav|mp3: no such file"},
+      {"Sound", SoundExtensions, "Gone", Root + "/Game/Sound/Gone.wav, " +
+                                             Root + "/Rtp/Sound/Gone.wav: no such file"},
+      {"Sound", SoundExtensions, "..\\..\\outsideS\\x", Root + "/outsideS/x.wav: outside the game's folders"},
+      {"Sound", SoundExtensions, Root + "/Outside/z", Root + "/Game/Sound" + Root + "/Outside/z.wav, " +
+                                                          Root + "/Rtp/Sound" + Root + "/Outside/z.wav: no such file"},
+  };
+  // clang-format on
+  testkit::OpenWatch Watch(
+      {Dir.Path(), Dir.Path() / "Deep", Dir.Path() / "Deep" / "Cwd", Dir.Path() / "Outside"});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Folder) + " " + C.Name);
+    ::testing::internal::CaptureStderr();
+    std::string Path;
+    FindAudioFile(C.Name, C.Folder, C.Extensions, Path);
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Path, C.Name);
+    EXPECT_EQ(Err, std::string(C.Folder) + " \"" + C.Name + "\" not found: " + C.Where + "\n");
+    std::vector<std::string> Outside;
+    for (const std::string& P : Watch.Opened())
+      if (P != Root + "/Game" && P != Root + "/Rtp" && P != Root + "/store") Outside.push_back(P);
+    EXPECT_EQ(Outside, std::vector<std::string>{});
+  }
+}

@@ -1,12 +1,15 @@
 // The older edition's demo game in the whole program: battles in rounds started by walking into
-// the village's sprite and giant, and the battle test. A battle won takes its victory branch and
-// hands out experience, gold and the drop, with the level-up lines; a battle lost with defeat
-// allowed goes back to the map and its music, one without ends in game over.
+// the village's sprite and giant (the giant only after a "Ja" to his question), and the battle
+// test. A battle won takes its victory branch and hands out experience, gold and the drop, with
+// the level-up lines; a battle lost with defeat allowed goes back to the map and its music, one
+// without ends in game over; a skill's line names its user and its use text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/LGD_Party.h"
@@ -79,6 +82,12 @@ struct TPlay {
            LcfgPartyInfo->Escapes,
            LcfgPartyInfo->GetMember(0)->GetName()};
   }
+  // Steps one key each, 16 frames apart, from frame At on; the frame after the last.
+  uint32_t Walk(uint32_t At, std::initializer_list<std::pair<int, int>> Steps) {
+    for (const auto& [Key, Count] : Steps)
+      for (int K = 0; K < Count; ++K, At += 16) Press(Key, At);
+    return At;
+  }
   bool Shown(const std::string& Start) const {
     return std::any_of(Lines.begin(), Lines.end(),
                        [&](const std::string& L) { return L.rfind(Start, 0) == 0; });
@@ -89,7 +98,8 @@ TEST(PrimeBattlePlay, TheSpriteIsBeatenWithItsVictoryBranchExperienceGoldAndDrop
   TPlay P;
   P.R.MaxFrames = 2000;
   P.Press(vk::Return, 400);  // new game, after the three logos
-  P.Press(vk::Down, 560);    // into the sprite
+  // Up the path and east into the sprite.
+  P.Walk(560, {{vk::Up, 2}, {vk::Right, 2}});
   // Fight, attack, the one target, for each member; then the report's pages.
   for (uint32_t F = 720; F < 1800; F += 20) P.Press(vk::Return, F);
   TPlay::TState Before;
@@ -113,7 +123,8 @@ TEST(PrimeBattlePlay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
   TPlay P;
   P.R.MaxFrames = 4000;
   P.Press(vk::Return, 400);
-  P.Press(vk::Up, 560);  // into the giant
+  // A step up, east through the garden and up into the giant; each time he asks, "Ja".
+  P.Walk(560, {{vk::Up, 1}, {vk::Right, 7}, {vk::Up, 2}});
   for (uint32_t F = 720; F < 3800; F += 20) P.Press(vk::Return, F);
   bool Again = false;
   std::string MusicAfterDefeat;
@@ -132,6 +143,65 @@ TEST(PrimeBattlePlay, TheGiantWinsOnceWithDefeatAllowedThenTheGameIsOver) {
   EXPECT_EQ(P.Now.Defeats, 1) << "the second defeat is not counted";
   EXPECT_EQ(P.Scenes, (std::vector<int>{int(TSceneId::Title), int(TSceneId::Map), int(TSceneId::Battle),
                                         int(TSceneId::Map), int(TSceneId::Battle), int(TSceneId::GameOver)}));
+}
+
+TEST(PrimeBattlePlay, TheGiantAsksFirstAndANoLeavesThePartyOnTheMap) {
+  TPlay P;
+  P.R.MaxFrames = 1200;
+  P.Press(vk::Return, 400);
+  // Into the giant, the question read, "Nein" chosen; then into him once more and cancelled.
+  const uint32_t At = P.Walk(560, {{vk::Up, 1}, {vk::Right, 7}, {vk::Up, 2}});
+  P.Press(vk::Down, At + 80);
+  P.Press(vk::Return, At + 100);
+  P.Press(vk::Up, At + 160);
+  P.Press(vk::Escape, At + 260);
+  bool Asked = false;
+  P.R.OnFrame = [&] {
+    P.Frame();
+    if (P.R.Frame == At + 240) Asked = LcfMessageWindow && LcfMessageWindow->IsVisible();
+  };
+  ASSERT_EQ(P.R.Run({"", "", "Window"}), 0);
+  EXPECT_TRUE(P.Shown("Gegen den Riesen")) << "the question";
+  EXPECT_TRUE(P.Shown("Diesen Kampf verlierst du.")) << "what follows";
+  EXPECT_TRUE(Asked) << "asked again";
+  EXPECT_EQ(P.Scenes, (std::vector<int>{int(TSceneId::Title), int(TSceneId::Map)}));
+  EXPECT_EQ(P.Now.Variable, 0);
+  EXPECT_EQ(P.Now.Defeats, 0);
+}
+
+// Mira heals in a battle: the line of her skill reads her name and the skill's use text.
+TEST(PrimeBattlePlay, ASkillsLineCarriesItsUseText) {
+  TPlay P;
+  P.R.MaxFrames = 1400;
+  P.Press(vk::Return, 400);
+  TFormLcfGameMain* Form = nullptr;
+  P.R.OnShown = [&](TFormLcfGameMain& F) { Form = &F; };
+  std::vector<std::string> BattleLines;
+  uint32_t Ready = 0;  // no key before this frame
+  P.R.OnFrame = [&] {
+    P.Frame();
+    if (P.R.Frame == 560) LcfgParty->EncounterPending = true;
+    auto* Battle = Form ? dynamic_cast<prime::TLcfBattleScene*>(Form->Scene(TSceneId::Battle)) : nullptr;
+    if (!Battle || !Battle->MessageWindow) return;
+    const std::string& Line = Battle->MessageWindow->Line(0);
+    if (!Line.empty() && (BattleLines.empty() || BattleLines.back() != Line)) BattleLines.push_back(Line);
+    if (P.R.Frame < Ready) return;
+    const auto Key = [&](int K) { P.Press(K, P.R.Frame + 1), Ready = P.R.Frame + 12; };
+    const auto Open = [](const TLcfWindow& W) { return W.IsOpenIdle() && W.Active; };
+    if (Battle->Phase == prime::TTurnPhase::PartyCommand && Open(*Battle->PartyCommandWindow)) {
+      Key(vk::Return);  // fight
+    } else if (Open(*Battle->SkillWindow) || Open(*Battle->AllyTargetWindow) ||
+               (Battle->EnemyTargetWindow->IsOpenIdle())) {
+      Key(vk::Return);  // the first skill, the first ally, the first enemy
+    } else if (Battle->Phase == prime::TTurnPhase::ActorCommand && Open(*Battle->ActorCommandWindow)) {
+      // Mira: the skill command; the others attack.
+      const bool Mira = Battle->CurrentActor && Battle->CurrentActor->GetName() == "Mira";
+      Key(Mira && Battle->ActorCommandWindow->CursorIndex == 0 ? vk::Down : vk::Return);
+    }
+  };
+  ASSERT_EQ(P.R.Run({"", "", "Window"}), 0);
+  EXPECT_NE(std::find(BattleLines.begin(), BattleLines.end(), "Mira wirkt Heilung!"), BattleLines.end())
+      << ::testing::PrintToString(BattleLines);
 }
 
 TEST(PrimeBattlePlay, AnEncounterIsEscapedWithoutAResult) {

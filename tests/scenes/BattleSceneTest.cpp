@@ -586,6 +586,60 @@ TEST_F(BattleCommandTest, TheTargetBranchComparesTheLastConfirmedEnemyTargetByIn
   }
 }
 
+// ---- the enemy list
+
+struct TRelistCase {
+  const char* Name;
+  int32_t Fallen;    // the troop index whose HP drops to 0, -1 none
+  int32_t Vanished;  // the troop index no longer present, -1 none
+  int32_t CursorOn;  // the troop index under the cursor before
+  bool Choosing;     // the cursor shown and the window active
+  std::vector<int32_t> Listed;
+  int32_t SelectedAfter;  // -1 on an empty list
+};
+
+TEST_F(BattleSceneTest, TheEnemyListShowsOnlyTheLivingEnemiesAfterOneFalls) {
+  LcfBattle->Layout = 0;  // the list stands in sight at the lower left
+  // clang-format off
+  const TRelistCase Cases[] = {
+      {"the first falls: the second keeps the cursor",  0, -1, 1, true,  {1},    1},
+      {"the one under the cursor falls",                1, -1, 1, true,  {0},    0},
+      {"one leaves the troop while the list stands idle", -1, 0, 0, false, {1},    1},
+      {"nothing changed",                               -1, -1, 1, true,  {0, 1}, 1},
+  };
+  // clang-format on
+  for (const TRelistCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) {
+      Enemy(K).Hp = 100;
+      Enemy(K).Present = true;
+    }
+    TLcfBattleMonsterWindow& W = Scene->MonsterWindow();
+    W.SetUp();
+    W.SetCursor(C.CursorOn);
+    W.ShowCursor(C.Choosing);
+    W.SetActive(C.Choosing);
+    if (C.Fallen >= 0) Enemy(C.Fallen).Hp = 0;
+    if (C.Vanished >= 0) Enemy(C.Vanished).Present = false;
+    Scene->Draw();
+    EXPECT_EQ(W.TroopIndices(), C.Listed);
+    EXPECT_EQ(W.ItemCount, int(C.Listed.size()));
+    EXPECT_EQ(W.SelectedEnemy(), C.SelectedAfter);
+    EXPECT_EQ(W.CursorShown, C.Choosing);
+    EXPECT_EQ(W.Active, C.Choosing);
+  }
+}
+
+TEST_F(BattleSceneTest, AHiddenEnemyListStaysHiddenWhenAnEnemyFalls) {
+  TLcfBattleMonsterWindow& W = Scene->MonsterWindow();
+  W.SetUp();
+  W.Hide();
+  Enemy(0).Hp = 0;
+  Scene->Draw();
+  W.Update();
+  EXPECT_FALSE(W.IsVisible());
+}
+
 // ---- the target cursor
 
 TEST_F(BattleSceneTest, TheTargetCursorStandsAtTheEnemysRightEdgeOverAnOpenMessage) {

@@ -137,6 +137,35 @@ TEST(Replay, ErrorsEndTheRunWithOneLineAndAFailureStatus) {
   }
 }
 
+TEST(Replay, AskedForItsUsagePrintsItAndSucceedsRunningNothing) {
+  testkit::TempDir Game;
+  testkit::WriteMinimalGame(Game.Path() / "game");
+  const std::string Dir = (Game.Path() / "game").string();
+  const std::vector<std::string> Cases[] = {
+      {"--help"},
+      {"-h"},
+      {"--game", Dir, "--frames", "5", "--capture", Dir + "/captures", "--help"},
+      {"-h", "--game", Dir, "--frames", "5", "--capture", Dir + "/captures"},
+  };
+  for (const std::vector<std::string>& Args : Cases) {
+    SCOPED_TRACE(Args.front() + " ... " + Args.back());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int Status = ReplayMain(Args);
+    const std::string Out = ::testing::internal::GetCapturedStdout();
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Status, 0);
+    EXPECT_EQ(Out.rfind("usage: kavren-replay [--edition nova|prime] --game DIR", 0), 0u) << Out;
+    EXPECT_EQ(Err, "");
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/captures"));
+  }
+  // After the words for the program, the same word is the program's, not the runner's.
+  ::testing::internal::CaptureStdout();
+  const int Status = ReplayMain({"--game", Dir, "--frames", "0", "--", "--help"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Status, 0);
+}
+
 TEST(Replay, ZeroFramesRunNothingAndCaptureNothing) {
   testkit::TempDir Game;
   testkit::WriteMinimalGame(Game.Path());
