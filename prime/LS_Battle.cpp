@@ -188,24 +188,22 @@ void TLcfBattleScene::Start() {
   MessageWindow->SetUp();
   ShowScreen(LcfgSystem->Transition(TSystemTransition::BattleStartShow));
 
-  TLcfMessagePool* Pool = LcfMessagePool;
-  if (Pool) {
-    Pool->Clear();
-    for (int32_t I = 0; I < TroopSize(); ++I)
-      if (Enemy(I)->Present) Pool->Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
-    int Line = 0;
-    while (Pool->Count() > 0) {
-      if (Line == 0) {
-        MessageWindow->SetUp();
-        Wait(4, 4);
-      }
-      MessageWindow->SetLine(Line, Pool->TakeFirst());
-      Line = (Line + 1) % 4;
-      if (Line != 0 && Pool->Count() > 0)
-        Wait(8, 8);
-      else
-        Wait(30, 90);
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  Pool.Clear();
+  for (int32_t I = 0; I < TroopSize(); ++I)
+    if (Enemy(I)->Present) Pool.Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
+  int Line = 0;
+  while (Pool.Count() > 0) {
+    if (Line == 0) {
+      MessageWindow->SetUp();
+      Wait(4, 4);
     }
+    MessageWindow->SetLine(Line, Pool.TakeFirst());
+    Line = (Line + 1) % 4;
+    if (Line != 0 && Pool.Count() > 0)
+      Wait(8, 8);
+    else
+      Wait(30, 90);
   }
   if (FirstStrike) {
     MessageWindow->SetUp();
@@ -518,18 +516,16 @@ void TLcfBattleScene::CheckEnd() {
 }
 
 void TLcfBattleScene::RunMessageWindow() {
-  while (LcfMessageWindow && LcfMessageWindow->IsVisible()) StepUpdated();
+  while (LcfMessageWindow->IsVisible()) StepUpdated();
 }
 
 void TLcfBattleScene::Defeat() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   MessageWindow->Hide();
-  if (LcfMessageWindow) {
-    LcfMessageWindow->SetUp();
-    LcfMessageWindow->AddLine(Term(DefeatWord));
-    RunMessageWindow();
-    LcfMessageWindow->Hide();
-  }
+  LcfMessageWindow->SetUp();
+  LcfMessageWindow->AddLine(Term(DefeatWord));
+  RunMessageWindow();
+  LcfMessageWindow->Hide();
   MessageWindow->SetUp();
   EndBattle(TBattleResult::Defeat);
 }
@@ -537,7 +533,7 @@ void TLcfBattleScene::Defeat() {
 void TLcfBattleScene::Victory() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   MessageWindow->Hide();
-  if (LcfMessageWindow) LcfMessageWindow->SetUp();
+  LcfMessageWindow->SetUp();
   int32_t Exp = 0, Gold = 0;
   std::vector<int32_t> Drops;
   for (int32_t I = 0; I < TroopSize(); ++I) {
@@ -548,21 +544,20 @@ void TLcfBattleScene::Victory() {
     if (E.GetDropItem() > 0 && E.GetDropChance() >= Random(100)) Drops.push_back(E.GetDropItem());
   }
   char Buffer[64];
-  if (TLcfMessagePool* Pool = LcfMessagePool) {
-    Pool->Clear();
-    Pool->Add(Term(VictoryWord) + "\\|");
-    if (Exp > 0) {
-      std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
-      Pool->Add(Buffer + Term(ExpGainedWord) + "\\.");
-    }
-    if (Gold > 0) {
-      std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
-      Pool->Add(Term(GoldFoundWord) + Buffer + Term(CurrencyWord) + Term(GoldFoundEndWord) + "\\.");
-    }
-    for (const int32_t Id : Drops) {
-      const TLcfItemItem* Item = LcfItem->Find(Id);
-      Pool->Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
-    }
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  Pool.Clear();
+  Pool.Add(Term(VictoryWord) + "\\|");
+  if (Exp > 0) {
+    std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
+    Pool.Add(Buffer + Term(ExpGainedWord) + "\\.");
+  }
+  if (Gold > 0) {
+    std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
+    Pool.Add(Term(GoldFoundWord) + Buffer + Term(CurrencyWord) + Term(GoldFoundEndWord) + "\\.");
+  }
+  for (const int32_t Id : Drops) {
+    const TLcfItemItem* Item = LcfItem->Find(Id);
+    Pool.Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
   }
   ShowPooledMessages();
   for (int32_t I = 0; I < PartySize(); ++I)
@@ -575,16 +570,15 @@ void TLcfBattleScene::Victory() {
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
-  TLcfMessagePool* Pool = LcfMessagePool;
-  TLcfMessageWindow* Window = LcfMessageWindow;
-  if (!Pool || !Window) return;
-  while (Pool->Count() > 0) {
-    Window->SetUp();
-    while (Window->LineCount() < TLcfMessageWindow::MaxLines && Pool->Count() > 0)
-      Window->AddLine(Pool->TakeFirst());
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  TLcfMessageWindow& Window = *LcfMessageWindow;
+  while (Pool.Count() > 0) {
+    Window.SetUp();
+    while (Window.LineCount() < TLcfMessageWindow::MaxLines && Pool.Count() > 0)
+      Window.AddLine(Pool.TakeFirst());
     RunMessageWindow();
   }
-  Window->Hide();
+  Window.Hide();
 }
 
 void TLcfBattleScene::EndBattle(TBattleResult Result) {
@@ -608,15 +602,13 @@ void TLcfBattleScene::EndBattle(TBattleResult Result) {
   if (Result == TBattleResult::Victory) Party.IncVictoryCount();
   if (Result == TBattleResult::Escape) Party.IncEscapeCount();
   if (Result == TBattleResult::Defeat) Party.IncDefeatCount();
-  if (LcfFieldScene) LcfFieldScene->RefreshEvents();
+  LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;
   Music.FadeIn = 0;
   System.PlayMusic(Music, false);
-  if (LcfFieldScene) {
-    if (!ScreenHiddenAtStart) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
-    LcfFieldScene->Started = true;
-  }
+  if (!ScreenHiddenAtStart) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
+  LcfFieldScene->Started = true;
   throw ELcfBattleEnd();
 }
 
@@ -644,7 +636,7 @@ void TLcfBattleScene::FrameUpdate() {
   LcfgScreen->Update();
   LcfgMonster->UpdateBattle();
   for (TLcfWindow* W : Windows()) W->Update();
-  if (LcfMessageWindow) LcfMessageWindow->Update();
+  LcfMessageWindow->Update();
   LcfgBattleScripter->UpdateBattle();
   // Read before the count, which clears it at 0.
   TLcfgPartyInfo& Party = *LcfgPartyInfo;
@@ -657,7 +649,6 @@ void TLcfBattleScene::FrameUpdate() {
 
 void TLcfBattleScene::RunDebugScene() {
   TLcfDebugScene* Debug = LcfDebugScene;
-  if (!Debug) return;
   Debug->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -700,7 +691,7 @@ void TLcfBattleScene::Draw() {
   DrawBattle(*LcfgMonster, Board);
   LcfgScreen->DrawWeather(Board);
   for (TLcfWindow* W : Windows()) W->Draw();
-  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  LcfMessageWindow->Draw();
   if (const TLcfgPartyInfo& Party = *LcfgPartyInfo; Party.TimerShown[0] && Party.TimerInBattle[0])
     LcfgSystem->SystemGraphic().DrawTime(4, 140, Party.TimerFrames[0]);
 }

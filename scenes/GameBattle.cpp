@@ -427,7 +427,7 @@ void TLcfBattleScene::FrameUpdate() {
     }
     CheckEnd();
     const bool Waiting = LcfgBattleScripter->WaitFrames > 0;
-    const bool MessageStanding = LcfMessageWindow && LcfMessageWindow->IsOpenIdle();
+    const bool MessageStanding = LcfMessageWindow->IsOpenIdle();
     if (!Waiting && !InterpreterRunning() && !MessageStanding && !Holding) {
       FMonsterWindow->Update();
       if (!FChoosing) FActorCommandWindow->Update();
@@ -442,7 +442,7 @@ void TLcfBattleScene::FrameUpdate() {
   }
   if (LcfgBattleScripter->WaitFrames <= 0) {
     FMessageWindow->Update();
-    if (LcfMessageWindow) LcfMessageWindow->Update();
+    LcfMessageWindow->Update();
   }
   if (EventsPending && !AnimationRunning()) {
     LcfgBattleScripter->UpdateBattle();
@@ -468,7 +468,6 @@ void TLcfBattleScene::UpdateTimers() {
 }
 
 void TLcfBattleScene::RunDebugScene() {
-  if (!LcfDebugScene) return;
   LcfDebugScene->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -714,7 +713,7 @@ void TLcfBattleScene::ExecuteNextReady() {
 void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
   TLcfgBattleScripter& S = *LcfgBattleScripter;
   if (Trigger == TriggerAfterAction &&
-      (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S.IsRunning()))
+      (FMessageWindow->IsVisible() || LcfMessageWindow->IsVisible() || S.IsRunning()))
     return;
   CheckEnd();
   for (;;) {

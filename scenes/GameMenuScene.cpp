@@ -122,7 +122,7 @@ void TLcfMenuScene::Start() {
   FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
   FStatusWindow.SetUp();
   BuildCommandList();
-  if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
+  if (LcfSaveFileScene->BackToMenu) {
     // The older menu comes back onto its save command.
     FCommandWindow.SetCursor(PrimeRules() ? CmdSave - 1 : 0);
     LcfSaveFileScene->BackToMenu = false;
@@ -198,7 +198,7 @@ void TLcfMenuScene::DecideCommand() {
     case CmdSave:
       Leave(FadeStep);
       LcfgSystem->SetScene(TSceneId::SaveFile);
-      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, true);
+      LcfSaveFileScene->Prepare(true, true);
       return;
     case CmdOrder:
       return OpenOrder();

@@ -61,7 +61,7 @@ void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
   CursorWidth = 6 * int(Term(FileWord).size()) + 15;
   FSlot = N;
   FTimeStamp = 0;
-  if (LcfgSaveData && LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
+  if (LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
   const bool Holds = HoldsSave();
   DrawText(8, 8, true, Holds || SaveMode ? NormalColour : EmptyColour,
            Term(FileWord) + '\1' + Format("%2d", N));
@@ -84,7 +84,7 @@ void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
 
 void TLcfSaveFileWindow::Draw() {
   TLcfWindow::Draw();
-  if (!IsVisible() || !AuroraDraw || !AuroraDraw->Board()) return;
+  if (!IsVisible()) return;
   for (int I = 0; I < FaceCount; ++I) {
     AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, FFaces[size_t(I)]);
   }
@@ -231,7 +231,7 @@ void TLcfSaveFileScene::LoadHere() {
   Restored.CurrentMusic.FadeIn = 0;
   Restored.PlayMusic(Restored.CurrentMusic, true);
   LcfgMap->RefreshPages();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+  LcfFieldScene->FadeIn(3);
 }
 
 void TLcfSaveFileScene::Decide() {
@@ -257,7 +257,6 @@ void TLcfSaveFileScene::Update() {
     else if (Repeated(InputUp) && CursorSlot > 1)
       MoveCursor(-1);
   }
-  if (!LcfgSaveData) return;
   if (Pressed(InputDecision)) {
     Decide();
   } else if (Pressed(InputCancel)) {

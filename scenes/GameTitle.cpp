@@ -68,7 +68,7 @@ void TLcfTitleScene::Start() {
   }
   FContinueAvailable = false;
   for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount && !FContinueAvailable; ++Slot)
-    FContinueAvailable = LcfgSaveData && LcfgSaveData->ReadHeader(Slot) && LcfgSaveHeader->SaveTime > 0;
+    FContinueAvailable = LcfgSaveData->ReadHeader(Slot) && LcfgSaveHeader->SaveTime > 0;
   LoadPicture(FPicture, LcfSystem->TitlePicture, "Title");
   if (TitleShown) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
 
@@ -118,8 +118,8 @@ void TLcfTitleScene::NewGame() {
   Leave();
   LeadIntoGame(*this);
   System.SetScene(TSceneId::Map);
-  if (LcfgSaveData) LcfgSaveData->NewGame();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+  LcfgSaveData->NewGame();
+  LcfFieldScene->FadeIn(3);
 }
 
 void TLcfTitleScene::Update() {
@@ -138,7 +138,7 @@ void TLcfTitleScene::Update() {
       }
       System.PlaySystemSound(TSystemSound::Decision);
       Leave();
-      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(false, false);
+      LcfSaveFileScene->Prepare(false, false);
       System.SetScene(TSceneId::SaveFile);
       break;
     default:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 #include "tests/data/EditionGuard.h"
+#include "tests/scenes/ProgramScenes.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
@@ -151,6 +153,9 @@ class FieldScene : public ::testing::Test {
   std::unique_ptr<TLcfgSaveData> Save;
   // The map scene's pending teleport, performed at once.
   testkit::TInstalledHost Host;
+  // The other scenes the main form makes, published as it does; the pool, the window and the map
+  // scene below are the test's own.
+  scenetest::TProgramScenesRig Others;
   TLcfMessagePool Pool;
   TLcfMessageWindow Window;
   TLcfFieldScene Field;
@@ -478,7 +483,8 @@ class DemoEvents : public FieldScene {
  protected:
   void SetUp() override {
     FieldScene::SetUp();
-    SetLcfgHost(&Host);
+    Host.emplace(TProgramScenes{Draw, Window, Pool, Field, Others.SaveFile, Others.Name, Others.Shop});
+    SetLcfgHost(&*Host);
   }
   void TearDown() override {
     SetLcfgHost(nullptr);
@@ -518,7 +524,7 @@ class DemoEvents : public FieldScene {
   }
   int32_t Var(int32_t Id) const { return LcfgSystem->GetVariable(Id); }
 
-  TScenesHost Host;
+  std::optional<TScenesHost> Host;
 };
 
 TEST_F(DemoEvents, TheChestSetsItsSwitchAndVariableGivesTheGoldAndSaysSo) {
@@ -658,7 +664,7 @@ TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
     WriteSaves(C.Saves);
     TLcfTitleScene Title;
     TLcfSaveFileScene Saves;
-    LcfSaveFileScene = &Saves;
+    const scenetest::TPublishedScene Published(LcfSaveFileScene, Saves);
     LcfgSystem->SetScene(TSceneId::Title);
     Title.Update();
     EXPECT_TRUE(Title.ContinueAvailable());
@@ -679,7 +685,6 @@ TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
     Title.Update();
     EXPECT_EQ(Title.CommandWindow().CursorIndex, TLcfTitleScene::RowContinue);
-    LcfSaveFileScene = nullptr;
   }
 }
 
