@@ -24,7 +24,6 @@ int ProgramMain(TEdition Edition, int Argc, char** Argv) {
   }
   const std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
   const int Status = RunEditionProgram(platform::ProgramPath(), Args);
-  platform::InstallAudio(nullptr);
-  platform::Install(nullptr);
+  platform::UninstallAll();
   return Status;
 }

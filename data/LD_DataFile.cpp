@@ -38,10 +38,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
 
 TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
                       std::string& Detail, size_t MaxBytes) {
+  uint64_t Size = 0;
+  return ReadFileStartIn(Path, Folder, SIZE_MAX, Bytes, Size, Detail, MaxBytes);
+}
+
+TFileFound ReadFileStartIn(const std::string& Path, const std::string& Folder, size_t Count,
+                           std::vector<uint8_t>& Bytes, uint64_t& Size, std::string& Detail,
+                           size_t MaxBytes) {
   platform::FileSystem::Failure Why;
   using TOutcome = platform::FileSystem::ReadOutcome;
   const std::string Within[] = {Folder};
-  switch (platform::FileSystem::ReadWholeFileIfPresent(Path, MaxBytes, Bytes, Why, Within)) {
+  switch (platform::FileSystem::ReadFileStartIfPresent(Path, Count, MaxBytes, Bytes, Size, Why, Within)) {
     case TOutcome::Read:
       return TFileFound::Read;
     case TOutcome::Missing:

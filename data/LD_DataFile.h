@@ -33,6 +33,12 @@ enum class TFileFound { Read, Missing, Refused };
 // file there that cannot be read raises EFileOpenError.
 TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
                       std::string& Detail, size_t MaxBytes = MaxWholeFileBytes);
+// As ReadFileIn, but only the first bytes of the file, at most Count of them, for a reader that
+// needs no more (a save's header); a file larger than MaxBytes raises as ReadFileIn raises. Size
+// takes the whole file's size when it is Read.
+TFileFound ReadFileStartIn(const std::string& Path, const std::string& Folder, size_t Count,
+                           std::vector<uint8_t>& Bytes, uint64_t& Size, std::string& Detail,
+                           size_t MaxBytes = MaxWholeFileBytes);
 // A media file, by the path FindResourceFile gave, read whole (at most MaxBytes). Only a file
 // that lies in one of MediaFolders once its links are followed is read: a bare name that no folder
 // held is never looked for in the current folder, and a path that leads out of the game's

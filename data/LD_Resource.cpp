@@ -1,14 +1,12 @@
 #include "data/LD_Resource.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <utility>
 
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
-#include "platform/ErrorLine.h"
+#include "data/SaidOnce.h"
 #include "platform/FileSystem.h"
 
 const std::vector<std::string> ImageExtensions = {"bmp", "png", "xyz"};
@@ -105,15 +103,11 @@ void FindAudioFile(const std::string& Name, const std::string& Folder,
   // A found path is absolute and built from a folder, so it is never the bare name.
   if (Name.empty() || Path != Name) return;
   // Games play the same music and sounds over and over: one line a name, not one a play. The
-  // places looked in are part of the key, so another game folder reports its own misses.
+  // places looked in are part of the line, so another game folder reports its own misses.
   // The name reads as the game wrote it (in UTF-8 when it is Shift-JIS): nothing is looked up
   // for it, so it lists no folder.
-  static std::set<std::string> Reported;
   const std::string Written = platform::FileSystem::SjisToUtf8(Name);
-  const std::string Line =
-      Folder + " \"" + (Written.empty() ? Name : Written) + "\" not found: " + LookupOf(Name);
-  if (!Reported.insert(Line).second) return;
-  platform::PrintErrorLine(Line);
+  SayOnce(Folder + " \"" + (Written.empty() ? Name : Written) + "\" not found: " + LookupOf(Name));
 }
 
 bool IsRiffFile(const std::string& Path) {

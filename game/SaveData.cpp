@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "data/SaidOnce.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Event.h"
@@ -34,7 +36,6 @@
 #include "game/LGD_Teleport.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
-#include "platform/ErrorLine.h"
 #include "platform/FileSystem.h"
 
 TObjectView<TLcfgSaveHeader> LcfgSaveHeader;
@@ -364,12 +365,15 @@ namespace {
 
 // The save file of a slot read into Bytes; false when the slot holds none. Only the save folder's
 // own file is read: anything else in its place (a link out of the folder, a FIFO, a link to
-// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why.
-bool ReadSlotFile(int Slot, const std::string& Path, std::vector<uint8_t>& Bytes) {
+// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why, once for
+// the slot and that reason however often the screens look at it again.
+bool ReadSlotFile(int Slot, std::vector<uint8_t>& Bytes, size_t Count = SIZE_MAX, uint64_t* Size = nullptr) {
   std::string Detail;
-  const TFileFound Found = ReadFileIn(Path, TLcfgSaveData::SlotFolder(), Bytes, Detail);
+  uint64_t WholeSize = 0;
+  const TFileFound Found = ReadFileStartIn(TLcfgSaveData::SlotPath(Slot), TLcfgSaveData::SlotFolder(), Count,
+                                           Bytes, Size ? *Size : WholeSize, Detail);
   if (Found == TFileFound::Refused)
-    platform::PrintErrorLine("Save slot " + std::to_string(Slot) + " treated as empty: " + Detail);
+    SayOnce("Save slot " + std::to_string(Slot) + " treated as empty: " + Detail);
   return Found == TFileFound::Read;
 }
 
@@ -383,7 +387,7 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
 
 bool TLcfgSaveData::ReadSlot(int Slot, TSlotFile& File) {
   File.Path = SlotPath(Slot);
-  return ReadSlotFile(Slot, File.Path, File.Bytes);
+  return ReadSlotFile(Slot, File.Bytes);
 }
 
 void TLcfgSaveData::Load(const TSlotFile& File) {
@@ -478,11 +482,56 @@ void TLcfgSaveData::RestoreAfterFailedLoad(int32_t MapSaveCount) {
   }
 }
 
+namespace {
+
+// How many of a save's first bytes a header-only read takes: up to the end of the header chunk,
+// past any chunks before it. Start is the file's start; more than it holds when the header lies
+// further on, or when it ends before the header with more of the file to come. Start itself when
+// it shows the save is damaged before the header, as the whole file would show it too.
+size_t HeaderExtent(const std::vector<uint8_t>& Start, uint64_t FileSize) {
+  TByteReader Stream(Start);
+  try {
+    std::string Header;
+    ReadVarString(Stream, Header);
+    if (Header != TLcfgSaveData::Magic) return Start.size();
+  } catch (const EReadError&) {
+    // The first read holds far more than the magic: only a damaged file runs out here.
+    return Start.size();
+  }
+  while (!Stream.AtEnd()) {
+    int32_t Id = 0;
+    uint32_t Length = 0;
+    try {
+      Id = int32_t(ReadVarInt(Stream));
+      Length = ReadVarInt(Stream);
+    } catch (const EReadError&) {
+      // A varint cut by the end of the start: a few bytes more tell.
+      return Start.size() + 16;
+    }
+    const uint64_t End = uint64_t(Stream.Pos()) + Length;
+    // A chunk running past the end of the file is damage the read meets where it stands.
+    if (End > FileSize) return Start.size();
+    if (Id == TLcfgSaveData::HeaderChunk || End > Start.size()) return size_t(End);
+    Stream.Skip(Length);
+  }
+  return Start.size() < FileSize ? Start.size() + 1 : Start.size();
+}
+
+}  // namespace
+
 bool TLcfgSaveData::ReadHeader(int Slot) {
   LcfgSaveHeader->Clear();
+  // Only as much of the file as the header needs: the screens read every slot each time they open.
+  constexpr size_t FirstRead = 4096;
   std::vector<uint8_t> Bytes;
   try {
-    if (!ReadSlotFile(Slot, SlotPath(Slot), Bytes)) return false;
+    uint64_t Size = 0;
+    for (size_t Count = FirstRead;;) {
+      if (!ReadSlotFile(Slot, Bytes, Count, &Size)) return false;
+      const size_t Needed = HeaderExtent(Bytes, Size);
+      if (Needed <= Bytes.size() || Bytes.size() >= Size) break;
+      Count = std::max(Needed, Bytes.size() * 2);
+    }
   } catch (...) {
     return false;
   }

@@ -1,5 +1,6 @@
 #include "platform/Backend.h"
 
+#include "platform/Audio.h"
 #include "platform/ErrorLine.h"
 
 #include <cstdio>
@@ -23,6 +24,12 @@ Backend& Current() {
 bool HasBackend() { return Slot() != nullptr; }
 
 void Install(std::unique_ptr<Backend> B) { Slot() = std::move(B); }
+
+void UninstallAll() {
+  if (HasBackend()) Current().GetVideo().Close();
+  InstallAudio(nullptr);
+  Install(nullptr);
+}
 
 double Clock::LocalDateTime() const { return MachineLocalDateTime(); }
 

@@ -37,5 +37,9 @@ Backend& Current();
 bool HasBackend();
 // Installs B (replacing and destroying any earlier one); nullptr uninstalls.
 void Install(std::unique_ptr<Backend> B);
+// The program's end: the window goes first, then the audio, then the backend. Shutting the sound
+// device down waits on the sound system (the device's last buffers, its threads), which must not
+// keep a closed window on the screen.
+void UninstallAll();
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <unordered_map>
 
 namespace platform {
@@ -449,16 +452,16 @@ bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   return true;
 }
 
-// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes;
-// closes Fd.
+// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes, or
+// its first Count bytes when there are more; closes Fd.
 bool ReadOpened(int Fd, const struct stat& St, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                FileSystem::Failure& Why) {
+                FileSystem::Failure& Why, size_t Count = SIZE_MAX) {
   if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
     close(Fd);
     Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
     return false;
   }
-  Bytes.resize(size_t(St.st_size));
+  Bytes.resize(std::min(size_t(St.st_size), Count));
   const bool Read = ReadInto(Fd, Bytes, Why.Reason);
   close(Fd);
   return Read;
@@ -502,6 +505,13 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                                            std::vector<uint8_t>& Bytes, Failure& Why,
                                                            Folders Within) {
+  uint64_t Size = 0;
+  return ReadFileStartIfPresent(Path, SIZE_MAX, MaxBytes, Bytes, Size, Why, Within);
+}
+
+FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Path, size_t Count,
+                                                           size_t MaxBytes, std::vector<uint8_t>& Bytes,
+                                                           uint64_t& Size, Failure& Why, Folders Within) {
   TConfinement Confine(Within);
   TResolved R = ResolveWhole(Path, &Confine);
   if (Confine.Refused()) {
@@ -533,7 +543,8 @@ FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Pa
   struct stat St {};
   const int Fd = OpenRegular(Open, Confine.Confines(), Why.Reason, St);
   if (Fd < 0) return ReadOutcome::Failed;
-  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why);
+  Size = uint64_t(std::max<off_t>(St.st_size, 0));
+  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why, Count);
   return Read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
@@ -577,57 +588,154 @@ void FileSystem::SetWriteCallsForTests(WriteCalls Calls) {
 
 namespace {
 
-// Makes the temporary file new. Whatever holds its name already is never opened: a file left by a
-// save that was killed, or a link that came with the game, is removed first (the link itself, not
-// what it points to); a folder there is a failure. -1 with the error number otherwise.
-int CreateTemporary(const std::string& Temp, int& Error) {
-  for (int Try = 0; Try < 2; ++Try) {
-    const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (Fd >= 0) {
+// Every write has a temporary file of its own beside its target, named after the target, the
+// process and a random part ("Save01.lsd.4242-0123456789abcdef.tmp"), so that writers of one file
+// at once never touch each other's bytes. A writer holds an exclusive lock on its temporary file
+// from the moment it stands in the folder until it has been renamed over the target: a temporary
+// file whose lock can be taken belongs to no live writer (a save that was killed left it) and any
+// write of the same target removes it.
+constexpr const char* TemporaryEnd = ".tmp";
+constexpr size_t RandomDigits = 16;
+
+std::string TemporaryName(const std::string& Base) {
+  static std::mutex Lock;
+  static std::mt19937_64 Random{[] {
+    std::random_device Device;
+    return (uint64_t(Device()) << 32) ^ Device() ^ uint64_t(getpid());
+  }()};
+  uint64_t Part = 0;
+  {
+    std::lock_guard<std::mutex> G(Lock);
+    Part = Random();
+  }
+  char Suffix[64];
+  std::snprintf(Suffix, sizeof Suffix, ".%ld-%016llx%s", long(getpid()),
+                static_cast<unsigned long long>(Part), TemporaryEnd);
+  return Base + Suffix;
+}
+
+// Whether Name is a temporary file of a write of Base: one this writer makes, or the one fixed
+// name that writers of earlier versions used.
+bool IsTemporaryOf(const std::string& Name, const std::string& Base) {
+  const std::string End = TemporaryEnd;
+  if (Name.size() < Base.size() + End.size() || Name.compare(0, Base.size(), Base) != 0 ||
+      Name.compare(Name.size() - End.size(), End.size(), End) != 0)
+    return false;
+  // What lies between: "" (the earlier fixed name) or ".PID-RANDOM".
+  const std::string Middle = Name.substr(Base.size(), Name.size() - Base.size() - End.size());
+  if (Middle.empty()) return true;
+  const size_t Dash = Middle.find('-');
+  if (Middle[0] != '.' || Dash == std::string::npos || Dash < 2 || Middle.size() - Dash - 1 != RandomDigits)
+    return false;
+  const auto IsDigit = [](char C) { return C >= '0' && C <= '9'; };
+  const auto IsHex = [&](char C) { return IsDigit(C) || (C >= 'a' && C <= 'f'); };
+  return std::all_of(Middle.begin() + 1, Middle.begin() + long(Dash), IsDigit) &&
+         std::all_of(Middle.begin() + long(Dash) + 1, Middle.end(), IsHex);
+}
+
+bool SameFile(const struct stat& A, const struct stat& B) {
+  return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// Removes the temporary files of writes of Base in the folder Folder that no live writer holds:
+// one whose lock is taken is being written and stays. A link by such a name (no writer makes one)
+// is removed itself, never followed; a folder or anything else by such a name stays.
+void RemoveLeftovers(int Folder, const std::string& Base) {
+  const int ListFd = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (ListFd < 0) return;
+  DIR* List = fdopendir(ListFd);
+  if (List == nullptr) {
+    close(ListFd);
+    return;
+  }
+  std::vector<std::string> Names;
+  while (const dirent* E = readdir(List))
+    if (IsTemporaryOf(E->d_name, Base)) Names.emplace_back(E->d_name);
+  closedir(List);
+  for (const std::string& Name : Names) {
+    struct stat Named {};
+    if (fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(Named.st_mode)) {
+      unlinkat(Folder, Name.c_str(), 0);
+      continue;
+    }
+    if (!S_ISREG(Named.st_mode)) continue;
+    const int Fd = openat(Folder, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0) continue;
+    struct stat Open {};
+    // Locked, the file is no live writer's; the name must still be that file, as a writer that
+    // finished has renamed it away and released its lock.
+    if (flock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Open) == 0 &&
+        fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named))
+      unlinkat(Folder, Name.c_str(), 0);
+    close(Fd);
+  }
+}
+
+// Makes this write's temporary file in Folder, new and locked, and names it in Name. A name taken
+// already is never opened: another is tried. -1 with the error number otherwise.
+int CreateTemporary(int Folder, const std::string& Base, std::string& Name, int& Error) {
+  for (int Try = 0; Try < 100; ++Try) {
+    Name = TemporaryName(Base);
+    const int Fd = openat(Folder, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Fd < 0) {
+      Error = errno;
+      if (Error == EEXIST) continue;
+      return -1;
+    }
+    // Between its making and its lock another write may have taken the file for a leftover and
+    // removed it: a file still named after the lock is this write's own to the end.
+    struct stat Open {
+    }, Named{};
+    const int Locked = flock(Fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (Locked == 0 && fstat(Fd, &Open) == 0 &&
+        fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named)) {
       Error = 0;
       return Fd;
     }
-    Error = errno;
-    if (Error != EEXIST || Try > 0) return -1;
-    struct stat St {};
-    if (lstat(Temp.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
-      Error = EISDIR;
-      return -1;
+    // A file system without locks: no other write can take the file for a leftover either.
+    if (Locked != 0 && Locked != EWOULDBLOCK) {
+      Error = 0;
+      return Fd;
     }
-    if (unlink(Temp.c_str()) != 0 && errno != ENOENT) {
-      Error = errno;
-      return -1;
-    }
+    close(Fd);
+    Error = EEXIST;
   }
   return -1;
 }
 
-// Flushes the folder that holds Native, so that a rename in it is on the disk: the name is the
-// folder's data, not the file's. 0, or the error number. A file system that keeps nothing of a
-// folder to flush (fsync on it is EINVAL) has nothing left to lose.
-int FlushFolderOf(const std::string& Native, const FileSystem::WriteCalls& Calls) {
-  std::string Folder = std::filesystem::path(Native).parent_path().string();
-  if (Folder.empty()) Folder = ".";
-  const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return errno;
-  int Error = 0;
-  if (Calls.FlushFolder(Fd) != 0 && errno != EINVAL) Error = errno;
-  close(Fd);
-  return Error;
+// Flushes the folder Fd, so that a rename in it is on the disk: the name is the folder's data, not
+// the file's. 0, or the error number. A file system that keeps nothing of a folder to flush (fsync
+// on it is EINVAL) has nothing left to lose.
+int FlushFolder(int Fd, const FileSystem::WriteCalls& Calls) {
+  if (Calls.FlushFolder(Fd) != 0 && errno != EINVAL) return errno;
+  return 0;
 }
 
 }  // namespace
 
 bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why) {
   Why.Native = ToNative(Path);
-  const std::string Temp = Why.Native + ".tmp";
-  int Error = 0;
-  const int Fd = CreateTemporary(Temp, Error);
-  if (Fd < 0) {
-    Why.Native = Temp;
-    Why.Reason = ErrnoReason(Error);
+  const std::filesystem::path Target(Why.Native);
+  const std::string Base = Target.filename().string();
+  std::string FolderName = Target.parent_path().string();
+  if (FolderName.empty()) FolderName = ".";
+  // Every name below is taken in this folder, whatever happens to the path on the way to it.
+  const int Folder = open(FolderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Folder < 0) {
+    Why.Reason = "its folder: " + ErrnoReason(errno);
     return false;
   }
+  RemoveLeftovers(Folder, Base);
+  std::string Temp;
+  int Error = 0;
+  const int Fd = CreateTemporary(Folder, Base, Temp, Error);
+  if (Fd < 0) {
+    close(Folder);
+    Why.Reason = "no temporary file made beside it: " + ErrnoReason(Error);
+    return false;
+  }
+  const std::string TempPath = (Target.parent_path() / Temp).string();
   const WriteCalls Calls = CurrentWriteCalls();
   size_t Done = 0;
   try {
@@ -640,21 +748,27 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
       }
       Done += size_t(N);
     }
+    if (Error == 0 && Calls.FlushFile(Fd) != 0) Error = errno;
+    // The temporary file stays open, and locked, until it is renamed: closed sooner, another
+    // write could take it for a leftover. A rename replaces a link at Path itself, never the
+    // file it points to.
+    if (Error == 0 && Calls.Rename(TempPath.c_str(), Why.Native.c_str()) != 0) Error = errno;
   } catch (...) {
     // Only a test's stand-in throws: as a process killed mid-write, it leaves the temporary file.
     close(Fd);
+    close(Folder);
     throw;
   }
-  if (Error == 0 && Calls.FlushFile(Fd) != 0) Error = errno;
+  if (Error != 0) unlinkat(Folder, Temp.c_str(), 0);
   if (close(Fd) != 0 && Error == 0) Error = errno;
-  // A rename replaces a link at Path itself, never the file it points to.
-  if (Error == 0 && Calls.Rename(Temp.c_str(), Why.Native.c_str()) != 0) Error = errno;
   if (Error != 0) {
-    unlink(Temp.c_str());
+    close(Folder);
     Why.Reason = ErrnoReason(Error);
     return false;
   }
-  if (const int FolderError = FlushFolderOf(Why.Native, Calls); FolderError != 0) {
+  const int FolderError = FlushFolder(Folder, Calls);
+  close(Folder);
+  if (FolderError != 0) {
     Why.Reason = std::string("its folder not flushed to the disk: ") + std::strerror(FolderError);
     return false;
   }

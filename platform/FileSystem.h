@@ -51,6 +51,12 @@ class FileSystem {
   // Failed as ReadWholeFile. Why is filled when it is not Read or Missing.
   static ReadOutcome ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                             std::vector<uint8_t>& Bytes, Failure& Why, Folders Within = {});
+  // As ReadWholeFileIfPresent, but only the first bytes of the file, at most Count of them, for a
+  // reader that needs no more; a file larger than MaxBytes is still refused as a whole read
+  // refuses it. Size takes the whole file's size when it is Read.
+  static ReadOutcome ReadFileStartIfPresent(const std::string& Path, size_t Count, size_t MaxBytes,
+                                            std::vector<uint8_t>& Bytes, uint64_t& Size, Failure& Why,
+                                            Folders Within = {});
   // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
   static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
                             Folders Within = {});
@@ -73,9 +79,12 @@ class FileSystem {
   // only once complete and flushes the folder that holds them, so a crash or a full disk
   // mid-write leaves the old file whole, and a write that reports success survives a power loss.
   // A failed write removes the temporary file; a failed flush of the folder after the rename is a
-  // failed write, though the new file may stand. The temporary file is always made new: a link in
-  // its place is removed, never written through, and a folder there is a failure. A link at Path
-  // itself is replaced, not followed. False on failure, with Why filled.
+  // failed write, though the new file may stand. Each write makes a temporary file of its own,
+  // new (never a link, never a file already there) and locked while it is written, so writes of
+  // one file at once each rename their own whole file, and Path ends as the last one renamed. A
+  // temporary file of Path that no live write holds (a killed write left it) is removed by the
+  // next write of Path. A link at Path itself is replaced, not followed. False on failure, with
+  // Why filled.
   static bool WriteFileAtomic(const std::string& Path, std::span<const uint8_t> Bytes, Failure& Why);
   // Tests: stand-ins for the system calls of an atomic write (to fail or die at any of them, or
   // to see their order); an empty one is the system's own call.

@@ -30,6 +30,9 @@ class VideoOut {
   // Mouse position in client (window) or display (full screen) pixels.
   virtual void GetMousePos(int& X, int& Y) const = 0;
   virtual void SetMousePos(int X, int Y) = 0;
+  // Takes the window (or full screen) off the screen for good, as the program ends: nothing
+  // presented after it shows.
+  virtual void Close() {}
 };
 
 }  // namespace platform

@@ -296,6 +296,12 @@ class RealVideo final : public VideoOut {
     return true;
   }
 
+  // Hidden at once; the window itself goes with the backend. A full screen gives the desktop
+  // back as it hides.
+  void Close() override {
+    if (FWindow) SDL_HideWindow(FWindow);
+  }
+
   // Most frames of a game show the picture of the frame before (a title between two blinks of
   // its cursor, a map between two steps of its animation). Such a picture is already on screen:
   // uploading, scaling and showing it again would cost the machine as much as a new one, so it is

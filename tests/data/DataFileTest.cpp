@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "tests/testkit/TestKit.h"
 
 TEST(DataFile, ReadsByGamePathWhateverTheCase) {
@@ -19,16 +21,21 @@ TEST(DataFile, WritingReplacesTheFileWholeAndLeavesNoTemporary) {
   const auto Target = Dir.Write("Save01.lsd", std::vector<uint8_t>{9, 9, 9, 9});
   WriteDataFile(Target.string(), {1, 2});
   EXPECT_EQ(testkit::ReadFile(Target), (std::vector<uint8_t>{1, 2}));
-  EXPECT_FALSE(std::filesystem::exists(Target.string() + ".tmp"));
+  EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
 }
 
 TEST(DataFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   testkit::TempDir Dir;
   const auto Target = Dir.Write("Save01.lsd", std::vector<uint8_t>{9, 9});
-  // A folder where the temporary file would go makes the write fail before the rename.
-  std::filesystem::create_directory(Target.string() + ".tmp");
+  // A disk that fails the flush makes the write fail before the rename.
+  platform::FileSystem::SetWriteCallsForTests({.FlushFile = [](int) {
+    errno = EIO;
+    return -1;
+  }});
   EXPECT_THROW(WriteDataFile(Target.string(), {1, 2, 3}), EFileOpenError);
+  platform::FileSystem::SetWriteCallsForTests({});
   EXPECT_EQ(testkit::ReadFile(Target), (std::vector<uint8_t>{9, 9}));
+  EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
   EXPECT_THROW(WriteDataFile((Dir.Path() / "missing" / "x.lsd").string(), {1}), EFileOpenError);
 }
 

@@ -31,9 +31,11 @@ std::string ToTheBlobs() {
   return Press(260, "Enter") + gametest::Hold(400, 436, "Up") + gametest::Hold(460, 528, "Right") +
          gametest::Hold(620, 668, "Down") + gametest::Hold(680, 780, "Right");
 }
-// New game, two steps south into the village's trial: the party keeps 1 HP each and stands
-// beside the crystal on the field, facing it, by frame 540.
-std::string WeakenedAtTheCrystal() { return Press(260, "Enter") + gametest::Hold(400, 424, "Down"); }
+// New game, two steps south into the village's trial and "Ja" to her warning: the party keeps
+// 1 HP each and stands beside the crystal on the field, facing it, by frame 540.
+std::string WeakenedAtTheCrystal() {
+  return Press(260, "Enter") + gametest::Hold(400, 424, "Down") + Press(470, "Enter");
+}
 // From the map at frame F: the menu, its fifth command (save), slot 1.
 std::string SaveInSlotOne(uint32_t F) {
   std::string S = Press(F, "Escape");

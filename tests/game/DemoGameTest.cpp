@@ -15,6 +15,7 @@
 
 #include "data/Edition.h"
 #include "data/LD_Animation.h"
+#include "data/LD_BattleMyCharacter.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_DataBase.h"
@@ -988,6 +989,49 @@ TEST_F(DemoGame, EventCommandsAreWellFormedAndNameWhatExists) {
   for (int32_t Code : {CmdShowMessage, CmdChangeSwitches, CmdChangeVariables, CmdTeleport, CmdShop, CmdInn,
                        CmdBattle, CmdCallCommonEvent})
     EXPECT_TRUE(Codes.count(Code)) << Code;
+}
+
+// Each hero's battler set shows its attack, skill, defeat, damage, defence and victory in cells
+// of their own: the battle draws each of these poses, so none may look like standing idle, and a
+// skill is not an attack.
+TEST_F(DemoGame, EveryHerosBattlerSetShowsEachActionInCellsUnlikeItsIdleOnes) {
+  const TLoadedGame G(Game());
+  const TAuroraBitmap Sheet = Picture("BattleCharSet", "Heroes");
+  constexpr int CellSize = 48;
+  // The row of three cells a pose of a set shows, as pixels; empty when it lies off the sheet.
+  const auto Row = [&](const TLcfAnimation2Item& Set, int32_t Pose) {
+    const TLcfBattleMyCharacterItem& Entry = *Set.Poses.Items(Pose);
+    std::vector<uint8_t> Pixels;
+    EXPECT_EQ(Entry.SheetName, "Heroes");
+    if (Entry.Index < 0 || (Entry.Index + 1) * CellSize > Sheet.Height()) return Pixels;
+    for (int Y = Entry.Index * CellSize; Y < (Entry.Index + 1) * CellSize; ++Y)
+      Pixels.insert(Pixels.end(), Sheet.ScanLine(Y), Sheet.ScanLine(Y) + 3 * CellSize);
+    return Pixels;
+  };
+  // Set poses: 1 and 2 attack with either hand, 3 skill, 4 death, 5 damage, 7 defence, 10 victory.
+  const struct {
+    int32_t Pose;
+    const char* Name;
+  } Actions[] = {
+      {1, "attack"},  {2, "second-hand attack"}, {3, "skill"}, {4, "death"}, {5, "damage"}, {7, "defence"},
+      {10, "victory"}};
+  for (int32_t K = 0; K < LcfPlayer->Count(); ++K) {
+    const TLcfPlayerItem& Hero = *LcfPlayer->Items(K);
+    SCOPED_TRACE(Hero.Name);
+    const TLcfAnimation2Item* Found = LcfAnimation2->Find(Hero.BattlerAnimation);
+    ASSERT_NE(Found, nullptr);
+    const TLcfAnimation2Item& Set = *Found;
+    const std::vector<uint8_t> Idle = Row(Set, 0);
+    ASSERT_FALSE(Idle.empty());
+    for (const auto& A : Actions) {
+      SCOPED_TRACE(A.Name);
+      const std::vector<uint8_t> Shown = Row(Set, A.Pose);
+      ASSERT_EQ(Shown.size(), Idle.size()) << "on the sheet";
+      EXPECT_TRUE(Shown != Idle) << "unlike idle";
+      EXPECT_TRUE(std::any_of(Shown.begin(), Shown.end(), [](uint8_t P) { return P != 0; }));
+    }
+    EXPECT_TRUE(Row(Set, 1) != Row(Set, 3)) << "a skill is not an attack";
+  }
 }
 
 // The demo's troop of two blobs (64 x 56, at 120, 104 and 196, 116) against its party of two

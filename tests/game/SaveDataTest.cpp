@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -382,7 +383,10 @@ TEST_F(SaveDataTest, OnlyASaveMakesTheDocumentsSaveFolder) {
   ProgramFileReadOnly = true;
   const std::filesystem::path Folder = Dir.Path() / "home" / "Documents" / "Game";
   const std::string Path = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(2));
+  // The folders on the way to the save folder lie outside it, yet the slot is only empty: no line.
+  testing::internal::CaptureStderr();
   const bool Header = Save->ReadHeader(2), Loaded = Save->LoadSlot(2);
+  const std::string Said = testing::internal::GetCapturedStderr();
   const bool MadeBeforeSave = std::filesystem::exists(Folder);
   Save->SaveSlot(2);
   ProgramFileReadOnly = false;
@@ -391,6 +395,7 @@ TEST_F(SaveDataTest, OnlyASaveMakesTheDocumentsSaveFolder) {
   EXPECT_EQ(Path, (Folder / "Save02.lsd").string());
   EXPECT_FALSE(Header);
   EXPECT_FALSE(Loaded);
+  EXPECT_EQ(Said, "");
   EXPECT_FALSE(MadeBeforeSave);
   EXPECT_TRUE(std::filesystem::is_regular_file(Folder / "Save02.lsd"));
 }
@@ -440,69 +445,140 @@ TEST_F(SaveDataTest, ASaveCutShortAtAnyByteLeavesTheOldSaveWhole) {
         EXPECT_THROW(Write(), EFileOpenError);
       platform::FileSystem::SetWriteCallsForTests({});
       ASSERT_EQ(testkit::ReadFile(SlotFile(5)), Old);
-      // A failure the program lives through leaves no temporary file behind.
-      if (!Kill) {
-        ASSERT_FALSE(std::filesystem::exists(SlotFile(5).string() + ".tmp"));
-      } else if (Limit + 1 < Size) {
-        std::filesystem::remove(SlotFile(5).string() + ".tmp");
-      }
+      // A failure the program lives through leaves no temporary file behind; a killed save
+      // leaves its own, which the next save removes, so they never pile up.
+      ASSERT_EQ(testkit::TemporaryFilesOf(SlotFile(5)).size(), Kill ? 1u : 0u);
     }
   }
-  // The next save after a crash goes through, over the temporary file left behind.
+  // The next save after a crash goes through, and takes away the temporary file left behind.
   Save->SaveSlot(5);
   EXPECT_EQ(testkit::ReadFile(SlotFile(5)), W.Bytes());
+  EXPECT_EQ(testkit::TemporaryFilesOf(SlotFile(5)), std::vector<std::string>{});
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(5));
   EXPECT_EQ(LcfgSystem->GetVariable(200), 7);
 }
 
+// A game folder may carry anything by the names of a save's temporary files: the one name earlier
+// versions used, or one of the names a write takes now. A save writes through none of them, and
+// what is no write's file (a link, a stale file) goes; a folder by such a name stays, and is no
+// obstacle.
 TEST_F(SaveDataTest, ASaveOverWhatAGameFolderCarriesNeverWritesThroughIt) {
   PlaySome();
   // What a save of this game holds, written where nothing is in the way.
   Save->SaveSlot(9);
   const std::vector<uint8_t> Whole = testkit::ReadFile(SlotFile(9));
   const auto Outside = Dir.Write("Outside/file", "outside");
-  const std::string Temp = SlotFile(3).string() + ".tmp";
+  const std::string Earlier = SlotFile(3).string() + ".tmp";
+  const std::string Taken = SlotFile(3).string() + ".77-0123456789abcdef.tmp";
   struct TCase {
     const char* Name;
-    std::function<void()> Lay;
-    bool Saves;
+    std::string Temp;
+    std::function<void(const std::string&)> Lay;
+    bool Stays;  // what was laid is still there after the save
   };
+  const auto LinkOut = [&](const std::string& T) { std::filesystem::create_symlink(Outside, T); };
+  const auto LinkToNothing = [&](const std::string& T) {
+    std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", T);
+  };
+  const auto Stale = [&](const std::string& T) { std::ofstream(T, std::ios::binary) << "half a save"; };
+  const auto Folder = [&](const std::string& T) { std::filesystem::create_directory(T); };
   // clang-format off
   const TCase Cases[] = {
-      {"temporary file linked out", [&] { std::filesystem::create_symlink(Outside, Temp); }, true},
-      {"temporary link to nothing", [&] { std::filesystem::create_symlink(Dir.Path() / "Outside" / "new", Temp); }, true},
-      {"stale temporary file", [&] { Dir.Write("Game/Save03.lsd.tmp", "half a save"); }, true},
-      {"save linked out", [&] { std::filesystem::create_symlink(Outside, SlotFile(3)); }, true},
-      {"folder as temporary file", [&] { std::filesystem::create_directory(Temp); }, false},
+      {"earlier temporary file linked out", Earlier, LinkOut, false},
+      {"earlier temporary link to nothing", Earlier, LinkToNothing, false},
+      {"earlier stale temporary file", Earlier, Stale, false},
+      {"folder as earlier temporary file", Earlier, Folder, true},
+      {"temporary file linked out", Taken, LinkOut, false},
+      {"temporary link to nothing", Taken, LinkToNothing, false},
+      {"stale temporary file", Taken, Stale, false},
+      {"folder as temporary file", Taken, Folder, true},
+      {"save linked out", SlotFile(3).string(), LinkOut, false},
   };
   // clang-format on
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::filesystem::remove(SlotFile(3));
-    std::filesystem::remove(Temp);
+    std::filesystem::remove(Earlier);
+    std::filesystem::remove(Taken);
     WriteSlot(3, Magic());
-    if (std::string(C.Name) == "save linked out") std::filesystem::remove(SlotFile(3));
-    C.Lay();
-    if (C.Saves) {
-      Save->SaveSlot(3);
-      EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
-      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
-      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Temp)));
-    } else {
-      EXPECT_THROW(Save->SaveSlot(3), EFileOpenError);
-      EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Magic());
-      EXPECT_TRUE(std::filesystem::is_directory(Temp));
+    if (C.Temp == SlotFile(3).string()) std::filesystem::remove(SlotFile(3));
+    C.Lay(C.Temp);
+    Save->SaveSlot(3);
+    EXPECT_FALSE(std::filesystem::is_symlink(SlotFile(3)));
+    EXPECT_EQ(testkit::ReadFile(SlotFile(3)), Whole);
+    if (C.Temp != SlotFile(3).string()) {
+      EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(C.Temp)), C.Stays);
     }
     EXPECT_EQ(testkit::ReadFile(Outside), (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}));
     EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "Outside" / "new"));
   }
-  // Once the folder is gone the slot saves, and the save loads whole.
-  std::filesystem::remove(Temp);
-  Save->SaveSlot(3);
+  // The save loads whole.
   Save->ResetAll();
   ASSERT_TRUE(Save->LoadSlot(3));
   EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+}
+
+namespace {
+
+// What this process has read from files so far, by the kernel's count.
+uint64_t BytesReadSoFar() {
+  std::ifstream Io("/proc/self/io");
+  std::string Key;
+  uint64_t Value = 0;
+  while (Io >> Key >> Value)
+    if (Key == "rchar:") return Value;
+  ADD_FAILURE() << "no read count in /proc/self/io";
+  return 0;
+}
+
+}  // namespace
+
+// The title and load screens read the header of every slot each time they open: only as far as
+// the header goes, however large the file, and wherever the header stands. A slot too large to
+// load shows no header, as before.
+TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
+  PlaySome();
+  Save->Now = [] { return 41000.5; };
+  Save->SaveSlot(4);
+  const Bytes Saved = testkit::ReadFile(SlotFile(4));
+  const Bytes AfterMagic(Saved.begin() + long(Magic().size()), Saved.end());
+  constexpr uint64_t Large = uint64_t(255) << 20;
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    uint64_t Size;  // the file is made this long, with zeros the disk does not hold
+    bool Header;
+    uint64_t MostRead;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"a save", Saved, Large, true, 64 << 10},
+      {"a save with a large unknown chunk before its header", Magic() + Blk(120, Bytes(300000, 7)) + AfterMagic, Large, true, 1 << 20},
+      {"nothing but zeros", {}, Large, false, 64 << 10},
+      {"a chunk longer than the file before the header", Magic() + V(120) + V(uint32_t(Large)) + AfterMagic, Large - 10, false, 64 << 10},
+      {"a save larger than a load takes", Saved, MaxWholeFileBytes + 1, false, 64 << 10},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteSlot(4, C.File);
+    ASSERT_EQ(truncate(SlotFile(4).c_str(), off_t(C.Size)), 0);
+    const uint64_t Before = BytesReadSoFar();
+    EXPECT_EQ(Save->ReadHeader(4), C.Header);
+    EXPECT_LT(BytesReadSoFar() - Before, C.MostRead);
+    EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? 41000.5 : 0.0);
+  }
+  // A load keeps its limit: the slot too large for it is an error naming why, with nothing read.
+  const uint64_t Before = BytesReadSoFar();
+  try {
+    Save->LoadSlot(4);
+    ADD_FAILURE() << "loaded";
+  } catch (const EFileOpenError& E) {
+    EXPECT_EQ(E.Detail(),
+              SlotFile(4).string() + ": larger than " + std::to_string(MaxWholeFileBytes) + " bytes");
+  }
+  EXPECT_LT(BytesReadSoFar() - Before, 64u << 10);
 }
 
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
@@ -566,7 +642,12 @@ TEST_F(SaveDataTest, ASlotLeadingOutOfTheSaveFolderShowsEmptyAndNothingOutsideIs
       EXPECT_EQ(GameBytes(), Before);
       const std::string Line =
           "Save slot 3 treated as empty: " + SlotFile(3).string() + ": " + C.Reason + "\n";
-      EXPECT_EQ(Said, Line + Line) << "one line for the header read, one for the load";
+      EXPECT_EQ(Said, Line) << "one line for the slot and its reason, for the header read and the load";
+      // The screens look at every slot each time they open: the line is not said again.
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(Save->ReadHeader(3));
+      EXPECT_FALSE(Save->LoadSlot(3));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
   }
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <future>
 
@@ -413,21 +415,74 @@ TEST(FileSystem, ReadsAFileIfPresentOnlyWhereItsRealPathLiesInTheFolder) {
   }
 }
 
+// A folder files are confined to may not be made yet (the save folder before the first save): the
+// folders on the way to it lie outside it, yet a file looked for in it is simply not there, not a
+// path leading out; once the folder is made its files are found.
+TEST(FileSystem, AFileInAConfiningFolderNotMadeYetIsMissingNotOutside) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  std::filesystem::create_directories(T.Path() / "Home" / "Documents");
+  struct TCase {
+    std::string Folder;  // confines the look-up; not made yet
+    std::string Made;    // the folder on the way that exists
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {Root + "/Home/Documents/Game/", Root + "/Home/Documents"},
+      {Root + "/Home/Documents/Games/Game/", Root + "/Home/Documents"},
+      {Root + "/Home/Documents\\Fresh\\Game\\", Root + "/Home/Documents"},
+      {Root + "/Elsewhere/Game/", Root},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Folder);
+    const std::vector<std::string> Within{C.Folder};
+    for (const std::string Name : {"Save01.lsd", "save01.LSD"}) {
+      SCOPED_TRACE(Name);
+      FileSystem::ForgetListings();
+      std::vector<uint8_t> Bytes;
+      FileSystem::Failure Why;
+      EXPECT_EQ(FileSystem::ReadWholeFileIfPresent(C.Folder + Name, 100, Bytes, Why, Within),
+                FileSystem::ReadOutcome::Missing)
+          << Why.Native << ": " << Why.Reason;
+      bool Outside = true;
+      EXPECT_EQ(FileSystem::ResolveWithin(C.Folder + Name, Within, Outside), "");
+      EXPECT_FALSE(Outside);
+      Why = {};
+      EXPECT_FALSE(FileSystem::ReadWholeFile(C.Folder + Name, 100, Bytes, Why, Within));
+      EXPECT_EQ(Why.Reason, "no such file");
+    }
+    std::filesystem::create_directories(FileSystem::ToNative(C.Folder));
+    FileSystem::Failure Why;
+    const std::string Bytes = "saved";
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(
+        C.Folder + "Save01.lsd", std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()),
+        Why));
+    std::vector<uint8_t> Read;
+    EXPECT_EQ(FileSystem::ReadWholeFileIfPresent(C.Folder + "SAVE01.lsd", 100, Read, Why, Within),
+              FileSystem::ReadOutcome::Read);
+    EXPECT_EQ(std::string(Read.begin(), Read.end()), "saved");
+    std::filesystem::remove_all(FileSystem::ToNative(C.Folder));
+  }
+}
+
 // The order is what makes the write durable: the file's bytes on the disk before its name moves
 // over the old one, and the folder holding the new name on the disk before success is reported.
 TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOrder) {
   testkit::TempDir T;
   const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old");
-  const std::string Temp = Target.string() + ".tmp";
   struct stat Folder {};
   ASSERT_EQ(stat((T.Path() / "Save").c_str(), &Folder), 0);
-  // Which file an open descriptor is: the temporary file, the save's folder, or something else.
+  // Which file an open descriptor is: a temporary file of the target, the save's folder, or
+  // something else.
   const auto What = [&](int Fd) -> std::string {
     struct stat Open {
     }, Named{};
     if (fstat(Fd, &Open) != 0) return "?";
     if (Open.st_dev == Folder.st_dev && Open.st_ino == Folder.st_ino) return "folder";
-    if (stat(Temp.c_str(), &Named) == 0 && Open.st_ino == Named.st_ino) return "temporary file";
+    for (const std::string& Temp : testkit::TemporaryFilesOf(Target))
+      if (stat((T.Path() / "Save" / Temp).c_str(), &Named) == 0 && Open.st_ino == Named.st_ino)
+        return "temporary file";
     return "another file";
   };
   const std::vector<std::string> AllSteps = {"write of temporary file", "flush file of temporary file",
@@ -470,7 +525,10 @@ TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOr
         .Rename =
             [&](const char* From, const char* To) {
               if (Step("rename", -1) != 0) return -1;
-              EXPECT_EQ(std::string(From), Temp);
+              const std::filesystem::path Renamed(From);
+              EXPECT_EQ(Renamed.parent_path(), Target.parent_path());
+              EXPECT_EQ(testkit::TemporaryFilesOf(Target),
+                        std::vector<std::string>{Renamed.filename().string()});
               EXPECT_EQ(std::string(To), Target.string());
               return std::rename(From, To);
             },
@@ -486,6 +544,151 @@ TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOr
     EXPECT_EQ(Steps, std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + long(C.StepsTaken)));
     const std::vector<uint8_t> Left = testkit::ReadFile(Target);
     EXPECT_EQ(std::string(Left.begin(), Left.end()), C.Left);
-    EXPECT_FALSE(std::filesystem::exists(Temp));
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+  }
+}
+
+namespace {
+
+// A write of a file in a process of its own, as a second copy of the game saving the same slot.
+// It can stop after its temporary file is flushed, or after making it, until the test says on.
+class TWriterProcess {
+ public:
+  enum class TStop { None, AfterFlush, AfterMaking };
+  TWriterProcess(const std::filesystem::path& Target, const std::string& Text, TStop Stop) {
+    int Up[2], Down[2];
+    if (pipe(Up) != 0 || pipe(Down) != 0) throw std::runtime_error("pipe");
+    FPid = fork();
+    if (FPid < 0) throw std::runtime_error("fork");
+    if (FPid == 0) {
+      close(Up[0]);
+      close(Down[1]);
+      // Says where it stands and waits for the word to go on.
+      const auto Stand = [&] {
+        const char Said = 's';
+        char Heard = 0;
+        if (write(Up[1], &Said, 1) != 1 || read(Down[0], &Heard, 1) != 1) _exit(3);
+      };
+      bool Made = false;
+      FileSystem::WriteCalls Calls;
+      if (Stop == TStop::AfterFlush)
+        Calls.FlushFile = [&](int Fd) {
+          const int Flushed = fsync(Fd);
+          Stand();
+          return Flushed;
+        };
+      if (Stop == TStop::AfterMaking)
+        Calls.Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
+          if (!Made) Stand();
+          Made = true;
+          return long(write(Fd, Data, Count));
+        };
+      FileSystem::SetWriteCallsForTests(Calls);
+      FileSystem::Failure Why;
+      const bool Written = FileSystem::WriteFileAtomic(
+          Target.string(), std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()), Why);
+      _exit(Written ? 0 : 1);
+    }
+    close(Up[1]);
+    close(Down[0]);
+    FUp = Up[0];
+    FDown = Down[1];
+  }
+  ~TWriterProcess() {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+    close(FUp);
+    close(FDown);
+  }
+  // Waits until the writer stands where it was told to stop.
+  bool Stopped() {
+    char Said = 0;
+    return read(FUp, &Said, 1) == 1;
+  }
+  // Lets it go on and waits for its end: whether it reported success.
+  bool Finish() {
+    const char Go = 'g';
+    if (write(FDown, &Go, 1) != 1) return false;
+    return Reported();
+  }
+  bool Reported() {
+    int Status = 0;
+    waitpid(FPid, &Status, 0);
+    FPid = -1;
+    return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  }
+  void Kill() {
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+  }
+
+ private:
+  pid_t FPid = -1;
+  int FUp = -1, FDown = -1;
+};
+
+bool WriteText(const std::filesystem::path& Target, const std::string& Text) {
+  FileSystem::Failure Why;
+  return FileSystem::WriteFileAtomic(
+      Target.string(), std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()), Why);
+}
+
+std::string TextOf(const std::filesystem::path& P) {
+  const std::vector<uint8_t> Bytes = testkit::ReadFile(P);
+  return std::string(Bytes.begin(), Bytes.end());
+}
+
+}  // namespace
+
+// Two copies of a game save one slot at once: each write renames its own whole file, whichever
+// comes between another's making, flushing and renaming of its temporary file, and each says
+// truly whether its bytes were written. A write that dies leaves its temporary file to the next.
+TEST(FileSystem, WritesOfOneFileAtOnceNeverLoseItAndEachReportsTruly) {
+  testkit::TempDir T;
+  const std::filesystem::path Target = T.Write("Save/Save01.lsd", "old save");
+  using TStop = TWriterProcess::TStop;
+  {
+    SCOPED_TRACE("another write comes and goes while the first stands flushed");
+    TWriterProcess First(Target, "first save", TStop::AfterFlush);
+    ASSERT_TRUE(First.Stopped());
+    EXPECT_TRUE(WriteText(Target, "second save"));
+    EXPECT_EQ(TextOf(Target), "second save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target).size(), 1u) << "the first write's own file stays";
+    EXPECT_TRUE(First.Finish());
+    EXPECT_EQ(TextOf(Target), "first save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("another write is killed once it made its file, while the first stands flushed");
+    T.Write("Save/Save01.lsd", "old save");
+    TWriterProcess First(Target, "first save", TStop::AfterFlush);
+    ASSERT_TRUE(First.Stopped());
+    TWriterProcess Killed(Target, "killed save", TStop::AfterMaking);
+    ASSERT_TRUE(Killed.Stopped());
+    Killed.Kill();
+    EXPECT_EQ(TextOf(Target), "old save");
+    EXPECT_TRUE(First.Finish());
+    EXPECT_EQ(TextOf(Target), "first save");
+    // What the killed write left is no live write's: the next write of the file removes it.
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target).size(), 1u);
+    EXPECT_TRUE(WriteText(Target, "next save"));
+    EXPECT_EQ(TextOf(Target), "next save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("a write starts while another stands made, and both go on");
+    T.Write("Save/Save01.lsd", "old save");
+    TWriterProcess First(Target, "first save", TStop::AfterMaking);
+    ASSERT_TRUE(First.Stopped());
+    TWriterProcess Second(Target, "second save", TStop::AfterFlush);
+    ASSERT_TRUE(Second.Stopped());
+    EXPECT_TRUE(First.Finish());
+    EXPECT_EQ(TextOf(Target), "first save");
+    EXPECT_TRUE(Second.Finish());
+    EXPECT_EQ(TextOf(Target), "second save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
   }
 }

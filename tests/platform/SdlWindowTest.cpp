@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "media/AuroraDraw.h"
+#include "platform/Audio.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlAudio.h"
 
@@ -334,6 +337,61 @@ TEST(SdlWindow, ALostDisplayConnectionEndsTheProgramAtOnce) {
   ASSERT_TRUE(WIFEXITED(Ended));
   EXPECT_EQ(WEXITSTATUS(Ended), 1) << Said;
   EXPECT_NE(Said.find("kavren: the connection to the display was lost\n"), std::string::npos) << Said;
+}
+
+namespace {
+
+// Audio that notes, as it goes, whether the window titled Title is still on the screen.
+class TWindowWatchingAudio final : public platform::Audio {
+ public:
+  TWindowWatchingAudio(std::string Title, bool& ShownAtEnd)
+      : FTitle(std::move(Title)), FShownAtEnd(ShownAtEnd) {}
+  ~TWindowWatchingAudio() override {
+    Display* D = XOpenDisplay(nullptr);
+    FShownAtEnd = D && testkit::FindWindow(D, DefaultRootWindow(D), FTitle) != 0;
+    if (D) XCloseDisplay(D);
+  }
+  std::unique_ptr<platform::MidiOut> OpenMidiOut() override { throw std::runtime_error("no MIDI here"); }
+
+ private:
+  std::string FTitle;
+  bool& FShownAtEnd;
+};
+
+}  // namespace
+
+// Closing the sound device waits on the sound system (its last buffers, its threads), longer on
+// a busy machine: at the program's end the window is off the screen before the audio goes.
+TEST(SdlWindow, AtTheEndTheWindowGoesBeforeTheAudio) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display";
+  for (const bool FullScreen : {false, true}) {
+    SCOPED_TRACE(FullScreen ? "full screen" : "window");
+    platform::sdl::InstallSdl();
+    platform::VideoOut& Video = platform::Current().GetVideo();
+    Video.SetTitle("Ending test");
+    if (FullScreen)
+      ASSERT_TRUE(Video.SetFullScreen(320, 240));
+    else
+      Video.SetWindowed(320, 240);
+    const std::vector<uint16_t> Picture(320 * 240, 0xF800);
+    Video.Present(Picture.data(), 320, 240, 640, {0, 0, 320, 240});
+    Display* D = XOpenDisplay(nullptr);
+    ASSERT_NE(D, nullptr);
+    bool Shown = false;
+    for (int I = 0; I < 250 && !Shown; ++I) {
+      platform::Current().GetApp().ProcessMessages();
+      Shown = testkit::FindWindow(D, DefaultRootWindow(D), "Ending test") != 0;
+      if (!Shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(D);
+    ASSERT_TRUE(Shown);
+
+    bool ShownAtAudioEnd = true;
+    platform::InstallAudio(std::make_unique<TWindowWatchingAudio>("Ending test", ShownAtAudioEnd));
+    platform::UninstallAll();
+    EXPECT_FALSE(ShownAtAudioEnd);
+    EXPECT_FALSE(platform::HasBackend());
+  }
 }
 
 // Without a display server the backend does not start on a video system that draws nowhere:

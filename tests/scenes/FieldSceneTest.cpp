@@ -957,6 +957,14 @@ TEST_F(TitleAndSaves, ASlotLinkedOutOfTheGameShowsEmptyOnTheLoadScreen) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
   EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
+  // The screen opened again, as a player does all through a game: the slot shows empty, and the
+  // line is not said again.
+  TLcfSaveFileScene Again;
+  Again.Prepare(false, false);
+  testing::internal::CaptureStderr();
+  Again.Update();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(Again.SlotWindow(2).HoldsSave());
 }
 
 // The screen only buzzes at a save it cannot write or read; the line on stderr names the file and
@@ -965,7 +973,7 @@ TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
   const std::string Slot1 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(1));
   const std::string Slot3 = platform::FileSystem::ToNative(TLcfgSaveData::SlotPath(3));
   {
-    std::filesystem::create_directories(Slot3 + ".tmp");
+    std::filesystem::create_directories(Slot3);
     TLcfSaveFileScene Saves;
     Saves.Prepare(true, false);
     LcfgSystem->LastSaveSlot = 3;
@@ -976,7 +984,7 @@ TEST_F(TitleAndSaves, ASaveThatFailsNamesItsFileOnStderr) {
     Saves.Update();
     Release(platform::vk::Return);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Save not written: " + Slot3 + ".tmp: a folder, not a file\n");
+              "Save not written: " + Slot3 + ": a folder, not a file\n");
   }
   {
     TLcfSaveFileScene Saves;

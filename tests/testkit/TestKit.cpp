@@ -1,5 +1,6 @@
 #include "tests/testkit/TestKit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -46,6 +47,19 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& P) {
 
 std::filesystem::path Fixture(const std::string& Relative) {
   return std::filesystem::path(KAVREN_FIXTURES_DIR) / Relative;
+}
+
+std::vector<std::string> TemporaryFilesOf(const std::filesystem::path& Target) {
+  std::vector<std::string> Names;
+  const std::string Start = Target.filename().string() + ".", End = ".tmp";
+  std::error_code Ec;
+  for (const auto& E : std::filesystem::directory_iterator(Target.parent_path(), Ec)) {
+    const std::string N = E.path().filename().string();
+    if (N.size() >= Start.size() + End.size() - 1 && N.starts_with(Start) && N.ends_with(End))
+      Names.push_back(N);
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }
 
 std::string MessageOf(const std::function<void()>& F) {

@@ -27,6 +27,10 @@ class TempDir {
 std::vector<uint8_t> ReadFile(const std::filesystem::path& P);
 std::filesystem::path Fixture(const std::string& Relative);
 
+// The names in Target's folder that an atomic write of Target would take for its temporary files
+// ("Save01.lsd.*.tmp"), sorted.
+std::vector<std::string> TemporaryFilesOf(const std::filesystem::path& Target);
+
 // The message of the exception F raises; empty when it raises none.
 std::string MessageOf(const std::function<void()>& F);
 
