@@ -35,8 +35,8 @@ namespace prime {
 namespace {
 
 std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput->IsHeld(Button); }
 void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
 TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }

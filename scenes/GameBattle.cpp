@@ -32,8 +32,8 @@ namespace battle {
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput->IsHeld(Button); }
 
 int32_t MemberCount() { return LcfgPartyInfo->MemberCount(); }
 TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo->GetMember(I); }
@@ -174,9 +174,7 @@ void TLcfBattleScene::RunChoiceFrame() {
   StepFrame(TFrameStep());
 }
 
-void TLcfBattleScene::ResetFrameTiming() {
-  if (AuroraDraw) AuroraDraw->ResetTiming();
-}
+void TLcfBattleScene::ResetFrameTiming() { AuroraDraw->ResetTiming(); }
 
 // ---- waits
 

@@ -2,13 +2,13 @@
 // name-entry and save scenes, the test play and its key that drops event frames. The main form
 // installs it; the program's input and the game's own objects keep the defaults.
 //
-// What is always there and what comes and goes. The main form makes the display, the save data,
-// the message window and pool and every scene once, before the first frame, and keeps them to the
-// end of the run; it hands them to this host as it makes it, and publishes them for the scenes
-// (AuroraDraw, LcfgSaveData, LcfMessageWindow, LcfMessagePool, LcfFieldScene, LcfSaveFileScene,
-// LcfNameScene, LcfShopScene, LcfDebugScene). Code that runs inside the frame loop uses them
-// without asking; a test that runs a scene provides the ones it reaches, as the main form does.
-// Only these come and go, and are asked about where they are used:
+// What is always there and what comes and goes. The main form makes the display, the input, the
+// save data, the message window and pool and every scene once, before the first frame, and keeps
+// them to the end of the run; it hands them to this host as it makes it, and publishes them for
+// the scenes (AuroraDraw, MultiInput, LcfgSaveData, LcfMessageWindow, LcfMessagePool,
+// LcfFieldScene, LcfSaveFileScene, LcfNameScene, LcfShopScene, LcfDebugScene). Scene code uses
+// them without asking; a test that runs a scene provides the ones it reaches, as the main form
+// does (tests/scenes/ProgramScenes.h). Only these come and go, and are asked about where used:
 // - the battle scene of slot 2 by edition: LcfBattleScene is the newer edition's scene,
 //   LcfBattleHandOver the older edition's; the other is null;
 // - the battle context, published only while a battle runs (LcfgBattleRunning());

@@ -27,7 +27,7 @@ constexpr int32_t CommandWords[] = {ItemCommandWord,   SkillCommandWord, EquipCo
                                     StatusCommandWord, RowCommandWord,   OrderCommandWord};
 constexpr int MusicFadeMs = 400;
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 int PartySize() { return LcfgPartyInfo->MemberCount(); }
 

@@ -33,8 +33,8 @@ void SayFailure(const char* What, const std::exception& E) {
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Repeated(int Button) { return MultiInput && MultiInput->IsRepeated(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Repeated(int Button) { return MultiInput->IsRepeated(Button); }
 
 std::string Format(const char* Pattern, int32_t Value) {
   char Text[16];

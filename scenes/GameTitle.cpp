@@ -24,7 +24,7 @@ constexpr int NormalColour = 0, DisabledColour = 3;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 void LoadPicture(TAuroraSheet& Sheet, const std::string& Name, const char* Folder) {
   std::string Path;
@@ -96,7 +96,7 @@ void TLcfTitleScene::ShowLogo() {
   for (int I = 0; I < 20; ++I) WaitFrame();
   for (int I = 0; I < 60; ++I) {
     if (InputUpdate) InputUpdate();
-    if (MultiInput && MultiInput->IsHeld(InputDecision)) break;
+    if (MultiInput->IsHeld(InputDecision)) break;
     WaitFrame();
   }
   UpdateTwice();
