@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/Edition.h"
+#include "data/LD_Table.h"
 
 TObjectView<TLcfChipSet> LcfChipSet;
 
@@ -77,5 +78,5 @@ int32_t TLcfChipSetItem::UpperPassability(int32_t TileId) const {
 
 TLcfChipSetItem* TLcfChipSet::ItemById(int32_t Id) const {
   if (TLcfChipSetItem* Item = Find(Id)) return Item;
-  throw std::runtime_error(EditionInfo().BadChipSet);
+  throw ELcfTableError(EditionInfo().BadChipSet);
 }

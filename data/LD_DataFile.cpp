@@ -118,14 +118,21 @@ std::string DataFileFault(std::span<const uint8_t> Bytes, const std::string& Exp
 
 }  // namespace
 
+void NameDataFile(std::exception& E, const std::string& Path, const std::string& Reason) {
+  auto* F = dynamic_cast<TFailedFile*>(&E);
+  if (F == nullptr || !F->Detail().empty()) return;
+  std::string Native = platform::FileSystem::ResolveFile(Path);
+  if (Native.empty()) Native = platform::FileSystem::ToNative(Path);
+  F->NameFile(Native + ": " + Reason);
+}
+
 void ParseDataFile(const std::string& Path, std::span<const uint8_t> Bytes, const std::string& Expected,
                    const char* TEditionInfo::*Header, const std::function<void()>& Parse) {
   try {
     Parse();
-  } catch (EReadError& E) {
-    std::string Native = platform::FileSystem::ResolveFile(Path);
-    if (Native.empty()) Native = platform::FileSystem::ToNative(Path);
-    E.NameFile(Native + ": " + DataFileFault(Bytes, Expected, Header));
+  } catch (std::exception& E) {
+    // The read error, or a table's error for an entry the file names but does not hold.
+    NameDataFile(E, Path, DataFileFault(Bytes, Expected, Header));
     throw;
   }
 }

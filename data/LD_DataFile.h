@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -60,6 +61,11 @@ void WriteDataFile(const std::string& Path, const std::vector<uint8_t>& Bytes);
 // TEditionInfo that holds it, or null for files both editions head alike (saves).
 void ParseDataFile(const std::string& Path, std::span<const uint8_t> Bytes, const std::string& Expected,
                    const char* TEditionInfo::*Header, const std::function<void()>& Parse);
+
+// Names the data file Path (as found on this machine) and Reason on an error that can carry a
+// file and names none yet, for an error raised by what the file holds after it was read: a map
+// that names a tile set the database lacks, a tile no tile set holds.
+void NameDataFile(std::exception& E, const std::string& Path, const std::string& Reason);
 
 // Reads the length-prefixed header string; a different one is the read error.
 void ReadDataHeader(TByteReader& Stream, const std::string& Expected);

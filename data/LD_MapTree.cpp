@@ -6,6 +6,7 @@
 #include "data/LD_DataFile.h"
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
+#include "data/LD_Table.h"
 
 TObjectView<TLcfMapTree> LcfMapTree;
 
@@ -101,15 +102,17 @@ TLcfMapTree::TLcfMapTree() { StartPositions.Clear(); }
 
 TLcfMapTreeItem* TLcfMapTree::ItemAt(int32_t Index) const {
   if (TLcfMapTreeItem* Item = Items(Index)) return Item;
-  throw std::runtime_error(EditionInfo().BadMap);
+  throw ELcfTableError(EditionInfo().BadMap);
 }
 
 TLcfMapTreeItem* TLcfMapTree::ItemById(int32_t Id) const {
   if (TLcfMapTreeItem* Item = Find(Id)) return Item;
-  throw std::runtime_error(EditionInfo().BadMap);
+  throw ELcfTableError(EditionInfo().BadMap);
 }
 
-void TLcfMapTree::Load() { LoadFromFile(GameFolder + "KAVREN.lmt"); }
+std::string TLcfMapTree::FilePath() { return GameFolder + "KAVREN.lmt"; }
+
+void TLcfMapTree::Load() { LoadFromFile(FilePath()); }
 
 void TLcfMapTree::LoadFromFile(const std::string& Path) {
   TreeOrder.clear();

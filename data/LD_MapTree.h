@@ -87,6 +87,8 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
   TLcfMapTreeItem* ItemById(int32_t Id) const;
 
   // Game folder + "KAVREN.lmt".
+  static std::string FilePath();
+  // Loads FilePath().
   void Load();
   void LoadFromFile(const std::string& Path);
   // Header, entries, tree order, active entry and start positions.

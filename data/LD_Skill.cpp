@@ -1,5 +1,7 @@
 #include "data/LD_Skill.h"
 
+#include <algorithm>
+
 #include "data/LD_Attrib.h"
 #include "data/LD_Status.h"
 
@@ -74,11 +76,15 @@ void TLcfSkillItem::Clear() {
 }
 
 int32_t TLcfSkillItem::SkillPointCost(int32_t MaxSp, bool Halved) const {
+  // Costs and maxima come from the data unbounded: worked in 64 bits, held inside 32.
+  const auto Held = [](int64_t V) {
+    return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+  };
   if (CostByPercent != 0) {
-    const int32_t Share = static_cast<int32_t>(int64_t{MaxSp} * CostPercent / 100);
-    return Halved ? Share / 2 : Share;
+    const int64_t Share = int64_t{MaxSp} * CostPercent / 100;
+    return Held(Halved ? Share / 2 : Share);
   }
-  return Halved ? (Cost + 1) / 2 : Cost;
+  return Halved ? static_cast<int32_t>((int64_t{Cost} + 1) / 2) : Cost;
 }
 
 std::span<const TChunkIdRun> TLcfSkillItem::PrimeLacks() {

@@ -8,9 +8,11 @@
 
 #include "data/Catalog.h"
 #include "data/Edition.h"
+#include "data/FailedFile.h"
 
-// A missing database entry. Carries the table's message in the running edition's language.
-class ELcfTableError : public std::runtime_error {
+// A missing database entry. Carries the table's message in the running edition's language; the
+// data file that named the entry adds itself as the error passes (LD_DataFile.h, NameDataFile).
+class ELcfTableError : public std::runtime_error, public TFailedFile {
  public:
   explicit ELcfTableError(const std::string& Message) : std::runtime_error(Message) {}
 };

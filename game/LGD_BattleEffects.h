@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/Random.h"
 #include "game/LGD_Unit.h"
 
 namespace battleeffects {
@@ -11,6 +12,15 @@ namespace battleeffects {
 // A skill's failure message kind that means the target evaded: the skill's hit chance is then
 // weighed against the target's agility, and its failure sounds as an evasion.
 constexpr int32_t SkillFailureEvaded = 3;
+
+// A hit's damage D varied by up to 40 percent, half of it either way: v := max(1, D x 4 div 10),
+// then D + Random(v + 1) - v div 2. Damage comes from rates the data does not bound, so the
+// rule is worked in 64 bits and the result held inside the 32-bit range.
+inline int32_t VariedDamage(int64_t D) {
+  const int64_t V = std::max<int64_t>(1, D * 4 / 10);
+  const int64_t Roll = Random(static_cast<int>(std::min<int64_t>(V + 1, INT32_MAX)));
+  return LcfgClamp(D + Roll - V / 2, INT32_MIN, INT32_MAX);
+}
 
 // A battler that defends takes half, and half again with strong defence.
 inline int32_t DefendHalved(const TLcfgUnitItem& T, int32_t Amount) {

@@ -46,10 +46,17 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
   Unpaged();
   FPage = ChoosePage();
   Present = FPage != nullptr;
-  if (FPage) FMoveType = TEventMoveType(FPage->MoveType);
+  if (FPage) {
+    FMoveType = TEventMoveType(FPage->MoveType);
+    // The wait between moves is not saved: it is drawn as the page's arrival draws it, from the
+    // page's frequency and before the fields are read, so a load draws what it always drew.
+    const int32_t Cleared = Frequency;
+    Frequency = FPage->MoveFrequency;
+    DrawMoveInterval();
+    Frequency = Cleared;
+  }
   LoadFields(Stream);
   KeepFrequencyInForce();
-  if (FPage) DrawMoveInterval();
   // The same page again changes nothing; without one, a saved start request is dropped.
   UpdatePage();
 }

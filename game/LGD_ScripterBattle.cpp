@@ -31,7 +31,7 @@ void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
       Amount = ValueOf(1, Line.Args(3));
       break;
     case 2:
-      Amount = std::max<int32_t>(1, int32_t(int64_t(Line.Args(3)) * E->Hp / 100));
+      Amount = std::max<int32_t>(1, LcfgClamp(int64_t(Line.Args(3)) * E->Hp / 100, INT32_MIN, INT32_MAX));
       break;
     default:
       break;

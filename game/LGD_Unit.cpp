@@ -594,11 +594,11 @@ int32_t TLcfgUnitItem::AttributeScaled(int32_t D, const TLcfgUnitItem& Target,
       HasMagical = true;
     }
   }
-  if (HasPhysical && !HasMagical) return Narrow(int64_t{D} * C / 100);
-  if (HasMagical && !HasPhysical) return Narrow(int64_t{D} * M / 100);
+  if (HasPhysical && !HasMagical) return Narrow(LcfgPercentOf(D, C));
+  if (HasMagical && !HasPhysical) return Narrow(LcfgPercentOf(D, M));
   if (!HasPhysical) return D;
-  if (C >= 0 && M >= 0) return Narrow(int64_t{D} * C / 100 * M / 100);
-  return Narrow(int64_t{D} * std::min(C, M) / 100);
+  if (C >= 0 && M >= 0) return Narrow(LcfgPercentOf(LcfgPercentOf(D, C), M));
+  return Narrow(LcfgPercentOf(D, std::min(C, M)));
 }
 
 int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Target,
@@ -611,8 +611,8 @@ int32_t TLcfgUnitItem::PrimeAttributeScaled(int32_t D, const TLcfgUnitItem& Targ
     if (Info->IsMagical()) M = std::max(M, Target.AttributeRate(Attr));
   }
   int64_t R = D;
-  if (C >= 0) R = R * C / 100;
-  if (M >= 0) R = R * M / 100;
+  if (C >= 0) R = LcfgPercentOf(R, C);
+  if (M >= 0) R = LcfgPercentOf(R, M);
   return Narrow(R);
 }
 

@@ -260,6 +260,23 @@ inline int32_t LcfgClamp(int64_t Value, int64_t Low, int64_t High) {
   return static_cast<int32_t>(Value < Low ? Low : Value > High ? High : Value);
 }
 
+// Value x Rate div 100, truncating. Rates come from the data unbounded, and a second rate applied
+// to the result of a first can pass the 64-bit range: the product is taken in 128 bits and the
+// result held at the ends of the 64-bit range, so that clamping it afterwards stays exact.
+inline int64_t LcfgPercentOf(int64_t Value, int64_t Rate) {
+  const __int128 R = static_cast<__int128>(Value) * Rate / 100;
+  constexpr __int128 Max = INT64_MAX, Min = INT64_MIN;
+  return static_cast<int64_t>(R > Max ? Max : R < Min ? Min : R);
+}
+
+// A real number truncated toward zero and held inside the 32-bit range (not a number gives 0).
+inline int32_t LcfgTrunc(double Value) {
+  if (!(Value == Value)) return 0;
+  if (Value >= 2147483647.0) return INT32_MAX;
+  if (Value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(Value);
+}
+
 // True while the scene id is 2 (battle) or 1 (menu).
 bool LcfgInBattle();
 bool LcfgInMenu();

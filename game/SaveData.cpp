@@ -16,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_System.h"
+#include "data/LD_Table.h"
 #include "data/SaidOnce.h"
 #include "game/LGD_BattleScripter.h"
 #include "game/LGD_CommonEvent.h"
@@ -329,6 +330,9 @@ void TLcfgSaveData::AfterLoad() {
   // the chunks were ordered, or when the panorama's own chunk is missing.
   LcfgPanorama->LoadImage();
   LcfgScreen->RebindAnimation();
+  // The hero shows the leader of the party as loaded, however the hero's, the actors' and the
+  // party's chunks were ordered, or when one is missing: each refreshes it from what is read so far.
+  if (LcfgParty->MapId != 0) LcfgParty->RefreshGraphic();
 }
 
 void TLcfgSaveData::PrepareSave() {
@@ -555,6 +559,10 @@ void TLcfgSaveData::NewGame() {
   MapId = Start.PartyMap;
   X = Start.PartyX;
   Y = Start.PartyY;
-  if (MapId == 0) throw std::runtime_error(EditionInfo().Tables.Event);
+  if (MapId == 0) {
+    ELcfTableError E(EditionInfo().Tables.Event);
+    NameDataFile(E, TLcfMapTree::FilePath(), "the party's start position is on no map");
+    throw E;
+  }
   LcfgHost().Teleport(MapId, X, Y, TTeleportFacing::Keep);
 }

@@ -2,17 +2,64 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "data/FailedFile.h"
 #include "data/LD_DataFile.h"
+#include "data/LD_Resource.h"
+#include "data/SaidOnce.h"
 
 namespace {
 
-// The first four bytes of the file, which decide the player; false when there are fewer.
+// A music or sound file that was found but does not play is said once, with why, as a missing one
+// is: its maker would otherwise hear nothing and read nothing. Only the file's own faults are
+// said; a missing output (no sound device, no MIDI output) is not the file's.
+void SayNotPlayed(const char* Kind, const std::string& Path, const std::string& Reason) {
+  // A bare name, or one the look-up just missed, is a file no folder held: said by the look-up.
+  if (!std::filesystem::path(Path).is_absolute() || !LookupOf(Path).empty()) return;
+  SayOnce(std::string(Kind) + " " + Path + " not played: " + Reason);
+}
+
+// Why a player refused a file, or empty for an error that is not the file's (an output's).
+std::string FileFault(const std::exception& E) {
+  const std::string Own = std::string(" (") + E.what() + ")";
+  if (dynamic_cast<const EInvalidMidiFile*>(&E)) return "a damaged MIDI file" + Own;
+  if (dynamic_cast<const EInvalidWaveFile*>(&E))
+    return "a damaged WAV file, or one of a kind not played" + Own;
+  if (dynamic_cast<const EAcmError*>(&E)) return "compressed WAV data that does not decode" + Own;
+  if (dynamic_cast<const EMP3Error*>(&E)) return "a damaged MP3 file" + Own;
+  if (const std::string Detail = FailedFileOf(E); !Detail.empty()) return Detail;
+  return "";
+}
+
+// Runs Load, which loads and plays Path; a fault of the file is said before it goes on.
+template <class F>
+void SayingFaults(const char* Kind, const std::string& Path, F&& Load) {
+  try {
+    Load();
+  } catch (const std::exception& E) {
+    if (const std::string Fault = FileFault(E); !Fault.empty()) SayNotPlayed(Kind, Path, Fault);
+    throw;
+  }
+}
+
+// The first four bytes of the file, which decide the player; false when there are fewer, said as
+// the file's fault.
 bool ReadMagic(const std::string& Path, char (&Magic)[4]) {
   std::vector<uint8_t> Head;
-  if (!ReadMediaStart(Path, 4, Head) || Head.size() < 4) return false;
+  if (!ReadMediaStart(Path, 4, Head)) {
+    std::string Detail;
+    CheckMediaFile(Path, Detail);
+    SayNotPlayed("Music", Path, Detail.empty() ? "cannot be read" : Detail);
+    return false;
+  }
+  if (Head.size() < 4) {
+    SayNotPlayed("Music", Path, Head.empty() ? "an empty file" : "too short for a music file");
+    return false;
+  }
   std::memcpy(Magic, Head.data(), 4);
   return true;
 }
@@ -64,20 +111,27 @@ bool TAudioChorale::PlayMusic(const std::string& FileName) {
   const std::string& Path = FileName;
   char Magic[4];
   if (!ReadMagic(Path, Magic)) return false;
-  if (std::memcmp(Magic, "MThd", 4) == 0 && MidiPlayer) {
-    MidiPlayer->LoadFromFile(Path);
-    MidiPlayer->Play();
+  const bool Midi = std::memcmp(Magic, "MThd", 4) == 0, Wave = std::memcmp(Magic, "RIFF", 4) == 0;
+  const bool Mp3 = LowerExtension(Path) == ".mp3";
+  if (Midi && MidiPlayer) {
+    SayingFaults("Music", Path, [&] {
+      MidiPlayer->LoadFromFile(Path);
+      MidiPlayer->Play();
+    });
     return true;
   }
-  if (std::memcmp(Magic, "RIFF", 4) == 0 && WavePlayer) {
-    WavePlayer->Music().LoadFromFile(Path);
-    WavePlayer->Music().Play(100, 100, true, 50);
+  if (Wave && WavePlayer) {
+    SayingFaults("Music", Path, [&] {
+      WavePlayer->Music().LoadFromFile(Path);
+      WavePlayer->Music().Play(100, 100, true, 50);
+    });
     return true;
   }
-  if (LowerExtension(Path) == ".mp3" && MP3Player) {
-    MP3Player->Play(Path);
+  if (Mp3 && MP3Player) {
+    SayingFaults("Music", Path, [&] { MP3Player->Play(Path); });
     return true;
   }
+  if (!Midi && !Wave && !Mp3) SayNotPlayed("Music", Path, "not a MIDI or WAV file, nor named .mp3");
   return false;
 }
 
@@ -147,7 +201,7 @@ bool TAudioChorale::PlaySoundEx(const std::string& FileName, int32_t Volume, int
   }
   TWaveBuffer* Slot = WavePlayer->GetSlot(ChooseSlot());
   if (!Slot) return false;
-  Slot->LoadFromFile(Path);
+  SayingFaults("Sound", Path, [&] { Slot->LoadFromFile(Path); });
   Slot->Play(Volume, Speed, false, Balance);
   return true;
 }
@@ -163,7 +217,7 @@ bool TAudioChorale::ReserveSound(const std::string& FileName) {
   const std::string& Path = FileName;
   const int Index = ChooseSlot();
   if (TWaveBuffer* Slot = WavePlayer->GetSlot(Index)) {
-    Slot->LoadFromFile(Path);
+    SayingFaults("Sound", Path, [&] { Slot->LoadFromFile(Path); });
     Reserved[Index] = true;
   }
   return true;

@@ -23,7 +23,8 @@ class TAudioChorale {
   void InitMidi();
   void InitWave();
   void TermWave();
-  // False when no player takes the file.
+  // False when no player takes the file. A file found that is empty, cut short or damaged, or
+  // whose header no player knows, is said once on stderr with why (as is a sound's, below).
   bool PlayMusic(const std::string& FileName);
   void FadeInMusic(int32_t Ms);
   void FadeOutMusic(int32_t Ms);

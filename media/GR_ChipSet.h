@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/FailedFile.h"
 #include "data/LD_Map.h"
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
@@ -18,8 +19,9 @@
 class TLcfChipSetItem;
 
 // Raised for ids and indices the tables cannot hold and for drawing without a tile set: our own
-// callers' mistakes or a corrupt map, never silently read past a table.
-class EChipSetAssertion : public std::logic_error {
+// callers' mistakes or a corrupt map, never silently read past a table. The map whose tile it was
+// adds itself as the error passes.
+class EChipSetAssertion : public std::logic_error, public TFailedFile {
  public:
   EChipSetAssertion() : std::logic_error("Assertion failure (GR_ChipSet)") {}
 };

@@ -534,15 +534,18 @@ void TLcfBattleScene::Victory() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   MessageWindow->Hide();
   LcfMessageWindow->SetUp();
-  int32_t Exp = 0, Gold = 0;
+  // Each enemy's values come from the data unbounded: summed in 64 bits.
+  int64_t ExpSum = 0, GoldSum = 0;
   std::vector<int32_t> Drops;
   for (int32_t I = 0; I < TroopSize(); ++I) {
     const TLcfgMonsterItem& E = *Enemy(I);
     if (!E.Present) continue;
-    Exp += E.GetExp();
-    Gold += E.GetGold();
+    ExpSum += E.GetExp();
+    GoldSum += E.GetGold();
     if (E.GetDropItem() > 0 && E.GetDropChance() >= Random(100)) Drops.push_back(E.GetDropItem());
   }
+  const int32_t Exp = LcfgClamp(ExpSum, INT32_MIN, INT32_MAX),
+                Gold = LcfgClamp(GoldSum, INT32_MIN, INT32_MAX);
   char Buffer[64];
   TLcfMessagePool& Pool = *LcfMessagePool;
   Pool.Clear();

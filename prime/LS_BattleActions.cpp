@@ -70,6 +70,12 @@ double AgilityFactor(const TLcfgUnitItem& User, const TLcfgUnitItem& Target) {
 
 const TLcfStatusItem& Status(int32_t Id) { return *LcfStatus->ItemById(Id); }
 
+// An SP cost as the battler pays it: halved, rounding up, for one that halves its costs. The
+// cost is the data's, unbounded, so the rounding is worked in 64 bits.
+int32_t HalvedCost(const TLcfgUnitItem& U, int32_t Cost) {
+  return U.HalvesSpCost() ? int32_t((int64_t{Cost} + 1) / 2) : Cost;
+}
+
 }  // namespace
 
 void TLcfBattleScene::ClearMessageLines() {
@@ -263,9 +269,7 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
 void TLcfBattleScene::NormalAttack(TLcfgUnitItem& U) {
   if (!CheckTarget(U)) return;
   MessageWindow->SetLine(0, U.GetName() + Term(AttacksWord));
-  int32_t Cost = U.WeaponSpCost();
-  if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
-  U.LoseSp(Cost);
+  U.LoseSp(HalvedCost(U, U.WeaponSpCost()));
   const int32_t Target = U.Action.TargetKind == TTargetKind::Enemy     ? U.Action.TargetIndex
                          : U.Action.TargetKind == TTargetKind::Enemies ? TLcfgMonster::TargetAll
                                                                        : TLcfgMonster::TargetScreen;
@@ -321,9 +325,7 @@ void TLcfBattleScene::AttackHit(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   else if (U.Charged)
     D = LcfgClamp(int64_t{D} * 2, 0, INT32_MAX);
   U.Charged = 0;
-  const int32_t V = std::max(1, D * 4 / 10);
-  D = D + Random(V + 1) - V / 2;
-  DamageHp(T, D, 10, 100);
+  DamageHp(T, battleeffects::VariedDamage(D), 10, 100);
   if (T.Hp <= 0) return;
   const int32_t Count = LcfStatus->Count();
   for (int32_t Id = 1; Id <= Count; ++Id)
@@ -342,10 +344,8 @@ void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
     MessageLine = 1;
     ClearMessageLines();
     Wait(4, 4);
-    int32_t D = std::max(0, U.GetAttack() - M.GetDefence() / 2);
-    const int32_t V = std::max(1, D * 4 / 10);
-    D = D + Random(V + 1) - V / 2;
-    DamageHp(M, D, 10, 100);
+    const int64_t D = std::max<int64_t>(0, int64_t{U.GetAttack()} - M.GetDefence() / 2);
+    DamageHp(M, battleeffects::VariedDamage(D), 10, 100);
   }
 }
 
@@ -368,11 +368,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& U) {
     MessageWindow->SetLine(1, Skill.UseMessage2);
     MessageLine = 2;
   }
-  if (U.Action.Kind != TActionKind::Item) {
-    int32_t Cost = Skill.Cost;
-    if (U.HalvesSpCost()) Cost = (Cost + 1) / 2;
-    U.LoseSp(Cost);
-  }
+  if (U.Action.Kind != TActionKind::Item) U.LoseSp(HalvedCost(U, Skill.Cost));
   PlaySkill(U);
 }
 
@@ -404,14 +400,14 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
   int32_t R = Skill.SuccessRate;
   const bool EnemySide = Skill.OnOpponents();
   if (Skill.FailureKind == battleeffects::SkillFailureEvaded && EnemySide) {
-    R = int32_t(int64_t{R} * U.StateHitRate() / 100);
-    double S = 100 - R;
+    R = LcfgClamp(int64_t{R} * U.StateHitRate() / 100, INT32_MIN, INT32_MAX);
+    double S = 100.0 - R;
     if (!U.IgnoresEvasion()) {
       S = AgilityFactor(U, T) * S;
       if (T.RaisesEvasion()) S += 25;
     }
     if (!T.CanAct()) S = 0;
-    R = 100 - int32_t(S);
+    R = LcfgClamp(100 - int64_t{LcfgTrunc(S)}, INT32_MIN, INT32_MAX);
   }
   const auto& Flags = Skill.EffectFlags;
   const int32_t Conditions = LcfStatus->Count();
@@ -430,7 +426,8 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, const TLcfSkillItem& Sk
     if (Skill.ChangesAttributeRanks)
       for (int32_t Id = 1; Id <= Attributes; ++Id)
         if (Skill.AttributeFlag(Id)) Any |= AttributeRankUp(T, Id, R);
-    if (WasDead && T.Hp > 0) T.Heal(Flags[0] ? P - 1 : int32_t(int64_t{T.GetMaxHp()} * P / 100 - 1));
+    if (WasDead && T.Hp > 0)
+      T.Heal(LcfgClamp((Flags[0] ? int64_t{P} : int64_t{T.GetMaxHp()} * P / 100) - 1, INT32_MIN, INT32_MAX));
   } else {
     if (!T.IsAlive()) return;
     ClearMessageLines();

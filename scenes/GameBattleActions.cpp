@@ -10,6 +10,7 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "data/Random.h"
+#include "game/LGD_BattleEffects.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -47,11 +48,7 @@ bool RowExposed(TBattleCondition C, int32_t Row) {
 
 // Damage of 1 or more varies by up to 40 percent, half of it either way; less stays as it is.
 int32_t Varied(int64_t D) {
-  if (D >= 1) {
-    const int64_t V = std::max<int64_t>(1, D * 4 / 10);
-    D += Random(static_cast<int>(std::min<int64_t>(V + 1, INT32_MAX))) - V / 2;
-  }
-  return LcfgClamp(D, INT32_MIN, INT32_MAX);
+  return D >= 1 ? battleeffects::VariedDamage(D) : LcfgClamp(D, INT32_MIN, INT32_MAX);
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ int32_t Percent(int64_t Max, int64_t Percent, int64_t Fixed) {
   return LcfgClamp(Max * Percent / 100 + Fixed, INT32_MIN, INT32_MAX);
 }
 
+// What a revival heals on top of the 1 HP it gives: the skill's or item's amount less that 1.
+int32_t BeyondRevival(int32_t Amount) { return LcfgClamp(int64_t{Amount} - 1, INT32_MIN, INT32_MAX); }
+
 bool Roll(int32_t Percent) { return Random(100) < Percent; }
 
 }  // namespace
@@ -192,7 +195,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
       if (T.RaisesEvasion()) X += 25;
     }
     if (!T.CanAct()) X = 0;
-    H = static_cast<int32_t>(100 - X);
+    H = LcfgTrunc(100 - X);
   }
 
   bool Happened = false;
@@ -233,7 +236,7 @@ void TLcfBattleScene::ApplySkillEffect(TLcfgUnitItem& U, TLcfgUnitItem& T) {
                         (AllyScope(Skill) && Skill.InvertsConditions != 0);
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
     if (Skill.ConditionFlag(K)) Happened |= Inflicts ? InflictCondition(T, K, H) : CureCondition(T, K, H);
-  if (!Inflicts && WasDead && T.Hp > 0) T.Heal(ChangesHp ? A - 1 : Percent(T.GetMaxHp(), A, 0) - 1);
+  if (!Inflicts && WasDead && T.Hp > 0) T.Heal(BeyondRevival(ChangesHp ? A : Percent(T.GetMaxHp(), A, 0)));
 
   if (!Happened) {
     BlankLines();
@@ -293,7 +296,7 @@ void TLcfBattleScene::ApplyMedicine(TLcfgUnitItem& U, TLcfgUnitItem& T) {
   if (SpPercent > 0 || SpFixed > 0) RaiseStat(T, 1, 100, Percent(T.GetMaxSp(), SpPercent, SpFixed));
   for (int32_t K = 1; K <= LcfgStatusCount(); ++K)
     if (Item.ConditionFlag(K)) CureCondition(T, K, 100);
-  if (WasDead && T.Hp > 0) T.Heal(std::max(0, HpGain - 1));
+  if (WasDead && T.Hp > 0) T.Heal(std::max(0, BeyondRevival(HpGain)));
 }
 
 // ---- primitives

@@ -49,16 +49,19 @@ void TLcfBattleScene::Victory() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   Wait(30, 30);
   FMessageWindow->Hide();
-  int32_t Exp = 0, Gold = 0;
+  // Each enemy's values come from the data unbounded: summed in 64 bits.
+  int64_t ExpSum = 0, GoldSum = 0;
   std::vector<int32_t> Drops;
   for (int32_t I = 0; I < EnemyCount(); ++I) {
     const TLcfgMonsterItem* E = Enemy(I);
     if (!E || !E->Present) continue;
-    Exp += E->GetExp();
-    Gold += E->GetGold();
+    ExpSum += E->GetExp();
+    GoldSum += E->GetGold();
     // A drop chance of 0 still drops once in 100: the draw of 0 passes.
     if (E->GetDropItem() > 0 && E->GetDropChance() >= Random(100)) Drops.push_back(E->GetDropItem());
   }
+  const int32_t Exp = LcfgClamp(ExpSum, INT32_MIN, INT32_MAX),
+                Gold = LcfgClamp(GoldSum, INT32_MIN, INT32_MAX);
   TLcfMessagePool& Pool = *LcfMessagePool;
   Pool.Clear();
   Pool.Add(Term(VictoryWord) + "\\|");

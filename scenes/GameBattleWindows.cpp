@@ -240,23 +240,35 @@ void TLcfBattleMonsterWindow::SetUp() {
     TLcfWindow::SetUp(0, 172, 104, 68, false);
   else
     TLcfWindow::SetUp(0, 160, 104, 80, false);
-  FTroopIndices = LivingEnemies();
-  for (int32_t I : FTroopIndices) LcfgMonster->GetMember(I)->CollectTopStates();
+  FTroopIndices.clear();
+  for (int I = 0; I < LcfgMonster->MemberCount(); ++I) {
+    if (!IsListed(I)) continue;
+    LcfgMonster->GetMember(I)->CollectTopStates();
+    FTroopIndices.push_back(I);
+  }
   ItemCount = int(FTroopIndices.size());
   SetActive(true);
   Refresh();
 }
 
-std::vector<int32_t> TLcfBattleMonsterWindow::LivingEnemies() {
-  std::vector<int32_t> Living;
-  for (int I = 0; I < LcfgMonster->MemberCount(); ++I)
-    if (const TLcfgMonsterItem* E = LcfgMonster->GetMember(I); E && E->Present && E->Hp > 0)
-      Living.push_back(I);
-  return Living;
+bool TLcfBattleMonsterWindow::IsListed(int Index) {
+  const TLcfgMonsterItem* E = LcfgMonster->GetMember(Index);
+  return E && E->Present && E->Hp > 0;
+}
+
+// Compared in place rather than by building the list anew: it runs every frame.
+bool TLcfBattleMonsterWindow::ListsTheLiving() const {
+  size_t Next = 0;
+  for (int I = 0; I < LcfgMonster->MemberCount(); ++I) {
+    if (!IsListed(I)) continue;
+    if (Next == FTroopIndices.size() || FTroopIndices[Next] != I) return false;
+    ++Next;
+  }
+  return Next == FTroopIndices.size();
 }
 
 void TLcfBattleMonsterWindow::RelistWhenStale() {
-  if (!IsVisible() || LivingEnemies() == FTroopIndices) return;
+  if (!IsVisible() || ListsTheLiving()) return;
   const int32_t Enemy = SelectedEnemy();
   const int Row = CursorIndex;
   const bool Shown = CursorShown, WasActive = Active;

@@ -156,8 +156,10 @@ class TLcfBattleMonsterWindow : public TLcfWindow {
 
  private:
   const TLcfgMonsterItem* Selected() const;
-  // The troop indices SetUp would list now.
-  static std::vector<int32_t> LivingEnemies();
+  // Whether SetUp lists the enemy at this troop index: present, with HP above 0.
+  static bool IsListed(int Index);
+  // The list holds exactly the troop indices SetUp would list now.
+  bool ListsTheLiving() const;
   // An enemy fell or appeared since the list was set up: set up again, the cursor kept on the
   // same enemy (or the same row when that one left) and shown and active as before.
   void RelistWhenStale();

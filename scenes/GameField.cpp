@@ -6,7 +6,10 @@
 #include "data/Edition.h"
 #include "data/LD_Battle.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_DataFile.h"
+#include "data/LD_Folder.h"
 #include "data/LD_Ground.h"
+#include "data/LD_Map.h"
 #include "data/LD_System.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
@@ -137,6 +140,16 @@ void TLcfFieldScene::BuildLists() {
 }
 
 void TLcfFieldScene::DrawTiles(bool Above) {
+  try {
+    DrawTileLayer(Above);
+  } catch (std::exception& E) {
+    // The tiles are the map unit's: a tile its tile set cannot hold is the file's fault.
+    NameDataFile(E, GameFolder + MapUnitFileName(LcfMap->Id()), "a tile its tile set does not hold");
+    throw;
+  }
+}
+
+void TLcfFieldScene::DrawTileLayer(bool Above) {
   if (!LcfgMap->ChipSetRecord()) return;
   TAuroraBoard& Board = Screen();
   const TLcfChipSetItem& ChipSet = *LcfgMap->ChipSetRecord();

@@ -56,7 +56,9 @@ class TLcfFieldScene : public TLcfScene {
  private:
   void UpdateWorld();
   void BuildLists();
+  // The map's tiles below (or above) the characters; an error names the map unit.
   void DrawTiles(bool Above);
+  void DrawTileLayer(bool Above);
   void DrawTimers();
 
   std::array<std::vector<TLcfgCharacter*>, 3> FLists;

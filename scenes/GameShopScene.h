@@ -91,6 +91,8 @@ class TLcfShopScene : public TLcfScene {
   TLcfShopBuyItemWindow& GoodsList() { return FBuyList; }
   TLcfShopSellItemWindow& InventoryList() { return FSellList; }
   TLcfShopItemNumberWindow& NumberWindow() { return FNumber; }
+  // The counts held and equipped of the item under the cursor.
+  TLcfWindow& CountWindow() { return FHeld; }
   TLcfHelpWindow& Help() { return FHelp; }
 
  private:

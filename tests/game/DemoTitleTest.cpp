@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,5 +185,60 @@ TEST(DemoGameTitle, ControlBytesOfTheGamesNamesAndFoldersAreShownInEitherEdition
     EXPECT_NE(Damaged.Play("", 60), 0);
     EXPECT_EQ(Damaged.Err, "kavren-replay: the game folder \"" + Root.Path().string() +
                                "/damaged\\x07/game\" does not exist\n");
+  }
+}
+
+// A music or sound file that is there but damaged plays nothing, as a missing one does, and is
+// said once too, with the file and why: through the game's own procedures in the newer edition,
+// through the outside audio library in the older one.
+TEST(DemoGameTitle, ADamagedTuneOrSoundIsSaidOnceWithWhyInEitherEdition) {
+  const auto Start = [](const std::filesystem::path& File, size_t Count) {
+    const std::vector<uint8_t> Bytes = testkit::ReadFile(File);
+    return std::string(Bytes.begin(), Bytes.begin() + long(std::min(Count, Bytes.size())));
+  };
+  const std::string Mp3 = Start(testkit::Fixture("audio/tone.mp3"), 50);
+  const std::string Garbage = "XXXX: neither MIDI, nor WAV, nor MP3";
+  struct TCase {
+    const char* File;  // in the game folder, in place of the title's tune or the cursor's sound
+    std::function<std::string(const std::filesystem::path& Game)> Bytes;
+    const char* Why;
+  };
+  const std::string BadMidi = "a damaged MIDI file (Invalid MIDI File)";
+  const std::string BadWave = "a damaged WAV file, or one of a kind not played (Invalid WAVE File)";
+  const std::string BadMp3 = "a damaged MP3 file (Error DirectShow (VFW_E_UNSUPPORTED_STREAM))";
+  const auto Cut = [&](const char* File, size_t Count) {
+    return [=](const std::filesystem::path& Game) { return Start(Game / File, Count); };
+  };
+  const auto Fixed = [](std::string Bytes) { return [=](const std::filesystem::path&) { return Bytes; }; };
+  const TCase Cases[] = {
+      {"Music/Title.mid", Fixed(""), "an empty file"},
+      {"Music/Title.mid", Cut("Music/Title.mid", 30), BadMidi.c_str()},
+      {"Music/Title.mid", Fixed(Garbage), "not a MIDI or WAV file, nor named .mp3"},
+      {"Sound/Cursor.wav", Fixed(""), BadWave.c_str()},
+      {"Sound/Cursor.wav", Cut("Sound/Cursor.wav", 30), BadWave.c_str()},
+      {"Sound/Cursor.wav", Fixed("RIFX0000WAVEfmt "), BadWave.c_str()},
+      {"Music/Title.mp3", Fixed(""), "an empty file"},
+      {"Music/Title.mp3", Fixed(Mp3), BadMp3.c_str()},
+      {"Music/Title.mp3", Fixed(Garbage), BadMp3.c_str()},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SCOPED_TRACE(E == TEdition::Prime ? "prime" : "nova");
+    testkit::TempDir Root;
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.File) + " " + C.Why);
+      std::filesystem::remove_all(Root.Path() / "damaged");
+      gametest::TReplayRun Run(Root.Path(), "damaged", E);
+      const std::filesystem::path Game = Run.Dir / "game";
+      const std::string Bytes = C.Bytes(Game);
+      // An MP3 tune is played by that name only when no MIDI or WAV file holds it.
+      if (std::string(C.File).ends_with(".mp3")) std::filesystem::remove(Game / "Music" / "Title.mid");
+      std::ofstream(Game / C.File, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+      // The title's commands, gone through with the cursor (its sound each time) from frame 400.
+      std::string Keys;
+      for (uint32_t F = 420; F < 520; F += 20) Keys += gametest::Press(F, F % 40 ? "Down" : "Up");
+      ASSERT_EQ(Run.Play(Keys, 540), 0) << Run.Err;
+      const std::string Kind = std::string(C.File).starts_with("Music") ? "Music " : "Sound ";
+      EXPECT_EQ(Run.Err, Kind + (Game / C.File).string() + " not played: " + C.Why + "\n");
+    }
   }
 }

@@ -574,4 +574,24 @@ TEST(MapEvents, ALoadGivesBackTheSavedEventNotItsPagesValues) {
   }
 }
 
+// The wait between an event's moves is not saved: a load draws it from the page, as the page's
+// arrival does, whatever frequency a route left the event with.
+TEST(MapEvents, ALoadedEventWaitsBetweenMovesAsItsPageSays) {
+  TWorld W;
+  TLcfEventPageItem& Page = W.AddEvent(5, 5);
+  Page.MoveType = uint8_t(TEventMoveType::UpAndDown);
+  Page.MoveFrequency = 8;  // no wait between moves
+  Page.Direction = C::Down;
+  W.Enter(10, 10);
+  TLcfgEventItem& Event = *W.Map->Events.Items(0);
+  Event.Frequency = 1;  // slowed down by a route since
+  TByteWriter Out;
+  Event.SaveToStream(Out);
+  TByteReader In(Out.Bytes());
+  Event.LoadFromStream(In);
+  ASSERT_EQ(Event.Frequency, 1);
+  W.Frame();
+  EXPECT_EQ(std::pair(Event.X, Event.Y), std::pair(5, 6));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "game/LGD_Teleport.h"
@@ -347,6 +348,28 @@ TEST(HeroArrival, ATeleportTargetOnAnAreaLandsOnItsParentMapOffTheVehicleFacingD
   EXPECT_EQ(W.Hero->Facing, C::Down);
   EXPECT_EQ(W.Airship->X, 5) << "the airship stays where it was boarded";
   EXPECT_EQ(W.Map->ScrollX(), 0);
+}
+
+// A teleport skill's target and the escape point (each a stored target that performs itself)
+// turn the hero down, and the hero is drawn facing down too, whichever way it faced and was
+// drawn before.
+TEST(HeroArrival, AStoredTeleportTargetLeavesTheHeroFacingAndDrawnDown) {
+  for (const auto Before : {C::Up, C::Left, C::Right}) {
+    for (const int32_t Id : {TLcfgTeleport::EscapeId, 3}) {
+      SCOPED_TRACE(std::to_string(int(Before)) + " " + std::to_string(Id));
+      TWorld W;
+      W.Enter(5, 5);
+      W.Hero->Facing = W.Hero->SpriteDirection = Before;
+      const auto Target = MakeRecord<TLcfgTeleportItem>(Id);
+      Target->MapId = 1;
+      Target->X = 8;
+      Target->Y = 9;
+      Target->Perform();
+      EXPECT_EQ(W.Hero->X, 8);
+      EXPECT_EQ(W.Hero->Facing, C::Down);
+      EXPECT_EQ(W.Hero->SpriteDirection, C::Down);
+    }
+  }
 }
 
 TEST(HeroView, AJumpCarriesTheViewAndEndsOnAWholeTile) {

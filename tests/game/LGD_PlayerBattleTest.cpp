@@ -831,27 +831,42 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
   }
 }
 
-// An attack pose shown as a battle animation ends on the animation's last frame, never its first
-// again: an animation longer than the pose's 30 frames ends the pose with it, a shorter one keeps
-// its last frame until then. The frame after, the actor stands in its idle pose.
+// An attack or skill pose shown as a battle animation ends on the animation's last frame, never
+// its first again: an animation longer than the pose's 30 frames ends the pose with it, a shorter
+// one keeps its last frame until then. The frame after, the actor stands in its idle pose.
 TEST_F(WeaponDisplayTest, AnAttackPoseAnimationEndsOnItsLastFrameAndTheIdlePoseFollows) {
   TLcfAnimationItem& Ring = gametest::MakeRingAnimation(Dir, 5);
   Body({0});
-  Set().Poses.Items(1)->ShowsAnimation = 1;
-  Set().Poses.Items(1)->BattleAnimationId = 5;
+  // The attack's set pose 1 and the skill's set pose 3 both show the ring.
+  for (const int32_t Pose : {1, 3}) {
+    Set().Poses.Items(Pose)->ShowsAnimation = 1;
+    Set().Poses.Items(Pose)->BattleAnimationId = 5;
+  }
   const struct {
+    TActionKind Kind;
     int32_t Frames;
-    size_t Shown;  // frames of the attack pose
-  } Cases[] = {{4, 30}, {20, 40}};
+    size_t Shown;  // frames of the attack or skill pose
+  } Cases[] = {{TActionKind::Basic, 4, 30},
+               {TActionKind::Basic, 20, 40},
+               {TActionKind::Skill, 4, 30},
+               {TActionKind::Skill, 20, 40}};
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Frames);
+    SCOPED_TRACE(std::to_string(int(C.Kind)) + " " + std::to_string(C.Frames));
     // Frame K of the ring stands 2K to the right of the first.
     Ring.Patterns.Clear();
     for (int32_t K = 0; K < C.Frames; ++K) Ring.Patterns.Add()->Cells.Add()->X = 2 * K;
     Moments Heard;
     Context.Listener = &Heard;
     TLcfgPlayerItem& R = Fight({{100, 100}});
-    Attack(R, 3);
+    if (C.Kind == TActionKind::Skill) {
+      R.Action.Kind = TActionKind::Skill;
+      R.Display.SkillPose = 3;
+      R.Action.TargetKind = 3;
+      R.Action.TargetIndex = 0;
+      R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
+    } else {
+      Attack(R, 3);
+    }
     std::vector<int> Lefts;
     while (Heard.Ended == 0 && Lefts.size() < 200) {
       Frame(R);

@@ -351,6 +351,35 @@ TEST_F(AttributeTest, AttackDamageTakesTheHighestRateOfEachKind) {
   for (const auto& C : Cases) EXPECT_EQ(DamageWith(C.Flags), C.Damage) << ::testing::PrintToString(C.Flags);
 }
 
+// Rates come from the data unbounded. The damage is held inside the 32-bit range, yet a product
+// that only passes it on the way (a huge rate, then a small one) still comes out exact.
+TEST_F(AttributeTest, RatesAtTheEndsOfTheirRangeHoldTheDamageInside32Bits) {
+  MakeState();
+  Item(1).Bonuses = {989, 0, 0, 0};  // attack 999
+  A(1).SetEquipmentRaw(0, 1);
+  A(1).Row = 1;  // no front-row bonus
+  Item(1).AttributeFlags.Values = {1, 0, 1};
+  // 999 div 2 - 10 div 4 = 497 before the rates; attribute 1 is physical, 3 magical.
+  constexpr int32_t Max = INT32_MAX, Min = INT32_MIN;
+  // clang-format off
+  const struct { int32_t Physical, Magical, Damage; } Cases[] = {
+      {1000, 1000, 49700},
+      {Max, Max, Max},
+      {Max, 0, 0},
+      {Max, 1, 106729937},  // 497 x Max div 100 = 10672993725, div 100 again
+      {Max, -100, -497},    // a negative rate: the lower alone
+      {Min, 50, Min},
+      {Min, Min, Min},
+      {-1000, Max, -4970},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    Attribute(1).Rates[2] = C.Physical;
+    Attribute(3).Rates[2] = C.Magical;
+    EXPECT_EQ(A(1).AttackDamage(A(2)), C.Damage) << C.Physical << " " << C.Magical;
+  }
+}
+
 TEST_F(AttributeTest, RanksShiftAtMostOneStepEachWay) {
   Actor(2).AttributeRanks.Values = {0, 4, 2};
   MakeState();
@@ -423,6 +452,37 @@ TEST_F(BattlerTest, SkillCosts) {
   EXPECT_EQ(Cost(1), 3) << "flat costs round up";
   EXPECT_EQ(Cost(2), 0) << "shares round down";
   EXPECT_EQ(Cost(3), 15);
+}
+
+// Costs from the data at the ends of the 32-bit range: the halving rounds up without passing
+// it, and a percent of the maximum far past 100 costs the most a cost can be, not a wrapped one.
+TEST_F(BattlerTest, SkillCostsAtTheEndsOfTheirRange) {
+  Actor(1).Params[99] = 999;         // max SP 999
+  Equipment(1, 5).Traits[6] = true;  // halves costs
+  // clang-format off
+  const struct { int32_t Cost, Percent; bool Halved; int32_t Paid; } Cases[] = {
+      {INT32_MAX, 0, false, INT32_MAX},
+      {INT32_MAX, 0, true, 1073741824},
+      {INT32_MIN, 0, true, -1073741823},
+      {0, INT32_MAX, false, INT32_MAX},  // 999 x the percent div 100 is past the range
+      {0, INT32_MAX, true, INT32_MAX},
+      {0, 100, true, 499},
+  };
+  // clang-format on
+  MakeState();
+  TLcfgPlayerItem& R = A(1);
+  for (const auto& C : Cases) {
+    TLcfSkillItem& S = Skill(1);
+    S.Cost = C.Cost, S.CostByPercent = C.Percent != 0, S.CostPercent = C.Percent;
+    R.SetEquipmentRaw(4, C.Halved ? 1 : 0);
+    EXPECT_EQ(R.SkillCost(S), C.Paid) << C.Cost << " " << C.Percent << " " << C.Halved;
+  }
+  // In battle a normal skill is usable when its cost is paid.
+  SetScene(TSceneId::Battle);
+  R.Sp = 999;
+  EXPECT_TRUE(R.CanUseSkill(1)) << "499 of 999";
+  Skill(1).CostPercent = INT32_MAX;
+  EXPECT_FALSE(R.CanUseSkill(1)) << "a cost past every SP";
 }
 
 TEST_F(BattlerTest, WhereSkillsCanBeUsed) {

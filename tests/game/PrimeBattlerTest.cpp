@@ -185,6 +185,35 @@ TEST_F(PrimeBattlerTest, AttackDamageAppliesOnlyRatesNotBelowZero) {
   EXPECT_EQ(A(3).AttackDamage(A(2)), 0) << "1 / 2 - 5 is below 0";
 }
 
+// Rates from the data at the ends of the 32-bit range: the damage is held inside it, and one
+// that only passes it on the way (a huge rate, then a small one) still comes out exact.
+TEST_F(PrimeBattlerTest, AttackDamageWithRatesAtTheEndsOfTheirRange) {
+  PrimeActor(1, 999);
+  PrimeActor(2, 20);
+  Attribute(1).Kind = 0;
+  Attribute(2).Kind = 1;
+  Equipment(1, 1).AttributeFlags.Values = {1, 1};
+  MakeState();
+  A(1).Equipment[0] = 1;
+  // 999 / 2 - 20 / 4 = 494 before the rates.
+  constexpr int32_t Max = INT32_MAX, Min = INT32_MIN;
+  // clang-format off
+  const struct { int32_t Physical, Magical, Damage; } Cases[] = {
+      {1000, 1000, 49400},
+      {Max, Max, Max},
+      {Max, 0, 0},
+      {Max, 1, 106085692},  // 494 x Max div 100 = 10608569216, div 100 again
+      {Min, Max, Max},      // the negative rate applies nothing
+      {Max, Min, Max},
+  };
+  // clang-format on
+  for (const auto& C : Cases) {
+    Attribute(1).Rates = {0, 0, C.Physical, 0, 0};
+    Attribute(2).Rates = {0, 0, C.Magical, 0, 0};
+    EXPECT_EQ(A(1).AttackDamage(A(2)), C.Damage) << C.Physical << " " << C.Magical;
+  }
+}
+
 TEST_F(PrimeBattlerTest, SkillEffectVarianceAlsoOnZero) {
   PrimeActor(1, 40);
   for (int32_t Id = 1; Id <= 3; ++Id) Skill(Id).SpiritInfluence = 0;  // no spirit influence

@@ -56,6 +56,8 @@
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
 #include "media/AudioChorale.h"
+#include "media/AuroraBitmap.h"
+#include "media/AuroraPng.h"
 #include "media/Chorale.h"
 #include "platform/Audio.h"
 #include "platform/FileSystem.h"
@@ -840,6 +842,49 @@ TEST_F(SaveDataTest, ALoadLeavesWhatAResetAndAPlainReadLeaveWhateverTheChunkOrde
     TByteReader Reader(C.File);
     Save->ReadStream(Reader);
     EXPECT_EQ(Loaded, GameBytes());
+  }
+}
+
+// The hero's graphic is the party leader's: reading the hero prepares the map and refreshes it,
+// and so does reading the party, each from what is read so far.
+TEST_F(SaveDataTest, TheLoadedHeroShowsTheLoadedLeaderWhateverTheChunkOrder) {
+  TLcfDataBase Db;
+  LcfPlayer->SetCount(2);
+  Save->ResetAll();
+  PlaySome();
+  TAuroraBitmap Sheet;
+  Sheet.Reset(8, 288, 256);
+  Dir.Write("Game/CharSet/Changed.png", WritePng(Sheet));
+  if (LcfgPartyInfo->MemberCount() == 0) LcfgPartyInfo->AddMember(2);
+  TLcfgPlayerItem& Leader = *LcfgPartyInfo->GetMember(0);
+  Leader.CharsetFile = "Changed";
+  Leader.CharsetIndex = 4;
+  LcfgParty->RefreshGraphic();
+  ASSERT_EQ(LcfgParty->SpriteFile, "Changed");
+  Save->SaveSlot(3);
+  const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(3)));
+  const auto File = [&](std::vector<uint32_t> Order) {
+    Bytes Out = Magic();
+    for (const uint32_t Id : Order)
+      for (const auto& [ChunkId, Payload] : Chunks)
+        if (ChunkId == Id) Out = Out + V(Id) + V(uint32_t(Payload.size())) + Payload;
+    return Out;
+  };
+  const struct {
+    const char* Name;
+    Bytes File;
+  } Cases[] = {
+      {"as written", File({100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114})},
+      {"the party before the actors", File({100, 101, 102, 103, 104, 105, 106, 107, 109, 108, 110, 111})},
+      {"the hero last", File({100, 101, 102, 103, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 104})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Save->ResetAll();
+    TByteReader Reader(C.File);
+    Save->ReadStream(Reader);
+    EXPECT_EQ(LcfgParty->SpriteFile, "Changed");
+    EXPECT_EQ(LcfgParty->SpriteIndex, 4);
   }
 }
 

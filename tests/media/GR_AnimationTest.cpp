@@ -174,6 +174,22 @@ TEST_F(AnimationGraphicTest, SoundsOfTheFrame) {
   EXPECT_TRUE(PlayedSounds.empty());
 }
 
+// A sound a battle or map animation names that no folder holds is said once, as a system sound's
+// or a music's is, however often the animation plays it.
+TEST_F(AnimationGraphicTest, AMissingSoundOfTheFrameIsSaidOnceWithWhereItWasLookedFor) {
+  Anim.Timings = {{1, "NoSuchBoom"}, {2, "NoSuchBoom"}};
+  Graphic.SetAnimation(&Anim, false, false);
+  ::testing::internal::CaptureStderr();
+  for (int Play = 0; Play < 3; ++Play) {
+    Graphic.PlayFrameSounds(0);
+    Graphic.PlayFrameSounds(1);
+  }
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(PlayedSounds.size(), 6u);
+  EXPECT_EQ(Err, "Sound \"NoSuchBoom\" not found: " +
+                     (Dir.Path() / "Game" / "Sound" / "NoSuchBoom.wav").string() + ": no such file\n");
+}
+
 TEST_F(AnimationGraphicTest, LastTimingFrame) {
   EXPECT_EQ(Graphic.GetLastTimingFrame(), 0);
   Graphic.SetAnimation(&Anim, false, false);

@@ -179,6 +179,49 @@ TEST_F(BattleActions, AHitOnAnActorIsTripledByACriticalDoubledByAChargeAndArmour
   }
 }
 
+// Alex's weapon carries an attribute the bat takes at the 32-bit maximum rate: the damage is
+// held at that maximum, whether a critical hit triples it or a charge doubles it, and varies by
+// its 40 percent inside the range (v = 858993458); the blow takes the 999 one hit may take.
+TEST_F(BattleActions, AHitAtThe32BitMaximumVariesInsideTheRangeAndTakes999) {
+  TLcfAttribItem& Fire = *LcfAttrib->FindOrCreate(1);
+  Fire.Kind = uint8_t(TAttribKind::Physical);
+  Fire.Rates.fill(INT32_MAX);
+  TLcfItemItem& Brand = *LcfItem->FindOrCreate(10);
+  Brand.Name = "Brand", Brand.ItemType = 1, Brand.HitRate = 100;
+  Brand.Bonuses = {500, 0, 0, 0};
+  Brand.AttributeFlags.Values = {1};
+  A(Alex).SetEquipmentRaw(0, 10);
+  DbEnemy(Bat).Params[0] = 5000;
+  LcfPlayer->FindOrCreate(Alex)->CriticalHits = true;
+  LcfPlayer->FindOrCreate(Alex)->CriticalChance = 2;  // 50 in 100
+  struct TCase {
+    const char* Name;
+    bool Charged;
+    std::vector<int> Draws;  // miss, critical, variance, the damage roll, release
+  };
+  const TCase Cases[] = {
+      {"the lowest variance", false, {9999, 9999, 0, 0, 9}},
+      {"the highest variance", false, {9999, 9999, 858993458, 0, 9}},
+      {"critical", false, {9999, 0, 858993458, 0, 9}},
+      {"charged", true, {9999, 9999, 858993458, 0, 9}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    E(1).Hp = 5000;
+    A(Alex).Charged = C.Charged ? 1 : 0;
+    Scene->MessageWindow->SetUp();
+    Scene->MessageLine = 0;
+    TScriptedRandom Draws(C.Draws);
+    Scene->AttackHit(A(Alex), E(1));
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(Draws.Ranges(), (std::vector<int>{10000, 10000, 858993459, 100, 10}));
+    EXPECT_EQ(E(1).Hp, 5000 - 999);
+    // On the line under the critical's when there is one.
+    EXPECT_EQ(Line(1) + Line(2), (C.Draws[1] == 0 ? "<12>" : "") + std::string("Bat  \x01"
+                                                                               "999\x01<20>"));
+  }
+}
+
 TEST_F(BattleActions, ADoubleAttackStrikesAgainOnlyWhileTheTargetLivesAndTheAttackerStillActs) {
   // The slime strikes the bat for 12 / 2 - 6 / 4 = 5 a blow (v = 2, a variance draw of 1 adds
   // nothing); a blow draws miss, critical, variance, the damage roll and, while the bat lives,
@@ -372,6 +415,36 @@ TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItF
   }
 }
 
+// A success rate at either end of the 32-bit range, weighed against a target twice as quick:
+// the dodge chance is far outside 0..100 either way, and the skill then always or never lands.
+TEST_F(BattleActions, ASkillOfASuccessRateAtTheEndsOfTheRangeLandsAlwaysOrNever) {
+  TLcfSkillItem& Bolt_ = *LcfSkill->FindOrCreate(Bolt);
+  Bolt_.AttackInfluence = Bolt_.SpiritInfluence = Bolt_.Variance = 0;
+  Bolt_.FailureKind = 3;
+  DbEnemy(Bat).Params[5] = 2 * A(Alex).GetAgility();
+  const std::string Struck =
+      "Bat  \x01"
+      "15\x01<20>";
+  const struct {
+    int32_t Rate;
+    int Roll;
+    std::string Text;
+  } Cases[] = {{INT32_MAX, 99, Struck}, {INT32_MIN, 0, "Bat<27>"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rate);
+    Bolt_.SuccessRate = C.Rate;
+    E(1).Hp = 40;
+    Scene->MessageWindow->SetUp();
+    Scene->MessageLine = 1;
+    std::vector<int> Draws = {C.Roll};
+    if (C.Text == Struck) Draws.push_back(9);  // the release draw after a hit
+    TScriptedRandom Rolls(Draws);
+    Scene->ApplySkillEffect(A(Alex), Bolt_, E(1));
+    EXPECT_EQ(Rolls.Remaining(), 0u);
+    EXPECT_EQ(Line(1), C.Text);
+  }
+}
+
 TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
   TLcfSkillItem& Cure_ = *LcfSkill->FindOrCreate(Cure);
   Cure_.UseMessage1 = " casts Cure";
@@ -414,24 +487,30 @@ TEST_F(BattleActions, AnItemIsSpentAndNamedUnlessItsSkillSpeaksForItself) {
 }
 
 // An attack costs the SP of its weapons and a skill its own, both halved rounding up for an actor
-// whose armour halves costs; an odd cost shows the rounding.
+// whose armour halves costs; an odd cost shows the rounding, and the highest cost the data can
+// hold, halved, still takes every SP.
 TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
   TLcfItemItem& Sword = *LcfItem->FindOrCreate(10);
-  Sword.Name = "Sword", Sword.ItemType = 1, Sword.AttackSpCost = 3;
+  Sword.Name = "Sword", Sword.ItemType = 1;
   TLcfItemItem& Ring = *LcfItem->FindOrCreate(11);
   Ring.Name = "Ring", Ring.ItemType = 5, Ring.Traits[6] = true;
+  constexpr int32_t All = -1;
   struct TCase {
     const char* Name;
     TActionKind Kind;
     bool Halved;
-    int32_t Paid;
+    int32_t Cost, Paid;
   };
-  const TCase Cases[] = {{"attack", TActionKind::Basic, false, 3},
-                         {"attack at half cost", TActionKind::Basic, true, 2},
-                         {"skill", TActionKind::Skill, false, 3},
-                         {"skill at half cost", TActionKind::Skill, true, 2}};
+  const TCase Cases[] = {{"attack", TActionKind::Basic, false, 3, 3},
+                         {"attack at half cost", TActionKind::Basic, true, 3, 2},
+                         {"skill", TActionKind::Skill, false, 3, 3},
+                         {"skill at half cost", TActionKind::Skill, true, 3, 2},
+                         {"the highest attack cost at half", TActionKind::Basic, true, INT32_MAX, All},
+                         {"the highest skill cost at half", TActionKind::Skill, true, INT32_MAX, All}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
+    Sword.AttackSpCost = C.Cost;
+    LcfSkill->FindOrCreate(Cure)->Cost = C.Cost;
     TLcfgPlayerItem& Alex_ = A(Alex);
     Alex_.Equipment = {10, 0, 0, 0, uint16_t(C.Halved ? 11 : 0)};
     Alex_.Sp = Alex_.GetMaxSp();
@@ -449,7 +528,7 @@ TEST_F(BattleActions, AHalfCostActorPaysHalfAnAttacksOrASkillsSpRoundingUp) {
     } else {
       Scene->UseSkill(Alex_);
     }
-    EXPECT_EQ(Alex_.GetMaxSp() - Alex_.Sp, C.Paid);
+    EXPECT_EQ(Alex_.GetMaxSp() - Alex_.Sp, C.Paid == All ? Alex_.GetMaxSp() : C.Paid);
   }
 }
 
@@ -720,6 +799,25 @@ TEST_F(BattleActions, ARevivalBringsTheFallenBackToExactlyTheSkillsPower) {
   TScriptedRandom More({0});
   Scene->ApplySkillEffect(A(Alex), R, A(Bea));
   EXPECT_EQ(A(Bea).Hp, std::max(1, A(Bea).GetMaxHp() * Q / 100));
+}
+
+// A revival without the HP flag at the highest power the data holds: its share of max HP is far
+// past the 32-bit range, and it heals the whole of max HP rather than a wrapped amount.
+TEST_F(BattleActions, ARevivalByAShareOfTheHighestPowerHealsAllHp) {
+  A(Bea).Modifiers[0] = 500;
+  ASSERT_GT(A(Bea).GetMaxHp(), 100);
+  A(Bea).Hp = 0;
+  A(Bea).AddState(Dead);
+  TLcfSkillItem& R = *LcfSkill->FindOrCreate(Raise);
+  R.Variance = 0;
+  R.Power = INT32_MAX;
+  R.EffectFlags[0] = false;
+  ASSERT_EQ(A(Alex).SkillEffect(Raise, A(Bea)), INT32_MAX);
+  TScriptedRandom Draws({0});  // the cure's
+  Scene->ApplySkillEffect(A(Alex), R, A(Bea));
+  EXPECT_EQ(Draws.Remaining(), 0u);
+  EXPECT_FALSE(A(Bea).HasState(Dead));
+  EXPECT_EQ(A(Bea).Hp, A(Bea).GetMaxHp());
 }
 
 TEST_F(BattleActions, EqualInitiativesKeepThePartyThenTheTroopInTheirOrder) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
 #include "data/LD_CBAData.h"
 #include "data/LD_Item.h"
 #include "data/LD_Monster.h"
@@ -532,6 +533,35 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   }
 }
 
+// A success rate at either end of the 32-bit range on a target twice as quick: the evasion puts
+// the hit far outside 0..100, and the skill then always or never lands.
+TEST_F(BattleActionTest, AnEvadableSkillOfARateAtTheEndsOfTheRangeLandsAlwaysOrNever) {
+  TLcfSkillItem& Cut = Skill(1);
+  Cut.Power = 50;
+  Cut.AttackInfluence = Cut.SpiritInfluence = 0;
+  Cut.EffectFlags[0] = true;
+  Cut.FailureKind = 3;
+  const struct {
+    int32_t Rate;
+    int Draw;
+    bool Lands;
+  } Cases[] = {{INT32_MAX, 99, true}, {INT32_MIN, 0, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rate);
+    Cut.SuccessRate = C.Rate;
+    TLcfgMonsterItem& T = Enemy(0);
+    T.Setup(1);
+    T.ChangeBuff(5, 10);
+    TLcfgPlayerItem& U = Actor(0);
+    U.Action.Kind = 1;
+    U.Action.SkillId = 1;
+    TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
+    Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_EQ(T.Hp, C.Lands ? 250 : 300);
+  }
+}
+
 // A harmful skill lowers parameters only after its HP or SP part took, or when it has none.
 TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItHasNone) {
   TLcfSkillItem& Sap = Skill(1);
@@ -581,6 +611,53 @@ TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   Scene->ApplySkillEffect(U, T);
   EXPECT_FALSE(T.HasState(Death));
   EXPECT_EQ(T.Hp, 100);
+}
+
+// A revival whose amount is the lowest the range holds (a power at the 32-bit maximum that the
+// target takes at -200 percent, or a medicine of the lowest fixed amount) heals nothing beyond
+// the 1 HP of the revival: it never wraps round into a full heal.
+TEST_F(BattleActionTest, ARevivalOfTheLowestAmountLeavesTheOneHpOfTheRevival) {
+  TLcfAttribItem& Drain = *LcfAttrib->FindOrCreate(1);
+  Drain.Kind = uint8_t(TAttribKind::Magical);
+  Drain.Rates.fill(-200);
+  TLcfItemItem& Ash = *LcfItem->FindOrCreate(1);
+  Ash.Name = "Ash", Ash.ItemType = 6, Ash.Uses = 0;
+  Ash.Recovery = {-100, INT32_MIN, 0, 0};
+  Ash.ConditionFlags.Values = {1};  // death
+  const struct {
+    const char* Name;
+    bool Medicine, ChangesHp;
+    std::vector<int> Draws;
+  } Cases[] = {
+      {"a skill that heals", false, true, {0, 0}},  // the heal's chance, the cure's
+      {"a skill that revives by a share of the maximum", false, false, {0}},
+      {"a medicine", true, false, {0}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLcfSkillItem& Life = Skill(1);
+    Life.Scope = 3;
+    Life.Power = INT32_MAX;
+    Life.AttackInfluence = Life.SpiritInfluence = 0;
+    Life.EffectFlags[0] = C.ChangesHp;
+    Life.ConditionFlags.Values = {1};
+    Life.AttributeFlags.Values = {1};
+    TLcfgPlayerItem& U = Actor(1);
+    TLcfgPlayerItem& T = Actor(0);
+    T.AddState(Death);
+    ASSERT_EQ(T.Hp, 0);
+    U.Action.Kind = C.Medicine ? 3 : 1;
+    U.Action.SkillId = 1;
+    U.Action.SecondId = 1;
+    TScriptedRandom Draws(C.Draws);
+    if (C.Medicine)
+      Scene->ApplyMedicine(U, T);
+    else
+      Scene->ApplySkillEffect(U, T);
+    EXPECT_EQ(Draws.Remaining(), 0u);
+    EXPECT_FALSE(T.HasState(Death));
+    EXPECT_EQ(T.Hp, 1);
+  }
 }
 
 // ---- the acting actor and its display

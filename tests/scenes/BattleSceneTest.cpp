@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -432,6 +433,8 @@ TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideI
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
       {"enemy HP: a negative troop index", {CmdEnemyHp, 0, {-1, 1, 0, 50, 1}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 300); }},
+      {"enemy HP: a percent far past 100 takes it all", {CmdEnemyHp, 0, {0, 1, 2, 1000000000, 1}},
+       [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 0); }},
       {"enemy HP: damage as much as variable 7 holds", {CmdEnemyHp, 0, {0, 1, 1, 7, 0}},
        [](S& T) { EXPECT_EQ(T.Enemy(0).Hp, 240); }},
       {"enemy HP: healed", {CmdEnemyHp, 0, {1, 0, 0, 50, 0}},
@@ -573,6 +576,30 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     EXPECT_EQ(Draws.Ranges(), C.Ranges);
     EXPECT_EQ(Scene->Phase(), C.Phase);
     EXPECT_FALSE(Scene->EnemiesMayAct);
+  }
+}
+
+// Both enemies present: the whole troop flees, whichever enemy the command also names, or only
+// the one enemy it names.
+TEST_F(BattleCommandTest, AForcedEscapeOfTheTroopTakesEveryEnemyAndOfOneEnemyOnlyThatOne) {
+  const struct {
+    const char* Name;
+    int32_t Who, Index;
+    std::array<int32_t, 2> Present;
+  } Cases[] = {
+      {"the whole troop", 1, 0, {0, 0}},
+      {"the whole troop, the second enemy named", 1, 1, {0, 0}},
+      {"the first enemy", 2, 0, {0, 1}},
+      {"the second enemy", 2, 1, {1, 0}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int32_t K : {0, 1}) LcfgMonster->GetMember(K)->Setup(1);
+    Scene->Condition = TBattleCondition::Normal;
+    Scene->EscapeAllowed = true;
+    RunCommand({CmdForceEscape, 0, {C.Who, C.Index}});
+    EXPECT_EQ(Enemy(0).Present, C.Present[0]);
+    EXPECT_EQ(Enemy(1).Present, C.Present[1]);
   }
 }
 

@@ -116,6 +116,9 @@ TEST_F(MenuSceneTest, APotionFromTheMenuHealsTheMemberUnderTheCursor) {
   ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemList);
   Step(S, vk::Return);
   ASSERT_EQ(S.SubState(), TLcfMenuScene::ItemTarget);
+  // The count held, labelled by vocabulary term 92 (set by its number in the rig).
+  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 8, 8, 1, "Own"));
+  EXPECT_TRUE(HasText(S.TargetWindow().CountHeader().Contents(), 116, 8, 0, " 3"));
   Step(S, vk::Down);
   Step(S, vk::Return);
   EXPECT_EQ(A(2).Hp, 70);

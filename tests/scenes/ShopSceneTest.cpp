@@ -221,6 +221,30 @@ TEST_F(ShopSceneTest, NoResultAskedForIsNoResultWritten) {
   EXPECT_EQ(LcfgPartyInfo->Gold, 90);
 }
 
+// The count window beside the goods labels the count held with vocabulary term 92 and the count
+// equipped with term 93, the terms set here by their numbers.
+TEST_F(ShopSceneTest, TheCountWindowLabelsHeldAndEquippedByTheirTermNumbers) {
+  LcfVocabulary->SetTerm(92, "Held");
+  LcfVocabulary->SetTerm(93, "Worn");
+  Hold(Ware, 3);
+  Start(TLcfShopScene::BuyOnly);
+  ASSERT_EQ(Scene.State(), TLcfShopScene::BuyList);
+  const TAuroraSheet& Shown = Scene.CountWindow().Contents();
+  const auto Has = [&](int X, int Y, int Colour, const std::string& Text) {
+    TAuroraSheet Expected;
+    Expected.SetSize(Shown.Width(), Shown.Height());
+    System->SystemGraphic().DrawText(Expected, X, Colour, Text, Y);
+    for (int Row = Y; Row < Y + 16; ++Row)
+      for (int Col = X; Col < X + 6 * int(Text.size()); ++Col)
+        if (Shown.ScanLine(Row)[Col] != Expected.ScanLine(Row)[Col]) return false;
+    return true;
+  };
+  EXPECT_TRUE(Has(8, 8, 1, "Held"));
+  EXPECT_TRUE(Has(8, 24, 1, "Worn"));
+  EXPECT_TRUE(Has(116, 8, 0, " 3"));
+  EXPECT_TRUE(Has(116, 24, 0, " 0"));
+}
+
 TEST_F(ShopSceneTest, TextsAreCutAtWholeCharacters) {
   const std::string Wide = "\x82\xa0";
   EXPECT_EQ(TLcfShopScene::Cut("abcdef", 4), "abcd");
