@@ -235,16 +235,15 @@ void TLcfMap::SetLooping(uint8_t Value) {
 void TLcfMap::LoadFromFile(const std::string& Path) {
   TLcfBaseMapUnit::LoadFromFile(Path);
   SetLooping(Looping);
-  if (Hooks.ChipSets) {
-    const TLcfChipSetItem* ChipSet = nullptr;
-    try {
-      ChipSet = Hooks.ChipSets->ItemById(ChipSetId);
-    } catch (std::exception& E) {
-      NameDataFile(E, Path, "its tile set " + std::to_string(ChipSetId) + " is not in the database");
-      throw;
-    }
-    if (Hooks.SetChipSet) Hooks.SetChipSet(*this, *ChipSet);
+  // A tile set the database lacks stops the load with the table's message, naming the map's file.
+  const TLcfChipSetItem* ChipSet = nullptr;
+  try {
+    ChipSet = LcfChipSet->ItemById(ChipSetId);
+  } catch (std::exception& E) {
+    NameDataFile(E, Path, "its tile set " + std::to_string(ChipSetId) + " is not in the database");
+    throw;
   }
+  if (Hooks.SetChipSet) Hooks.SetChipSet(*this, *ChipSet);
   if (Hooks.PreloadCharSets) Hooks.PreloadCharSets(*this);
 }
 

@@ -12,7 +12,6 @@
 #include "data/ObjectView.h"
 
 class TLcfMap;
-class TLcfChipSet;
 class TLcfChipSetItem;
 
 // Largest width and height a map unit may give; larger values are bad data.
@@ -87,10 +86,8 @@ class TLcfBaseMapUnit : public TCatalogItem {
 std::string MapUnitFileName(int32_t Id);
 
 // What loading a map hands to the graphics: the tile set to the map's tile set graphic, the
-// events to the character sheet cache. Empty hooks are skipped; without a tile set table the
-// tile set is not looked up.
+// events to the character sheet cache. Empty hooks are skipped.
 struct TLcfMapHooks {
-  const TLcfChipSet* ChipSets = nullptr;
   std::function<void(TLcfMap&, const TLcfChipSetItem&)> SetChipSet;
   std::function<void(TLcfMap&)> PreloadCharSets;
 };

@@ -54,5 +54,4 @@ void OpenFuzzGame(const std::string& Folder) {
   Tree->Load();
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load();
-  Map->Hooks.ChipSets = LcfChipSet.Get();
 }

@@ -47,10 +47,8 @@ bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) cons
   if ((T.Flags & SwitchA) && !S.GetSwitch(T.SwitchAId)) return false;
   if ((T.Flags & SwitchB) && !S.GetSwitch(T.SwitchBId)) return false;
   if ((T.Flags & VariableAtLeast) && S.GetVariable(T.VariableId) < T.VariableValue) return false;
-  if ((T.Flags & Turn) && !(LcfgPartyPresent() && LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB))) return false;
-  if ((T.Flags & Exhaustion) &&
-      !(LcfgPartyPresent() && InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)))
-    return false;
+  if ((T.Flags & Turn) && !LcfgPartyInfo->IsTurn(T.TurnA, T.TurnB)) return false;
+  if ((T.Flags & Exhaustion) && !InRange(LcfgPartyInfo->Exhaustion(), T.PartyFrom, T.PartyTo)) return false;
   return true;
 }
 

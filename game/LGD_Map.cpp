@@ -361,7 +361,7 @@ void TLcfgMap::GenerateDungeon() {
 void TLcfgMap::SetupMap(bool Reset) {
   if (Reset) Clear();
   if (LcfgParty->MapId == 0) throw std::runtime_error(EditionInfo().BadMap);
-  if (DataBasePresent()) AttachChipSetGraphic(*LcfMap, *LcfChipSet, FChipSetGraphic);
+  if (DataBasePresent()) AttachChipSetGraphic(*LcfMap, FChipSetGraphic);
   AttachCharSetGraphic(*LcfMap, FCharSetGraphic);
   LcfMap->LoadById(LcfgParty->MapId);
   // The older edition has no dungeon generator: the layers are used as loaded.

@@ -19,8 +19,6 @@ using namespace lcffield;
 
 TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
 
-bool LcfgPartyPresent() { return LcfgPartyInfo.IsPublished(); }
-
 namespace {
 
 constexpr int32_t AlwaysWritten = INT32_MAX;

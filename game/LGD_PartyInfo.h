@@ -145,7 +145,3 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
 
 // The one party object, owned by the save data; an empty party before it is made.
 extern TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
-
-// Whether a game's party is in place: false in a piece of the game run without one, where no
-// battle turn and no exhaustion condition holds.
-bool LcfgPartyPresent();

@@ -101,8 +101,8 @@ void TLcfgBaseScripter::OnInn(TLcfgScriptData& Frame, const TLcfEventScriptLine&
     Result.Write(0);
     return;
   }
-  const TLcfVocabularyInn* Texts = &LcfVocabulary->InnTexts(Line.Args(0));
-  const auto Text = [Texts](TInnText T) { return Texts ? Texts->Text(T) : std::string(); };
+  const TLcfVocabularyInn& Texts = LcfVocabulary->InnTexts(Line.Args(0));
+  const auto Text = [&Texts](TInnText T) { return Texts.Text(T); };
   const std::string Currency = LcfVocabulary->Term(CurrencyWord);
   LcfgSystem->MessageFromEvent = true;
   Host.StartMessagePage();

@@ -124,20 +124,6 @@ class TOwnedObject final : public TSavedObject {
   std::function<std::unique_ptr<T>(const T&)> FMakeSpare;
 };
 
-// The place of an object that is not built yet: the empty record (or empty list) it would save.
-class TPendingObject final : public TSavedObject {
- public:
-  using TSavedObject::TSavedObject;
-  void Reset() override {}
-  void Load(TByteReader&) override {}
-  void Save(TByteWriter& Payload) override { Payload.WriteU8(0); }
-  void Unpublish() override {}
-  void MakeSpare() override {}
-  void DropSpare() override {}
-  void PublishFirst() override {}
-  void SwapWithSpare() override {}
-};
-
 }  // namespace
 
 // ---- the header
@@ -207,10 +193,6 @@ T& TLcfgSaveData::Own(int32_t ChunkId, TObjectView<T>& Global, A&&... Args) {
   T& Object = Owned->Object();
   FObjects.push_back(std::move(Owned));
   return Object;
-}
-
-void TLcfgSaveData::Pending(int32_t ChunkId) {
-  FObjects.push_back(std::make_unique<TPendingObject>(ChunkId));
 }
 
 TLcfgSaveData::TLcfgSaveData(TAuroraDraw* Display) : Now(LocalDateTime), HeaderMembers(PartyHeaderMembers) {
@@ -400,9 +382,18 @@ bool ReadSlotFile(int Slot, std::vector<uint8_t>& Bytes, size_t Count = SIZE_MAX
 }  // namespace
 
 bool TLcfgSaveData::LoadSlot(int Slot) {
-  const std::string Path = SlotPath(Slot);
-  std::vector<uint8_t>& Bytes = FSlotBytes;
-  if (!ReadSlotFile(Slot, Bytes)) return false;
+  if (!ReadSlot(Slot, FSlotFile)) return false;
+  Load(FSlotFile);
+  return true;
+}
+
+bool TLcfgSaveData::ReadSlot(int Slot, TSlotFile& File) {
+  File.Path = SlotPath(Slot);
+  return ReadSlotFile(Slot, File.Bytes);
+}
+
+void TLcfgSaveData::Load(const TSlotFile& File) {
+  const std::vector<uint8_t>& Bytes = File.Bytes;
   // The hero stores the map unit's save counter when it is written: the failed load may have
   // put another map unit in place by then.
   const int32_t MapSaveCount = LcfMap->SaveCount;
@@ -412,7 +403,7 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
   ResetAll();
   FActorsAsReset = true;
   try {
-    ParseDataFile(Path, Bytes, Magic, nullptr, [&] {
+    ParseDataFile(File.Path, Bytes, Magic, nullptr, [&] {
       TByteReader Stream(Bytes);
       ReadStream(Stream);
       // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
@@ -425,7 +416,6 @@ bool TLcfgSaveData::LoadSlot(int Slot) {
     RestoreAfterFailedLoad(MapSaveCount);
     std::rethrow_exception(Error);
   }
-  return true;
 }
 
 void TLcfgSaveData::SwapSets() {

@@ -2,9 +2,7 @@
 //
 // TLcfgSaveData makes the objects in one order, publishes each through its global view, clears
 // them all for a new game and before a load, and reads and writes them as the chunks 100 to 114
-// of a save file. An object that does not exist yet keeps its place: its chunk is written as the
-// empty record (or empty list, the same single byte 0) and skipped when read, so a save written
-// before the object existed loads after.
+// of a save file.
 //
 // A load fills a second set of the saved objects, published in place of the first, and keeps it
 // when it succeeds, copying nothing; the set the game stood on waits untouched for the next load.
@@ -17,10 +15,8 @@
 // a constructor taking TSpareOf, KeepAcrossLoad(From), and SetAside() for what a set put aside
 // must let go of.
 //
-// Adding an object: replace its Pending(...) line in the constructor with
-// Own<TClass>(ChunkId, GlobalPointer, constructor arguments...). The object is then made,
-// published, cleared (its Reset() when it has one, else Clear()), loaded from its chunk and saved
-// into it. A step that must follow the load of a chunk goes into AfterChunk.
+// Adding an object: one Own<TClass>(ChunkId, GlobalView, constructor arguments...) line in the
+// constructor (chunk 0: not saved); a step that must follow the load of its chunk goes into AfterChunk.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -116,11 +112,20 @@ class TLcfgSaveData {
   void ResetAll();
   // A fresh game at the map tree's party start position; none is "Event ungültig.".
   void NewGame();
+  // A save file as read from its slot, for loading as often as needed without reading it again.
+  struct TSlotFile {
+    std::string Path;
+    std::vector<uint8_t> Bytes;
+  };
   // False when the slot has no save, with nothing changed. A slot is read only as a file of the
   // save folder once its links are followed: anything else there (a link out of the folder, a
   // FIFO, a link to nothing) is no save, and a line on stderr says so. A bad save raises its
   // error and leaves the game as it was before the call.
   bool LoadSlot(int Slot);
+  // LoadSlot's two steps: the slot's file read into File (false when the slot has no save), and
+  // the game loaded from it.
+  bool ReadSlot(int Slot, TSlotFile& File);
+  void Load(const TSlotFile& File);
   // Reads only the header of the slot into the header object; false when the slot has no save
   // (as LoadSlot finds it) or it cannot be read. Touches no other object.
   bool ReadHeader(int Slot);
@@ -152,8 +157,6 @@ class TLcfgSaveData {
   // the object goes) and keeps it in creation order.
   template <class T, class... A>
   T& Own(int32_t ChunkId, TObjectView<T>& Global, A&&... Args);
-  // The place of an object not built yet: written as the single byte 0, skipped when read.
-  void Pending(int32_t ChunkId);
   TSavedObject* ChunkObject(int32_t Id) const;
   // Whether a chunk read from a save is handed to its object: the map's events and interpreter
   // only while the map unit is the one saved, the common events only while the database is.
@@ -201,7 +204,7 @@ class TLcfgSaveData {
   // Kept between calls: the game put back after a failed load, the file being loaded, and one
   // chunk's bytes while writing.
   TByteWriter FBefore;
-  std::vector<uint8_t> FSlotBytes;
+  TSlotFile FSlotFile;
   TByteWriter FChunkScratch;
 };
 

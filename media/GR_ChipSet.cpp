@@ -513,8 +513,7 @@ uint32_t TLcfChipSetGraphic::KeepCell(int CX, int CY) {
   return FCellState[At(CY * CellsAcross + CX)] = FGeneration << 1 | (Solid ? 1 : 0);
 }
 
-void AttachChipSetGraphic(TLcfMap& Map, const TLcfChipSet& ChipSets, TLcfChipSetGraphic& Graphic) {
-  Map.Hooks.ChipSets = &ChipSets;
+void AttachChipSetGraphic(TLcfMap& Map, TLcfChipSetGraphic& Graphic) {
   Map.Hooks.SetChipSet = [&Graphic](TLcfMap& M, const TLcfChipSetItem& Item) {
     Graphic.SetChipSet(&Item);
     M.LowerLayer.MatchingBlocks = Graphic.MatchingBlocks();

@@ -16,7 +16,6 @@
 #include "media/AuroraBoard.h"
 #include "media/AuroraSheet.h"
 
-class TLcfChipSet;
 class TLcfChipSetItem;
 
 // Raised for ids and indices the tables cannot hold and for drawing without a tile set: our own
@@ -149,7 +148,7 @@ class TLcfChipSetGraphic {
   uint32_t FGeneration = 1;
 };
 
-// Fills the map unit's tile set hook: loading a map looks its tile set up in ChipSets, hands it
-// to Graphic and gives the lower layer the matching blocks for autotile fitting. Both must
+// Fills the map unit's tile set hook: loading a map hands the tile set the database holds for it
+// to Graphic and gives the lower layer the matching blocks for autotile fitting. Graphic must
 // outlive the map's loads.
-void AttachChipSetGraphic(TLcfMap& Map, const TLcfChipSet& ChipSets, TLcfChipSetGraphic& Graphic);
+void AttachChipSetGraphic(TLcfMap& Map, TLcfChipSetGraphic& Graphic);

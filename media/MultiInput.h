@@ -121,5 +121,7 @@ class TMultiInput {
   std::array<bool, 256> FKeyUsed{};
 };
 
-// The one input object, made by the main form.
+// The one input object, made by the main form before the first frame and kept for the whole run.
+// The scenes read it without asking; the game layer's readers (its host's default answers, the
+// hero's keys) still take none for no key held.
 extern TMultiInput* MultiInput;

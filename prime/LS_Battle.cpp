@@ -35,8 +35,8 @@ namespace prime {
 namespace {
 
 std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput->IsHeld(Button); }
 void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
 TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }
@@ -188,24 +188,22 @@ void TLcfBattleScene::Start() {
   MessageWindow->SetUp();
   ShowScreen(LcfgSystem->Transition(TSystemTransition::BattleStartShow));
 
-  TLcfMessagePool* Pool = LcfMessagePool;
-  if (Pool) {
-    Pool->Clear();
-    for (int32_t I = 0; I < TroopSize(); ++I)
-      if (Enemy(I)->Present) Pool->Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
-    int Line = 0;
-    while (Pool->Count() > 0) {
-      if (Line == 0) {
-        MessageWindow->SetUp();
-        Wait(4, 4);
-      }
-      MessageWindow->SetLine(Line, Pool->TakeFirst());
-      Line = (Line + 1) % 4;
-      if (Line != 0 && Pool->Count() > 0)
-        Wait(8, 8);
-      else
-        Wait(30, 90);
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  Pool.Clear();
+  for (int32_t I = 0; I < TroopSize(); ++I)
+    if (Enemy(I)->Present) Pool.Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
+  int Line = 0;
+  while (Pool.Count() > 0) {
+    if (Line == 0) {
+      MessageWindow->SetUp();
+      Wait(4, 4);
     }
+    MessageWindow->SetLine(Line, Pool.TakeFirst());
+    Line = (Line + 1) % 4;
+    if (Line != 0 && Pool.Count() > 0)
+      Wait(8, 8);
+    else
+      Wait(30, 90);
   }
   if (FirstStrike) {
     MessageWindow->SetUp();
@@ -518,18 +516,16 @@ void TLcfBattleScene::CheckEnd() {
 }
 
 void TLcfBattleScene::RunMessageWindow() {
-  while (LcfMessageWindow && LcfMessageWindow->IsVisible()) StepUpdated();
+  while (LcfMessageWindow->IsVisible()) StepUpdated();
 }
 
 void TLcfBattleScene::Defeat() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   MessageWindow->Hide();
-  if (LcfMessageWindow) {
-    LcfMessageWindow->SetUp();
-    LcfMessageWindow->AddLine(Term(DefeatWord));
-    RunMessageWindow();
-    LcfMessageWindow->Hide();
-  }
+  LcfMessageWindow->SetUp();
+  LcfMessageWindow->AddLine(Term(DefeatWord));
+  RunMessageWindow();
+  LcfMessageWindow->Hide();
   MessageWindow->SetUp();
   EndBattle(TBattleResult::Defeat);
 }
@@ -537,7 +533,7 @@ void TLcfBattleScene::Defeat() {
 void TLcfBattleScene::Victory() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Victory), false);
   MessageWindow->Hide();
-  if (LcfMessageWindow) LcfMessageWindow->SetUp();
+  LcfMessageWindow->SetUp();
   // Each enemy's values come from the data unbounded: summed in 64 bits.
   int64_t ExpSum = 0, GoldSum = 0;
   std::vector<int32_t> Drops;
@@ -551,21 +547,20 @@ void TLcfBattleScene::Victory() {
   const int32_t Exp = LcfgClamp(ExpSum, INT32_MIN, INT32_MAX),
                 Gold = LcfgClamp(GoldSum, INT32_MIN, INT32_MAX);
   char Buffer[64];
-  if (TLcfMessagePool* Pool = LcfMessagePool) {
-    Pool->Clear();
-    Pool->Add(Term(VictoryWord) + "\\|");
-    if (Exp > 0) {
-      std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
-      Pool->Add(Buffer + Term(ExpGainedWord) + "\\.");
-    }
-    if (Gold > 0) {
-      std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
-      Pool->Add(Term(GoldFoundWord) + Buffer + Term(CurrencyWord) + Term(GoldFoundEndWord) + "\\.");
-    }
-    for (const int32_t Id : Drops) {
-      const TLcfItemItem* Item = LcfItem->Find(Id);
-      Pool->Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
-    }
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  Pool.Clear();
+  Pool.Add(Term(VictoryWord) + "\\|");
+  if (Exp > 0) {
+    std::snprintf(Buffer, sizeof Buffer, "%d\x01", Exp);
+    Pool.Add(Buffer + Term(ExpGainedWord) + "\\.");
+  }
+  if (Gold > 0) {
+    std::snprintf(Buffer, sizeof Buffer, "\x01%d", Gold);
+    Pool.Add(Term(GoldFoundWord) + Buffer + Term(CurrencyWord) + Term(GoldFoundEndWord) + "\\.");
+  }
+  for (const int32_t Id : Drops) {
+    const TLcfItemItem* Item = LcfItem->Find(Id);
+    Pool.Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
   }
   ShowPooledMessages();
   for (int32_t I = 0; I < PartySize(); ++I)
@@ -578,16 +573,15 @@ void TLcfBattleScene::Victory() {
 }
 
 void TLcfBattleScene::ShowPooledMessages() {
-  TLcfMessagePool* Pool = LcfMessagePool;
-  TLcfMessageWindow* Window = LcfMessageWindow;
-  if (!Pool || !Window) return;
-  while (Pool->Count() > 0) {
-    Window->SetUp();
-    while (Window->LineCount() < TLcfMessageWindow::MaxLines && Pool->Count() > 0)
-      Window->AddLine(Pool->TakeFirst());
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  TLcfMessageWindow& Window = *LcfMessageWindow;
+  while (Pool.Count() > 0) {
+    Window.SetUp();
+    while (Window.LineCount() < TLcfMessageWindow::MaxLines && Pool.Count() > 0)
+      Window.AddLine(Pool.TakeFirst());
     RunMessageWindow();
   }
-  Window->Hide();
+  Window.Hide();
 }
 
 void TLcfBattleScene::EndBattle(TBattleResult Result) {
@@ -611,15 +605,13 @@ void TLcfBattleScene::EndBattle(TBattleResult Result) {
   if (Result == TBattleResult::Victory) Party.IncVictoryCount();
   if (Result == TBattleResult::Escape) Party.IncEscapeCount();
   if (Result == TBattleResult::Defeat) Party.IncDefeatCount();
-  if (LcfFieldScene) LcfFieldScene->RefreshEvents();
+  LcfFieldScene->RefreshEvents();
   System.SetScene(TSceneId::Map);
   TLcfMusic Music = System.MusicBeforeBattle;
   Music.FadeIn = 0;
   System.PlayMusic(Music, false);
-  if (LcfFieldScene) {
-    if (!ScreenHiddenAtStart) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
-    LcfFieldScene->Started = true;
-  }
+  if (!ScreenHiddenAtStart) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
+  LcfFieldScene->Started = true;
   throw ELcfBattleEnd();
 }
 
@@ -647,7 +639,7 @@ void TLcfBattleScene::FrameUpdate() {
   LcfgScreen->Update();
   LcfgMonster->UpdateBattle();
   for (TLcfWindow* W : Windows()) W->Update();
-  if (LcfMessageWindow) LcfMessageWindow->Update();
+  LcfMessageWindow->Update();
   LcfgBattleScripter->UpdateBattle();
   // Read before the count, which clears it at 0.
   TLcfgPartyInfo& Party = *LcfgPartyInfo;
@@ -660,7 +652,6 @@ void TLcfBattleScene::FrameUpdate() {
 
 void TLcfBattleScene::RunDebugScene() {
   TLcfDebugScene* Debug = LcfDebugScene;
-  if (!Debug) return;
   Debug->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -703,7 +694,7 @@ void TLcfBattleScene::Draw() {
   DrawBattle(*LcfgMonster, Board);
   LcfgScreen->DrawWeather(Board);
   for (TLcfWindow* W : Windows()) W->Draw();
-  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  LcfMessageWindow->Draw();
   if (const TLcfgPartyInfo& Party = *LcfgPartyInfo; Party.TimerShown[0] && Party.TimerInBattle[0])
     LcfgSystem->SystemGraphic().DrawTime(4, 140, Party.TimerFrames[0]);
 }

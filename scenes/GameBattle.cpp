@@ -48,8 +48,8 @@ using namespace battle;
 
 namespace {
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Held(int Button) { return MultiInput && MultiInput->IsHeld(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Held(int Button) { return MultiInput->IsHeld(Button); }
 
 bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
 
@@ -179,9 +179,7 @@ void TLcfBattleScene::RunChoiceFrame() {
   StepFrame(TFrameStep());
 }
 
-void TLcfBattleScene::ResetFrameTiming() {
-  if (AuroraDraw) AuroraDraw->ResetTiming();
-}
+void TLcfBattleScene::ResetFrameTiming() { AuroraDraw->ResetTiming(); }
 
 // ---- waits
 
@@ -432,7 +430,7 @@ void TLcfBattleScene::FrameUpdate() {
     }
     CheckEnd();
     const bool Waiting = LcfgBattleScripter->WaitFrames > 0;
-    const bool MessageStanding = LcfMessageWindow && LcfMessageWindow->IsOpenIdle();
+    const bool MessageStanding = LcfMessageWindow->IsOpenIdle();
     if (!Waiting && !InterpreterRunning() && !MessageStanding && !Holding) {
       FMonsterWindow->Update();
       if (!FChoosing) FActorCommandWindow->Update();
@@ -447,7 +445,7 @@ void TLcfBattleScene::FrameUpdate() {
   }
   if (LcfgBattleScripter->WaitFrames <= 0) {
     FMessageWindow->Update();
-    if (LcfMessageWindow) LcfMessageWindow->Update();
+    LcfMessageWindow->Update();
   }
   if (EventsPending && !AnimationRunning()) {
     LcfgBattleScripter->UpdateBattle();
@@ -473,7 +471,6 @@ void TLcfBattleScene::UpdateTimers() {
 }
 
 void TLcfBattleScene::RunDebugScene() {
-  if (!LcfDebugScene) return;
   LcfDebugScene->Open(TSceneId::Battle);
   TAuroraDraw& D = Display();
   while (LcfgSystem->InScene(TSceneId::Debug)) {
@@ -719,7 +716,7 @@ void TLcfBattleScene::ExecuteNextReady() {
 void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* Battler, int32_t Trigger) {
   TLcfgBattleScripter& S = *LcfgBattleScripter;
   if (Trigger == TriggerAfterAction &&
-      (FMessageWindow->IsVisible() || (LcfMessageWindow && LcfMessageWindow->IsVisible()) || S.IsRunning()))
+      (FMessageWindow->IsVisible() || LcfMessageWindow->IsVisible() || S.IsRunning()))
     return;
   CheckEnd();
   for (;;) {

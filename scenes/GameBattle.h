@@ -335,5 +335,6 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   bool FChoosing = false;
 };
 
-// The battle scene of the main form; null before it made it.
+// The newer edition's battle scene of the main form; null in the older edition, whose battle
+// scene takes the hand-over instead (see scenes/GameHost.h).
 extern TLcfBattleScene* LcfBattleScene;

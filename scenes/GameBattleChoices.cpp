@@ -13,7 +13,7 @@ namespace {
 
 void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 // The command window's place while its actor chooses.
 void ActorCommandPlace(int& X, int& Y) {
@@ -53,9 +53,7 @@ bool TLcfBattleWindowHost::AwaitChoice() {
   }
 }
 
-void TLcfBattleWindowHost::EndChoice() {
-  if (MultiInput) MultiInput->UpdateTwice();
-}
+void TLcfBattleWindowHost::EndChoice() { MultiInput->UpdateTwice(); }
 
 bool TLcfBattleWindowHost::ChooseEnemyTarget() {
   TLcfBattleMonsterWindow& W = MonsterWindow();

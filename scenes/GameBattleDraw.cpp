@@ -116,7 +116,7 @@ void TLcfBattleScene::DrawWindows() {
   } else {
     FMessageWindow->Draw();
   }
-  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  LcfMessageWindow->Draw();
   // The cursor stays in sight over a message an event opened during the choice.
   if (TargetChoice) DrawTargetCursor();
   DrawTimers();

@@ -53,18 +53,16 @@ void TLcfBattleScene::Victory() {
   }
   const int32_t Exp = LcfgClamp(ExpSum, INT32_MIN, INT32_MAX),
                 Gold = LcfgClamp(GoldSum, INT32_MIN, INT32_MAX);
-  TLcfMessagePool* Pool = LcfMessagePool;
-  if (Pool) {
-    Pool->Clear();
-    Pool->Add(Term(VictoryWord) + "\\|");
-    if (Exp > 0) Pool->Add(Format("%d\x01%s\\.", Exp, Term(ExpGainedWord).c_str()));
-    if (Gold > 0)
-      Pool->Add(Format("%s\x01%d%s%s\\.", Term(GoldFoundWord).c_str(), Gold, Term(CurrencyWord).c_str(),
-                       Term(GoldFoundEndWord).c_str()));
-    for (const int32_t Item : Drops) {
-      const TLcfItemItem* Record = LcfItem->Find(Item);
-      Pool->Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(ItemFoundWord).c_str()));
-    }
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  Pool.Clear();
+  Pool.Add(Term(VictoryWord) + "\\|");
+  if (Exp > 0) Pool.Add(Format("%d\x01%s\\.", Exp, Term(ExpGainedWord).c_str()));
+  if (Gold > 0)
+    Pool.Add(Format("%s\x01%d%s%s\\.", Term(GoldFoundWord).c_str(), Gold, Term(CurrencyWord).c_str(),
+                    Term(GoldFoundEndWord).c_str()));
+  for (const int32_t Item : Drops) {
+    const TLcfItemItem* Record = LcfItem->Find(Item);
+    Pool.Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(ItemFoundWord).c_str()));
   }
   ShowPooledMessages();
   for (int32_t I = 0; I < MemberCount(); ++I)
@@ -77,19 +75,18 @@ void TLcfBattleScene::Victory() {
 
 void TLcfBattleScene::ShowPooledMessages() {
   MessageLine = 0;
-  TLcfMessageWindow* W = LcfMessageWindow;
-  TLcfMessagePool* Pool = LcfMessagePool;
-  if (!W || !Pool) return;
-  while (Pool->Count() > 0) {
-    W->Hide();
-    W->TakePageFrom(*Pool);
-    while (W->IsVisible() && W->ClosingStep == 0) {
+  TLcfMessageWindow& W = *LcfMessageWindow;
+  TLcfMessagePool& Pool = *LcfMessagePool;
+  while (Pool.Count() > 0) {
+    W.Hide();
+    W.TakePageFrom(Pool);
+    while (W.IsVisible() && W.ClosingStep == 0) {
       if (InputUpdate) InputUpdate();
       FrameUpdate();
       StepFrame(TFrameStep());
     }
   }
-  W->Hide();
+  W.Hide();
 }
 
 void TLcfBattleScene::Defeat() {
@@ -97,18 +94,17 @@ void TLcfBattleScene::Defeat() {
   LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::GameOver), false);
   Wait(60, 60);
   FMessageWindow->Hide();
-  if (TLcfMessageWindow* W = LcfMessageWindow; W && LcfMessagePool) {
-    LcfMessagePool->Clear();
-    LcfMessagePool->Add(Term(DefeatWord));
-    W->Hide();
-    W->TakePageFrom(*LcfMessagePool);
-    while (W->IsVisible() && W->ClosingStep == 0) {
-      if (InputUpdate) InputUpdate();
-      FrameUpdate();
-      StepFrame(TFrameStep());
-    }
-    W->Hide();
+  TLcfMessageWindow& W = *LcfMessageWindow;
+  LcfMessagePool->Clear();
+  LcfMessagePool->Add(Term(DefeatWord));
+  W.Hide();
+  W.TakePageFrom(*LcfMessagePool);
+  while (W.IsVisible() && W.ClosingStep == 0) {
+    if (InputUpdate) InputUpdate();
+    FrameUpdate();
+    StepFrame(TFrameStep());
   }
+  W.Hide();
   EndBattle(TBattleResult::Defeat);
 }
 
@@ -201,7 +197,7 @@ void TLcfBattleScene::HandBackToMap(TBattleResult R, bool WasEventBattle, bool K
   System.SetScene(TSceneId::Map);
   RemoveArmourConditions();
   if (R == TBattleResult::Defeat && !WasEventBattle) {
-    if (LcfBattle->DefeatTeleport && LcfFieldScene) {
+    if (LcfBattle->DefeatTeleport) {
       LcfFieldScene->RequestTeleport(LcfBattle->DefeatMap, LcfBattle->DefeatX, LcfBattle->DefeatY,
                                      TTeleportFacing(LcfBattle->DefeatDirection));
       LcfFieldScene->ExecuteTeleport();
@@ -211,10 +207,8 @@ void TLcfBattleScene::HandBackToMap(TBattleResult R, bool WasEventBattle, bool K
     if (LcfCommonEvent->Find(Common)) LcfgScripter->PushCommonEvent(Common);
   }
   System.PlayMusic(System.MusicBeforeBattle, false);
-  if (LcfFieldScene) {
-    if (!KeepScreen) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
-    LcfFieldScene->Started = true;
-  }
+  if (!KeepScreen) LcfFieldScene->ShowScreen(System.Transition(TSystemTransition::BattleEndShow));
+  LcfFieldScene->Started = true;
 }
 
 void TLcfBattleScene::RemoveArmourConditions() {

@@ -19,8 +19,8 @@ namespace {
 constexpr platform::Rect FullScreen{0, 0, TLcfScene::ScreenWidth, TLcfScene::ScreenHeight};
 constexpr int Rows = 10;
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Repeated(int Input) { return MultiInput && (MultiInput->Repeat() & 1u << Input) != 0; }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Repeated(int Input) { return (MultiInput->Repeat() & 1u << Input) != 0; }
 
 void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 

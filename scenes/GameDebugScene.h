@@ -107,4 +107,5 @@ class TLcfDebugScene : public TLcfScene {
   TSceneId FReturnTo = TSceneId::Map;
 };
 
+// The debug scene of the main form, kept for the whole run (see scenes/GameHost.h).
 extern TLcfDebugScene* LcfDebugScene;

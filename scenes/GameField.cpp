@@ -45,9 +45,10 @@ int32_t FloorDiv(int32_t A, int32_t B) { return A / B - (A % B != 0 && (A < 0) !
 // The older map leaves out the lower pass of a tile row whose top edge (screen y) an open, idle
 // message box with its background hides.
 bool RowHiddenByMessage(int Top) {
-  const TLcfMessageWindow* W = LcfMessageWindow;
-  if (!PrimeRules() || !W || !W->IsOpenAndIdle()) return false;
-  switch (W->Position) {
+  if (!PrimeRules()) return false;
+  const TLcfMessageWindow& W = *LcfMessageWindow;
+  if (!W.IsOpenAndIdle()) return false;
+  switch (W.Position) {
     case TLcfgSystem::MessageTop:
       return Top <= 64;
     case TLcfgSystem::MessageMiddle:
@@ -61,9 +62,7 @@ bool InTheAir(const TLcfgShip& Airship) { return Airship.InTheAir; }
 
 void ResetHeroPose() { LcfgParty->ResetStepPose(); }
 
-void CloseMessage() {
-  if (LcfMessageWindow) LcfMessageWindow->Close();
-}
+void CloseMessage() { LcfMessageWindow->Close(); }
 
 }  // namespace
 
@@ -82,21 +81,21 @@ void TLcfFieldScene::Reset() {
 // ---- the frame
 
 void TLcfFieldScene::UpdateWorld() {
-  if (LcfMessageWindow && LcfMessageWindow->ClosingStep > 0) LcfMessageWindow->AlreadyOpen = false;
+  if (LcfMessageWindow->ClosingStep > 0) LcfMessageWindow->AlreadyOpen = false;
   LcfgMap->ClearUpdatedFlags();
   // While a game-over check waits, nothing that runs events goes on (common events, the map's
   // characters with their parallel pages, the map interpreter): the interpreter that called the
   // check is not entered again.
   if (UpdateCommonEvents && !FCheckingGameOver) UpdateCommonEvents();
   if (!FCheckingGameOver) LcfgMap->UpdateCharacters();
-  if (LcfMessageWindow) LcfMessageWindow->Update();
+  LcfMessageWindow->Update();
   LcfgPartyInfo->UpdateTimers();
   LcfgScreen->Update();
   LcfgPicture->UpdateAll();
   if (StepInterpreter && !FCheckingGameOver) StepInterpreter();
   LcfgPanorama->UpdateAutoScroll();
   ExecuteTeleport();
-  if (LcfMessageWindow && LcfMessageWindow->ClosingStep == 7) ForceDraw = true;
+  if (LcfMessageWindow->ClosingStep == 7) ForceDraw = true;
 }
 
 void TLcfFieldScene::Update() {
@@ -109,10 +108,7 @@ void TLcfFieldScene::Update() {
     FadeOut(10);
     Started = false;
   } else if (TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(9))) {
-    if (LcfDebugScene)
-      LcfDebugScene->Open(TSceneId::Map);
-    else
-      LcfgSystem->SetScene(TSceneId::Debug);
+    LcfDebugScene->Open(TSceneId::Map);
   }
 }
 
@@ -176,8 +172,8 @@ void TLcfFieldScene::DrawTileLayer(bool Above) {
 }
 
 void TLcfFieldScene::DrawTimers() {
-  const TLcfMessageWindow* W = LcfMessageWindow;
-  const bool AtTop = W && W->IsVisible() && W->Y() == 0;
+  const TLcfMessageWindow& W = *LcfMessageWindow;
+  const bool AtTop = W.IsVisible() && W.Y() == 0;
   const int Y = AtTop ? 220 : 4;
   // The older party has one timer.
   const size_t Timers = PrimeRules() ? 1 : 2;
@@ -215,7 +211,7 @@ void TLcfFieldScene::Draw() {
   LcfgScreen->DrawWeather(Board);
   LcfgPicture->DrawAll(Board, *LcfgScreen);
   LcfgScreen->DrawAnimation(Board);
-  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  LcfMessageWindow->Draw();
   DrawTimers();
   if (LcfSystem->ShowFrame == 1) LcfgSystem->SystemGraphic().DrawFrameOverlay();
 }
@@ -273,7 +269,7 @@ void TLcfFieldScene::CheckGameOver() {
   for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->IsAlive()) return;
   TLcfgSystem& System = *LcfgSystem;
-  if (System.InScene(TSceneId::Map) && LcfMessageWindow) {
+  if (System.InScene(TSceneId::Map)) {
     CloseMessage();
     FCheckingGameOver = true;
     try {

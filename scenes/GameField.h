@@ -69,6 +69,6 @@ class TLcfFieldScene : public TLcfScene {
   int32_t FOriginX = 0, FOriginY = 0, FOffsetX = 0, FOffsetY = 0;
 };
 
-// The map scene of the main form; null before it made it (or while a test put another scene in
-// its place).
+// The map scene of the main form, made before the first frame and kept for the whole run (see
+// scenes/GameHost.h); a scene a test puts in its place leaves it published.
 extern TLcfFieldScene* LcfFieldScene;

@@ -17,73 +17,58 @@
 #include "scenes/GameScenes.h"
 #include "scenes/GameShopScene.h"
 
-bool TScenesHost::MessageVisible() { return LcfMessageWindow && LcfMessageWindow->IsVisible(); }
+bool TScenesHost::MessageVisible() { return FScenes.Window.IsVisible(); }
 
-int TScenesHost::MessageClosingStep() { return LcfMessageWindow ? LcfMessageWindow->ClosingStep : 0; }
+int TScenesHost::MessageClosingStep() { return FScenes.Window.ClosingStep; }
 
-bool TScenesHost::MessageInSequence() { return LcfMessageWindow && LcfMessageWindow->InMessageSequence; }
+bool TScenesHost::MessageInSequence() { return FScenes.Window.InMessageSequence; }
 
-int TScenesHost::MessageLineCount() { return LcfMessageWindow ? LcfMessageWindow->LineCount() : 0; }
+int TScenesHost::MessageLineCount() { return FScenes.Window.LineCount(); }
 
 void TScenesHost::StartMessagePage() {
-  if (!LcfMessageWindow) return;
-  LcfMessageWindow->SetUp();
-  LcfMessageWindow->InMessageSequence = true;
+  FScenes.Window.SetUp();
+  FScenes.Window.InMessageSequence = true;
 }
 
-void TScenesHost::AddMessageLine(const std::string& Line) {
-  if (LcfMessageWindow) LcfMessageWindow->AddLine(Line);
-}
+void TScenesHost::AddMessageLine(const std::string& Line) { FScenes.Window.AddLine(Line); }
 
-void TScenesHost::AddChoiceLine(const std::string& Line) {
-  if (LcfMessageWindow) LcfMessageWindow->AddChoiceLine(Line);
-}
+void TScenesHost::AddChoiceLine(const std::string& Line) { FScenes.Window.AddChoiceLine(Line); }
 
 void TScenesHost::SetChoice(uint8_t CancelValue, const TLcfgBranchResult& Result) {
-  if (!LcfMessageWindow) return;
-  LcfMessageWindow->CancelValue = CancelValue;
-  LcfMessageWindow->Result = Result;
+  FScenes.Window.CancelValue = CancelValue;
+  FScenes.Window.Result = Result;
 }
 
 void TScenesHost::SetNumberInput(int32_t Digits, int32_t Variable) {
-  if (!LcfMessageWindow) return;
   // The window keeps the number in 32 bits: more digits than it holds are not asked for.
-  LcfMessageWindow->NumberDigits = std::clamp(Digits, 0, int32_t(TLcfMessageWindow::MaxDigits));
-  LcfMessageWindow->NumberVariable = Variable;
+  FScenes.Window.NumberDigits = std::clamp(Digits, 0, int32_t(TLcfMessageWindow::MaxDigits));
+  FScenes.Window.NumberVariable = Variable;
 }
 
 void TScenesHost::SetInnQuestion(int32_t Price) {
-  if (!LcfMessageWindow) return;
-  LcfMessageWindow->InnMode = true;
-  LcfMessageWindow->InnPrice = Price;
+  FScenes.Window.InnMode = true;
+  FScenes.Window.InnPrice = Price;
 }
 
-void TScenesHost::CloseMessage() {
-  if (LcfMessageWindow) LcfMessageWindow->Close();
-}
+void TScenesHost::CloseMessage() { FScenes.Window.Close(); }
 
-void TScenesHost::HideMessage() {
-  if (LcfMessageWindow) LcfMessageWindow->Hide();
-}
+void TScenesHost::HideMessage() { FScenes.Window.Hide(); }
 
-void TScenesHost::PoolLine(const std::string& Line) {
-  if (LcfMessagePool) LcfMessagePool->Add(Line);
-}
+void TScenesHost::PoolLine(const std::string& Line) { FScenes.Pool.Add(Line); }
 
-bool TScenesHost::PoolHasLines() { return LcfMessagePool && LcfMessagePool->Count() > 0; }
+bool TScenesHost::PoolHasLines() { return FScenes.Pool.Count() > 0; }
 
-bool TScenesHost::TakeMessagePage() {
-  return LcfMessageWindow && LcfMessagePool && LcfMessageWindow->TakePageFrom(*LcfMessagePool);
-}
+bool TScenesHost::TakeMessagePage() { return FScenes.Window.TakePageFrom(FScenes.Pool); }
 
 void TScenesHost::TakeBattleMessagePage() {
-  if (!LcfMessageWindow || !LcfMessagePool) return;
-  LcfMessageWindow->SetUpOneLine();
-  while (LcfMessagePool->Count() > 0 && LcfMessageWindow->LineCount() == 0) {
-    const std::string Line = LcfMessagePool->TakeFirst();
-    if (!Line.empty()) LcfMessageWindow->AddLine(Line);
+  TLcfMessageWindow& Window = FScenes.Window;
+  TLcfMessagePool& Pool = FScenes.Pool;
+  Window.SetUpOneLine();
+  while (Pool.Count() > 0 && Window.LineCount() == 0) {
+    const std::string Line = Pool.TakeFirst();
+    if (!Line.empty()) Window.AddLine(Line);
   }
-  if (LcfMessageWindow->LineCount() == 0) LcfMessageWindow->Close();
+  if (Window.LineCount() == 0) Window.Close();
 }
 
 bool TScenesHost::IsTestPlay() { return TestPlayMode; }
@@ -92,40 +77,32 @@ bool TScenesHost::SkipKeyHeld() {
   return TestPlayMode && platform::Current().Keys().IsDown(platform::vk::F(10));
 }
 
-void TScenesHost::CheckGameOver() {
-  if (LcfFieldScene) LcfFieldScene->CheckGameOver();
-}
+void TScenesHost::CheckGameOver() { FScenes.Field.CheckGameOver(); }
 
 void TScenesHost::EraseScreen(TTransitionType Type) {
-  if (LcfFieldScene && AuroraDraw && AuroraDraw->Board() && AuroraDraw->Board()->Brightness() > 0)
-    LcfFieldScene->EraseScreen(Type);
+  if (FScenes.Display.Board()->Brightness() > 0) FScenes.Field.EraseScreen(Type);
 }
 
-void TScenesHost::ShowScreen(TTransitionType Type) {
-  if (LcfFieldScene) LcfFieldScene->ShowScreen(Type);
-}
+void TScenesHost::ShowScreen(TTransitionType Type) { FScenes.Field.ShowScreen(Type); }
 
 void TScenesHost::OpenShop(TShopMode Mode, int32_t MessageSet, std::vector<int32_t> Goods,
                            const TLcfgBranchResult& Result) {
-  if (LcfShopScene) LcfShopScene->Prepare(std::move(Goods), MessageSet, Mode, Result);
-  if (LcfMessageWindow) LcfMessageWindow->Hide();
+  FScenes.Shop.Prepare(std::move(Goods), MessageSet, Mode, Result);
+  FScenes.Window.Hide();
 }
 
 void TScenesHost::OpenNameInput(int32_t ActorId, int32_t Page, bool ShowCurrentName) {
-  if (LcfNameScene) LcfNameScene->Prepare(ActorId, Page, ShowCurrentName);
-  if (LcfMessageWindow) LcfMessageWindow->Hide();
+  FScenes.Name.Prepare(ActorId, Page, ShowCurrentName);
+  FScenes.Window.Hide();
 }
 
 void TScenesHost::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, TTeleportFacing Facing) {
-  if (LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X, Y, Facing);
+  FScenes.Field.RequestTeleport(MapId, X, Y, Facing);
 }
 
-void TScenesHost::ExecuteTeleport() {
-  if (LcfFieldScene) LcfFieldScene->ExecuteTeleport();
-}
+void TScenesHost::ExecuteTeleport() { FScenes.Field.ExecuteTeleport(); }
 
 void TScenesHost::StartEncounter(const TLcfgEncounterBattle& Encounter) {
-  if (!LcfFieldScene) return;
   if (LcfBattleHandOver) LcfBattleHandOver->PrepareBattle(Encounter);
   if (TLcfBattleScene* Battle = LcfBattleScene) {
     Battle->TroopId = Encounter.TroopId;
@@ -140,7 +117,7 @@ void TScenesHost::StartEncounter(const TLcfgEncounterBattle& Encounter) {
     Battle->ScreenKept = false;
     Battle->Result = TLcfgBranchResult();
   }
-  LcfFieldScene->StartBattle();
+  FScenes.Field.StartBattle();
 }
 
 void TScenesHost::StartBattle(const TLcfgBattleRequest& Request) {
@@ -155,33 +132,24 @@ void TScenesHost::StartBattle(const TLcfgBattleRequest& Request) {
   LcfBattleScene->Result = Request.Result;
 }
 
-void TScenesHost::InnRest() {
-  if (LcfFieldScene) LcfFieldScene->InnRest();
-}
+void TScenesHost::InnRest() { FScenes.Field.InnRest(); }
 
-void TScenesHost::PrepareSaveFromMap() {
-  if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, false);
-}
+void TScenesHost::PrepareSaveFromMap() { FScenes.SaveFile.Prepare(true, false); }
 
 void TScenesHost::FadeOutScene() {
   const bool InBattle = LcfgSystem->InScene(TSceneId::Battle);
+  // Slot 2 holds one edition's battle scene or the other's.
   TLcfScene* Battle = LcfBattleScene ? LcfBattleScene : dynamic_cast<TLcfScene*>(LcfBattleHandOver);
-  TLcfScene* Scene = InBattle ? Battle : LcfFieldScene;
+  TLcfScene* Scene = InBattle ? Battle : &FScenes.Field;
   if (Scene) Scene->FadeOut(3);
 }
 
 bool TScenesHost::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width, int32_t Height,
                             std::string& Error) {
-  if (!AuroraDraw) {
-    Error = "no display";
-    return false;
-  }
-  return AuroraDraw->PlayMovie(Path, X, Y, Width, Height, Error);
+  return FScenes.Display.PlayMovie(Path, X, Y, Width, Height, Error);
 }
 
-void TScenesHost::ReturnToTitle() {
-  if (AuroraDraw) AuroraDraw->RaiseReset();
-}
+void TScenesHost::ReturnToTitle() { FScenes.Display.RaiseReset(); }
 
 bool TScenesHost::EventsMayRun() { return !LcfBattleScene || LcfBattleScene->EnemiesMayAct; }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "data/Edition.h"
 #include "data/LD_Battle.h"
@@ -42,10 +43,6 @@ bool BattleTestMode = false;
 bool TestPlayMode = false;
 std::function<std::unique_ptr<TLcfScene>()> EditionBattleScene;
 TLcfBattleHandOver* LcfBattleHandOver = nullptr;
-
-namespace {
-TScenesHost ScenesHost;
-}  // namespace
 bool LogoPending = false;
 bool TitleShown = false;
 
@@ -142,7 +139,6 @@ void TFormLcfGameMain::FormShow() {
   FMapTree->Load();
   FDataBase = std::make_unique<TLcfDataBase>();
   FDataBase->Load();
-  FMap->Hooks.ChipSets = LcfChipSet.Get();
   // Makes every game-state object and clears it for a new game.
   FSaveData = std::make_unique<TLcfgSaveData>(FAuroraDraw.get());
   FMessagePool = std::make_unique<TLcfMessagePool>();
@@ -153,8 +149,6 @@ void TFormLcfGameMain::FormShow() {
     X = LcfgParty->ScreenX();
     Y = LcfgParty->ScreenY();
   };
-  // The game state reaches the message window, the pool, the scenes and the test play through it.
-  SetLcfgHost(&ScenesHost);
   std::unique_ptr<TLcfScene> Battle = EditionBattleScene
                                           ? EditionBattleScene()
                                           : std::unique_ptr<TLcfScene>(std::make_unique<TLcfBattleScene>());
@@ -168,6 +162,11 @@ void TFormLcfGameMain::FormShow() {
              std::make_unique<TLcfGameOverScene>(),
              std::make_unique<TLcfDebugScene>()};
   PublishScenes();
+  // The game state reaches the message window, the pool, the scenes and the test play through it.
+  FScenesHost = std::make_unique<TScenesHost>(TProgramScenes{*FAuroraDraw, *FMessageWindow, *FMessagePool,
+                                                             *LcfFieldScene, *LcfSaveFileScene, *LcfNameScene,
+                                                             *LcfShopScene});
+  SetLcfgHost(FScenesHost.get());
   if (FHooks && FHooks->OnShown) FHooks->OnShown(*this);
 }
 
@@ -184,8 +183,17 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   Chorale().Release();
+  if (&LcfgHost() == FScenesHost.get()) SetLcfgHost(nullptr);
+  FScenesHost.reset();
+  LcfFieldScene = nullptr;
+  LcfBattleScene = nullptr;
+  LcfBattleHandOver = nullptr;
+  LcfSaveFileScene = nullptr;
+  LcfNameScene = nullptr;
+  LcfShopScene = nullptr;
+  LcfDebugScene = nullptr;
   for (auto& S : FScenes) S.reset();
-  PublishScenes();
+  FReplaced.clear();
   FSaveData.reset();
   HeroScreenPosition = nullptr;
   SetLcfgHost(nullptr);
@@ -207,18 +215,33 @@ void TFormLcfGameMain::FormDestroy() {
 }
 
 void TFormLcfGameMain::ReplaceScene(TSceneId Id, std::unique_ptr<TLcfScene> Scene) {
-  if (size_t(Id) < FScenes.size()) FScenes[size_t(Id)] = std::move(Scene);
+  if (size_t(Id) >= FScenes.size()) return;
+  // The scene taken out stays made: the host and the other scenes keep reaching it.
+  FReplaced.push_back(std::exchange(FScenes[size_t(Id)], std::move(Scene)));
   PublishScenes();
 }
 
+namespace {
+
+// Publishes Scene through Global when it is of Global's kind; a scene of another kind leaves the
+// one published before in place.
+template <class T>
+void PublishAs(T*& Global, const std::unique_ptr<TLcfScene>& Scene) {
+  if (T* OfKind = dynamic_cast<T*>(Scene.get())) Global = OfKind;
+}
+
+}  // namespace
+
 void TFormLcfGameMain::PublishScenes() {
-  LcfFieldScene = dynamic_cast<TLcfFieldScene*>(FScenes[size_t(TSceneId::Map)].get());
+  // A slot a test filled with a scene of another kind keeps the form's own scene published, as it
+  // stays made (see ReplaceScene). Slot 2 holds one edition's battle scene or the other's.
+  PublishAs(LcfFieldScene, FScenes[size_t(TSceneId::Map)]);
   LcfBattleScene = dynamic_cast<TLcfBattleScene*>(FScenes[size_t(TSceneId::Battle)].get());
   LcfBattleHandOver = dynamic_cast<TLcfBattleHandOver*>(FScenes[size_t(TSceneId::Battle)].get());
-  LcfSaveFileScene = dynamic_cast<TLcfSaveFileScene*>(FScenes[size_t(TSceneId::SaveFile)].get());
-  LcfNameScene = dynamic_cast<TLcfNameScene*>(FScenes[size_t(TSceneId::Name)].get());
-  LcfShopScene = dynamic_cast<TLcfShopScene*>(FScenes[size_t(TSceneId::Shop)].get());
-  LcfDebugScene = dynamic_cast<TLcfDebugScene*>(FScenes[size_t(TSceneId::Debug)].get());
+  PublishAs(LcfSaveFileScene, FScenes[size_t(TSceneId::SaveFile)]);
+  PublishAs(LcfNameScene, FScenes[size_t(TSceneId::Name)]);
+  PublishAs(LcfShopScene, FScenes[size_t(TSceneId::Shop)]);
+  PublishAs(LcfDebugScene, FScenes[size_t(TSceneId::Debug)]);
   // The menu shows the map again after a teleport.
   if (auto* Menu = dynamic_cast<TLcfMenuScene*>(FScenes[size_t(TSceneId::Menu)].get()))
     Menu->FieldScene = LcfFieldScene;

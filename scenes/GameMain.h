@@ -93,6 +93,9 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   std::array<std::unique_ptr<TLcfScene>, SceneCount> FScenes;
+  // Scenes a test put another object in place of.
+  std::vector<std::unique_ptr<TLcfScene>> FReplaced;
+  std::unique_ptr<class TScenesHost> FScenesHost;
 };
 
 // The program block: checks for the runtime package, creates the main form and runs the

@@ -27,7 +27,7 @@ constexpr int32_t CommandWords[] = {ItemCommandWord,   SkillCommandWord, EquipCo
 bool IsMenuCommand(TMenuCommand C) { return C >= TMenuCommand::Item && C <= TMenuCommand::Wait; }
 constexpr int MusicFadeMs = 400;
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 int PartySize() { return LcfgPartyInfo->MemberCount(); }
 
@@ -122,7 +122,7 @@ void TLcfMenuScene::Start() {
   FGoldWindow.SetUpAndRefresh(0, 208, 88, 32, false);
   FStatusWindow.SetUp();
   BuildCommandList();
-  if (LcfSaveFileScene && LcfSaveFileScene->BackToMenu) {
+  if (LcfSaveFileScene->BackToMenu) {
     // The older menu comes back onto its save command.
     FCommandWindow.SetCursor(PrimeRules() ? int32_t(TMenuCommand::Save) - int32_t(TMenuCommand::Item) : 0);
     LcfSaveFileScene->BackToMenu = false;
@@ -198,7 +198,7 @@ void TLcfMenuScene::DecideCommand() {
     case TMenuCommand::Save:
       Leave(FadeStep);
       LcfgSystem->SetScene(TSceneId::SaveFile);
-      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(true, true);
+      LcfSaveFileScene->Prepare(true, true);
       return;
     case TMenuCommand::Order:
       return OpenOrder();

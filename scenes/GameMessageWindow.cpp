@@ -289,7 +289,7 @@ void TLcfMessageWindow::Update() {
 }
 
 void TLcfMessageWindow::TypeText() {
-  bool Instant = TestPlayMode && MultiInput && MultiInput->IsHeld(InputShift);
+  bool Instant = TestPlayMode && MultiInput->IsHeld(InputShift);
   for (;;) {
     if (AllTyped()) {
       FinishTyping();
@@ -300,7 +300,7 @@ void TLcfMessageWindow::TypeText() {
       ++TypingLine;
       TypingPosition = 0;
       PenX = 0;
-      Instant = TestPlayMode && MultiInput && MultiInput->IsHeld(InputShift);
+      Instant = TestPlayMode && MultiInput->IsHeld(InputShift);
       continue;
     }
     if (Line[TypingPosition] == '\\') {
@@ -320,7 +320,7 @@ void TLcfMessageWindow::TypeText() {
       ++TypingLine;
       TypingPosition = 0;
       PenX = 0;
-      Instant = TestPlayMode && MultiInput && MultiInput->IsHeld(InputShift);
+      Instant = TestPlayMode && MultiInput->IsHeld(InputShift);
     }
     if (AllTyped()) continue;
     if (Instant) continue;
@@ -485,10 +485,9 @@ void TLcfMessageWindow::Draw() {
     if (NumberDigits > 0 && Active) DrawNumberInput();
     TLcfWindow::Draw();
     const bool Open = OpeningStep == 8 && ClosingStep == 0;
-    TAuroraBoard* Board = AuroraDraw ? AuroraDraw->Board() : nullptr;
-    if (Open && Board && FaceShown())
-      Board->DrawSheet(FX + (FaceOnLeft() ? 16 : 256), FY + 16, {0, 0, FaceSize, FaceSize},
-                       LcfgSystem->FaceSheet());
+    if (Open && FaceShown())
+      AuroraDraw->Board()->DrawSheet(FX + (FaceOnLeft() ? 16 : 256), FY + 16, {0, 0, FaceSize, FaceSize},
+                                     LcfgSystem->FaceSheet());
     const bool NextPageSign = (WaitingForKey || AllTyped()) && !CloseWithoutKey;
     if (Open && !Active && NumberDigits == 0 && FrameCounter / 20 % 2 == 0 && NextPageSign)
       Graphic()->DrawDownArrow(FX + FWidth / 2 - 8, FY + FHeight - 8);

@@ -120,6 +120,7 @@ class TLcfMessageWindow : public TLcfWindow {
   std::string FStep;
 };
 
-// The one message pool and message window, made by the main form; null before.
+// The one message pool and message window, made by the main form before the first frame and kept
+// for the whole run (see scenes/GameHost.h).
 extern TLcfMessagePool* LcfMessagePool;
 extern TLcfMessageWindow* LcfMessageWindow;

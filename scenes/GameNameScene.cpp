@@ -43,7 +43,7 @@ constexpr TPage GlyphPage = {"$A", "$B", "$C", "$D", "$E", "$F", "$G",     "$H",
 
 bool IsGlyphLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '$'; }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 

@@ -88,4 +88,5 @@ class TLcfNameScene : public TLcfScene {
   bool FShowCurrentName = false;
 };
 
+// The name-entry scene of the main form, kept for the whole run (see scenes/GameHost.h).
 extern TLcfNameScene* LcfNameScene;

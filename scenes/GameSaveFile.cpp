@@ -33,8 +33,8 @@ void SayFailure(const char* What, const std::exception& E) {
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
-bool Repeated(int Button) { return MultiInput && MultiInput->IsRepeated(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
+bool Repeated(int Button) { return MultiInput->IsRepeated(Button); }
 
 std::string Format(const char* Pattern, int32_t Value) {
   char Text[16];
@@ -61,7 +61,7 @@ void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
   CursorWidth = 6 * int(Term(FileWord).size()) + 15;
   FSlot = N;
   FTimeStamp = 0;
-  if (LcfgSaveData && LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
+  if (LcfgSaveData->ReadHeader(N)) FTimeStamp = std::max(LcfgSaveHeader->SaveTime, 0.0);
   const bool Holds = HoldsSave();
   DrawText(8, 8, true, Holds || SaveMode ? NormalColour : EmptyColour,
            Term(FileWord) + '\1' + Format("%2d", N));
@@ -84,7 +84,7 @@ void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
 
 void TLcfSaveFileWindow::Draw() {
   TLcfWindow::Draw();
-  if (!IsVisible() || !AuroraDraw || !AuroraDraw->Board()) return;
+  if (!IsVisible()) return;
   for (int I = 0; I < FaceCount; ++I) {
     AuroraDraw->Board()->DrawSheet(FX + 96 + 56 * I, FY + 8, {0, 0, FaceSize, FaceSize}, FFaces[size_t(I)]);
   }
@@ -180,16 +180,22 @@ void TLcfSaveFileScene::SaveHere() {
 }
 
 void TLcfSaveFileScene::LoadHere() {
-  // A slot whose save cannot be read keeps the screen; the failed load put the game back as it was.
-  // A good one is put back too: the decision sound and the fade-out still belong to the game as
-  // it stands here, with its own sounds and system graphic, until the load itself.
+  // The slot's file is read once and loaded twice: first to learn whether it is good, then, after
+  // the decision sound and the fade-out, for good. A slot whose save cannot be read keeps the
+  // screen; the failed load put the game back as it was. A good one is put back too: the decision
+  // sound and the fade-out still belong to the game as it stands here, with its own sounds and
+  // system graphic, until the load itself.
+  TLcfgSaveData& SaveData = *LcfgSaveData;
+  TLcfgSaveData::TSlotFile File;
   TByteWriter Before;
-  LcfgSaveData->WriteStream(Before);
+  SaveData.WriteStream(Before);
   // A file gone since the screen read its header loads nothing: the game stays as it is.
   bool Loaded = false;
   try {
-    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
+    Loaded = SaveData.ReadSlot(CursorSlot, File);
+    if (Loaded) SaveData.Load(File);
   } catch (const std::exception& E) {
+    Loaded = false;
     SayFailure("Save not loaded", E);
   }
   if (!Loaded) {
@@ -197,11 +203,12 @@ void TLcfSaveFileScene::LoadHere() {
     return;
   }
   try {
-    LcfgSaveData->ResetAll();
+    SaveData.ResetAll();
     TByteReader Back(Before.Bytes());
-    LcfgSaveData->ReadStream(Back);
+    SaveData.ReadStream(Back);
   } catch (const std::exception&) {
-    // Bytes written a moment ago by the same object; the load below replaces them all anyway.
+    // Bytes written a moment ago by the same objects; should the media around them fail, the game
+    // stands as far as they were read until the load below.
   }
   TLcfgSystem& System = *LcfgSystem;
   PlaySound(TSystemSound::Decision);
@@ -210,14 +217,12 @@ void TLcfSaveFileScene::LoadHere() {
   for (int I = 0; I < 48; ++I) WaitFrame();
   System.StopMusic();
   for (int I = 0; I < 16; ++I) WaitFrame();
-  Loaded = false;
   try {
-    Loaded = LcfgSaveData->LoadSlot(CursorSlot);
+    SaveData.Load(File);
   } catch (const std::exception& E) {
+    // The same bytes loaded a moment ago; only what they lead to (the map unit's file) can have
+    // changed since. The failed load put back the game as it stood: back to the screen.
     SayFailure("Save not loaded", E);
-  }
-  if (!Loaded) {
-    // The file changed or went since it was read a moment ago: back to the screen, nothing loaded.
     PlaySound(TSystemSound::Buzzer);
     return;
   }
@@ -226,7 +231,7 @@ void TLcfSaveFileScene::LoadHere() {
   Restored.CurrentMusic.FadeIn = 0;
   Restored.PlayMusic(Restored.CurrentMusic, true);
   LcfgMap->RefreshPages();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+  LcfFieldScene->FadeIn(3);
 }
 
 void TLcfSaveFileScene::Decide() {
@@ -252,7 +257,6 @@ void TLcfSaveFileScene::Update() {
     else if (Repeated(InputUp) && CursorSlot > 1)
       MoveCursor(-1);
   }
-  if (!LcfgSaveData) return;
   if (Pressed(InputDecision)) {
     Decide();
   } else if (Pressed(InputCancel)) {

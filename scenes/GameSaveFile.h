@@ -70,5 +70,6 @@ class TLcfSaveFileScene : public TLcfScene {
   std::array<TLcfSaveFileWindow, SlotCount> FSlots;
 };
 
-// The save and load scene of the main form; null before it made it.
+// The save and load scene of the main form, made before the first frame and kept for the whole
+// run (see scenes/GameHost.h).
 extern TLcfSaveFileScene* LcfSaveFileScene;

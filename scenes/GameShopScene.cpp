@@ -52,7 +52,7 @@ std::string Format(const char* Pattern, int64_t Value) {
   return Text;
 }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 void Play(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 

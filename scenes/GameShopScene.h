@@ -122,4 +122,5 @@ class TLcfShopScene : public TLcfScene {
   int32_t FInfoItem = -1;
 };
 
+// The shop scene of the main form, kept for the whole run (see scenes/GameHost.h).
 extern TLcfShopScene* LcfShopScene;

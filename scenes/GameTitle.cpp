@@ -24,7 +24,7 @@ constexpr int NormalColour = 0, DisabledColour = 3;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-bool Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 void LoadPicture(TAuroraSheet& Sheet, const std::string& Name, const char* Folder) {
   std::string Path;
@@ -68,7 +68,7 @@ void TLcfTitleScene::Start() {
   }
   FContinueAvailable = false;
   for (int Slot = 1; Slot <= TLcfgSaveData::SlotCount && !FContinueAvailable; ++Slot)
-    FContinueAvailable = LcfgSaveData && LcfgSaveData->ReadHeader(Slot) && LcfgSaveHeader->SaveTime > 0;
+    FContinueAvailable = LcfgSaveData->ReadHeader(Slot) && LcfgSaveHeader->SaveTime > 0;
   LoadPicture(FPicture, LcfSystem->TitlePicture, "Title");
   if (TitleShown) LcfgSystem->PlayMusic(LcfgSystem->Music(TSystemMusic::Title), false);
 
@@ -96,7 +96,7 @@ void TLcfTitleScene::ShowLogo() {
   for (int I = 0; I < 20; ++I) WaitFrame();
   for (int I = 0; I < 60; ++I) {
     if (InputUpdate) InputUpdate();
-    if (MultiInput && MultiInput->IsHeld(InputDecision)) break;
+    if (MultiInput->IsHeld(InputDecision)) break;
     WaitFrame();
   }
   UpdateTwice();
@@ -118,8 +118,8 @@ void TLcfTitleScene::NewGame() {
   Leave();
   LeadIntoGame(*this);
   System.SetScene(TSceneId::Map);
-  if (LcfgSaveData) LcfgSaveData->NewGame();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+  LcfgSaveData->NewGame();
+  LcfFieldScene->FadeIn(3);
 }
 
 void TLcfTitleScene::Update() {
@@ -138,7 +138,7 @@ void TLcfTitleScene::Update() {
       }
       System.PlaySystemSound(TSystemSound::Decision);
       Leave();
-      if (LcfSaveFileScene) LcfSaveFileScene->Prepare(false, false);
+      LcfSaveFileScene->Prepare(false, false);
       System.SetScene(TSceneId::SaveFile);
       break;
     default:

@@ -40,7 +40,7 @@ void SizeCleared(TAuroraSheet& Sheet, int Width, int Height, const TAuroraSheet*
   }
 }
 
-TAuroraBoard* ScreenBoard() { return AuroraDraw ? AuroraDraw->Board() : nullptr; }
+TAuroraBoard& ScreenBoard() { return *AuroraDraw->Board(); }
 
 }  // namespace
 
@@ -50,9 +50,9 @@ TLcfSystemGraphic* TLcfWindow::Graphic() { return &LcfgSystem->SystemGraphic(); 
 
 TSceneId TLcfWindow::SceneId() { return LcfgSystem->Scene(); }
 
-uint32_t TLcfWindow::RepeatBits() { return MultiInput ? MultiInput->Repeat() & DirectionBits : 0; }
+uint32_t TLcfWindow::RepeatBits() { return MultiInput->Repeat() & DirectionBits; }
 
-bool TLcfWindow::Pressed(int Button) { return MultiInput && MultiInput->IsPressed(Button); }
+bool TLcfWindow::Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
 void TLcfWindow::PlaySystemSound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
 
@@ -322,8 +322,7 @@ void TLcfWindow::Update() {
 
 void TLcfWindow::Draw() {
   if (!IsVisible()) return;
-  TAuroraBoard* Board = ScreenBoard();
-  if (!Board) return;
+  TAuroraBoard& Board = ScreenBoard();
   if (ScrollOffset != 0) ComposeScrolled();
   double K = 0.5;
   if (ClosingStep > 0)
@@ -333,9 +332,9 @@ void TLcfWindow::Draw() {
   const int Cut = int(std::nearbyint(FHeight * K));
   const platform::Rect Dest{FX, FY + Cut, FX + FWidth, FY + FHeight - Cut};
   if (Dest.Height() > 0) {
-    if (!TransparentMessage && FTranslucent) Board->DrawSheetScaled(Dest, FBackground, Bounds(FBackground));
+    if (!TransparentMessage && FTranslucent) Board.DrawSheetScaled(Dest, FBackground, Bounds(FBackground));
     DrawUnderSurface();
-    Board->DrawSheetScaled(Dest, FSurface, Bounds(FSurface));
+    Board.DrawSheetScaled(Dest, FSurface, Bounds(FSurface));
   }
   if (FrameCounter / 20 % 2 != 0) return;
   TLcfSystemGraphic* G = Graphic();

@@ -10,6 +10,7 @@
 #include "data/LD_Folder.h"
 #include "tests/data/MapBytes.h"
 #include "tests/data/RecordChecks.h"
+#include "tests/testkit/Published.h"
 #include "tests/testkit/TestKit.h"
 
 using namespace mapbytes;
@@ -256,7 +257,7 @@ TEST(MapUnit, FilesByIdHooksAndSaveCount) {
   std::string Loaded;
   int Preloads = 0;
   TLcfMap Map;
-  Map.Hooks.ChipSets = &ChipSets;
+  const testkit::TPublished Database(LcfChipSet, ChipSets);
   Map.Hooks.SetChipSet = [&](TLcfMap& M, const TLcfChipSetItem& C) {
     Loaded = C.ChipSetFile;
     EXPECT_EQ(M.Width, 21);

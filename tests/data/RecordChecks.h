@@ -131,55 +131,66 @@ inline void CheckListedIds(TCatalog& List, const std::string& Where) {
     CheckListedIds(*List.Items(I), Where + "[" + std::to_string(I) + "]");
 }
 
+// Which chunks FillFields sets to a value other than their default; the others get their
+// default, which a writer leaves out.
+enum class TFill { Every, OddIds, EvenIds };
+
+inline bool FillsOther(TFill Fill, int32_t Id) {
+  return Fill == TFill::Every || (Id % 2 != 0) == (Fill == TFill::OddIds);
+}
+
 // Sets every chunk a record reads, and those of the records and of two items of each list
-// nested in it, to a value other than its default, so that a writer has every field to write.
-// Fixed and sized blocks get bytes of 0 and 1, which any field may hold.
-inline void FillFields(TCatalog& List, int Depth);
-inline void FillFields(TCatalogBaseItem& Record, int Depth = 0) {
+// nested in it, to a value other than its default where Fill says so, to its default elsewhere,
+// so that a writer has every field to write or to leave out. Fixed and sized blocks get bytes of
+// 0 and 1, which any field may hold, or all 0 and none at their defaults.
+inline void FillFields(TCatalog& List, int Depth, TFill Fill = TFill::Every);
+inline void FillFields(TCatalogBaseItem& Record, int Depth = 0, TFill Fill = TFill::Every) {
   for (const int32_t Id : Record.FieldIds()) {
     if (Record.Lacks(Id)) continue;
     TCatalogVarData D;
     Record.DefineField(Id, D, true);
+    const bool Other = FillsOther(Fill, Id);
     switch (D.Kind) {
       case TFieldKind::Integer: {
         // The default plus one bit, by the id from the lowest to the sign: varints of one to five
         // groups, negative ones, and values whose other bytes agree with the default's.
         const auto From = static_cast<uint32_t>(D.IntegerDefault);
-        *static_cast<int32_t*>(D.Data) = static_cast<int32_t>(From + (1u << (Id % 32)));
+        *static_cast<int32_t*>(D.Data) = static_cast<int32_t>(Other ? From + (1u << (Id % 32)) : From);
         break;
       }
       case TFieldKind::Boolean:
-        *static_cast<bool*>(D.Data) = !D.BooleanDefault;
+        *static_cast<bool*>(D.Data) = Other != D.BooleanDefault;
         break;
       case TFieldKind::Real:
-        *static_cast<double*>(D.Data) = D.RealDefault + 0.5 + Id;
+        *static_cast<double*>(D.Data) = Other ? D.RealDefault + 0.5 + Id : D.RealDefault;
         break;
       case TFieldKind::String:
-        *static_cast<std::string*>(D.Data) = "text " + std::to_string(Id);
+        *static_cast<std::string*>(D.Data) = Other ? "text " + std::to_string(Id) : std::string();
         break;
       case TFieldKind::FixedBlock:
-        for (int32_t K = 0; K < D.Size; ++K) static_cast<uint8_t*>(D.Data)[K] = (K + Id) % 2 != 0 ? 1 : 0;
+        for (int32_t K = 0; K < D.Size; ++K)
+          static_cast<uint8_t*>(D.Data)[K] = Other && (K + Id) % 2 != 0 ? 1 : 0;
         break;
       case TFieldKind::SizedBlock: {
-        D.Block.Resize(D.Block.Vector, 3);
+        D.Block.Resize(D.Block.Vector, Other ? 3 : 0);
         const std::span<uint8_t> B = D.Block.Bytes(D.Block.Vector);
         for (size_t K = 0; K < B.size(); ++K) B[K] = (K + static_cast<size_t>(Id)) % 2 != 0 ? 1 : 0;
         break;
       }
       case TFieldKind::List:
-        if (Depth < 4) FillFields(*D.ListData, Depth + 1);
+        if (Depth < 4) FillFields(*D.ListData, Depth + 1, Fill);
         break;
       case TFieldKind::Record:
-        if (Depth < 4) FillFields(*D.RecordData, Depth + 1);
+        if (Depth < 4) FillFields(*D.RecordData, Depth + 1, Fill);
         break;
       default:
         break;
     }
   }
 }
-inline void FillFields(TCatalog& List, int Depth) {
+inline void FillFields(TCatalog& List, int Depth, TFill Fill) {
   for (int32_t Id = 1; Id <= 2; ++Id) List.FindOrCreate(Id);
-  for (int32_t I = 0; I < std::min(List.Count(), 2); ++I) FillFields(*List.Items(I), Depth);
+  for (int32_t I = 0; I < std::min(List.Count(), 2); ++I) FillFields(*List.Items(I), Depth, Fill);
 }
 
 // What Object writes by the writer's route that reaches plain fields in place, and by the

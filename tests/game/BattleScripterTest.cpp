@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "data/LD_MonGroup.h"
+#include "game/LGD_PartyInfo.h"
 #include "tests/game/ScripterKit.h"
+#include "tests/testkit/Published.h"
 
 using namespace scriptkit;
 
@@ -23,6 +25,9 @@ class BattleScripterTest : public ScripterTest {
     return Var(1);
   }
   TLcfgBattleScripter B;
+  // A battle's party, as the save data publishes it.
+  TLcfgPartyInfo Party;
+  testkit::TPublished<TLcfgPartyInfo> PartyPublished{LcfgPartyInfo, Party};
 };
 
 TEST_F(BattleScripterTest, PagesRunOnceEachInOrderWhenTheirConditionsHold) {
@@ -38,7 +43,10 @@ TEST_F(BattleScripterTest, PagesRunOnceEachInOrderWhenTheirConditionsHold) {
   EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 2);
   EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 4) << "page 2 has run; page 3 is a turn page";
   EXPECT_EQ(Found(TLcfgBattleScripter::StatePages), 0);
-  EXPECT_EQ(Found(TLcfgBattleScripter::TurnPages), 0) << "turn 0 needs a party: no turn holds";
+  Party.BattleTurn = 1;
+  EXPECT_EQ(Found(TLcfgBattleScripter::TurnPages), 0) << "turn 0 has passed: no turn holds";
+  Party.BattleTurn = 0;
+  EXPECT_EQ(Found(TLcfgBattleScripter::TurnPages), 3);
   B.Clear();
   EXPECT_EQ(Found(0), 2) << "a clear forgets the run flags";
 }

@@ -12,6 +12,7 @@
 
 #include "data/CatalogStream.h"
 #include "data/Edition.h"
+#include "data/LD_DataBase.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "tests/data/EditionGuard.h"
@@ -33,6 +34,9 @@ TLcfMapTree DemoTree(const fs::path& Game) {
 void EditStartMap(const fs::path& Game, const std::function<void(TLcfMap&)>& Edit) {
   const int32_t Id = DemoTree(Game).StartPositions.PartyMap;
   const std::string Path = (Game / MapUnitFileName(Id)).string();
+  // The game's database, where the map's load looks its tile set up.
+  TLcfDataBase DataBase;
+  DataBase.LoadFromFile((Game / "KAVREN.ldb").string());
   TLcfMap Map;
   Map.LoadFromFile(Path);
   Edit(Map);

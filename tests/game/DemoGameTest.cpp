@@ -444,7 +444,6 @@ struct TLoadedGame {
     for (const TLcfMapTreeItem* Entry : Tree.TreeOrder) {
       if (Entry->Id() == 0) continue;  // the root: the game itself
       auto Map = std::make_unique<TLcfMap>();
-      Map->Hooks.ChipSets = LcfChipSet.Get();
       Map->LoadFromFile((Game / MapUnitFileName(Entry->Id())).string());
       Map->SetId(Entry->Id());
       Maps.push_back(std::move(Map));

@@ -120,6 +120,9 @@ class SaveDataTest : public ::testing::Test {
     std::filesystem::create_directories(Dir.Path() / "Game");
     ProgramFileReadOnly = false;
     ASSERT_EQ(ChoraleCreate(), -1);
+    // The database's tile sets, which a map's load looks its own up in; no other table.
+    ChipSets.SetCount(1);
+    LcfChipSet = &ChipSets;
     // The one map of the game, where the hero of every good save stands.
     Tree.FindOrCreate(HeroMap);
     LcfMapTree = &Tree;
@@ -132,6 +135,7 @@ class SaveDataTest : public ::testing::Test {
     Save.reset();
     LcfMap = nullptr;
     LcfMapTree = nullptr;
+    if (LcfChipSet.Publishes(&ChipSets)) LcfChipSet = nullptr;
     ChoraleRelease();
     SetGameFolder("");
     platform::Registry::SetStoreFolder("");
@@ -161,6 +165,7 @@ class SaveDataTest : public ::testing::Test {
 
   static constexpr int32_t HeroMap = 1;
   testkit::TempDir Dir;
+  TLcfChipSet ChipSets;
   TLcfMapTree Tree;
   TLcfMap Unit{0};
   std::optional<TLcfgSaveData> Save;
@@ -218,7 +223,8 @@ TEST_F(SaveDataTest, ClearingItsObjectsClearsTheRestingObjectsToo) {
 
 // ---- the file
 
-TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderWithTheEmptyRecordForObjectsNotBuiltYet) {
+// Without a database the actors (108) and the common events (114) are empty lists.
+TEST_F(SaveDataTest, WritesEveryChunkOnceInOrderAndTheDataBaseListsEmptyWithoutADataBase) {
   PlaySome();
   Save->SaveSlot(1);
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(1)));
@@ -302,7 +308,8 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
       Int(31, 3) + Blk(32, {0, 1, 1}) + Int(33, 2) + Blk(34, S32({5, -9})) + Int(131, 4) + End;
   const Bytes Teleport =
       List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
-  // Chunk 113 belongs to an object not built yet, 120 to none: both are passed over.
+  // Both passed over: chunk 113, the map interpreter, as the hero stores no map save counter
+  // (the map unit was saved since), and 120, which belongs to no object.
   WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + HeroOnTheMap() + Blk(113, {7, 7, 7}) +
                    Blk(110, Teleport) + Blk(120, {1, 2, 3, 4}));
   LcfgSystem->SetSwitch(9, 1);
@@ -328,9 +335,8 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
   EXPECT_EQ(LcfgTeleport->Find(6)->Y, 2);
 }
 
-TEST_F(SaveDataTest, ASaveFromBeforeItsObjectsExistedLoadsThemAsANewGameHasThem) {
-  // Every chunk the empty record (or list) an object not built yet was saved as, but the hero's,
-  // who stands on the map.
+TEST_F(SaveDataTest, ASaveOfEmptyRecordsLoadsTheObjectsAsANewGameHasThem) {
+  // Every chunk the empty record (or list), but the hero's, who stands on the map.
   Bytes File = Magic();
   for (uint32_t Id = 100; Id <= 114; ++Id) File = File + (Id == 104 ? HeroOnTheMap() : Blk(Id, End));
   WriteSlot(4, File);
@@ -1063,8 +1069,8 @@ TEST_F(SaveDataTest, EverySavedRecordDescribesOnlyTheIdsItListsForTheWriter) {
 
 // The writer reaches plain fields in place, from the class's plan; the general route asks
 // DefineField for every chunk. Every record class of the database, a map unit, the map tree and
-// the save, filled with values other than their defaults, writes the same bytes both ways in both
-// editions.
+// the save writes the same bytes both ways in both editions: cleared, filled with values other
+// than their defaults, and with every other chunk at its default, which both routes leave out.
 TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     EditionGuard Guard(E);
@@ -1119,16 +1125,42 @@ TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
         {"teleports", *LcfgTeleport},
         {"saved common events", *LcfgCommonEvent},
     };
-    for (const auto& [Name, List] : Lists) hand::FillFields(List, 0);
-    for (const auto& [Name, Record] : Records) hand::FillFields(Record);
     const std::string Edition = E == TEdition::Nova ? " (newer edition)" : " (older edition)";
-    for (const auto& [Name, List] : Lists) {
-      const auto [InPlace, Asked] = hand::WrittenBothWays(List);
-      EXPECT_EQ(InPlace, Asked) << Name << Edition;
-    }
-    for (const auto& [Name, Record] : Records) {
-      const auto [InPlace, Asked] = hand::WrittenBothWays(Record);
-      EXPECT_EQ(InPlace, Asked) << Name << Edition;
+    struct TCase {
+      const char* Name;
+      // Empty: the records cleared, and each list cleared with two fresh items.
+      std::optional<hand::TFill> Fill;
+    };
+    const TCase Cases[] = {
+        {"cleared", std::nullopt},
+        {"every chunk other than its default", hand::TFill::Every},
+        {"the even chunks at their defaults", hand::TFill::OddIds},
+        {"the odd chunks at their defaults", hand::TFill::EvenIds},
+    };
+    for (const TCase& Case : Cases) {
+      const std::string Where = std::string(", ") + Case.Name + Edition;
+      for (const auto& [Name, List] : Lists) {
+        if (Case.Fill) {
+          hand::FillFields(List, 0, *Case.Fill);
+        } else {
+          List.Clear();
+          for (int32_t Id = 1; Id <= 2; ++Id) List.FindOrCreate(Id);
+        }
+      }
+      for (const auto& [Name, Record] : Records) {
+        if (Case.Fill)
+          hand::FillFields(Record, 0, *Case.Fill);
+        else
+          Record.Clear();
+      }
+      for (const auto& [Name, List] : Lists) {
+        const auto [InPlace, Asked] = hand::WrittenBothWays(List);
+        EXPECT_EQ(InPlace, Asked) << Name << Where;
+      }
+      for (const auto& [Name, Record] : Records) {
+        const auto [InPlace, Asked] = hand::WrittenBothWays(Record);
+        EXPECT_EQ(InPlace, Asked) << Name << Where;
+      }
     }
   }
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_ChipSet.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "tests/media/GraphicTestKit.h"
+#include "tests/testkit/Published.h"
 
 using namespace graphictest;
 
@@ -190,6 +192,10 @@ TEST_F(CharSetGraphicTest, LoadingAMapPreloadsItsPageGraphics) {
     TLcfMap Written;
     Written.SaveToFile((Dir.Path() / "Game" / "Map0002.lmu").string());
   }
+  // The database's tile sets, which a map's load looks its own up in.
+  TLcfChipSet ChipSets;
+  ChipSets.SetCount(1);
+  const testkit::TPublished Database(LcfChipSet, ChipSets);
   TLcfMap Map;
   AttachCharSetGraphic(Map, Graphic, [](const TLcfMap&, std::vector<std::string>& Names) {
     Names = {"A", "", "a", "b"};

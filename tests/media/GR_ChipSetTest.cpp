@@ -9,6 +9,7 @@
 #include "data/LD_ChipSet.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/media/GraphicTestKit.h"
+#include "tests/testkit/Published.h"
 
 using namespace graphictest;
 
@@ -411,7 +412,8 @@ TEST_F(ChipSetGraphicTest, LoadingAMapHandsItsTileSetToTheGraphic) {
   }
   TLcfMap Map;
   Map.LowerLayer.MatchingBlocks[0] = 5;
-  AttachChipSetGraphic(Map, ChipSets, Graphic);
+  const testkit::TPublished Database(LcfChipSet, ChipSets);
+  AttachChipSetGraphic(Map, Graphic);
   Map.LoadById(1);
   EXPECT_EQ(Graphic.ChipSet(), Item);
   EXPECT_EQ(Graphic.ImageName(), "cells");

@@ -443,7 +443,9 @@ TEST_F(BattleTest, TheTimerCountingInBattleAbortsItAtZeroSeconds) {
 }
 
 TEST_F(BattleTest, BattlePagesRunOnceARoundAndOneOfThemAbortsTheBattle) {
-  TScenesHost Host;
+  TProgramScenes Program = ProgramScenes();
+  TScenesHost Host(
+      {Program.Display, *Message, *Pool, Program.Field, Program.SaveFile, Program.Name, Program.Shop});
   SetLcfgHost(&Host);
   LcfBattleHandOver = Scene.get();
   TLcfMonGroupItem& G = *LcfMonGroup->FindOrCreate(1);

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,7 +264,14 @@ TEST_F(BattleSceneTest, AVictoryGivesItsExperienceToTheMembersStillStandingOnly)
   for (int32_t K : {1, 2}) LcfgMonster->FindOrCreate(K)->Setup(1);
   Actor(1).Hp = 0;
   const int32_t Standing = Actor(0).Exp, Fallen = Actor(1).Exp, Gold = LcfgPartyInfo->Gold;
+  // The player reads the victory's messages through, a page at a time, as the program shows them.
+  int Polls = 0;
+  InputUpdate = [&] {
+    if (++Polls > 5000) throw std::runtime_error("the victory's messages never closed");
+    Input(Polls % 10 == 0 ? platform::vk::Return : 0);
+  };
   EXPECT_THROW(Scene->Victory(), ELcfBattleEnd);
+  InputUpdate = nullptr;
   EXPECT_EQ(Actor(0).Exp, Standing + 14);
   EXPECT_EQ(Actor(1).Exp, Fallen) << "a fallen member gains nothing";
   EXPECT_EQ(LcfgPartyInfo->Gold, Gold + 10);
@@ -302,7 +311,7 @@ TEST_F(BattleSceneTest, ATimerCountingInBattleAbortsTheBattleWhenItRunsOut) {
 }
 
 TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGave) {
-  testkit::TTestHostOf<TScenesHost> Host;
+  testkit::TTestHostOf<TScenesHost> Host(ProgramScenes());
   // The map's hand-over rolls a condition from the terrain when the event gave none.
   Host.Encounter = [](const TLcfgEncounterBattle& E) {
     LcfBattleScene->Condition =
@@ -318,7 +327,7 @@ TEST_F(BattleSceneTest, AnEventsBattleTakesItsOwnConditionOverTheOneTheTerrainGa
 }
 
 TEST_F(BattleSceneTest, AnEventsBattleTakesALayoutValueOnlyWithABackgroundFile) {
-  testkit::TTestHostOf<TScenesHost> Host;
+  testkit::TTestHostOf<TScenesHost> Host(ProgramScenes());
   Host.Encounter = [](const TLcfgEncounterBattle& E) { LcfBattleScene->Layout = E.Layout; };
   struct TCase {
     bool TakesLayout;
@@ -394,7 +403,8 @@ class BattleCommandTest : public BattleSceneTest {
  protected:
   void SetUp() override {
     BattleSceneTest::SetUp();
-    SetLcfgHost(&Host);
+    Host.emplace(ProgramScenes());
+    SetLcfgHost(&*Host);
   }
   void TearDown() override {
     SetLcfgHost(nullptr);
@@ -408,7 +418,7 @@ class BattleCommandTest : public BattleSceneTest {
     B.PushFrame(0, scriptkit::Script({C, scriptkit::SetVar(1, 1, 1), {CmdBattleBranchEnd, 0}}));
     for (int I = 0; I < 10 && B.IsRunning(); ++I) B.Step();
   }
-  TScenesHost Host;
+  std::optional<TScenesHost> Host;
 };
 
 TEST_F(BattleCommandTest, CommandsActOnTheRunningBattleAndIgnoreWhatLiesOutsideIt) {
@@ -682,7 +692,8 @@ TEST_F(BattleSceneTest, TheTargetCursorStandsAtTheEnemysRightEdgeOverAnOpenMessa
   // A message an event opened, lying over the enemy.
   TLcfMessageWindow Box;
   static_cast<TLcfWindow&>(Box).SetUp(0, 160, 320, 80, false);
-  LcfMessageWindow = &Box;
+  std::optional<scenetest::TPublishedScene<TLcfMessageWindow>> Published;
+  Published.emplace(LcfMessageWindow, Box);
   Enemy(0).Sheet().SetSize(48, 40);
   Enemy(0).ScreenX = 100, Enemy(0).ScreenY = 190;
   Scene->MonsterWindow().SetUp();
@@ -695,7 +706,7 @@ TEST_F(BattleSceneTest, TheTargetCursorStandsAtTheEnemysRightEdgeOverAnOpenMessa
     return P;
   };
   Scene->Draw();
-  LcfMessageWindow = nullptr;
+  Published.reset();
   EXPECT_EQ(Scene->TargetCursorX, 124) << "centre 100 and half of 48";
   EXPECT_EQ(Scene->TargetCursorY, 190);
   const std::vector<uint16_t> Drawn = Pixels();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@
 #include "scenes/GameShopScene.h"
 #include "scenes/GameTitle.h"
 #include "tests/data/EditionGuard.h"
+#include "tests/scenes/ProgramScenes.h"
 #include "tests/scenes/SoundLog.h"
 #include "tests/testkit/TestHost.h"
 #include "tests/testkit/TestKit.h"
@@ -150,6 +153,9 @@ class FieldScene : public ::testing::Test {
   std::unique_ptr<TLcfgSaveData> Save;
   // The map scene's pending teleport, performed at once.
   testkit::TInstalledHost Host;
+  // The other scenes the main form makes, published as it does; the pool, the window and the map
+  // scene below are the test's own.
+  scenetest::TProgramScenesRig Others;
   TLcfMessagePool Pool;
   TLcfMessageWindow Window;
   TLcfFieldScene Field;
@@ -477,7 +483,8 @@ class DemoEvents : public FieldScene {
  protected:
   void SetUp() override {
     FieldScene::SetUp();
-    SetLcfgHost(&Host);
+    Host.emplace(TProgramScenes{Draw, Window, Pool, Field, Others.SaveFile, Others.Name, Others.Shop});
+    SetLcfgHost(&*Host);
   }
   void TearDown() override {
     SetLcfgHost(nullptr);
@@ -517,7 +524,7 @@ class DemoEvents : public FieldScene {
   }
   int32_t Var(int32_t Id) const { return LcfgSystem->GetVariable(Id); }
 
-  TScenesHost Host;
+  std::optional<TScenesHost> Host;
 };
 
 TEST_F(DemoEvents, TheChestSetsItsSwitchAndVariableGivesTheGoldAndSaysSo) {
@@ -657,7 +664,7 @@ TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
     WriteSaves(C.Saves);
     TLcfTitleScene Title;
     TLcfSaveFileScene Saves;
-    LcfSaveFileScene = &Saves;
+    const scenetest::TPublishedScene Published(LcfSaveFileScene, Saves);
     LcfgSystem->SetScene(TSceneId::Title);
     Title.Update();
     EXPECT_TRUE(Title.ContinueAvailable());
@@ -678,7 +685,6 @@ TEST_F(TitleAndSaves, ContinueOpensTheLoadScreenOnTheNewestSlot) {
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Title));
     Title.Update();
     EXPECT_EQ(Title.CommandWindow().CursorIndex, TLcfTitleScene::RowContinue);
-    LcfSaveFileScene = nullptr;
   }
 }
 
@@ -881,6 +887,39 @@ TEST_F(TitleAndSaves, ASaveGoneSinceTheScreenOpenedBuzzesAndLoadsNothing) {
     EXPECT_EQ(scenetest::TSoundLog::Take(), std::vector<int>{int(TSystemSound::Buzzer)});
     EXPECT_TRUE(LcfgSystem->InScene(TSceneId::SaveFile));
     EXPECT_TRUE(Saves.Started);
+  }
+}
+
+// The save chosen is read once: the bytes that proved good before the fade-out are the ones
+// loaded after it, whatever becomes of the file meanwhile.
+TEST_F(TitleAndSaves, TheSaveThatProvedGoodLoadsThoughItsFileGoesDuringTheFadeOut) {
+  for (const bool Remove : {true, false}) {
+    SCOPED_TRACE(Remove ? "removed" : "overwritten with other bytes");
+    scenetest::TSoundLog Sounds;
+    const int32_t SavedMap = LcfgParty->MapId;
+    ASSERT_NE(SavedMap, 0);
+    TLcfSaveFileScene Saves;
+    OpenLoadScreenOnOneSave(Saves);
+    ASSERT_EQ(LcfgParty->MapId, 0);
+    const int Before = Waits;
+    OnFrame = [&] {
+      if (Waits != Before + 10) return;
+      if (Remove)
+        std::filesystem::remove(TLcfgSaveData::SlotPath(1));
+      else
+        std::ofstream(TLcfgSaveData::SlotPath(1), std::ios::binary | std::ios::trunc) << "not a save";
+    };
+    scenetest::TSoundLog::Take();
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    OnFrame = nullptr;
+    ASSERT_GT(Waits, Before + 10);
+    const std::vector<int> Played = scenetest::TSoundLog::Take();
+    EXPECT_EQ(std::count(Played.begin(), Played.end(), int(TSystemSound::Buzzer)), 0);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+    EXPECT_EQ(LcfgParty->MapId, SavedMap) << "the save is loaded";
+    WriteSaves({{1, 100}});
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
   {
     System->SceneRequest = 1;
     TLcfSaveFileScene SaveScene;
-    LcfSaveFileScene = &SaveScene;
+    const scenetest::TPublishedScene Published(LcfSaveFileScene, SaveScene);
     TScene S;
     Step(S);
     Command(S, 3);
@@ -302,7 +302,6 @@ TEST_F(MenuSceneTest, ExitsAndTheirFrames) {
     Step(S);
     EXPECT_EQ(S.CommandWindow().CursorIndex, 0);
     EXPECT_FALSE(SaveScene.BackToMenu);
-    LcfSaveFileScene = nullptr;
   }
   // Escape: paid, 25 frames out, the hero at the escape point, the map in over 50.
   {

@@ -351,8 +351,9 @@ TEST_F(MessageWindowTest, InnWithTooLittleGoldOnlyBuzzesOnStay) {
 TEST_F(MessageWindowTest, TheInnCommandAsksInInnModeWithTheFace) {
   LcfgPartyInfo->Gold = 10;
   TMessage W;
-  LcfMessageWindow = &W;
-  TScenesHost Host;
+  const scenetest::TPublishedScene<TLcfMessageWindow> Published(LcfMessageWindow, W);
+  TProgramScenes Scenes = ProgramScenes();
+  TScenesHost Host({Scenes.Display, W, Scenes.Pool, Scenes.Field, Scenes.SaveFile, Scenes.Name, Scenes.Shop});
   SetLcfgHost(&Host);
   TLcfgScripter S;
   TLcfEventScriptList Inn;
@@ -369,7 +370,6 @@ TEST_F(MessageWindowTest, TheInnCommandAsksInInnModeWithTheFace) {
   EXPECT_EQ(W.Sounds, std::vector<int>{3});
   EXPECT_EQ(W.ClosingStep, 0) << "the stay is refused";
   SetLcfgHost(nullptr);
-  LcfMessageWindow = nullptr;
 }
 
 TEST_F(MessageWindowTest, NumberInputDigitsWrapAndTheNumberGoesToTheVariable) {

@@ -89,7 +89,7 @@ TEST_F(PrimeMenuTest, FiveFixedCommandsWhateverTheDatabaseLists) {
 TEST_F(PrimeMenuTest, SavingGoesToTheSaveSceneAndComesBackOntoTheSaveCommand) {
   Party({1});
   TLcfSaveFileScene SaveScene;
-  LcfSaveFileScene = &SaveScene;
+  const scenetest::TPublishedScene Published(LcfSaveFileScene, SaveScene);
   TScene S;
   Step(S);
   Command(S, 3);
@@ -98,7 +98,6 @@ TEST_F(PrimeMenuTest, SavingGoesToTheSaveSceneAndComesBackOntoTheSaveCommand) {
   System->SceneRequest = 1;
   Step(S);
   EXPECT_EQ(S.CommandWindow().CursorIndex, 3);
-  LcfSaveFileScene = nullptr;
 }
 
 TEST_F(PrimeMenuTest, PartyWindowShowsSixDigitExperienceAndThreeDigitHpAndSp) {

@@ -37,9 +37,11 @@ void WindowTest::SetUp() {
   LcfgSystem->SetScene(TSceneId::Title);
   Keyboard = std::make_unique<TMultiInput>(Keys, App, Timers, Joystick);
   MultiInput = Keyboard.get();
+  Scenes = std::make_unique<scenetest::TProgramScenesRig>();
 }
 
 void WindowTest::TearDown() {
+  Scenes.reset();
   MultiInput = nullptr;
   Keyboard.reset();
   Save.reset();

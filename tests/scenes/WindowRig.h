@@ -17,6 +17,7 @@
 #include "platform/headless/Headless.h"
 #include "scenes/GameWindows.h"
 #include "tests/media/InputFakes.h"
+#include "tests/scenes/ProgramScenes.h"
 #include "tests/testkit/TestKit.h"
 
 namespace windowtest {
@@ -66,6 +67,10 @@ class WindowTest : public ::testing::Test {
   inputfakes::FakeTimers Timers;
   inputfakes::FakeJoystick Joystick;
   std::unique_ptr<TMultiInput> Keyboard;
+  // The message window and pool and the scenes the main form makes, published as it does.
+  std::unique_ptr<scenetest::TProgramScenesRig> Scenes;
+  // What the main form hands the scenes' host.
+  TProgramScenes ProgramScenes() { return Scenes->For(*Display); }
 };
 
 // The pixels of a sheet, row after row.

@@ -13,6 +13,7 @@ namespace testkit {
 template <class TBase>
 class TTestHostOf : public TBase {
  public:
+  using TBase::TBase;
   // ---- the message pool, the scenes, the program
   std::function<void(const std::string& Line)> PoolMessage;
   // The hero's encounter handing its battle over.
