@@ -100,6 +100,15 @@ std::vector<std::pair<uint32_t, Bytes>> ChunksOf(const std::vector<uint8_t>& Fil
   return Chunks;
 }
 
+// A save file of those chunks in the order given: the ids not named are left out.
+Bytes InOrder(const std::vector<std::pair<uint32_t, Bytes>>& Chunks, const std::vector<uint32_t>& Order) {
+  Bytes Out = Magic();
+  for (const uint32_t Id : Order)
+    for (const auto& [ChunkId, Payload] : Chunks)
+      if (ChunkId == Id) Out = Out + V(Id) + V(uint32_t(Payload.size())) + Payload;
+  return Out;
+}
+
 // Everything but the header: what a header-only read must leave alone.
 Bytes GameBytes() {
   TByteWriter W;
@@ -811,13 +820,7 @@ TEST_F(SaveDataTest, ALoadLeavesWhatAResetAndAPlainReadLeaveWhateverTheChunkOrde
   LcfgPlayer->GetById(3)->Name = "Kai";
   Save->SaveSlot(3);
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(3)));
-  const auto File = [&](std::vector<uint32_t> Order) {
-    Bytes Out = Magic();
-    for (const uint32_t Id : Order)
-      for (const auto& [ChunkId, Payload] : Chunks)
-        if (ChunkId == Id) Out = Out + V(Id) + V(uint32_t(Payload.size())) + Payload;
-    return Out;
-  };
+  const auto File = [&](const std::vector<uint32_t>& Order) { return InOrder(Chunks, Order); };
   const struct {
     const char* Name;
     Bytes File;
@@ -863,13 +866,7 @@ TEST_F(SaveDataTest, TheLoadedHeroShowsTheLoadedLeaderWhateverTheChunkOrder) {
   ASSERT_EQ(LcfgParty->SpriteFile, "Changed");
   Save->SaveSlot(3);
   const auto Chunks = ChunksOf(testkit::ReadFile(SlotFile(3)));
-  const auto File = [&](std::vector<uint32_t> Order) {
-    Bytes Out = Magic();
-    for (const uint32_t Id : Order)
-      for (const auto& [ChunkId, Payload] : Chunks)
-        if (ChunkId == Id) Out = Out + V(Id) + V(uint32_t(Payload.size())) + Payload;
-    return Out;
-  };
+  const auto File = [&](const std::vector<uint32_t>& Order) { return InOrder(Chunks, Order); };
   const struct {
     const char* Name;
     Bytes File;
