@@ -77,7 +77,8 @@ TEST(ReplayScript, RefusesBadLinesSayingWhy) {
   // clang-format on
   for (const auto& [Script, Why] : Cases) {
     SCOPED_TRACE(Script);
-    const std::string Message = testkit::MessageOf([&] { ParseReplayScript(Script); });
+    const char* const Line = Script;  // a lambda may not capture a structured binding in C++20
+    const std::string Message = testkit::MessageOf([Line] { ParseReplayScript(Line); });
     EXPECT_NE(Message.find(Why), std::string::npos) << Message;
   }
 }
