@@ -8,6 +8,11 @@ function(kavren_target_options Target)
   target_include_directories(${Target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Debug sections compressed: they are most of every test program, and a full test run would
+# otherwise leave about 12 GB under its build folders.
+add_compile_options(-gz)
+add_link_options(-gz)
+
 if(KAVREN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -20,7 +25,11 @@ set(KAVREN_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts
 # kavren_library(NAME SOURCES... [LINK libs...])
 function(kavren_library Name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  add_library(${Name} STATIC ${ARG_SOURCES})
+  if(KAVREN_SHARED_LIBS)
+    add_library(${Name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${Name} STATIC ${ARG_SOURCES})
+  endif()
   kavren_target_options(${Name})
   if(ARG_LINK)
     target_link_libraries(${Name} PUBLIC ${ARG_LINK})
