@@ -180,8 +180,9 @@ bool StaysOnLetters(const std::string& Path, FileSystem::Folders Within, bool Do
 // Where a look-up confined to some folders may list a folder to match a name's letter case: only
 // inside those folders, once every link is followed. A name whose letters climb out of them by
 // ".." is refused before anything is looked up; one that leads out through a link is refused at
-// the first folder outside that it would have listed, before that folder is opened. A folder on the way to one of them as written (a save folder not made yet) is
-// not listed either: what is not there as written is not there.
+// the first folder outside that it would have listed, before that folder is opened. A folder on
+// the way to one of them as written (a save folder not made yet) is not listed either: what is not
+// there as written is not there.
 class TConfinement {
  public:
   explicit TConfinement(FileSystem::Folders Within) : FWithin(Within) {}
