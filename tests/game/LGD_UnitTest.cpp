@@ -367,6 +367,9 @@ TEST_F(AttributeTest, RatesAtTheEndsOfTheirRangeHoldTheDamageInside32Bits) {
       {Max, Max, Max},
       {Max, 0, 0},
       {Max, 1, 106729937},  // 497 x Max div 100 = 10672993725, div 100 again
+      // 10672993725 x 2^30 passes the 64-bit range before its division: held at the top,
+      // never wrapped to a loss
+      {Max, 1073741824, Max},
       {Max, -100, -497},    // a negative rate: the lower alone
       {Min, 50, Min},
       {Min, Min, Min},
