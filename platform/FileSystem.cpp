@@ -576,6 +576,7 @@ FileSystem::WriteCalls CurrentWriteCalls() {
   if (!Calls.FlushFile) Calls.FlushFile = [](int Fd) { return fsync(Fd); };
   if (!Calls.Rename) Calls.Rename = [](const char* From, const char* To) { return std::rename(From, To); };
   if (!Calls.FlushFolder) Calls.FlushFolder = [](int Fd) { return fsync(Fd); };
+  if (!Calls.Lock) Calls.Lock = [](int Fd, int Operation) { return flock(Fd, Operation); };
   return Calls;
 }
 
@@ -640,7 +641,7 @@ bool SameFile(const struct stat& A, const struct stat& B) {
 // Removes the temporary files of writes of Base in the folder Folder that no live writer holds:
 // one whose lock is taken is being written and stays. A link by such a name (no writer makes one)
 // is removed itself, never followed; a folder or anything else by such a name stays.
-void RemoveLeftovers(int Folder, const std::string& Base) {
+void RemoveLeftovers(int Folder, const std::string& Base, const FileSystem::WriteCalls& Calls) {
   const int ListFd = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (ListFd < 0) return;
   DIR* List = fdopendir(ListFd);
@@ -665,7 +666,7 @@ void RemoveLeftovers(int Folder, const std::string& Base) {
     struct stat Open {};
     // Locked, the file is no live writer's; the name must still be that file, as a writer that
     // finished has renamed it away and released its lock.
-    if (flock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Open) == 0 &&
+    if (Calls.Lock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Open) == 0 &&
         fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named))
       unlinkat(Folder, Name.c_str(), 0);
     close(Fd);
@@ -674,7 +675,8 @@ void RemoveLeftovers(int Folder, const std::string& Base) {
 
 // Makes this write's temporary file in Folder, new and locked, and names it in Name. A name taken
 // already is never opened: another is tried. -1 with the error number otherwise.
-int CreateTemporary(int Folder, const std::string& Base, std::string& Name, int& Error) {
+int CreateTemporary(int Folder, const std::string& Base, const FileSystem::WriteCalls& Calls,
+                    std::string& Name, int& Error) {
   for (int Try = 0; Try < 100; ++Try) {
     Name = TemporaryName(Base);
     const int Fd = openat(Folder, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -687,7 +689,7 @@ int CreateTemporary(int Folder, const std::string& Base, std::string& Name, int&
     // removed it: a file still named after the lock is this write's own to the end.
     struct stat Open {
     }, Named{};
-    const int Locked = flock(Fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    const int Locked = Calls.Lock(Fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (Locked == 0 && fstat(Fd, &Open) == 0 &&
         fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named)) {
       Error = 0;
@@ -726,17 +728,17 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     Why.Reason = "its folder: " + ErrnoReason(errno);
     return false;
   }
-  RemoveLeftovers(Folder, Base);
+  const WriteCalls Calls = CurrentWriteCalls();
+  RemoveLeftovers(Folder, Base, Calls);
   std::string Temp;
   int Error = 0;
-  const int Fd = CreateTemporary(Folder, Base, Temp, Error);
+  const int Fd = CreateTemporary(Folder, Base, Calls, Temp, Error);
   if (Fd < 0) {
     close(Folder);
     Why.Reason = "no temporary file made beside it: " + ErrnoReason(Error);
     return false;
   }
   const std::string TempPath = (Target.parent_path() / Temp).string();
-  const WriteCalls Calls = CurrentWriteCalls();
   size_t Done = 0;
   try {
     while (Done < Bytes.size()) {

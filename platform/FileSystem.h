@@ -93,6 +93,9 @@ class FileSystem {
     std::function<int(int Fd)> FlushFile = {};
     std::function<int(const char* From, const char* To)> Rename = {};
     std::function<int(int FolderFd)> FlushFolder = {};
+    // The lock a write takes on its temporary file, and the one a sweep for leftovers takes on a
+    // file it found (flock's operations).
+    std::function<int(int Fd, int Operation)> Lock = {};
   };
   static void SetWriteCallsForTests(WriteCalls Calls);
   // Shift-JIS (code page 932) text as UTF-8; empty when Text is not valid Shift-JIS.
