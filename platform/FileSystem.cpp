@@ -434,11 +434,11 @@ int OpenForReading(const std::string& Path, FileSystem::Failure& Why, FileSystem
   return Native.empty() ? -1 : OpenRegular(Native, !Within.empty(), Why.Reason, St);
 }
 
-// Reads up to Bytes.size() bytes; the vector shrinks to what the file held.
-bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
+// Reads up to Bytes.size() bytes from Offset on; the vector shrinks to what the file held.
+bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason, uint64_t Offset = 0) {
   size_t Done = 0;
   while (Done < Bytes.size()) {
-    const ssize_t N = read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    const ssize_t N = pread(Fd, Bytes.data() + Done, Bytes.size() - Done, off_t(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
       Reason = std::strerror(errno);
@@ -452,17 +452,22 @@ bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   return true;
 }
 
-// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes, or
-// its first Count bytes when there are more; closes Fd.
+// Whether the open file whose status is St holds at most MaxBytes; Why says so when not.
+bool WithinLimit(const struct stat& St, size_t MaxBytes, FileSystem::Failure& Why) {
+  if (St.st_size >= 0 && uint64_t(St.st_size) <= MaxBytes) return true;
+  Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
+  return false;
+}
+
+// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes;
+// closes Fd.
 bool ReadOpened(int Fd, const struct stat& St, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                FileSystem::Failure& Why, size_t Count = SIZE_MAX) {
-  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
-    close(Fd);
-    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
-    return false;
+                FileSystem::Failure& Why) {
+  bool Read = WithinLimit(St, MaxBytes, Why);
+  if (Read) {
+    Bytes.resize(size_t(St.st_size));
+    Read = ReadInto(Fd, Bytes, Why.Reason);
   }
-  Bytes.resize(std::min(size_t(St.st_size), Count));
-  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
   close(Fd);
   return Read;
 }
@@ -505,13 +510,14 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                                            std::vector<uint8_t>& Bytes, Failure& Why,
                                                            Folders Within) {
-  uint64_t Size = 0;
-  return ReadFileStartIfPresent(Path, SIZE_MAX, MaxBytes, Bytes, Size, Why, Within);
+  return ReadFilePartsIfPresent(
+      Path, MaxBytes, [&](uint64_t Size, const ReadAt& Read) { return Read(0, size_t(Size), Bytes); }, Why,
+      Within);
 }
 
-FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Path, size_t Count,
-                                                           size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                                                           uint64_t& Size, Failure& Why, Folders Within) {
+FileSystem::ReadOutcome FileSystem::ReadFilePartsIfPresent(const std::string& Path, size_t MaxBytes,
+                                                           const ReadParts& Parts, Failure& Why,
+                                                           Folders Within) {
   TConfinement Confine(Within);
   TResolved R = ResolveWhole(Path, &Confine);
   if (Confine.Refused()) {
@@ -543,8 +549,15 @@ FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Pa
   struct stat St {};
   const int Fd = OpenRegular(Open, Confine.Confines(), Why.Reason, St);
   if (Fd < 0) return ReadOutcome::Failed;
-  Size = uint64_t(std::max<off_t>(St.st_size, 0));
-  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why, Count);
+  bool Read = WithinLimit(St, MaxBytes, Why);
+  if (Read) {
+    const uint64_t Size = uint64_t(St.st_size);
+    Read = Parts(Size, [&](uint64_t Offset, size_t Count, std::vector<uint8_t>& Bytes) {
+      Bytes.resize(Offset < Size ? size_t(std::min<uint64_t>(Count, Size - Offset)) : 0);
+      return ReadInto(Fd, Bytes, Why.Reason, Offset);
+    });
+  }
+  close(Fd);
   return Read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
