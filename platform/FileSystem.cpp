@@ -140,22 +140,65 @@ bool Contains(const std::string& Folder, const std::string& Real) {
 constexpr const char* OutsideReason = "outside the game's folders";
 
 // The components of a path that are neither empty nor ".".
-std::vector<std::string> Components(const std::string& Path) {
-  std::vector<std::string> Parts = Split(Path, true);
+std::vector<std::string> Components(const std::string& Path, bool DoubleByteAware = true) {
+  std::vector<std::string> Parts = Split(Path, DoubleByteAware);
   std::erase(Parts, std::string("."));
   return Parts;
 }
 
+// The components of a path, made absolute with the current folder's when Absolute asks for it
+// and the path is relative. Nothing is looked up but the current folder's name.
+std::vector<std::string> ComponentsFrom(const std::string& Path, bool DoubleByteAware, bool Absolute) {
+  std::vector<std::string> Parts = Components(Path, DoubleByteAware);
+  if (!Absolute || IsAbsolute(Path)) return Parts;
+  std::error_code Ec;
+  std::vector<std::string> Whole = Components(std::filesystem::current_path(Ec).string(), false);
+  Whole.insert(Whole.end(), Parts.begin(), Parts.end());
+  return Whole;
+}
+
+// Whether the letters of Path alone keep it inside one of Within, split as the look-up splits it
+// (at every "\" or not at the second byte of a double-byte character): a path that never climbs
+// by ".." does; one that does must begin with one of the folders, part for part as written, and
+// climb no higher than that folder after it. Nothing outside is looked at to tell.
+bool StaysOnLetters(const std::string& Path, FileSystem::Folders Within, bool DoubleByteAware) {
+  const std::vector<std::string> Parts = Components(Path, DoubleByteAware);
+  if (std::find(Parts.begin(), Parts.end(), "..") == Parts.end()) return true;
+  return std::any_of(Within.begin(), Within.end(), [&](const std::string& Folder) {
+    if (Folder.empty()) return false;
+    const bool Absolute = IsAbsolute(Path) || IsAbsolute(Folder);
+    const std::vector<std::string> Whole = ComponentsFrom(Path, DoubleByteAware, Absolute);
+    const std::vector<std::string> Base = ComponentsFrom(Folder, DoubleByteAware, Absolute);
+    if (Whole.size() < Base.size() || !std::equal(Base.begin(), Base.end(), Whole.begin())) return false;
+    ptrdiff_t Depth = 0;
+    for (auto It = Whole.begin() + ptrdiff_t(Base.size()); It != Whole.end(); ++It)
+      if ((Depth += *It == ".." ? -1 : 1) < 0) return false;
+    return true;
+  });
+}
+
 // Where a look-up confined to some folders may list a folder to match a name's letter case: only
-// inside those folders, once every link is followed. A name that climbs out of them, by ".." or
-// through a link, is refused at the first folder outside that it would have listed, before that
-// folder is opened. A folder on the way to one of them as written (a save folder not made yet) is
-// not listed either: what is not there as written is not there.
+// inside those folders, once every link is followed. A name whose letters climb out of them by
+// ".." is refused before anything is looked up; one that leads out through a link is refused at
+// the first folder outside that it would have listed, before that folder is opened. A folder on
+// the way to one of them as written (a save folder not made yet) is not listed either: what is not
+// there as written is not there.
 class TConfinement {
  public:
   explicit TConfinement(FileSystem::Folders Within) : FWithin(Within) {}
   bool Confines() const { return !FWithin.empty(); }
   bool Refused() const { return FRefused; }
+  // Refused on its letters alone, before anything was looked up.
+  bool RefusedOnLetters() const { return FOnLetters; }
+  // Whether Path may be looked up at all: a path whose letters climb out of the folders is refused
+  // before any system call, so that nothing outside is even looked at (whether a file there
+  // exists, where a link there leads).
+  bool MayLookUp(const std::string& Path) {
+    if (FWithin.empty() || (StaysOnLetters(Path, FWithin, true) && StaysOnLetters(Path, FWithin, false)))
+      return true;
+    FRefused = FOnLetters = true;
+    return false;
+  }
   // Whether Dir may be listed; a folder outside marks the look-up refused.
   bool MayList(const std::string& Dir) {
     if (FWithin.empty()) return true;
@@ -195,6 +238,7 @@ class TConfinement {
   FileSystem::Folders FWithin;
   std::optional<std::vector<std::string>> FRealFolders;
   bool FRefused = false;
+  bool FOnLetters = false;
 };
 
 // The longest prefix of a path's parts that exists: its native path and the number of parts it
@@ -287,7 +331,7 @@ TResolved ResolveParts(bool Absolute, const std::vector<std::string>& Parts, boo
 
 // The whole of Path resolved, or an empty native path: also when a confined look-up is refused.
 TResolved ResolveWhole(const std::string& Path, TConfinement* Confine = nullptr) {
-  if (Path.empty()) return {};
+  if (Path.empty() || (Confine != nullptr && !Confine->MayLookUp(Path))) return {};
   const bool Absolute = IsAbsolute(Path);
   TResolved R;
   // The path as written first, without splitting it: only a path that is not found so is taken
@@ -341,7 +385,8 @@ namespace {
 
 std::string NativeOf(const std::string& Path, TConfinement* Confine) {
   const auto Parts = Split(Path, true);
-  const TResolved R = ResolveParts(IsAbsolute(Path), Parts, true, Confine);
+  const bool LookUp = Confine == nullptr || Confine->MayLookUp(Path);
+  const TResolved R = LookUp ? ResolveParts(IsAbsolute(Path), Parts, true, Confine) : TResolved{};
   std::string Resolved = R.Native;
   if (R.Count == 0) {
     Resolved.clear();
@@ -365,12 +410,15 @@ std::string FileSystem::ToNativeWithin(const std::string& Path, Folders Within) 
 
 namespace {
 
-// Path as it reads with "." and ".." taken away, made absolute: how a refused path is named.
-std::string Lexical(const std::string& Path) {
+// How a refused path is named, made absolute. One whose letters climb out of the folders is named
+// as written, since nothing was looked up for it: its line is the same whether anything lies
+// outside or not. Any other is named as it reads with "." and ".." taken away.
+std::string RefusedName(const std::string& Path, TConfinement& Confine) {
   std::error_code Ec;
-  const std::string Written = FileSystem::PathAsWritten(Path);
+  const bool OnLetters = Confine.RefusedOnLetters();
+  const std::string Written = OnLetters ? NativeOf(Path, &Confine) : FileSystem::PathAsWritten(Path);
   const auto Absolute = std::filesystem::absolute(Written, Ec);
-  return Ec ? Written : Absolute.lexically_normal().string();
+  return Ec ? Written : OnLetters ? Absolute.string() : Absolute.lexically_normal().string();
 }
 
 // The native path to open for Path, filled into Why.Native as found; empty with Why.Reason when
@@ -380,7 +428,7 @@ std::string Locate(const std::string& Path, FileSystem::Failure& Why, FileSystem
   TConfinement Confine(Within);
   Why.Native = ResolveWhole(Path, &Confine).Native;
   if (Confine.Refused()) {
-    Why.Native = Lexical(Path);
+    Why.Native = RefusedName(Path, Confine);
     Why.Reason = OutsideReason;
     return "";
   }
@@ -521,7 +569,7 @@ FileSystem::ReadOutcome FileSystem::ReadFilePartsIfPresent(const std::string& Pa
   TConfinement Confine(Within);
   TResolved R = ResolveWhole(Path, &Confine);
   if (Confine.Refused()) {
-    Why.Native = Lexical(Path);
+    Why.Native = RefusedName(Path, Confine);
     Why.Reason = OutsideReason;
     return ReadOutcome::Refused;
   }

@@ -73,9 +73,10 @@ class FileSystem {
   // Whether the existing file or folder Native lies in one of Within once every link is
   // followed (true when Within is empty).
   static bool LiesWithin(const std::string& Native, Folders Within);
-  // As Resolve, for a path confined to Within (none confines nothing): a folder is listed to match
+  // As Resolve, for a path confined to Within (none confines nothing): a path whose letters climb
+  // out of them by ".." is refused before anything is looked up, and a folder is listed to match
   // a name's letter case only when it lies in one of them once every link is followed, so that a
-  // path leading out, by ".." or through a link, is refused before any folder outside is opened.
+  // path leading out through a link is refused before any folder outside is opened.
   // Empty when nothing is found or the path is refused; Outside tells the two apart. Where a path
   // found leads once its links are followed is for CheckRegularFile and the reads to check.
   static std::string ResolveWithin(const std::string& Path, Folders Within, bool& Outside);

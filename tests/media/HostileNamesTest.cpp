@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -213,13 +215,13 @@ TEST_F(HostileNamesTest, TheMissingMusicOrSoundLineListsNoFolderOutsideTheGame) 
   const TCase Cases[] = {
       {"Music", MusicExtensions, "NotThere", Root + "/Game/Music/NotThere.mid|wav|mp3, " +
                                                  Root + "/Rtp/Music/NotThere.mid|wav|mp3: no such file"},
-      {"Music", MusicExtensions, "..\\..\\outsideM\\x", Root + "/outsideM/x.mid: outside the game's folders"},
-      {"Music", MusicExtensions, "..\\..\\OUTSIDE\\x", Root + "/OUTSIDE/x.mid: outside the game's folders"},
+      {"Music", MusicExtensions, "..\\..\\outsideM\\x", Root + "/Game/Music/../../outsideM/x.mid: outside the game's folders"},
+      {"Music", MusicExtensions, "..\\..\\OUTSIDE\\x", Root + "/Game/Music/../../OUTSIDE/x.mid: outside the game's folders"},
       {"Music", MusicExtensions, Root + "/Outside/y", Root + "/Game/Music" + Root + "/Outside/y.mid|wav|mp3, " +
                                                           Root + "/Rtp/Music" + Root + "/Outside/y.mid|wav|mp3: no such file"},
       {"Sound", SoundExtensions, "Gone", Root + "/Game/Sound/Gone.wav, " +
                                              Root + "/Rtp/Sound/Gone.wav: no such file"},
-      {"Sound", SoundExtensions, "..\\..\\outsideS\\x", Root + "/outsideS/x.wav: outside the game's folders"},
+      {"Sound", SoundExtensions, "..\\..\\outsideS\\x", Root + "/Game/Sound/../../outsideS/x.wav: outside the game's folders"},
       {"Sound", SoundExtensions, Root + "/Outside/z", Root + "/Game/Sound" + Root + "/Outside/z.wav, " +
                                                           Root + "/Rtp/Sound" + Root + "/Outside/z.wav: no such file"},
   };
@@ -239,4 +241,79 @@ TEST_F(HostileNamesTest, TheMissingMusicOrSoundLineListsNoFolderOutsideTheGame) 
       if (P != Root + "/Game" && P != Root + "/Rtp" && P != Root + "/store") Outside.push_back(P);
     EXPECT_EQ(Outside, std::vector<std::string>{});
   }
+}
+
+// A name whose letters climb out of the game is refused on its letters alone: nothing outside is
+// looked at, not even to see whether a file there exists or where a link there leads, and the line
+// that names it is the same whether a file lies outside or not.
+TEST_F(HostileNamesTest, ANameThatClimbsOutIsRefusedOnItsLettersWithNothingOutsideLookedAt) {
+  const std::string Root = Dir.Path().string();
+  const struct {
+    const char* Folder;
+    const std::vector<std::string>& Extensions;
+  } Kinds[] = {{"Music", MusicExtensions}, {"Sound", SoundExtensions}, {"Picture", ImageExtensions}};
+  // Every file the names below would reach outside is a link to a real file there, so that any
+  // look-up of it shows.
+  Dir.Write("Outside/real", "RIFF");
+  std::vector<std::string> Exts;
+  for (const auto& K : Kinds)
+    for (const std::string& E : K.Extensions)
+      if (std::find(Exts.begin(), Exts.end(), E) == Exts.end()) Exts.push_back(E);
+  std::vector<testkit::LinkWatch> Watches;
+  const auto LayOutside = [&] {
+    for (const std::string& E : Exts) fs::create_symlink("real", Dir.Path() / ("Outside/x." + E));
+    for (const auto& W : Watches) W.Reset();
+  };
+  LayOutside();
+  for (const std::string& E : Exts) Watches.emplace_back(Dir.Path() / ("Outside/x." + E));
+  const bool Seen = Watches.front().Works();
+  if (!Seen) std::cerr << "No access times of links on this file system: only the lines are compared.\n";
+  const auto LookedAt = [&] {
+    std::vector<std::string> Links;
+    for (size_t I = 0; I < Exts.size(); ++I)
+      if (Seen && Watches[I].LookedAt()) Links.push_back("x." + Exts[I]);
+    for (const auto& W : Watches) W.Reset();
+    return Links;
+  };
+  for (const auto& K : Kinds) {
+    fs::create_directories(Dir.Path() / "Game" / K.Folder);
+    // A folder whose name ends in a Shift-JIS lead byte: read with every "\\" a delimiter, the name
+    // below climbs through it and out of the game, read as Shift-JIS it stays in.
+    fs::create_directories(Dir.Path() / "Game" / K.Folder / "\x95");
+  }
+  // clang-format off
+  const std::string Names[] = {
+      "..\\..\\Outside\\x",
+      "../../Outside/x",
+      "..\\Music\\..\\..\\Outside\\x",
+      "..\\..\\OUTSIDE\\X",
+      "\x95\\..\\..\\..\\Outside\\x",
+  };
+  // clang-format on
+  for (const auto& K : Kinds) {
+    for (const std::string& Name : Names) {
+      SCOPED_TRACE(std::string(K.Folder) + " " + Name);
+      // Where the line says the name was looked for, with a file outside and without one.
+      std::string Where[2];
+      for (const bool Outside : {true, false}) {
+        if (!Outside)
+          for (const std::string& E : Exts) fs::remove(Dir.Path() / ("Outside/x." + E));
+        std::string Path;
+        FindResourceFile(Name, K.Folder, K.Extensions, Path);
+        EXPECT_EQ(Path, Name);
+        Where[Outside] = LookupOf(Name);
+        if (Outside) {
+          EXPECT_EQ(LookedAt(), std::vector<std::string>{});
+        }
+      }
+      LayOutside();
+      EXPECT_EQ(Where[true], Where[false]);
+      EXPECT_NE(Where[true].find(": outside the game's folders"), std::string::npos) << Where[true];
+    }
+  }
+  // The name as written, from the folder it was looked for in.
+  std::string Path;
+  FindResourceFile("..\\..\\Outside\\x", "Music", MusicExtensions, Path);
+  EXPECT_EQ(LookupOf("..\\..\\Outside\\x"),
+            Root + "/Game/Music/../../Outside/x.mid: outside the game's folders");
 }

@@ -204,6 +204,10 @@ TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
   T.Write("Outside/Deep/x.mid", "secret");
   T.Write("GameX/Secret.mid", "secret");
   std::filesystem::create_directory_symlink(T.Path() / "Outside", T.Path() / "Game" / "Music" / "ldir");
+  // A link outside shows what no watch of opens sees: a look-up through it, or the link read.
+  std::filesystem::create_symlink("Secret.mid", T.Path() / "Outside" / "Linked.mid");
+  const testkit::LinkWatch Linked(T.Path() / "Outside" / "Linked.mid");
+  const bool LinksSeen = Linked.Works();
   const std::vector<std::string> Game{Root + "/Game/"};
   testkit::OpenWatch Watch(
       {T.Path(), T.Path() / "Outside", T.Path() / "Outside" / "Deep", T.Path() / "GameX"});
@@ -226,6 +230,9 @@ TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
       {Root + "/Game/Music/../../gamex/secret.mid", true},
       {Root + "/Game/../Outside/Deep/../SECRET.mid", true},
       {Root + "/Game/Music/../../Outside/none.mid", true},
+      {Root + "/Game/Music/../../Outside/Linked.mid", true},
+      {Root + "/Game/Music\\..\\..\\Outside\\Linked.mid", true},
+      {Root + "/Game/../Outside/Linked.mid", true},
       // Inside, a name of any case and a climb that stays in are still found.
       {Root + "/Game/MUSIC/FILE.MID", false},
       {Root + "/Game/Music/../music/File.mid", false},
@@ -248,6 +255,14 @@ TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
     bool Outside = false;
     const std::string Found = FileSystem::ResolveWithin(C.Path, Game, Outside);
     EXPECT_EQ(OpenedOutside(), std::vector<std::string>{}) << "resolving";
+    FileSystem::Failure PresentWhy;
+    FileSystem::ReadWholeFileIfPresent(C.Path, 100, Bytes, PresentWhy, Game);
+    EXPECT_FALSE(LinksSeen && Linked.LookedAt()) << "the link outside was looked at";
+    // A name that climbs out on its letters is named as written, whatever lies outside.
+    if (C.Refused && C.Path.find("..") != std::string::npos) {
+      for (const FileSystem::Failure* W : {&Why, &StartWhy, &CheckWhy, &PresentWhy})
+        EXPECT_EQ(W->Native, FileSystem::PathAsWritten(C.Path));
+    }
     EXPECT_EQ(Read, !C.Refused);
     EXPECT_EQ(ReadStart, !C.Refused);
     EXPECT_EQ(Checked.empty(), C.Refused);

@@ -2,7 +2,9 @@
 // without anything behind it being opened, whichever call would have opened it (a listing's
 // openat(..., O_DIRECTORY) as much as a file's open).
 #pragma once
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace testkit {
@@ -53,6 +56,38 @@ class OpenWatch {
  private:
   int FFd = -1;
   std::unordered_map<int, std::filesystem::path> FFolders;
+};
+
+// What no inotify watch sees: a path looked up through a link (a stat, an open, a realpath) or the
+// link read. The kernel marks the link's access time then, and a file system mounted with relatime
+// marks it whenever it is older than the link's last change, so a watch sets it far back.
+class LinkWatch {
+ public:
+  explicit LinkWatch(std::filesystem::path Link) : FLink(std::move(Link)) { Reset(); }
+  // Whether anything looked at the link since the last Reset.
+  bool LookedAt() const {
+    struct stat St {};
+    if (lstat(FLink.c_str(), &St) != 0)
+      throw std::system_error(errno, std::generic_category(), FLink.string());
+    return St.st_atim.tv_sec != Far;
+  }
+  void Reset() const {
+    const struct timespec Times[2] = {{Far, 0}, {0, UTIME_OMIT}};
+    if (utimensat(AT_FDCWD, FLink.c_str(), Times, AT_SYMLINK_NOFOLLOW) != 0)
+      throw std::system_error(errno, std::generic_category(), FLink.string());
+  }
+  // Whether this file system shows a look-up at all: a stat through the link must be seen.
+  bool Works() const {
+    struct stat St {};
+    ::stat(FLink.c_str(), &St);
+    const bool Seen = LookedAt();
+    Reset();
+    return Seen;
+  }
+
+ private:
+  static constexpr time_t Far = 1;
+  std::filesystem::path FLink;
 };
 
 }  // namespace testkit
