@@ -490,6 +490,7 @@ void TLcfBattleScene::CheckEnd() {
   DefeatPending = AllHelpless();
   if (DefeatPending) {
     EndCountdown = 60;
+    EndInputOfTheFallen();
     return;
   }
   bool AnyAlive = false;
@@ -502,10 +503,19 @@ void TLcfBattleScene::CheckEnd() {
   }
 }
 
+// The windows stand still from here to the defeat's message: no member cursor and no command
+// window may be left waiting there for a member who has fallen.
+void TLcfBattleScene::EndInputOfTheFallen() {
+  FStatusWindow->ShowCursor(false);
+  if (FActorCommandWindow->IsVisible()) FActorCommandWindow->EndInput();
+  if (FPhase == TBattlePhase::CommandInput) SetPhase(TBattlePhase::GaugesRunning);
+}
+
 // ---- active time
 
 void TLcfBattleScene::UpdateActiveTime() {
-  if (EndState != TEndState::Running || AllHelpless()) return;
+  // A fleeing party takes no more commands: nobody's gauge fills and no command window opens.
+  if (EndState != TEndState::Running || FPhase == TBattlePhase::Escaping || AllHelpless()) return;
   TLcfBattleStatusWindow& Status = *FStatusWindow;
   const int L = WindowLayout();
   if (L > 0 && Status.CursorShown && Status.Active) HighlightCursorMember();

@@ -82,7 +82,7 @@ void TLcfCommandWindow2::Update() {
   if (!IsOpenIdle() || FHost.Phase() != TBattlePhase::CommandInput) return;
   TLcfgPlayerItem* A = FHost.CurrentActor();
   if (A && !A->CanAct()) {
-    ShowCursor(false);
+    EndInput();
     FHost.SetPhase(TBattlePhase::GaugesRunning);
     return;
   }
@@ -108,6 +108,13 @@ void TLcfCommandWindow2::Update() {
     return;
   }
   SettleQueueEntry(Confirmed, Chosen);
+}
+
+void TLcfCommandWindow2::EndInput() {
+  if (LcfBattleLayout() == 1)
+    ShowCursor(false);
+  else
+    Hide();
 }
 
 // The attack, defend, item and escape commands hide the window except in layout 1.

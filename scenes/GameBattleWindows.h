@@ -116,6 +116,9 @@ class TLcfCommandWindow2 : public TLcfWindow {
   void LayOutActorCommand(int32_t ActorId, int X, int Y);
   void DrawItem(int X, int Y, int Index) override;
   void Update() override;
+  // The actor can no longer act: its input ends. Layout 1 keeps the window in its place beside
+  // the status window, without its cursor; the other layouts put it away as after a decision.
+  void EndInput();
 
   int32_t ActorId = 0;
 

@@ -37,7 +37,7 @@ TLook LookOfPose(int32_t Pose) {
 // The body of a hero facing left at the cell's left: Lean moves the upper body (negative
 // towards the enemies), Drop lowers it, Stride parts the legs.
 void PaintBody(TCanvas& C, int X, int Y, const TClothes& L, int Lean, int Drop, int Stride) {
-  C.Ellipse(X + 24, Y + 45, 12, 3, Shadow);
+  C.Ellipse(X + 24, Y + 44, 12, 2, Shadow);
   C.Fill(X + 18 - Stride, Y + 32 + Drop, 5, 12 - Drop, DarkGrey);
   C.Fill(X + 26 + Stride, Y + 32 + Drop, 5, 12 - Drop, DarkGrey);
   C.Fill(X + 16 + Lean, Y + 18 + Drop, 16, 16, L.Coat);
@@ -62,6 +62,8 @@ void PaintSword(TCanvas& C, int X, int Y, int HandX, int HandY, int TipX, int Ti
 }
 
 // Cell Step (0..2) of a look. The battle cycles the cells 0, 1, 2, 1 (an attack 0, 1, 2).
+// Everything stays inside the cell with a clear pixel around it: the battle shows a cell and
+// nothing of its neighbours, so a stroke across the edge would float beside another hero.
 void PaintLook(TCanvas& C, int X, int Y, const TClothes& L, TLook Look, int Step) {
   switch (Look) {
     case Standing:  // the arm swings slowly
@@ -77,7 +79,7 @@ void PaintLook(TCanvas& C, int X, int Y, const TClothes& L, TLook Look, int Step
       return;
     case Striking: {  // the sword raised behind, swung forward, brought down
       constexpr int Lean[3] = {3, -2, -4}, Stride[3] = {0, 2, 4};
-      constexpr int Hand[3][2] = {{22, 4}, {6, 16}, {6, 28}}, Tip[3][2] = {{34, -6}, {-6, 10}, {0, 44}};
+      constexpr int Hand[3][2] = {{22, 10}, {8, 18}, {6, 28}}, Tip[3][2] = {{32, 1}, {1, 6}, {1, 42}};
       PaintBody(C, X, Y, L, Lean[Step], 0, Stride[Step]);
       PaintSword(C, X, Y, Hand[Step][0], Hand[Step][1], Tip[Step][0], Tip[Step][1]);
       PaintArm(C, X, Y, L, Lean[Step], 0, Hand[Step][0], Hand[Step][1]);
@@ -87,8 +89,8 @@ void PaintLook(TCanvas& C, int X, int Y, const TClothes& L, TLook Look, int Step
       PaintBody(C, X, Y, L, -1, 0, 1);
       C.Line(X + 28, Y + 20, X + 9, Y + 16, Skin);
       PaintArm(C, X, Y, L, -1, 0, 8, 20);
-      C.Disc(X + 5, Y + 18, 2 + 2 * Step, Cyan);
-      C.Disc(X + 5, Y + 18, 1 + Step, White);
+      C.Disc(X + 7, Y + 18, 2 + 2 * Step, Cyan);
+      C.Disc(X + 7, Y + 18, 1 + Step, White);
       return;
     case Hurt:  // thrown back, the arm flung out
       PaintBody(C, X, Y, L, 4 + Step % 2, 2, 1);
@@ -105,9 +107,9 @@ void PaintLook(TCanvas& C, int X, int Y, const TClothes& L, TLook Look, int Step
       PaintBody(C, X, Y, L, -1, Step == 1 ? 1 : 0, 3 * (Step - 1));
       PaintArm(C, X, Y, L, -1, 0, 10 + 4 * (Step - 1), 28);
       return;
-    case Cheering:  // a hop with the fist in the air
-      PaintBody(C, X, Y, L, 0, -Step, 0);
-      PaintArm(C, X, Y, L, 0, -Step, 14, 0 - Step);
+    case Cheering:  // down, up and a hop, with the fist in the air
+      PaintBody(C, X, Y, L, 0, 1 - Step, 0);
+      PaintArm(C, X, Y, L, 0, 1 - Step, 14, 3 - Step);
       return;
     case LookCount:
       return;

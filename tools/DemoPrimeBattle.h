@@ -15,7 +15,10 @@ inline constexpr int SpriteX = 12, SpriteY = 10;
 inline constexpr int GiantX = 17, GiantY = 9;
 // 1 after the sprite was beaten, 2 after the first lost battle with the giant.
 inline constexpr int PrimeBattleVariable = 5;
-inline constexpr int SpriteExp = 600, SpriteGold = 40;
+// The heroes start at level 1 on the older edition's default curve, which asks 30 experience for
+// level 2, 84 for 3 and 172 for 4: a sprite lifts them one level at each of their first two
+// fights, and then more slowly, as a weak foe should.
+inline constexpr int SpriteExp = 50, SpriteGold = 40;
 // The meadow: tall grass from (PrimeMeadowLeft, PrimeMeadowTop) to (PrimeMeadowRight,
 // PrimeMeadowBottom) between the houses, closed by a row of bushes below it but for its gate; a
 // sign beside the gate says who lives there.

@@ -9,6 +9,8 @@ namespace demo {
 inline constexpr int QuartermasterX = 8, QuartermasterY = 12;
 // HP the first member loses when he talks.
 inline constexpr int QuartermasterWound = 30;
+// On once the quartermaster has handed over his gifts.
+inline constexpr int PrimeQuartermasterSwitch = 3;
 
 void AddPrimeMenuEvents(TLcfMap& Map);
 

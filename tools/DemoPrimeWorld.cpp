@@ -16,28 +16,39 @@ void AddPrimeWorldEvents(TLcfMap& Map) {
   Page.CharSetName = PeopleSheetName;
   Page.CharSetIndex = 3;
   Page.Layer = 1;  // with the hero: talked to by the decision key
+  // Only a "Ja" sets the trial, and the trial ends either way with the timer stopped: a key in
+  // time passes it, the time running out (the timer then stops by itself) fails it.
   TScript(Page.Script)
       .Message(0, {"Eine Pruefung gefaellig?"})
       .Line(CmdShowChoices, 0, "Ja/Nein", {2})
       .Line(CmdChoiceCase, 0, "Ja", {0})
       .Line(CmdChangeVariables, 1, "", {0, PrimeChoiceVariable, PrimeChoiceVariable, 0, 0, 1})
+      // The one timer: set, then started and shown on the map.
+      .Line(CmdTimerOperation, 1, "", {0, 0, PrimeTimerSeconds})
+      .Line(CmdTimerOperation, 1, "", {1, 0, 0, 1, 0})
+      // A white flash of half a second and a shake of a second, each waited for.
+      .Line(CmdFlashScreen, 1, "", {31, 31, 31, 31, 5, 1})
+      .Line(CmdShakeScreen, 1, "", {5, 5, 10, 1})
+      .Message(1, {"Drueckt eine Richtung oder Enter,", "bevor die Zeit ablaeuft."})
+      .Line(CmdKeyInput, 1, "", {PrimeKeyVariable, 1, 1, 1, 1})
+      // A whole second left on the timer: in time.
+      .Line(CmdConditionalBranch, 1, "", {2, 1, 0})
+      .Line(CmdTimerOperation, 2, "", {2})
+      .Line(CmdChangeVariables, 2, "", {0, PrimeTrialVariable, PrimeTrialVariable, 0, 0, 1})
+      // The seal in the middle of the screen, with colour 0 see-through.
+      .Line(CmdShowPicture, 2, PrimeSealName, {1, 0, 160, 120, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0})
+      .Message(2, {"Bestanden! Haltet es fest."})
+      .Line(CmdCallSaveMenu, 2, "", {})
+      // The seal has had its moment (and is in the save); it must not stay over the village.
+      .Line(CmdErasePicture, 2, "", {1})
+      .Else(1)
+      .Line(CmdChangeVariables, 2, "", {0, PrimeTrialVariable, PrimeTrialVariable, 0, 0, 2})
+      .Message(2, {"Die Zeit ist abgelaufen.", "Nicht bestanden."})
+      .BranchEnd(1)
       .Line(CmdChoiceCase, 0, "Nein", {1})
       .Line(CmdChangeVariables, 1, "", {0, PrimeChoiceVariable, PrimeChoiceVariable, 0, 0, 2})
+      .Message(1, {"Dann ein andermal."})
       .Line(CmdChoicesEnd, 0, "", {})
-      // The one timer: set, then started and shown on the map.
-      .Line(CmdTimerOperation, 0, "", {0, 0, PrimeTimerSeconds})
-      .Line(CmdTimerOperation, 0, "", {1, 0, 0, 1, 0})
-      // A white flash of half a second and a shake of a second, each waited for.
-      .Line(CmdFlashScreen, 0, "", {31, 31, 31, 31, 5, 1})
-      .Line(CmdShakeScreen, 0, "", {5, 5, 10, 1})
-      .Message(0, {"Drueckt eine Richtung oder Enter."})
-      .Line(CmdKeyInput, 0, "", {PrimeKeyVariable, 1, 1, 1, 1})
-      // The seal in the middle of the screen, with colour 0 see-through.
-      .Line(CmdShowPicture, 0, PrimeSealName, {1, 0, 160, 120, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0})
-      .Message(0, {"Bestanden! Haltet es fest."})
-      .Line(CmdCallSaveMenu, 0, "", {})
-      // The seal has had its moment (and is in the save); it must not stay over the village.
-      .Line(CmdErasePicture, 0, "", {1})
       .End();
 }
 

@@ -1,6 +1,7 @@
-// The older edition's additions to the demo game: a village event that asks a choice, starts the
-// one timer, flashes and shakes the screen, waits for a key, shows a picture, calls the save
-// screen and erases the picture again, and the picture it shows.
+// The older edition's additions to the demo game: a village event that asks a choice and, on "Ja",
+// sets a trial against the one timer: it flashes and shakes the screen and waits for a key; the key
+// in time passes (the timer stopped, a picture shown, the save screen called and the picture
+// erased again), the time run out fails it. The picture it shows.
 #pragma once
 #include "data/LD_Map.h"
 #include "tools/DemoCanvas.h"
@@ -10,6 +11,7 @@ namespace demo {
 inline constexpr const char* PrimeSealName = "Seal";  // folder "Picture"
 inline constexpr int PrimeChoiceVariable = 3;         // 1 the first choice, 2 the second
 inline constexpr int PrimeKeyVariable = 4;            // the key the event waited for
+inline constexpr int PrimeTrialVariable = 6;          // 1 the trial passed, 2 its time ran out
 inline constexpr int PrimeTimerSeconds = 30;
 
 // Adds the event beside the party's start (one tile east) to the village.

@@ -1034,6 +1034,29 @@ TEST_F(DemoGame, EveryHerosBattlerSetShowsEachActionInCellsUnlikeItsIdleOnes) {
   }
 }
 
+// The battle shows one 48 x 48 cell of the heroes' sheet at a time: a stroke that crosses into
+// the next cell floats there beside another hero (a shadow's last row over a head). Every cell
+// keeps a clear pixel all round, so no look reaches into another.
+TEST_F(DemoGame, EveryCellOfTheBattlerSheetKeepsAClearBorder) {
+  const TAuroraBitmap Sheet = Picture("BattleCharSet", "Heroes");
+  constexpr int CellSize = 48;
+  ASSERT_EQ(Sheet.Width(), 3 * CellSize);
+  ASSERT_EQ(Sheet.Height() % CellSize, 0);
+  for (int Top = 0; Top < Sheet.Height(); Top += CellSize)
+    for (int Left = 0; Left < Sheet.Width(); Left += CellSize) {
+      SCOPED_TRACE("cell row " + std::to_string(Top / CellSize) + " column " +
+                   std::to_string(Left / CellSize));
+      std::vector<std::string> Painted;
+      for (int Y = Top; Y < Top + CellSize; ++Y)
+        for (int X = Left; X < Left + CellSize; ++X) {
+          const bool Border = Y == Top || Y == Top + CellSize - 1 || X == Left || X == Left + CellSize - 1;
+          if (Border && Sheet.ScanLine(Y)[X] != 0)
+            Painted.push_back(std::to_string(X - Left) + "," + std::to_string(Y - Top));
+        }
+      EXPECT_TRUE(Painted.empty()) << "painted at " << testing::PrintToString(Painted);
+    }
+}
+
 // The demo's troop of two blobs (64 x 56, at 120, 104 and 196, 116) against its party of two
 // (battle places 264, 76 and 288, 104, front row) as each condition sets them up; without automatic placement
 // a surround falls back to an initiative and a pincer to a back attack.

@@ -45,16 +45,6 @@ std::string Enters(uint32_t From, uint32_t To) {
   return S;
 }
 
-// A rectangle of a captured screen, row after row.
-std::vector<uint8_t> Area(const std::vector<uint8_t>& Shot, size_t X, size_t Y, size_t W, size_t H) {
-  std::vector<uint8_t> Out;
-  if (Shot.empty()) return Out;
-  const size_t Row = Shot.size() / 240, Bpp = Row / 320;
-  for (size_t R = Y; R < Y + H; ++R)
-    Out.insert(Out.end(), Shot.begin() + long(R * Row + X * Bpp),
-               Shot.begin() + long(R * Row + (X + W) * Bpp));
-  return Out;
-}
 // The enemy stands at the backdrop's middle; the windows fill the screen's lowest 80 rows.
 std::vector<uint8_t> EnemyArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 120, 80, 80, 60); }
 std::vector<uint8_t> WindowArea(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 160, 320, 80); }
@@ -70,11 +60,11 @@ uint32_t IntOr(const TChunks& Record, uint32_t Field, uint32_t Default = 0) {
   return ReadVarint(Record.at(Field), P);
 }
 
-// What a save tells of the battles: the party's counts, gold and potions, the leader's level and
-// experience, the battle variable.
+// What a save tells of the battles: the party's counts, gold and potions, the two heroes' (actors
+// 1 and 2) levels and experience, the battle variable.
 struct TSaved {
-  uint32_t Battles = 0, Victories = 0, Defeats = 0, Escapes = 0, Gold = 0, Potions = 0, Level = 0, Exp = 0,
-           Variable = 0;
+  uint32_t Battles = 0, Victories = 0, Defeats = 0, Escapes = 0, Gold = 0, Potions = 0, Variable = 0;
+  uint32_t Level[2] = {}, Exp[2] = {};
 };
 
 TSaved Read(const std::vector<uint8_t>& Save) {
@@ -89,7 +79,7 @@ TSaved Read(const std::vector<uint8_t>& Save) {
     for (size_t I = 0; 2 * I + 1 < Party.at(12).size() && I < Party.at(13).size(); ++I)
       if ((Party.at(12)[2 * I] | Party.at(12)[2 * I + 1] << 8) == demo::PotionItem)
         S.Potions = Party.at(13)[I];
-  // The actors' list: a count, then each actor's id and fields up to its 0 end; the leader is 1.
+  // The actors' list: a count, then each actor's id and fields up to its 0 end.
   const std::vector<uint8_t>& Actors = Chunks.at(108);
   size_t P = 0;
   const uint32_t Count = ReadVarint(Actors, P);
@@ -100,8 +90,8 @@ TSaved Read(const std::vector<uint8_t>& Save) {
       if (Field == 0) break;
       const uint32_t Length = ReadVarint(Actors, P);
       size_t V = P;
-      if (Id == 1 && Field == 31) S.Level = ReadVarint(Actors, V);
-      if (Id == 1 && Field == 32) S.Exp = ReadVarint(Actors, V);
+      if ((Id == 1 || Id == 2) && Field == 31) S.Level[Id - 1] = ReadVarint(Actors, V);
+      if ((Id == 1 || Id == 2) && Field == 32) S.Exp[Id - 1] = ReadVarint(Actors, V);
       P += Length;
     }
   }
@@ -153,8 +143,12 @@ TEST(DemoPrimeBattleReplay, TheSpriteIsBeatenAndTheSaveHoldsItsRewards) {
   EXPECT_EQ(After.Variable, 1u) << "the victory branch";
   EXPECT_EQ(After.Gold, Before.Gold + demo::SpriteGold);
   EXPECT_EQ(After.Potions, Before.Potions + 1) << "the drop";
-  EXPECT_EQ(After.Exp, Before.Exp + demo::SpriteExp);
-  EXPECT_GT(After.Level, Before.Level);
+  // Each hero takes the whole experience, and one weak foe is worth one level, not several.
+  for (size_t Hero = 0; Hero < 2; ++Hero) {
+    EXPECT_EQ(After.Exp[Hero], Before.Exp[Hero] + demo::SpriteExp) << "hero " << Hero + 1;
+    EXPECT_EQ(Before.Level[Hero], 1u) << "hero " << Hero + 1;
+    EXPECT_EQ(After.Level[Hero], Before.Level[Hero] + 1) << "hero " << Hero + 1;
+  }
   EXPECT_EQ(After.Battles, Before.Battles + 1);
   EXPECT_EQ(After.Victories, Before.Victories + 1);
 }
@@ -196,8 +190,10 @@ TEST(DemoPrimeBattleReplay, ASpriteMetInTheMeadowIsEscapedWithNothingGained) {
   EXPECT_EQ(After.Victories, Before.Victories);
   EXPECT_EQ(After.Defeats, Before.Defeats);
   EXPECT_EQ(After.Gold, Before.Gold);
-  EXPECT_EQ(After.Exp, Before.Exp);
-  EXPECT_EQ(After.Level, Before.Level);
+  for (size_t Hero = 0; Hero < 2; ++Hero) {
+    EXPECT_EQ(After.Exp[Hero], Before.Exp[Hero]) << "hero " << Hero + 1;
+    EXPECT_EQ(After.Level[Hero], Before.Level[Hero]) << "hero " << Hero + 1;
+  }
   EXPECT_EQ(After.Potions, Before.Potions) << "no drop";
 }
 

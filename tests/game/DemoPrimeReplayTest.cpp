@@ -2,7 +2,8 @@
 // edition: a new game, a few steps, the village examiner's event (a choice, the one timer, a
 // flash, a shake, a key, a picture, the save screen, the picture put away), the reset key,
 // Continue and the load. The loaded game must go on as the kept one does, and its saves must hold only the
-// chunks the older edition knows.
+// chunks the older edition knows. The trial's timer ends with the trial: stopped when the key comes
+// in time, and when it runs out first the trial is failed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +18,7 @@ namespace {
 using namespace gametest;
 
 uint32_t IntOf(const TChunks& Record, uint32_t Field) {
+  if (!Record.count(Field)) return 0;
   size_t P = 0;
   return ReadVarint(Record.at(Field), P);
 }
@@ -26,10 +28,17 @@ uint32_t IntOf(const TChunks& Record, uint32_t Field) {
 std::string Examine(uint32_t F, int Slot, const std::string& Tag) {
   std::string S = Press(F, "Enter") + Capture(F + 40, Tag + "-choice") + Press(F + 60, "Enter") +
                   Capture(F + 80, Tag + "-flash") + Capture(F + 140, Tag + "-shake") +
-                  Press(F + 220, "Enter") + Press(F + 260, "Up") + Capture(F + 280, Tag + "-picture") +
-                  Press(F + 320, "Enter");
+                  Press(F + 220, "Enter") + Capture(F + 245, Tag + "-key") + Press(F + 260, "Up") +
+                  Capture(F + 280, Tag + "-picture") + Press(F + 320, "Enter");
   for (int K = 1; K < Slot; ++K) S += Press(F + 400 + 10 * uint32_t(K - 1), "Down");
   return S + Press(F + 420, "Enter");
+}
+
+// From a frame on, with the hero at the start facing east and the map idle: a step down, two west,
+// the waymark read and saved in slot 1. The save is written 220 frames after it begins.
+std::string SaveAtTheWaymark(uint32_t F) {
+  return Press(F, "Down") + Press(F + 20, "Left") + Press(F + 40, "Left") + Press(F + 60, "Enter") +
+         Press(F + 120, "Enter") + Press(F + 220, "Enter");
 }
 
 // The title's command window is open from this frame on (after the logos).
@@ -37,11 +46,13 @@ constexpr uint32_t NewGame = 400;
 // The save decision's key of the first save goes up at this frame.
 constexpr uint32_t FirstSaved = NewGame + 160 + 423;
 
-// New game; the hero turns east to the examiner beside him and talks; saved in slot 1.
-std::string ToTheFirstSave() {
-  return Press(NewGame, "Enter") + Capture(NewGame + 120, "village") + Press(NewGame + 140, "Right") +
-         Examine(NewGame + 160, 1, "first");
+// New game; the village captured; the hero turns east to the examiner beside him.
+std::string ToTheExaminer() {
+  return Press(NewGame, "Enter") + Capture(NewGame + 120, "village") + Press(NewGame + 140, "Right");
 }
+
+// From the start to the examiner, who is talked to; saved in slot 1.
+std::string ToTheFirstSave() { return ToTheExaminer() + Examine(NewGame + 160, 1, "first"); }
 
 // The map after the save screen: then the examiner once more, saved in slot 2.
 std::string AgainFrom(uint32_t F) {
@@ -57,6 +68,27 @@ std::vector<uint8_t> Steady(std::vector<uint8_t> Pixels) {
   for (size_t Y = 110; Y < 216; ++Y)
     std::fill(Pixels.begin() + long(Y * Row + 64 * Bpp), Pixels.begin() + long(Y * Row + 208 * Bpp), 0);
   return Pixels;
+}
+
+// The screen's top left corner, where the map shows the timer while it runs (the message window
+// stays away from the top in these shots).
+std::vector<uint8_t> TimerCorner(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 0, 48, 24); }
+// The village's upper rows, where nothing moves: the same whenever the map shows, and covered by
+// a message at the top.
+std::vector<uint8_t> VillageTop(const std::vector<uint8_t>& Shot) { return Area(Shot, 0, 0, 320, 100); }
+
+// A field of a save's party record (chunk 109).
+uint32_t PartyField(const std::vector<uint8_t>& Save, uint32_t Field) {
+  return IntOf(FieldsOf(ChunksOf(Save).at(109)), Field);
+}
+
+uint32_t VariableOf(const std::vector<uint8_t>& Save, size_t Id) {
+  // Variables are 32-bit values after their count (chunk 0x22).
+  const std::vector<uint8_t>& Variables = FieldsOf(ChunksOf(Save).at(101)).at(0x22);
+  const size_t At = (Id - 1) * 4;
+  if (At + 4 > Variables.size()) return 0u;
+  return uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 | uint32_t(Variables[At + 2]) << 16 |
+         uint32_t(Variables[At + 3]) << 24;
 }
 
 // Pixels of the seal's red in the middle of the screen, where the examiner's event shows the
@@ -96,7 +128,12 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   const auto Village = Kept.Shot("village");
   EXPECT_NE(Kept.Shot("first-choice"), Village) << "the message with its choices";
   EXPECT_NE(Kept.Shot("first-flash"), Kept.Shot("first-shake"));
-  EXPECT_NE(Steady(Kept.Shot("back")), Steady(Village)) << "the timer stays on the map";
+  // The trial's timer shows while it waits for the key; passed, the trial takes it away, in the
+  // game that went on and in the one loaded from the save made at its end.
+  EXPECT_NE(TimerCorner(Kept.Shot("first-key")), TimerCorner(Village)) << "the trial's timer";
+  for (const TReplayRun* Run : {&Kept, &Reset})
+    for (const char* Shot : {"back", "later", "end"})
+      EXPECT_TRUE(TimerCorner(Run->Shot(Shot)) == TimerCorner(Village)) << Run->Dir << " " << Shot;
   // The seal is out for its moment and put away when the event ends, also in the game loaded
   // from the save made while it was out.
   const auto Seal = Kept.Shot("first-picture");
@@ -112,17 +149,12 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   const TChunks Chunks = ChunksOf(First);
   const TChunks System = FieldsOf(Chunks.at(101));
   const TChunks Party = FieldsOf(Chunks.at(109));
-  // Variables are 32-bit values after their count (chunk 0x22).
-  const std::vector<uint8_t>& Variables = System.at(0x22);
-  const auto Variable = [&Variables](size_t Id) {
-    const size_t At = (Id - 1) * 4;
-    if (At + 4 > Variables.size()) return 0u;
-    return uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 | uint32_t(Variables[At + 2]) << 16 |
-           uint32_t(Variables[At + 3]) << 24;
-  };
-  EXPECT_EQ(Variable(demo::PrimeChoiceVariable), 1u) << "the first choice";
-  EXPECT_EQ(Variable(demo::PrimeKeyVariable), 4u) << "up";
-  EXPECT_TRUE(Party.count(24)) << "timer 1 runs";
+  EXPECT_EQ(VariableOf(First, demo::PrimeChoiceVariable), 1u) << "the first choice";
+  EXPECT_EQ(VariableOf(First, demo::PrimeKeyVariable), 4u) << "up";
+  EXPECT_EQ(VariableOf(First, demo::PrimeTrialVariable), 1u) << "passed";
+  // Saved at the trial's end: the timer stopped with time left, neither running nor shown.
+  EXPECT_EQ(IntOf(Party, 24), 0u) << "timer 1 runs";
+  EXPECT_EQ(IntOf(Party, 25), 0u) << "timer 1 shown";
   EXPECT_GT(IntOf(Party, 23), 0u);
   const auto Pictures = EntriesOf(Chunks.at(103));
   ASSERT_TRUE(Pictures.count(1));
@@ -149,4 +181,60 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   ASSERT_FALSE(Second.empty());
   ASSERT_FALSE(Reloaded.empty()) << "the loaded game did not get back to the examiner's save";
   ExpectSameButTheMapsEvents(Second, Reloaded);
+}
+
+// The examiner's trial against the clock, left waiting for its key until the timer has run out:
+// the key then fails it (a line that says so, no save screen), the timer is gone, and a save made
+// afterwards at the waymark holds the failure, a stopped timer and no seal ever shown.
+TEST(DemoPrimeReplay, TheTrialIsFailedWhenItsTimeRunsOut) {
+  testkit::TempDir Root;
+  TReplayRun Run(Root.Path(), "late", TEdition::Prime);
+  // The talk, "yes", the message before the key closed; the timer's 30 seconds run on the map
+  // from about NewGame + 220 on. The key comes late; the line it brings is closed; then down,
+  // two steps west and the waymark read, saved in slot 1.
+  constexpr uint32_t F = NewGame + 160, Late = F + 2000;
+  const std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 60, "Enter") +
+                             Press(F + 220, "Enter") + Capture(F + 245, "waiting") +
+                             Capture(Late - 20, "run-out") + Press(Late, "Up") +
+                             Capture(Late + 40, "failed") + Press(Late + 80, "Enter") +
+                             Capture(Late + 120, "after") + SaveAtTheWaymark(Late + 140);
+  ASSERT_EQ(Run.Play(Script, Late + 460), 0) << Run.Err;
+
+  const auto Village = Run.Shot("village");
+  EXPECT_NE(TimerCorner(Run.Shot("waiting")), TimerCorner(Village)) << "the timer runs";
+  EXPECT_TRUE(TimerCorner(Run.Shot("run-out")) == TimerCorner(Village)) << "run out, it is gone";
+  EXPECT_NE(VillageTop(Run.Shot("failed")), VillageTop(Village)) << "the line that tells the trial is failed";
+  EXPECT_TRUE(VillageTop(Run.Shot("after")) == VillageTop(Village)) << "the map, no save screen";
+
+  const std::vector<uint8_t> Save = Run.Save(1);
+  ASSERT_FALSE(Save.empty()) << "the waymark saved nothing";
+  EXPECT_EQ(VariableOf(Save, demo::PrimeTrialVariable), 2u) << "failed";
+  EXPECT_EQ(VariableOf(Save, demo::PrimeKeyVariable), 4u) << "the late key";
+  EXPECT_EQ(PartyField(Save, 24), 0u) << "timer 1 runs";
+  EXPECT_EQ(PartyField(Save, 23) / 60, 0u) << "no whole second left";
+  // No seal for a late key: the picture was never shown.
+  const auto Pictures = EntriesOf(ChunksOf(Save).at(103));
+  EXPECT_FALSE(Pictures.count(1) && Pictures.at(1).count(1)) << "picture 1's file name";
+}
+
+// A "Nein" to the examiner declines the trial: a line, no timer, nothing of the trial in a save
+// made afterwards.
+TEST(DemoPrimeReplay, ANoToTheExaminerSetsNoTrial) {
+  testkit::TempDir Root;
+  TReplayRun Run(Root.Path(), "no", TEdition::Prime);
+  constexpr uint32_t F = NewGame + 160;
+  const std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 50, "Down") +
+                             Press(F + 60, "Enter") + Capture(F + 100, "declined") + Press(F + 140, "Enter") +
+                             Capture(F + 245, "after") + SaveAtTheWaymark(F + 260);
+  ASSERT_EQ(Run.Play(Script, F + 560), 0) << Run.Err;
+
+  const auto Village = Run.Shot("village");
+  EXPECT_NE(VillageTop(Run.Shot("declined")), VillageTop(Village)) << "his answer";
+  EXPECT_TRUE(VillageTop(Run.Shot("after")) == VillageTop(Village)) << "the map, and no timer on it";
+  const std::vector<uint8_t> Save = Run.Save(1);
+  ASSERT_FALSE(Save.empty()) << "the waymark saved nothing";
+  EXPECT_EQ(VariableOf(Save, demo::PrimeChoiceVariable), 2u) << "the second choice";
+  EXPECT_EQ(VariableOf(Save, demo::PrimeTrialVariable), 0u) << "no trial";
+  EXPECT_EQ(PartyField(Save, 24), 0u) << "timer 1 runs";
+  EXPECT_EQ(PartyField(Save, 23), 0u) << "timer 1 set";
 }

@@ -533,6 +533,70 @@ TEST_F(BattleTest, ActorsDrawTheirPoseCellEveryFrameWithAfterimagesBehind) {
   SetGameFolder("");
 }
 
+// A pose's body is the 48 x 48 cell at its column and the set's row on the sheet, nothing of a
+// neighbouring cell: each cell's edges carry colours of their own, and every pixel drawn in and
+// around the cell is that cell's (turned for a mirrored actor).
+TEST_F(BattleTest, ABodyCellIsItsRowAndColumnOfTheSheetAndNoPixelBeyond) {
+  testkit::TempDir Dir;
+  SetGameFolder((Dir.Path() / "Game").string() + "/");
+  constexpr int Cell = TLcfgPlayerItem::CellSize;
+  // Three rows of three cells; a cell's top row, bottom row, left and right columns and its
+  // inside each have a value of their own, 8 palette steps apart so the board keeps them apart.
+  const auto Value = [](int X, int Y) {
+    const int Edge = Y % Cell == 0          ? 1
+                     : Y % Cell == Cell - 1 ? 2
+                     : X % Cell == 0        ? 3
+                     : X % Cell == Cell - 1 ? 4
+                                            : 0;
+    return uint8_t(8 * (1 + 3 * (Y / Cell) + X / Cell) + Edge);
+  };
+  TAuroraBitmap B;
+  B.Reset(8, 3 * Cell, 3 * Cell);
+  for (int I = 0; I < 256; ++I) B.Palette()[size_t(I)] = {uint8_t(I / 8 * 8), uint8_t(I % 8 * 32), 0, 0};
+  for (int Y = 0; Y < 3 * Cell; ++Y)
+    for (int X = 0; X < 3 * Cell; ++X) B.ScanLine(Y)[X] = Value(X, Y);
+  Dir.Write("Game/BattleCharSet/Rows.png", WritePng(B));
+  TLcfAnimation2Item& Set = *LcfAnimation2->FindOrCreate(1);
+  Set.Poses.Items(0)->SheetName = "Rows";
+  Actor(1).BattlerAnimation = 1;
+  Battle({{100, 0}}, 1);
+  Actors->SetupBattle();
+  TLcfgPlayerItem& R = A(1);
+  R.ScreenX = R.HomeX = 100;
+  R.ScreenY = R.HomeY = 100;
+  TAuroraBoard Board;
+  Board.SetSize(320, 240);
+  const auto Colour = [&](uint8_t V) {
+    const TPaletteEntry& P = B.Palette()[V];
+    return uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | P.Blue >> 3);
+  };
+  struct TCase {
+    int32_t Row, Column;
+    bool Mirrored;
+  };
+  // The top, middle and bottom rows of the sheet; each column; both facings.
+  const TCase Cases[] = {{0, 0, false}, {1, 0, false}, {1, 1, false}, {2, 2, false},
+                         {0, 2, true},  {1, 1, true},  {2, 0, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("row " + std::to_string(C.Row) + " column " + std::to_string(C.Column) +
+                 (C.Mirrored ? " mirrored" : ""));
+    Set.Poses.Items(0)->Index = C.Row;
+    R.LoadBattleGraphics();
+    R.Mirrored = C.Mirrored ? 1 : 0;
+    R.Display.Cell = C.Column;
+    Board.Clear();
+    R.DrawBattler(Board);
+    for (int Y = -2; Y < Cell + 2; ++Y)
+      for (int X = -2; X < Cell + 2; ++X) {
+        const bool Inside = X >= 0 && X < Cell && Y >= 0 && Y < Cell;
+        const int FromX = C.Column * Cell + (C.Mirrored ? Cell - 1 - X : X);
+        const uint16_t Expected = Inside ? Colour(Value(FromX, C.Row * Cell + Y)) : 0;
+        ASSERT_EQ(Board.ScanLine(100 - Cell / 2 + Y)[100 - Cell / 2 + X], Expected) << "at " << X << "," << Y;
+      }
+  }
+  SetGameFolder("");
+}
+
 TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
   TLcfAnimationItem& Anim = *LcfAnimation->FindOrCreate(1);
   Anim.Patterns.Clear();

@@ -129,6 +129,17 @@ struct TReplayRun {
   }
 };
 
+// A rectangle of a captured screen (a run's Shot), row after row.
+inline std::vector<uint8_t> Area(const std::vector<uint8_t>& Shot, size_t X, size_t Y, size_t W, size_t H) {
+  std::vector<uint8_t> Out;
+  if (Shot.empty()) return Out;
+  const size_t Row = Shot.size() / 240, Bpp = Row / 320;
+  for (size_t R = Y; R < Y + H; ++R)
+    Out.insert(Out.end(), Shot.begin() + long(R * Row + X * Bpp),
+               Shot.begin() + long(R * Row + (X + W) * Bpp));
+  return Out;
+}
+
 // Script lines: a key pressed at a frame and let go three frames later; held over frames; a
 // capture.
 inline std::string Press(uint32_t Frame, const char* Key) {

@@ -2,7 +2,7 @@
 // west to the quartermaster, his message at the top (the hero stands low on the screen), the menu with
 // a potion on the hurt member and the spare sword on the second member, a save in slot 2 from the
 // menu; then F12, Continue and the load of slot 2. A game continued from its save must be the
-// same game as one that went on without the reset.
+// same game as one that went on without the reset. The quartermaster's gifts come once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,4 +155,40 @@ TEST(PrimeMenuPlay, PotionSwordAndSaveFromTheMenuAndAGameLoadedFromItGoesOnAlike
   for (const char* Shot : {"commands", "slots", "end"})
     EXPECT_TRUE(Kept.Shot(Shot) == Reset.Shot(Shot)) << Shot;
   EXPECT_TRUE(Area(Kept.Shot("back"), 0, 320, 176, 240) == Area(Reset.Shot("back"), 0, 320, 176, 240));
+}
+
+// The quartermaster's gifts and the wound he finds come with the first talk only: a party that
+// talks to him twice holds what one that talked once holds, and the second talk has a line of
+// its own.
+TEST(PrimeMenuPlay, TheQuartermasterGivesOnceAndHasAnotherLineAfterwards) {
+  testkit::TempDir Root;
+  gametest::TReplayRun Once(Root.Path(), "once", TEdition::Prime),
+      Twice(Root.Path(), "twice", TEdition::Prime);
+  // New game, a step left, the talk and its message closed; for the second run the talk once
+  // more; then the menu's save entry, saved in slot 1.
+  const std::string Talk = Press(400, "Enter") + Press(560, "Left") + Capture(590, "walked") +
+                           Press(600, "Enter") + Capture(640, "first") + Press(680, "Enter");
+  const std::string Again = Press(720, "Enter") + Capture(760, "second") + Press(800, "Enter");
+  const std::string Save = Press(840, "Escape") + Press(880, "Down") + Press(890, "Down") +
+                           Press(900, "Down") + Press(910, "Enter") + Press(980, "Enter");
+  ASSERT_EQ(Once.Play(Talk + Save, 1060), 0) << Once.Err;
+  ASSERT_EQ(Twice.Play(Talk + Again + Save, 1060), 0) << Twice.Err;
+
+  const auto Top = [](const std::vector<uint8_t>& Shot) { return gametest::Area(Shot, 0, 0, 320, 80); };
+  EXPECT_NE(Top(Twice.Shot("second")), Top(Twice.Shot("walked"))) << "he answers the second talk";
+  EXPECT_NE(Top(Twice.Shot("second")), Top(Twice.Shot("first"))) << "with another line";
+
+  const std::vector<uint8_t> One = Once.Save(1), Two = Twice.Save(1);
+  ASSERT_FALSE(One.empty()) << Once.Err;
+  ASSERT_FALSE(Two.empty()) << Twice.Err;
+  const TChunks PartyOnce = FieldsOf(ChunksOf(One).at(109)), PartyTwice = FieldsOf(ChunksOf(Two).at(109));
+  ASSERT_EQ(IntOf(PartyOnce, 0x0B), 2u) << "a potion and a sword";
+  // The inventory: its size, its item ids and their counts.
+  for (uint32_t Field : {0x0Bu, 0x0Cu, 0x0Du})
+    EXPECT_TRUE(PartyTwice.count(Field) && PartyTwice.at(Field) == PartyOnce.at(Field))
+        << "inventory " << Field;
+  // The leader's HP: wounded once, not again.
+  const uint32_t Wounded = IntOf(ActorsOf(ChunksOf(One).at(108)).at(0), 0x47);
+  EXPECT_GT(Wounded, 1u);
+  EXPECT_EQ(IntOf(ActorsOf(ChunksOf(Two).at(108)).at(0), 0x47), Wounded);
 }

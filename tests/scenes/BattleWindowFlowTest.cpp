@@ -1,5 +1,6 @@
 // The battle windows inside the battle scene: a full gauge takes an actor from the status
-// window through its command window into the ready queue, frame by frame.
+// window through its command window into the ready queue, frame by frame; a party that falls or
+// flees is left no command window.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "data/LD_Battle.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
+#include "data/LD_Status.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -51,6 +53,27 @@ class BattleWindowFlowTest : public windowtest::WindowTest {
     Input(Key);
     Scene->FrameUpdate();
   }
+  // A scene of its own in the layout: every window closed, the gauges running from empty.
+  void Restart(int Layout) {
+    LcfBattle->Layout = Layout;
+    Scene = std::make_unique<TLcfBattleScene>();
+    LcfBattleScene = Scene.get();
+    Scene->Context.Listener = Scene.get();
+    LcfgBattleContext = &Scene->Context;
+    for (int32_t K : {0, 1}) Actor(K).Gauge = LcfgMonster->GetMember(K)->Gauge = 0;
+    Scene->StatusWindow().SetUpAt(Layout == 0 ? 104 : 0);
+    Scene->SetPhase(TBattlePhase::GaugesRunning);
+  }
+  // The member's gauge full and its command window opened as a player opens it: at once in
+  // layout 0, through the member cursor and the decision in layouts 1 and 2.
+  void OpenCommandsOf(int32_t Index) {
+    Actor(Index).Gauge = TLcfBattleScene::GaugeFull;
+    Step();
+    if (LcfBattle->Layout > 0) {
+      Step();
+      Step(vk::Return);
+    }
+  }
 
   std::unique_ptr<TLcfBattleScene> Scene;
 };
@@ -90,6 +113,56 @@ TEST_F(BattleWindowFlowTest, AFullGaugeLeadsThroughTheCommandWindowIntoTheReadyQ
     ASSERT_EQ(Scene->ReadyQueue.size(), 1u);
     EXPECT_EQ(Scene->ReadyQueue[0], &Actor(1));
     EXPECT_EQ(Scene->Phase(), TBattlePhase::GaugesRunning);
+  }
+}
+
+// The last standing member falls while its command window waits: the window goes (layout 1
+// keeps it in its place without its cursor) before the 60 frames up to the defeat's message,
+// and the decision key chooses nothing for the fallen.
+TEST_F(BattleWindowFlowTest, WhenThePartyFallsNoCommandWindowWaitsForTheFallen) {
+  constexpr int32_t Down = 1;  // cannot act and never wears off in battle
+  while (LcfStatus->Count() < Down) LcfStatus->Add();
+  LcfStatus->Find(Down)->Restriction = 1;
+  for (int Layout : {0, 1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    Restart(Layout);
+    for (int32_t K : {0, 1}) Actor(K).RemoveState(Down);
+    OpenCommandsOf(1);
+    TLcfCommandWindow2& Command = Scene->ActorCommandWindow();
+    ASSERT_TRUE(Command.Active);
+    ASSERT_EQ(Scene->Phase(), TBattlePhase::CommandInput);
+    Actor(0).AddState(Down);
+    Actor(1).AddState(Down);
+    for (int Frame = 0; Frame < 20; ++Frame) {
+      SCOPED_TRACE("frame " + std::to_string(Frame));
+      Step(Frame % 2 == 0 ? vk::Return : 0);
+      ASSERT_TRUE(Scene->DefeatPending);
+      EXPECT_EQ(Command.IsVisible(), Layout == 1);
+      EXPECT_FALSE(Command.Active);
+      EXPECT_FALSE(Command.CursorShown);
+      EXPECT_FALSE(Scene->StatusWindow().CursorShown) << "no member cursor over the fallen";
+      EXPECT_EQ(Scene->Phase(), TBattlePhase::GaugesRunning);
+      EXPECT_TRUE(Scene->ReadyQueue.empty());
+    }
+  }
+}
+
+// Once the party flees (here after the party command's escape), no member's gauge fills and no
+// command window opens before the battle ends, however full a gauge was.
+TEST_F(BattleWindowFlowTest, AFleeingPartyIsOfferedNoMoreCommands) {
+  for (int Layout : {0, 1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    Restart(Layout);
+    Actor(0).Gauge = TLcfBattleScene::GaugeFull;
+    Scene->BeginEscape();
+    for (int Frame = 0; Frame < 30; ++Frame) {
+      SCOPED_TRACE("frame " + std::to_string(Frame));
+      Step(Frame % 2 == 0 ? vk::Return : 0);
+      EXPECT_FALSE(Scene->ActorCommandWindow().IsVisible());
+      EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
+      EXPECT_EQ(Actor(0).Gauge, TLcfBattleScene::GaugeFull);
+      EXPECT_EQ(Scene->Phase(), TBattlePhase::Escaping);
+    }
   }
 }
 

@@ -590,11 +590,20 @@ TEST_F(BattleWindowTest, CancelGoesBackToTheGaugesOutsideLayout0) {
 }
 
 TEST_F(BattleWindowTest, CommandInputEndsForAnActorThatCannotActOrLeftTheQueue) {
-  OpenCommandFor(1);
-  Actor(2).AddState(1);
-  CommandFrame();
-  EXPECT_EQ(Host.FPhase, TBattlePhase::GaugesRunning);
-  EXPECT_FALSE(Host.Command.CursorShown);
+  // The window goes as after a decision: layout 1 keeps it in its place, without its cursor.
+  for (int L : {0, 1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(L));
+    Layout(L);
+    Host.FPhase = TBattlePhase::CommandInput;
+    Actor(2).RemoveState(1);
+    OpenCommandFor(1);
+    Actor(2).AddState(1);
+    CommandFrame();
+    EXPECT_EQ(Host.FPhase, TBattlePhase::GaugesRunning);
+    EXPECT_FALSE(Host.Command.CursorShown);
+    EXPECT_FALSE(Host.Command.Active);
+    EXPECT_EQ(Host.Command.IsVisible(), L == 1);
+  }
 
   // Bea is not queued; entry 0 names a member the party no longer has.
   Actor(2).RemoveState(1);
