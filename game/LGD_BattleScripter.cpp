@@ -18,15 +18,13 @@ int32_t HpPercent(const TLcfgUnitItem& U) {
   return Max > 0 ? int32_t(int64_t(U.Hp) * 100 / Max) : 0;
 }
 
-const TLcfgMonsterItem* Enemy(int32_t TroopIndex) { return LcfgMonster->Items(TroopIndex); }
-
 const TLcfgPlayerItem* PartyActor(int32_t Id) {
   return LcfgPartyInfo->IsMember(Id) ? LcfgPlayer->Find(Id) : nullptr;
 }
 
 bool AnyEnemyAlive() {
-  for (int32_t I = 0; I < LcfgMonster->Count(); ++I)
-    if (LcfgMonster->Items(I)->IsAlive()) return true;
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (LcfgMonster->FindMember(I)->IsAlive()) return true;
   return false;
 }
 
@@ -55,7 +53,7 @@ bool TLcfgBattleScripter::BothEditionsHold(const TLcfBattleEventTrigger& T) cons
 bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnitItem* Battler) const {
   if (!BothEditionsHold(T)) return false;
   if (T.Flags & EnemyHp) {
-    const TLcfgMonsterItem* E = Enemy(T.EnemyIndex);
+    const TLcfgMonsterItem* E = LcfgMonster->FindMember(T.EnemyIndex);
     if (!Battler || !E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;
   }
   if (T.Flags & ActorHp) {
@@ -63,7 +61,7 @@ bool TLcfgBattleScripter::Holds(const TLcfBattleEventTrigger& T, const TLcfgUnit
     if (!Battler || !A || !InRange(HpPercent(*A), T.ActorHpMin, T.ActorHpMax)) return false;
   }
   if (T.Flags & EnemyTurn) {
-    const TLcfgMonsterItem* E = Enemy(T.EnemyTurnIndex);
+    const TLcfgMonsterItem* E = LcfgMonster->FindMember(T.EnemyTurnIndex);
     if (!E || !E->IsOwnTurn(T.EnemyTurnA, T.EnemyTurnB) || (Battler && Battler != E)) return false;
   }
   if (T.Flags & ActorTurn) {

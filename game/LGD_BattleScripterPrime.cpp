@@ -21,7 +21,7 @@ bool InRange(int64_t V, int32_t Low, int32_t High) { return V >= Low && V <= Hig
 bool TLcfgBattleScripter::PrimeHolds(const TLcfBattleEventTrigger& T) const {
   if (!BothEditionsHold(T)) return false;
   if (T.Flags & EnemyHp) {
-    const TLcfgMonsterItem* E = LcfgMonster->Items(T.EnemyIndex);
+    const TLcfgMonsterItem* E = LcfgMonster->FindMember(T.EnemyIndex);
     if (!E || !InRange(HpPercent(*E), T.EnemyHpMin, T.EnemyHpMax)) return false;
   }
   if (T.Flags & ActorHp) {

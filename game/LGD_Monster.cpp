@@ -35,12 +35,9 @@ const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id
 
 bool IsNormalSkill(const TLcfSkillItem& S) { return S.ActsAs() == TSkillType::Normal; }
 
-int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
-TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo->GetMember(K); }
-
 bool AnyActorAlive() {
-  for (int32_t K = 0; K < PartySize(); ++K)
-    if (const TLcfgPlayerItem* A = PartyMember(K); A && A->IsAlive()) return true;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+    if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K); A && A->IsAlive()) return true;
   return false;
 }
 
@@ -49,8 +46,8 @@ bool AnyActorAlive() {
 int32_t DrawLivingActor() {
   if (!AnyActorAlive()) return -1;
   for (;;) {
-    const int32_t K = Random(PartySize());
-    if (const TLcfgPlayerItem* A = PartyMember(K); A && A->IsAlive()) return K;
+    const int32_t K = Random(LcfgPartyInfo->MemberCount());
+    if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K); A && A->IsAlive()) return K;
   }
 }
 
@@ -200,8 +197,8 @@ bool TLcfgMonsterItem::HasTarget(const TLcfMonsterActItem& Act) const {
       return CanBeTargetOf(Act.SkillId);
     case TSkillScope::Ally:
     case TSkillScope::Allies:
-      for (int32_t K = 0; K < LcfgMonster->Count(); ++K)
-        if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) return true;
+      for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+        if (LcfgMonster->FindMember(K)->CanBeTargetOf(Act.SkillId)) return true;
       return false;
     default:
       return false;
@@ -245,7 +242,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
     Action.TargetKind = TTargetKind::Enemy;
-    Action.TargetIndex = Random(LcfgMonster->Count());
+    Action.TargetIndex = Random(LcfgMonster->MemberCount());
     return;
   }
   const std::vector<int32_t> W = ActionWeights();
@@ -303,10 +300,10 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
         case TSkillScope::Ally: {
           Action.TargetKind = TTargetKind::Enemy;
           Action.TargetIndex = 0;
-          const int32_t N = LcfgMonster->Count();
+          const int32_t N = LcfgMonster->MemberCount();
           for (int32_t Try = 0; Try < 100 && N > 0; ++Try) {
             const int32_t K = Random(N);
-            if (LcfgMonster->Items(K)->CanBeTargetOf(Act.SkillId)) {
+            if (LcfgMonster->FindMember(K)->CanBeTargetOf(Act.SkillId)) {
               Action.TargetIndex = K;
               break;
             }
@@ -422,7 +419,7 @@ void TLcfgMonster::Clear() {
 }
 
 TLcfgMonsterItem* TLcfgMonster::GetMember(int32_t Index) const {
-  if (TLcfgMonsterItem* E = Items(Index)) return E;
+  if (TLcfgMonsterItem* E = FindMember(Index)) return E;
   throw ELcfTableError(EditionInfo().Tables.Monster);
 }
 
@@ -471,7 +468,7 @@ void TLcfgMonster::SetupTroop(int32_t Troop) {
   const bool AutoPlacement = LcfBattle->ExtraConditions != 0;
   using enum TBattleCondition;
   TBattleCondition C = Condition();
-  if (C == Surround && !(AutoPlacement && PartySize() >= 2)) C = Initiative;
+  if (C == Surround && !(AutoPlacement && LcfgPartyInfo->MemberCount() >= 2)) C = Initiative;
   if (C == Pincer && !(AutoPlacement && PresentCount >= 2)) C = BackAttack;
   if (LcfgBattleRunning()) LcfgBattleContext->Condition = C;
   const int32_t Layout = LcfgBattleContext->Layout;
@@ -516,8 +513,8 @@ void TLcfgMonster::RefreshFacing() {
   for (int32_t I = 0; I < Count(); ++I) {
     TLcfgMonsterItem& E = *Items(I);
     bool AtOrLeft = false, AtOrRight = false;  // some present actor at x <= or >= the enemy's
-    for (int32_t M = 0; M < PartySize(); ++M) {
-      const TLcfgPlayerItem* A = PartyMember(M);
+    for (int32_t M = 0; M < LcfgPartyInfo->MemberCount(); ++M) {
+      const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(M);
       if (!A || !A->Present) continue;
       AtOrLeft |= A->ScreenX <= E.ScreenX;
       AtOrRight |= A->ScreenX >= E.ScreenX;

@@ -116,7 +116,9 @@ class TLcfgMonster : public TCatalogOf<TLcfgMonsterItem> {
 
   // Empties the troop, forgets the troop id and stops the animation.
   void Clear();
-  // By troop index; the enemy-lookup error when there is none.
+  // The enemy at a troop index: null outside 0 .. MemberCount() - 1, never inside.
+  TLcfgMonsterItem* FindMember(int32_t Index) const { return Items(Index); }
+  // The same; the enemy-lookup error when there is none.
   TLcfgMonsterItem* GetMember(int32_t Index) const;
   int32_t MemberCount() const { return Count(); }
 

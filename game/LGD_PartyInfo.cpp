@@ -87,17 +87,15 @@ void TLcfgPartyInfo::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
 void TLcfgPartyInfo::Clear() {
   TCatalogRecord::Clear();
   FMemberCount = FItemCount = 0;
+  FLeftOut.clear();
   for (TAuroraSheet& Face : FFaces) Face.Clear();
-  const int32_t Actors = LcfPlayer->Count();
-  for (int32_t K = 0; K < LcfSystem->PartyCount(); ++K) {
-    const int32_t Id = LcfSystem->PartyMember(K);
-    if (Id >= 1 && Id <= Actors) AddMember(Id);
-  }
+  for (int32_t K = 0; K < LcfSystem->PartyCount(); ++K) AddMember(LcfSystem->PartyMember(K));
   FFacesClearFrom = MemberCount();
 }
 
 void TLcfgPartyInfo::LoadFromStream(TByteReader& Stream) {
   FFacesClearFrom = MaxMembers;
+  FLeftOut.clear();
   TCatalogRecord::LoadFromStream(Stream);
   SettleCounts();
   // The record's clear left the faces from ClearFrom on cleared, and reading its fields puts
@@ -115,7 +113,14 @@ void TLcfgPartyInfo::SettleCounts() {
   const auto Kept = [](size_t Size, int32_t Count) {
     return std::min(Size, static_cast<size_t>(std::max(Count, 0)));
   };
-  FMembers.resize(std::min(Kept(FMembers.size(), FMemberCount), static_cast<size_t>(MaxMembers)));
+  FMembers.resize(Kept(FMembers.size(), FMemberCount));
+  // A member the database lacks (an actor deleted since the save was written) is no member.
+  std::erase_if(FMembers, [this](uint16_t Id) {
+    if (IsKnownActor(Id)) return false;
+    FLeftOut.push_back(Id);
+    return true;
+  });
+  FMembers.resize(std::min(FMembers.size(), static_cast<size_t>(MaxMembers)));
   const size_t Items = std::min({Kept(FItemIds.size(), FItemCount), FItemCounts.size(), FItemUses.size()});
   FItemIds.resize(Items);
   FItemCounts.resize(Items);
@@ -130,13 +135,23 @@ int32_t TLcfgPartyInfo::MemberId(int32_t Index) const {
   return Index >= 0 && Index < MemberCount() ? FMembers[static_cast<size_t>(Index)] : 0;
 }
 
+bool TLcfgPartyInfo::IsKnownActor(int32_t ActorId) {
+  return ActorId >= 1 && ActorId <= UINT16_MAX && LcfPlayer->Find(ActorId) && LcfgPlayer->Find(ActorId);
+}
+
 TLcfgPlayerItem* TLcfgPartyInfo::GetMember(int32_t Index) const {
   const int32_t Id = MemberId(Index);
   return Id != 0 ? LcfgPlayer->Find(Id) : nullptr;
 }
 
+int32_t TLcfgPartyInfo::MemberIndex(const TLcfgUnitItem& Unit) const {
+  for (int32_t K = 0; K < MemberCount(); ++K)
+    if (static_cast<const TLcfgUnitItem*>(GetMember(K)) == &Unit) return K;
+  return -1;
+}
+
 void TLcfgPartyInfo::AddMember(int32_t ActorId) {
-  if (ActorId < 1 || ActorId > UINT16_MAX || MemberCount() >= MaxMembers || IsMember(ActorId)) return;
+  if (!IsKnownActor(ActorId) || MemberCount() >= MaxMembers || IsMember(ActorId)) return;
   FMembers.push_back(static_cast<uint16_t>(ActorId));
   LoadFace(MemberCount() - 1);
 }

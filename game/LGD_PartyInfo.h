@@ -14,6 +14,7 @@
 
 class TAuroraBoard;
 class TLcfgPlayerItem;
+class TLcfgUnitItem;
 
 class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
  public:
@@ -45,16 +46,26 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   static std::span<const int32_t> OwnFieldIds();
   // A new game: the database's starting party, nothing else.
   void Clear() override;
-  // Reads the fields, settles counts that disagree with their blocks, then loads the faces and
-  // refreshes the hero's graphic.
+  // Reads the fields, settles counts that disagree with their blocks, leaves out the members the
+  // database lacks, then loads the faces and refreshes the hero's graphic.
   void LoadFromStream(TByteReader& Stream) override;
+  // The actor ids the last load left out of the party, in the save's order, for the loader to
+  // tell; empty after a clear.
+  const std::vector<int32_t>& LeftOutByLoad() const { return FLeftOut; }
 
   // ---- members
+  // Every member is an actor of the database (and so of the actor list): the party takes in no
+  // other, as AddMember refuses one and a load leaves one out. So the count, the slots and
+  // GetMember agree wherever the party is read: slots 0 .. MemberCount() - 1 each hold an actor.
+  static bool IsKnownActor(int32_t ActorId);
   int32_t MemberCount() const { return static_cast<int32_t>(FMembers.size()); }
   // Actor id of a slot; 0 outside.
   int32_t MemberId(int32_t Index) const;
-  // The actor of a slot; null outside, or when the actor list lacks it.
+  // The actor of a slot; null outside the party, never inside.
   TLcfgPlayerItem* GetMember(int32_t Index) const;
+  // The slot of a battler; -1 for one not in the party.
+  int32_t MemberIndex(const TLcfgUnitItem& Unit) const;
+  // Ignored for an actor the database lacks, a fifth member or one already in the party.
   void AddMember(int32_t ActorId);
   void RemoveMember(int32_t ActorId);
   bool IsMember(int32_t ActorId) const;
@@ -127,6 +138,7 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   void SettleCounts();
 
   std::vector<uint16_t> FMembers;
+  std::vector<int32_t> FLeftOut;
   std::vector<uint16_t> FItemIds;
   std::vector<uint8_t> FItemCounts;
   std::vector<uint8_t> FItemUses;

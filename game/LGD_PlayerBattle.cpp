@@ -16,14 +16,9 @@ namespace {
 
 constexpr int32_t RowOffset = 24;  // a front-row actor stands this much nearer the enemies
 
-int32_t TroopSize() { return LcfgMonster->Count(); }
-TLcfgMonsterItem* TroopMember(int32_t K) { return LcfgMonster->Items(K); }
-int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
-TLcfgPlayerItem* PartyMember(int32_t K) { return LcfgPartyInfo->GetMember(K); }
-
 bool IsFirstLivingEnemy(const TLcfgUnitItem& Target) {
-  for (int32_t K = 0; K < TroopSize(); ++K)
-    if (const TLcfgMonsterItem* E = TroopMember(K); E && E->IsAlive()) return E == &Target;
+  for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+    if (const TLcfgMonsterItem* E = LcfgMonster->FindMember(K); E && E->IsAlive()) return E == &Target;
   return false;
 }
 
@@ -66,7 +61,8 @@ double TLcfgPlayerItem::RateAttackOn(const TLcfgUnitItem& Target) const {
 
 double TLcfgPlayerItem::RateAttack() const {
   double Best = 0;
-  for (int32_t K = 0; K < TroopSize(); ++K) Best = std::max(Best, RateAttackOn(*TroopMember(K)));
+  for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+    Best = std::max(Best, RateAttackOn(*LcfgMonster->FindMember(K)));
   return Best;
 }
 
@@ -100,21 +96,23 @@ double TLcfgPlayerItem::RateSkill(int32_t SkillId) const {
   double R = 0;
   switch (Skill->ScopeKind()) {
     case TSkillScope::Enemy:
-      for (int32_t K = 0; K < TroopSize(); ++K) R = std::max(R, RateSkillOn(SkillId, *TroopMember(K)));
+      for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+        R = std::max(R, RateSkillOn(SkillId, *LcfgMonster->FindMember(K)));
       break;
     case TSkillScope::Enemies:
-      for (int32_t K = 0; K < TroopSize(); ++K) R += RateSkillOn(SkillId, *TroopMember(K));
+      for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+        R += RateSkillOn(SkillId, *LcfgMonster->FindMember(K));
       break;
     case TSkillScope::Self:
       R = RateSkillOn(SkillId, *this);
       break;
     case TSkillScope::Ally:
-      for (int32_t K = 0; K < PartySize(); ++K)
-        if (const TLcfgPlayerItem* A = PartyMember(K)) R = std::max(R, RateSkillOn(SkillId, *A));
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K)) R = std::max(R, RateSkillOn(SkillId, *A));
       break;
     case TSkillScope::Allies:
-      for (int32_t K = 0; K < PartySize(); ++K)
-        if (const TLcfgPlayerItem* A = PartyMember(K)) R += RateSkillOn(SkillId, *A);
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K)) R += RateSkillOn(SkillId, *A);
       break;
     default:
       break;
@@ -130,7 +128,7 @@ void TLcfgPlayerItem::ChooseAutoAction() {
     Action.Kind = TActionKind::Basic;
     Action.SubKind = TBasicAction::Attack;
     Action.TargetKind = Enemies ? TTargetKind::Enemy : TTargetKind::Actor;
-    Action.TargetIndex = Random(Enemies ? TroopSize() : PartySize());
+    Action.TargetIndex = Random(Enemies ? LcfgMonster->MemberCount() : LcfgPartyInfo->MemberCount());
     return;
   }
   double B = 0;
@@ -151,7 +149,8 @@ void TLcfgPlayerItem::ChooseAutoAction() {
       return;
     }
     Action.TargetKind = TTargetKind::Enemy;
-    Action.TargetIndex = BestIndex(TroopSize(), [this](int32_t K) { return RateAttackOn(*TroopMember(K)); });
+    Action.TargetIndex = BestIndex(LcfgMonster->MemberCount(),
+                                   [this](int32_t K) { return RateAttackOn(*LcfgMonster->FindMember(K)); });
     return;
   }
   Action.Kind = TActionKind::Skill;
@@ -160,21 +159,22 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   switch (Skill.ScopeKind()) {
     case TSkillScope::Enemy:
       Action.TargetKind = TTargetKind::Enemy;
-      Action.TargetIndex =
-          BestIndex(TroopSize(), [&](int32_t K) { return RateSkillOn(Chosen, *TroopMember(K)); });
+      Action.TargetIndex = BestIndex(LcfgMonster->MemberCount(), [&](int32_t K) {
+        return RateSkillOn(Chosen, *LcfgMonster->FindMember(K));
+      });
       break;
     case TSkillScope::Enemies:
       Action.TargetKind = TTargetKind::Enemies;
       break;
     case TSkillScope::Self:
       Action.TargetKind = TTargetKind::Actor;
-      for (int32_t K = 0; K < PartySize(); ++K)
-        if (PartyMember(K) == this) Action.TargetIndex = K;
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        if (LcfgPartyInfo->GetMember(K) == this) Action.TargetIndex = K;
       break;
     case TSkillScope::Ally:
       Action.TargetKind = TTargetKind::Actor;
-      Action.TargetIndex = BestIndex(PartySize(), [&](int32_t K) {
-        const TLcfgPlayerItem* M = PartyMember(K);
+      Action.TargetIndex = BestIndex(LcfgPartyInfo->MemberCount(), [&](int32_t K) {
+        const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(K);
         return M ? RateSkillOn(Chosen, *M) : 0.0;
       });
       break;
@@ -188,15 +188,16 @@ void TLcfgPlayerItem::ChooseAutoAction() {
 
 void TLcfgPlayer::SetupBattle() {
   bool FrontStands = false;
-  for (int32_t K = 0; K < PartySize(); ++K)
-    if (const TLcfgPlayerItem* A = PartyMember(K); A && A->Row == 0 && !A->IsHelpless()) FrontStands = true;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+    if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K); A && A->Row == 0 && !A->IsHelpless())
+      FrontStands = true;
   if (!FrontStands)
-    for (int32_t K = 0; K < PartySize(); ++K)
-      if (TLcfgPlayerItem* A = PartyMember(K)) A->Row = 0;
+    for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+      if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K)) A->Row = 0;
   PlaceMembers(true);
   const TLcfgBattleContext& C = Context();
-  for (int32_t K = 0; K < PartySize(); ++K) {
-    TLcfgPlayerItem* A = PartyMember(K);
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K);
     if (!A) continue;
     A->Mirrored = C.Condition == TBattleCondition::Surround ? K % 2 : 0;
     // A helpless member starts with an empty gauge, not the last battle's.
@@ -226,9 +227,9 @@ void TLcfgPlayer::RefreshPositions() { PlaceMembers(false); }
 
 void TLcfgPlayer::PlaceMembers(bool AtStart) {
   const TLcfgBattleContext& C = Context();
-  const int32_t N = PartySize();
+  const int32_t N = LcfgPartyInfo->MemberCount();
   for (int32_t K = 0; K < N; ++K) {
-    TLcfgPlayerItem* A = PartyMember(K);
+    TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K);
     if (!A) continue;
     if (AtStart) {
       A->ResetBattleDisplay();
@@ -257,12 +258,12 @@ void TLcfgPlayer::PlaceMembers(bool AtStart) {
 
 void TLcfgPlayer::RefreshFacing() {
   const TBattleCondition Condition = Context().Condition;
-  for (int32_t K = 0; K < PartySize(); ++K) {
-    TLcfgPlayerItem* A = PartyMember(K);
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K);
     if (!A) continue;
     bool AtOrRight = false, AtOrLeft = false;  // some present enemy at x >= or <= the actor's
-    for (int32_t E = 0; E < TroopSize(); ++E) {
-      const TLcfgMonsterItem* M = TroopMember(E);
+    for (int32_t E = 0; E < LcfgMonster->MemberCount(); ++E) {
+      const TLcfgMonsterItem* M = LcfgMonster->FindMember(E);
       if (!M || !M->Present) continue;
       AtOrRight |= M->ScreenX >= A->ScreenX;
       AtOrLeft |= M->ScreenX <= A->ScreenX;
@@ -277,8 +278,8 @@ void TLcfgPlayer::RefreshFacing() {
 }
 
 void TLcfgPlayer::ResetTurnCounters() {
-  for (int32_t K = 0; K < PartySize(); ++K)
-    if (TLcfgPlayerItem* A = PartyMember(K)) A->TurnCount = 0;
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+    if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K)) A->TurnCount = 0;
 }
 
 // ---- the actor side's animation
@@ -303,10 +304,11 @@ void TLcfgPlayer::ResetBattleAnimation() {
 }
 
 void TLcfgPlayer::UpdateBattle() {
-  for (int32_t K = 0; K < PartySize(); ++K)
-    if (TLcfgPlayerItem* A = PartyMember(K)) A->UpdateBattler();
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+    if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(K)) A->UpdateBattler();
   if (!AnimationRunning) return;
   ++AnimationFrame;
   AnimationRunning = LcfgStepBattleAnimation(FGraphic, FAnimationFrames, AnimationFrame, AnimationTarget,
-                                             PartySize(), [](int32_t K) { return PartyMember(K); });
+                                             LcfgPartyInfo->MemberCount(),
+                                             [](int32_t K) { return LcfgPartyInfo->GetMember(K); });
 }

@@ -10,17 +10,8 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 
-namespace {
-
-// The enemy at a troop index; null outside the troop (the command then does nothing).
-TLcfgMonsterItem* TroopEnemy(int32_t Index) {
-  return Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->Items(Index) : nullptr;
-}
-
-}  // namespace
-
 void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  TLcfgMonsterItem* E = TroopEnemy(Line.Args(0));
+  TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(0));
   if (!E) return;
   int32_t Amount = 0;
   switch (Line.Args(2)) {
@@ -51,7 +42,7 @@ void TLcfgBaseScripter::OnEnemyHp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
 }
 
 void TLcfgBaseScripter::OnEnemySp(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  TLcfgMonsterItem* E = TroopEnemy(Line.Args(0));
+  TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(0));
   if (!E) return;
   const int32_t Amount = ValueOf(Line.Args(2), Line.Args(3));
   if (Line.Args(1) == 0)
@@ -61,7 +52,7 @@ void TLcfgBaseScripter::OnEnemySp(TLcfgScriptData& /*Frame*/, const TLcfEventScr
 }
 
 void TLcfgBaseScripter::OnEnemyCondition(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  TLcfgMonsterItem* E = TroopEnemy(Line.Args(0));
+  TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(0));
   if (!E) return;
   if (Line.Args(1) == 0)
     E->AddState(Line.Args(2));
@@ -70,7 +61,7 @@ void TLcfgBaseScripter::OnEnemyCondition(TLcfgScriptData& /*Frame*/, const TLcfE
 }
 
 void TLcfgBaseScripter::OnShowHiddenEnemy(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
-  if (TLcfgMonsterItem* E = TroopEnemy(Line.Args(0))) E->Present = 1;
+  if (TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(0))) E->Present = 1;
 }
 
 void TLcfgBaseScripter::OnBattleBackground(TLcfgScriptData& /*Frame*/, const TLcfEventScriptLine& Line) {
@@ -91,7 +82,7 @@ void TLcfgBaseScripter::OnBattleAnimation(TLcfgScriptData& /*Frame*/, const TLcf
     }
     LcfgPlayer->PlayAnimation(Animation, false, Index);
   } else {
-    if (Target >= 0 && !TroopEnemy(Target)) return;
+    if (Target >= 0 && !LcfgMonster->FindMember(Target)) return;
     LcfgMonster->PlayAnimation(Animation, false,
                                Target >= 0 ? Target : AnimationTargetCode(TAnimationTarget::All));
   }
@@ -117,7 +108,7 @@ void TLcfgBaseScripter::OnBattleBranch(TLcfgScriptData& Frame, const TLcfEventSc
       break;
     }
     case 3: {
-      const TLcfgMonsterItem* E = TroopEnemy(Line.Args(1));
+      const TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(1));
       Holds = E && E->ActsFreely();
       break;
     }
@@ -146,7 +137,7 @@ bool TLcfgBaseScripter::PrimeBattleBranchHolds(const TLcfgScriptData& Frame,
       return A && A->CanAct();
     }
     case 3: {
-      const TLcfgMonsterItem* E = TroopEnemy(Line.Args(1));
+      const TLcfgMonsterItem* E = LcfgMonster->FindMember(Line.Args(1));
       return E && E->CanAct();
     }
     default:

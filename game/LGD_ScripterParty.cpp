@@ -211,7 +211,7 @@ int32_t TLcfgBaseScripter::PartyOperand(const TLcfgScriptData& Frame, int32_t Ki
     case 7:
       return GameValue(A);
     case 8: {
-      const TLcfgMonsterItem* Enemy = LcfgMonster->Items(A);
+      const TLcfgMonsterItem* Enemy = LcfgMonster->FindMember(A);
       return Enemy ? EnemyValue(*Enemy, B) : 0;
     }
     default:

@@ -416,6 +416,10 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
     RestoreAfterFailedLoad(MapSaveCount);
     std::rethrow_exception(Error);
   }
+  // The game maker learns which save names an actor the database no longer has.
+  const std::string Name = File.Path.substr(File.Path.find_last_of("\\/") + 1);
+  for (const int32_t Id : LcfgPartyInfo->LeftOutByLoad())
+    SayOnce(Name + ": actor " + std::to_string(Id) + " is not in the database, left out of the party");
 }
 
 void TLcfgSaveData::SwapSets() {

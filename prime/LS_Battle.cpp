@@ -38,11 +38,6 @@ std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 bool Held(int Button) { return MultiInput->IsHeld(Button); }
 void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
-int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
-TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }
-int32_t TroopSize() { return LcfgMonster->MemberCount(); }
-TLcfgMonsterItem* Enemy(int32_t Index) { return LcfgMonster->GetMember(Index); }
-
 }  // namespace
 
 std::unique_ptr<TLcfScene> MakeBattleScene() { return std::make_unique<TLcfBattleScene>(); }
@@ -190,8 +185,9 @@ void TLcfBattleScene::Start() {
 
   TLcfMessagePool& Pool = *LcfMessagePool;
   Pool.Clear();
-  for (int32_t I = 0; I < TroopSize(); ++I)
-    if (Enemy(I)->Present) Pool.Add(Enemy(I)->GetName() + Term(PrimeEnemyAppearsWord));
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (LcfgMonster->FindMember(I)->Present)
+      Pool.Add(LcfgMonster->FindMember(I)->GetName() + Term(PrimeEnemyAppearsWord));
   int Line = 0;
   while (Pool.Count() > 0) {
     if (Line == 0) {
@@ -244,11 +240,11 @@ void TLcfBattleScene::OpenPartyCommand() {
 void TLcfBattleScene::NextActor() {
   for (;;) {
     ++ActorIndex;
-    if (ActorIndex >= PartySize()) {
+    if (ActorIndex >= LcfgPartyInfo->MemberCount()) {
       StartRound();
       return;
     }
-    TLcfgPlayerItem& M = *Member(ActorIndex);
+    TLcfgPlayerItem& M = *LcfgPartyInfo->GetMember(ActorIndex);
     if (M.CanTakeCommands()) {
       OpenActorCommand();
       return;
@@ -265,7 +261,7 @@ void TLcfBattleScene::PreviousActor() {
       SlideWindowsRight();
       return;
     }
-    if (Member(ActorIndex)->CanTakeCommands()) {
+    if (LcfgPartyInfo->GetMember(ActorIndex)->CanTakeCommands()) {
       OpenActorCommand();
       return;
     }
@@ -274,7 +270,7 @@ void TLcfBattleScene::PreviousActor() {
 
 void TLcfBattleScene::OpenActorCommand() {
   PartyCommandWindow->SetActive(false);
-  CurrentActor = Member(ActorIndex);
+  CurrentActor = LcfgPartyInfo->GetMember(ActorIndex);
   StatusWindow->SetCursor(ActorIndex);
   StatusWindow->ShowCursor(true);
   ActorCommandWindow->SetUp(244, 76,
@@ -460,7 +456,8 @@ bool TLcfBattleScene::TargetByItem(int32_t ItemId) {
 void TLcfBattleScene::StartRound() {
   LcfgPartyInfo->IncTurnCount();
   if (FirstStrike)
-    for (int32_t I = 0; I < TroopSize(); ++I) Enemy(I)->Action.Kind = TActionKind::None;
+    for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+      LcfgMonster->FindMember(I)->Action.Kind = TActionKind::None;
   else
     LcfgMonster->ChooseActions();
   StatusWindow->Hide();
@@ -469,9 +466,9 @@ void TLcfBattleScene::StartRound() {
   MessageWindow->SetUp();
 
   Order.clear();
-  for (int32_t I = 0; I < PartySize(); ++I) Order.push_back(Member(I));
-  for (int32_t I = 0; I < TroopSize(); ++I)
-    if (Enemy(I)->Present) Order.push_back(Enemy(I));
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) Order.push_back(LcfgPartyInfo->GetMember(I));
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (LcfgMonster->FindMember(I)->Present) Order.push_back(LcfgMonster->FindMember(I));
   for (TLcfgUnitItem* U : Order)
     if (U->Action.Kind == TActionKind::Auto) U->ChooseAutoAction();
   for (TLcfgUnitItem* U : Order) U->RollInitiative();
@@ -485,12 +482,14 @@ void TLcfBattleScene::StartRound() {
 }
 
 void TLcfBattleScene::AutoBattle() {
-  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = TActionKind::Auto;
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    LcfgPartyInfo->GetMember(I)->Action.Kind = TActionKind::Auto;
   StartRound();
 }
 
 void TLcfBattleScene::TryEscape() {
-  for (int32_t I = 0; I < PartySize(); ++I) Member(I)->Action.Kind = TActionKind::None;
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    LcfgPartyInfo->GetMember(I)->Action.Kind = TActionKind::None;
   MessageWindow->SetUp();
   if (Random(100) < EscapeChance || FirstStrike) {
     MessageWindow->SetLine(0, Term(PrimeEscapedWord));
@@ -508,10 +507,11 @@ void TLcfBattleScene::TryEscape() {
 
 void TLcfBattleScene::CheckEnd() {
   bool Helpless = true;
-  for (int32_t I = 0; I < PartySize(); ++I) Helpless = Helpless && Member(I)->IsHelpless();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    Helpless = Helpless && LcfgPartyInfo->GetMember(I)->IsHelpless();
   if (Helpless) Defeat();
-  for (int32_t I = 0; I < TroopSize(); ++I)
-    if (Enemy(I)->IsAlive()) return;
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (LcfgMonster->FindMember(I)->IsAlive()) return;
   Victory();
 }
 
@@ -537,8 +537,8 @@ void TLcfBattleScene::Victory() {
   // Each enemy's values come from the data unbounded: summed in 64 bits.
   int64_t ExpSum = 0, GoldSum = 0;
   std::vector<int32_t> Drops;
-  for (int32_t I = 0; I < TroopSize(); ++I) {
-    const TLcfgMonsterItem& E = *Enemy(I);
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
+    const TLcfgMonsterItem& E = *LcfgMonster->FindMember(I);
     if (!E.Present) continue;
     ExpSum += E.GetExp();
     GoldSum += E.GetGold();
@@ -563,8 +563,8 @@ void TLcfBattleScene::Victory() {
     Pool.Add((Item ? Item->Name : std::string()) + Term(ItemFoundWord) + "\\.");
   }
   ShowPooledMessages();
-  for (int32_t I = 0; I < PartySize(); ++I)
-    if (Member(I)->Hp > 0) Member(I)->GainExp(Exp, true);
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (LcfgPartyInfo->GetMember(I)->Hp > 0) LcfgPartyInfo->GetMember(I)->GainExp(Exp, true);
   LcfgPartyInfo->GainGold(Gold);
   for (const int32_t Id : Drops) LcfgPartyInfo->AddItem(Id, 1);
   ShowPooledMessages();

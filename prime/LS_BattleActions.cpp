@@ -27,12 +27,6 @@ constexpr int32_t MaxHpChange = 999;
 
 std::string Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 void Sound(TSystemSound Slot) { LcfgSystem->PlaySystemSound(Slot); }
-int32_t PartySize() { return LcfgPartyInfo->MemberCount(); }
-TLcfgPlayerItem* Member(int32_t Index) { return LcfgPartyInfo->GetMember(Index); }
-int32_t TroopSize() { return LcfgMonster->MemberCount(); }
-TLcfgMonsterItem* Enemy(int32_t Index) {
-  return Index >= 0 && Index < LcfgMonster->MemberCount() ? LcfgMonster->GetMember(Index) : nullptr;
-}
 TLcfgMonsterItem* AsEnemy(TLcfgUnitItem& U) {
   return U.IsEnemy() ? static_cast<TLcfgMonsterItem*>(&U) : nullptr;
 }
@@ -103,16 +97,17 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(const TLcfgUnitItem& U) c
   std::vector<TLcfgUnitItem*> Targets;
   switch (U.Action.TargetKind.Get()) {
     case TTargetKind::Actor:
-      if (TLcfgPlayerItem* M = Member(U.Action.TargetIndex)) Targets.push_back(M);
+      if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(U.Action.TargetIndex)) Targets.push_back(M);
       break;
     case TTargetKind::Actors:
-      for (int32_t I = 0; I < PartySize(); ++I) Targets.push_back(Member(I));
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        Targets.push_back(LcfgPartyInfo->GetMember(I));
       break;
     case TTargetKind::Enemy:
-      if (TLcfgMonsterItem* E = Enemy(U.Action.TargetIndex)) Targets.push_back(E);
+      if (TLcfgMonsterItem* E = LcfgMonster->FindMember(U.Action.TargetIndex)) Targets.push_back(E);
       break;
     case TTargetKind::Enemies:
-      for (int32_t I = 0; I < TroopSize(); ++I) Targets.push_back(Enemy(I));
+      for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) Targets.push_back(LcfgMonster->FindMember(I));
       break;
     default:
       break;
@@ -128,9 +123,9 @@ void TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
   if (U.IsActor() && !LcfgPartyInfo->IsMember(U.Id())) return;
   if (A.Kind == TActionKind::Skill && !U.CanUseSkill(A.SkillId)) return;
   if (A.Kind == TActionKind::Item && U.IsActor() && !LcfgPartyInfo->HasItem(A.SecondId)) return;
-  if (A.TargetKind == TTargetKind::Actor && A.TargetIndex >= PartySize()) return;
+  if (A.TargetKind == TTargetKind::Actor && A.TargetIndex >= LcfgPartyInfo->MemberCount()) return;
   if (U.IsEnemy() && A.Kind == TActionKind::Skill && A.TargetKind == TTargetKind::Enemy) {
-    const TLcfgMonsterItem* T = Enemy(A.TargetIndex);
+    const TLcfgMonsterItem* T = LcfgMonster->FindMember(A.TargetIndex);
     if (!T || !T->CanBeTargetOf(A.SkillId)) return;
   }
 
@@ -252,9 +247,10 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& A = U.Action;
   if (!AimsAtOne(A.TargetKind.Get())) return true;
   const bool Actors = A.TargetKind == TTargetKind::Actor;
-  const int32_t Count = Actors ? PartySize() : TroopSize();
+  const int32_t Count = Actors ? LcfgPartyInfo->MemberCount() : LcfgMonster->MemberCount();
   const auto At = [&](int32_t I) -> TLcfgUnitItem* {
-    return Actors ? static_cast<TLcfgUnitItem*>(Member(I)) : static_cast<TLcfgUnitItem*>(Enemy(I));
+    return Actors ? static_cast<TLcfgUnitItem*>(LcfgPartyInfo->GetMember(I))
+                  : static_cast<TLcfgUnitItem*>(LcfgMonster->FindMember(I));
   };
   const TLcfgUnitItem* T = A.TargetIndex >= 0 && A.TargetIndex < Count ? At(A.TargetIndex) : nullptr;
   if (T && T->IsAlive()) return true;
@@ -339,8 +335,8 @@ void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
   Sound(TSystemSound::EnemyDefeated);
   if (TLcfgMonsterItem* E = AsEnemy(U)) E->StartEscape();
   Wait(20, 40);
-  for (int32_t I = 0; I < PartySize(); ++I) {
-    TLcfgPlayerItem& M = *Member(I);
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    TLcfgPlayerItem& M = *LcfgPartyInfo->GetMember(I);
     if (!M.IsAlive()) continue;
     MessageLine = 1;
     ClearMessageLines();

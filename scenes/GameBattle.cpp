@@ -33,11 +33,6 @@ namespace battle {
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-int32_t MemberCount() { return LcfgPartyInfo->MemberCount(); }
-TLcfgPlayerItem* Member(int32_t I) { return LcfgPartyInfo->GetMember(I); }
-int32_t EnemyCount() { return LcfgMonster->MemberCount(); }
-TLcfgMonsterItem* Enemy(int32_t I) { return LcfgMonster->Items(I); }
-
 bool InterpreterRunning() { return LcfgBattleScripter->IsRunning(); }
 
 void Sound(TSystemSound S) { LcfgSystem->PlaySystemSound(S); }
@@ -55,8 +50,8 @@ bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->An
 
 // Every member is out of the fight (an empty party counts as such).
 bool AllHelpless() {
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (const TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) return false;
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->IsHelpless()) return false;
   return true;
 }
 
@@ -296,10 +291,10 @@ void TLcfBattleScene::CloseCommandInput() {
   FPartyCommandWindow->SetActive(false);
   FStatusWindow->ShowCursor(false);
   const int First = InputQueue[0];
-  const int Cursor = First >= 0 && First < MemberCount() ? First : 0;
+  const int Cursor = First >= 0 && First < LcfgPartyInfo->MemberCount() ? First : 0;
   FStatusWindow->SetCursor(Cursor);
   if (WindowLayout() == 1)
-    if (const TLcfgPlayerItem* A = Member(Cursor)) {
+    if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(Cursor)) {
       FActorCommandWindow->LayOutActorCommand(A->Id(), 244, 160);
       FActorCommandWindow->ShowCursor(false);
     }
@@ -332,8 +327,8 @@ void TLcfBattleScene::Step() {
         ExecuteNextReady();
         break;
       case TBattlePhase::Escaping:
-        for (int32_t I = 0; I < MemberCount(); ++I)
-          if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
+        for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+          if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->Action.Kind = TActionKind::None;
         Sound(TSystemSound::Escape);
         Wait(10, 30);
         EndBattle(TBattleResult::Escape);
@@ -346,8 +341,8 @@ void TLcfBattleScene::Step() {
 
 void TLcfBattleScene::BeginFight(bool Auto) {
   AutoBattle = Auto;
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (TLcfgPlayerItem* M = Member(I)) M->Display.ActsByItself = Auto || M->IsAutoBattle();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->Display.ActsByItself = Auto || M->IsAutoBattle();
   FCurrentActorIndex = -1;
   SlideWindowsLeft();
   CloseCommandInput();
@@ -486,7 +481,7 @@ void TLcfBattleScene::RunDebugScene() {
 }
 
 void TLcfBattleScene::CheckEnd() {
-  if (MemberCount() == 0) EndBattle(TBattleResult::Escape);
+  if (LcfgPartyInfo->MemberCount() == 0) EndBattle(TBattleResult::Escape);
   DefeatPending = AllHelpless();
   if (DefeatPending) {
     EndCountdown = 60;
@@ -494,8 +489,8 @@ void TLcfBattleScene::CheckEnd() {
     return;
   }
   bool AnyAlive = false;
-  for (int32_t I = 0; I < EnemyCount(); ++I)
-    if (const TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) AnyAlive = true;
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (const TLcfgMonsterItem* E = LcfgMonster->FindMember(I); E && E->IsAlive()) AnyAlive = true;
   VictoryPending = !AnyAlive;
   if (VictoryPending) {
     EndCountdown = 60;
@@ -543,15 +538,15 @@ void TLcfBattleScene::HighlightCursorMember() {
   const int Cursor = Status.CursorIndex;
   if (Cursor == Status.LastHighlighted && Status.FrameCounter % 30 != 0) return;
   Status.LastHighlighted = Cursor;
-  if (TLcfgPlayerItem* M = Member(Cursor)) M->SetFlash(31, 31, 31, 24, 16);
+  if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Cursor)) M->SetFlash(31, 31, 31, 24, 16);
 }
 
 int32_t TLcfBattleScene::GaugeStep(int32_t Agility) const {
   int64_t Sum = 0;
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (const TLcfgPlayerItem* M = Member(I); M && M->Present) Sum += M->GetAgility();
-  for (int32_t I = 0; I < EnemyCount(); ++I)
-    if (const TLcfgMonsterItem* E = Enemy(I); E && E->Present) Sum += E->GetAgility();
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->Present) Sum += M->GetAgility();
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (const TLcfgMonsterItem* E = LcfgMonster->FindMember(I); E && E->Present) Sum += E->GetAgility();
   const int64_t Divisor = Sum * 100 / (int64_t(Agility) + 1);
   return Divisor > 0 ? int32_t(GaugeFull / Divisor) : GaugeFull + 1;
 }
@@ -563,8 +558,8 @@ bool TLcfBattleScene::GaugesMayRun() const {
 }
 
 void TLcfBattleScene::FillGauges() {
-  for (int32_t I = 0; I < MemberCount(); ++I) {
-    TLcfgPlayerItem* M = Member(I);
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (!M || !M->CanAct()) continue;
     if (M->Acted == 0 && GaugesMayRun()) M->Gauge += GaugeStep(M->GetAgility());
     if (M->Gauge <= GaugeFull) continue;
@@ -578,8 +573,8 @@ void TLcfBattleScene::FillGauges() {
       }
   }
   if (AnimationRunning()) return;
-  for (int32_t I = 0; I < EnemyCount(); ++I) {
-    TLcfgMonsterItem* E = Enemy(I);
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
+    TLcfgMonsterItem* E = LcfgMonster->FindMember(I);
     if (!E || !E->IsAlive()) continue;
     if (E->Gauge > GaugeFull && EnemiesMayAct) {
       E->Gauge = 0;
@@ -599,7 +594,7 @@ void TLcfBattleScene::RemoveInputEntry(size_t Q) {
 
 void TLcfBattleScene::DropActorsThatCannotAct() {
   for (size_t Q = 0; Q < 4; ++Q) {
-    const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? Member(InputQueue[Q]) : nullptr;
+    const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? LcfgPartyInfo->GetMember(InputQueue[Q]) : nullptr;
     if (InputQueue[Q] >= 0 && (!M || !M->CanAct())) {
       RemoveInputEntry(Q);
       return;
@@ -615,13 +610,14 @@ void TLcfBattleScene::SelectActorForInput() {
   if (Status.Active) {
     int Taken = -1;
     for (size_t Q = 0; Q < 4 && Taken < 0; ++Q) {
-      const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? Member(InputQueue[Q]) : nullptr;
+      const TLcfgPlayerItem* M = InputQueue[Q] >= 0 ? LcfgPartyInfo->GetMember(InputQueue[Q]) : nullptr;
       if (M && M->IsAlive() &&
           (M->AttacksOpponentsRandomly() || M->AttacksAlliesRandomly() || M->Display.ActsByItself))
         Taken = InputQueue[Q];
     }
     if (Taken < 0 && Pressed(InputDecision))
-      if (const TLcfgPlayerItem* M = Member(Status.CursorIndex); M && M->Gauge >= GaugeFull) {
+      if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Status.CursorIndex);
+          M && M->Gauge >= GaugeFull) {
         Sound(TSystemSound::Decision);
         Taken = Status.CursorIndex;
       }
@@ -655,7 +651,7 @@ void TLcfBattleScene::OpenActorCommand(int PartyIndex) {
     FStatusWindow->ShowCursor(true);
     FStatusWindow->SetActive(false);
   }
-  const TLcfgPlayerItem* A = Member(PartyIndex);
+  const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(PartyIndex);
   FActorCommandWindow->LayOutActorCommand(A ? A->Id() : 0, L == 2 ? 0 : L == 1 ? 244 : 28, L == 2 ? 80 : 160);
   FActorCommandWindow->SetActive(true);
   SetPhase(TBattlePhase::CommandInput);
@@ -663,14 +659,14 @@ void TLcfBattleScene::OpenActorCommand(int PartyIndex) {
 
 void TLcfBattleScene::ShowActorCommandFor(int CursorMember) {
   const int L = WindowLayout();
-  const TLcfgPlayerItem* A = Member(std::max(CursorMember, 0));
+  const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(std::max(CursorMember, 0));
   FActorCommandWindow->LayOutActorCommand(A ? A->Id() : 0, L == 2 ? 0 : L == 1 ? 244 : 16, L == 2 ? 80 : 160);
 }
 
 // ---- queues
 
 void TLcfBattleScene::QueueActor(int PartyIndex) {
-  TLcfgPlayerItem* A = Member(PartyIndex);
+  TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(PartyIndex);
   if (!A) return;
   LcfgPartyInfo->IncTurnCount();
   A->IncTurnCount();
@@ -695,7 +691,7 @@ void TLcfBattleScene::QueueActor(int PartyIndex) {
 }
 
 void TLcfBattleScene::QueueEnemy(int32_t Index) {
-  TLcfgMonsterItem* E = Enemy(Index);
+  TLcfgMonsterItem* E = LcfgMonster->FindMember(Index);
   if (!E) return;
   LcfgPartyInfo->IncTurnCount();
   E->IncTurnCount();

@@ -1,5 +1,5 @@
 // What the battle's action files share: the numbering of the battlers' action states, and short
-// ways to the party, the troop and the database records they read.
+// ways to the database records they read.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,22 +19,6 @@ constexpr int32_t ActedIdle = 0, ActedQueued = 1, ActedActing = 2;
 constexpr int32_t PopupDamage = 128;
 // An enemy blinks this many frames after damage.
 constexpr int32_t HitBlinkFrames = 20;
-
-inline int32_t PartyCount() { return LcfgPartyInfo->MemberCount(); }
-inline int32_t TroopCount() { return LcfgMonster->MemberCount(); }
-
-inline TLcfgPlayerItem* Member(int32_t Index) {
-  return Index >= 0 && Index < PartyCount() ? LcfgPartyInfo->GetMember(Index) : nullptr;
-}
-inline TLcfgMonsterItem* Enemy(int32_t Index) {
-  return Index >= 0 && Index < TroopCount() ? LcfgMonster->GetMember(Index) : nullptr;
-}
-// The party index of a battler; -1 for one not in the party.
-inline int32_t MemberIndex(const TLcfgUnitItem& U) {
-  for (int32_t K = 0; K < PartyCount(); ++K)
-    if (LcfgPartyInfo->GetMember(K) == &U) return K;
-  return -1;
-}
 
 inline bool AnimationRunning() { return LcfgPlayer->AnimationRunning || LcfgMonster->AnimationRunning; }
 

@@ -58,9 +58,9 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
     if (LcfgMonster->GetMember(K)->Acted == ActedActing) return false;
   bool FallBack = true;
   if (U.IsActor()) {
-    if (MemberIndex(U) < 0 || U.IsHelpless()) return true;
-    for (int32_t K = 0; K < PartyCount(); ++K) {
-      TLcfgPlayerItem* M = Member(K);
+    if (LcfgPartyInfo->MemberIndex(U) < 0 || U.IsHelpless()) return true;
+    for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+      TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(K);
       if (M == &U || M->Acted != ActedActing) continue;
       if (M->IsHelpless()) {
         M->Acted = ActedIdle;
@@ -70,30 +70,30 @@ bool TLcfBattleScene::ExecuteAction(TLcfgUnitItem& U) {
     }
     FallBack = false;
   } else {
-    for (int32_t K = 0; K < PartyCount(); ++K)
-      if (Member(K)->Acted == ActedActing) return false;
+    for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+      if (LcfgPartyInfo->GetMember(K)->Acted == ActedActing) return false;
     if (FirstStrike) return true;
   }
 
   TLcfgUnitActItem& Act = U.Action;
   const bool Valid = (Act.Kind != TActionKind::Skill || U.CanUseSkill(Act.SkillId)) &&
                      (Act.Kind != TActionKind::Item || !U.IsActor() || PartyHolds(Act.SecondId)) &&
-                     (Act.TargetKind != TTargetKind::Actor || Act.TargetIndex < PartyCount());
+                     (Act.TargetKind != TTargetKind::Actor || Act.TargetIndex < LcfgPartyInfo->MemberCount());
   if (!Valid) {
     U.Acted = ActedIdle;
     EventsPending = true;
     return FallBack;
   }
   if (U.IsEnemy() && Act.Kind == TActionKind::Skill && Act.TargetKind == TTargetKind::Enemy) {
-    const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
+    const TLcfgMonsterItem* T = LcfgMonster->FindMember(Act.TargetIndex);
     if (!T || !T->CanBeTargetOf(Act.SkillId)) return FallBack;
   }
   if (Act.Kind == TActionKind::Auto || U.AttacksOpponentsRandomly() || U.AttacksAlliesRandomly())
     U.ChooseAutoAction();
   if (U.IsEnemy()) U.SetFlash(31, 31, 31, 10, 10);
 
-  for (int32_t K = 0; K < PartyCount(); ++K)
-    if (Member(K) != &U) UpdateConditionsPerTurn(*Member(K));
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+    if (LcfgPartyInfo->GetMember(K) != &U) UpdateConditionsPerTurn(*LcfgPartyInfo->GetMember(K));
   for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
     if (LcfgMonster->GetMember(K) != &U) UpdateConditionsPerTurn(*LcfgMonster->GetMember(K));
   UpdateConditionsPerTurn(U);
@@ -170,9 +170,9 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& U) {
   TLcfgUnitActItem& Act = U.Action;
   if (!AimsAtOne(Act.TargetKind.Get())) return true;
   const bool Actors = Act.TargetKind == TTargetKind::Actor;
-  const int32_t Count = Actors ? PartyCount() : TroopCount();
+  const int32_t Count = Actors ? LcfgPartyInfo->MemberCount() : LcfgMonster->MemberCount();
   const auto At = [Actors](int32_t K) -> TLcfgUnitItem* {
-    return Actors ? static_cast<TLcfgUnitItem*>(Member(K)) : Enemy(K);
+    return Actors ? static_cast<TLcfgUnitItem*>(LcfgPartyInfo->GetMember(K)) : LcfgMonster->FindMember(K);
   };
   const TLcfgUnitItem* T = At(Act.TargetIndex);
   if (T && T->IsAlive()) return true;
@@ -282,7 +282,7 @@ void TLcfBattleScene::SetAttackPose(TLcfgPlayerItem& A) {
   if (Move > 2 && (!ToTargetAllowed || Act.TargetKind != TTargetKind::Enemy)) Move = 0;
   int32_t ToX = A.ScreenX, ToY = A.ScreenY;
   if (Act.TargetKind == TTargetKind::Enemy) {
-    if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) {
+    if (TLcfgMonsterItem* E = LcfgMonster->FindMember(Act.TargetIndex)) {
       const int32_t C = E->ScreenX;
       const int32_t H = E->Sheet().Width() / 2;
       const bool FacesLeft = (A.Mirrored != 0 && C >= A.ScreenX) || (A.Mirrored == 0 && A.ScreenX < C);
@@ -380,8 +380,8 @@ void TLcfBattleScene::SelfDestruct(TLcfgUnitItem& U) {
   U.Present = 0;
   PlaySound(TSystemSound::EnemyDefeated);
   if (U.IsEnemy()) static_cast<TLcfgMonsterItem&>(U).StartCollapse();
-  for (int32_t K = 0; K < PartyCount(); ++K) {
-    TLcfgPlayerItem& M = *Member(K);
+  for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) {
+    TLcfgPlayerItem& M = *LcfgPartyInfo->GetMember(K);
     if (!M.IsAlive()) continue;
     MessageLine = 1;
     BlankLines();
@@ -406,7 +406,7 @@ void TLcfBattleScene::DoEscapeAction(TLcfgUnitItem& U) {
 
 void TLcfBattleScene::HitMoment(TLcfgPlayerItem& Actor, int32_t /*Hit*/) {
   // A missile thrown at each enemy in turn hits the one it flew at.
-  if (TLcfgMonsterItem* E = Enemy(Actor.HitEnemy())) {
+  if (TLcfgMonsterItem* E = LcfgMonster->FindMember(Actor.HitEnemy())) {
     AttackIfAlive(Actor, *E);
     return;
   }
@@ -429,16 +429,16 @@ void TLcfBattleScene::ForEachTarget(TLcfgUnitItem& U, const std::function<void(T
   const TLcfgUnitActItem& Act = U.Action;
   switch (Act.TargetKind.Get()) {
     case TTargetKind::Actor:
-      if (TLcfgPlayerItem* M = Member(Act.TargetIndex)) Do(*M);
+      if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Act.TargetIndex)) Do(*M);
       return;
     case TTargetKind::Actors:
-      for (int32_t K = 0; K < PartyCount(); ++K) Do(*Member(K));
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K) Do(*LcfgPartyInfo->GetMember(K));
       return;
     case TTargetKind::Enemy:
-      if (TLcfgMonsterItem* E = Enemy(Act.TargetIndex)) Do(*E);
+      if (TLcfgMonsterItem* E = LcfgMonster->FindMember(Act.TargetIndex)) Do(*E);
       return;
     case TTargetKind::Enemies:
-      for (int32_t K = 0; K < TroopCount(); ++K) Do(*Enemy(K));
+      for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K) Do(*LcfgMonster->FindMember(K));
       return;
     default:
       return;

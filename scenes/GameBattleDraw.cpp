@@ -42,14 +42,14 @@ void TLcfBattleScene::Draw() {
   for (const TOrder& O : FOrder) {
     if (O.IsActor) {
       if (TLcfgPlayerItem* A = LcfgPlayer->GetById(O.BattlerNumber)) A->DrawBattler(Board);
-    } else if (TLcfgMonsterItem* E = Enemy(O.BattlerNumber)) {
+    } else if (TLcfgMonsterItem* E = LcfgMonster->FindMember(O.BattlerNumber)) {
       E->Draw(Board);
     }
   }
   DrawAnimations(Board);
   for (const TOrder& O : FOrder) {
     TLcfgUnitItem* U = O.IsActor ? static_cast<TLcfgUnitItem*>(LcfgPlayer->GetById(O.BattlerNumber))
-                                 : Enemy(O.BattlerNumber);
+                                 : LcfgMonster->FindMember(O.BattlerNumber);
     // The popup finds its battler's place itself: only the shake is added here.
     if (U) U->DrawPopup(Board, ShakeX, ShakeY);
   }
@@ -73,11 +73,11 @@ void TLcfBattleScene::DrawBackdrop(TAuroraBoard& Board, int32_t ShakeX, int32_t 
 
 void TLcfBattleScene::BuildOrder() {
   FOrder.clear();
-  for (int32_t I = 0; I < EnemyCount(); ++I)
-    if (const TLcfgMonsterItem* E = Enemy(I); E && E->IsShown())
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+    if (const TLcfgMonsterItem* E = LcfgMonster->FindMember(I); E && E->IsShown())
       FOrder.push_back({I, E->DrawOrderKey(), false});
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (const TLcfgPlayerItem* A = Member(I)) FOrder.push_back({A->Id(), A->ScreenY, true});
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I)) FOrder.push_back({A->Id(), A->ScreenY, true});
   std::sort(FOrder.begin(), FOrder.end(), CompareOrder);
 }
 
@@ -95,9 +95,9 @@ void TLcfBattleScene::DrawAnimations(TAuroraBoard& Board) {
     P.AnimationGraphic().DrawFrame(Board, 160, Record->LargeCells, Frame, 80);
     return;
   }
-  for (int32_t I = 0; I < MemberCount(); ++I)
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (Target == AnimationTargetCode(TAnimationTarget::All) || Target == I)
-      if (TLcfgPlayerItem* A = Member(I))
+      if (TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I))
         A->DrawAnimationAt(Board, P.AnimationGraphic(), Record->Position, Frame);
 }
 
@@ -109,7 +109,7 @@ void TLcfBattleScene::DrawWindows() {
   FItemWindow->Draw();
   FAllyTargetWindow->Draw();
   FMonsterWindow->Draw();
-  const TLcfgPlayerItem* UnderCursor = battle::Member(FStatusWindow->CursorIndex);
+  const TLcfgPlayerItem* UnderCursor = LcfgPartyInfo->GetMember(FStatusWindow->CursorIndex);
   if (!(L == 2 && UnderCursor && UnderCursor->Display.ActsByItself)) FActorCommandWindow->Draw();
   if (TargetChoice) {
     if (FMonsterWindow->HasConditions()) FMonsterWindow->DrawConditions();
@@ -124,7 +124,7 @@ void TLcfBattleScene::DrawWindows() {
 }
 
 void TLcfBattleScene::DrawTargetCursor() {
-  TLcfgMonsterItem* E = Enemy(FMonsterWindow->SelectedEnemy());
+  TLcfgMonsterItem* E = LcfgMonster->FindMember(FMonsterWindow->SelectedEnemy());
   if (!E) return;
   // The enemy's place is its centre: the cursor stands at its right edge, pointing at it.
   TargetCursorX = E->ScreenX + E->Sheet().Width() / 2;

@@ -92,7 +92,7 @@ void TLcfBattleScene::PlaySkillAnimation(TLcfgUnitItem& U) {
     StartSkillAnimationOn(U);
     RunFramesWhile([] { return LcfgPlayer->AnimationRunning; });
     const TLcfgUnitActItem& Act = U.Action;
-    const TLcfgPlayerItem* Targeted = Member(Act.TargetIndex);
+    const TLcfgPlayerItem* Targeted = LcfgPartyInfo->GetMember(Act.TargetIndex);
     if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get()) && Targeted && Targeted->HasStateFlag141()) {
       ReflectionSource = &U;
       ReflectionKind = OppositeTargetKind(Act.TargetKind.Get());
@@ -122,10 +122,10 @@ bool TLcfBattleScene::PlayReflectAnimation(TLcfgUnitItem& U) {
   const TLcfgUnitActItem& Act = U.Action;
   bool Reflected = false;
   if (U.IsActor() && AimsAtEnemies(Act.TargetKind.Get())) {
-    const TLcfgMonsterItem* T = Enemy(Act.TargetIndex);
+    const TLcfgMonsterItem* T = LcfgMonster->FindMember(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
   } else if (U.IsEnemy() && AimsAtActors(Act.TargetKind.Get())) {
-    const TLcfgPlayerItem* T = Member(Act.TargetIndex);
+    const TLcfgPlayerItem* T = LcfgPartyInfo->GetMember(Act.TargetIndex);
     Reflected = T && T->HasStateFlag141();
   }
   if (!Reflected) return false;
@@ -142,8 +142,9 @@ void TLcfBattleScene::PlayReflectedAnimation(TLcfgUnitItem& U) {
   const bool One = AimsAtOne(ReflectionKind.Get());
   if (Skill.Animation < 0) return;
   if (!AimsAtEnemies(ReflectionKind.Get()))
-    LcfgPlayer->PlayAnimation(Skill.Animation, Mirror,
-                              One ? MemberIndex(U) : AnimationTargetCode(TAnimationTarget::All));
+    LcfgPlayer->PlayAnimation(
+        Skill.Animation, Mirror,
+        One ? LcfgPartyInfo->MemberIndex(U) : AnimationTargetCode(TAnimationTarget::All));
   else
     LcfgMonster->PlayAnimation(Skill.Animation, Mirror,
                                One && U.IsEnemy() ? static_cast<TLcfgMonsterItem&>(U).TroopIndex()
@@ -157,10 +158,12 @@ void TLcfBattleScene::ApplyReflected(TLcfgUnitItem& U) {
       ApplySkillEffect(U, U);
       return;
     case TTargetKind::Actors:
-      for (int32_t K = 0; K < PartyCount(); ++K) ApplySkillEffect(U, *Member(K));
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        ApplySkillEffect(U, *LcfgPartyInfo->GetMember(K));
       return;
     case TTargetKind::Enemies:
-      for (int32_t K = 0; K < TroopCount(); ++K) ApplySkillEffect(U, *Enemy(K));
+      for (int32_t K = 0; K < LcfgMonster->MemberCount(); ++K)
+        ApplySkillEffect(U, *LcfgMonster->FindMember(K));
       return;
     default:
       return;
@@ -275,9 +278,10 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& U) {
   } else if (Item.Type() == TItemType::Medicine) {
     PlaySound(TSystemSound::ItemUse);
     if (U.Action.TargetKind == TTargetKind::Actor) {
-      if (TLcfgPlayerItem* T = Member(U.Action.TargetIndex)) ApplyMedicine(U, *T);
+      if (TLcfgPlayerItem* T = LcfgPartyInfo->GetMember(U.Action.TargetIndex)) ApplyMedicine(U, *T);
     } else if (U.Action.TargetKind == TTargetKind::Actors) {
-      for (int32_t K = 0; K < PartyCount(); ++K) ApplyMedicine(U, *Member(K));
+      for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
+        ApplyMedicine(U, *LcfgPartyInfo->GetMember(K));
     }
   } else if (Item.Type() == TItemType::Switch) {
     PlaySound(TSystemSound::ItemUse);

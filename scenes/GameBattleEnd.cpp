@@ -43,8 +43,8 @@ void TLcfBattleScene::Victory() {
   // Each enemy's values come from the data unbounded: summed in 64 bits.
   int64_t ExpSum = 0, GoldSum = 0;
   std::vector<int32_t> Drops;
-  for (int32_t I = 0; I < EnemyCount(); ++I) {
-    const TLcfgMonsterItem* E = Enemy(I);
+  for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) {
+    const TLcfgMonsterItem* E = LcfgMonster->FindMember(I);
     if (!E || !E->Present) continue;
     ExpSum += E->GetExp();
     GoldSum += E->GetGold();
@@ -65,8 +65,8 @@ void TLcfBattleScene::Victory() {
     Pool.Add(Format("%s%s\\.", Record ? Record->Name.c_str() : "", Term(ItemFoundWord).c_str()));
   }
   ShowPooledMessages();
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (TLcfgPlayerItem* M = Member(I); M && M->Hp > 0) M->GainExp(Exp, true);
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->Hp > 0) M->GainExp(Exp, true);
   LcfgPartyInfo->GainGold(Gold);
   for (const int32_t Item : Drops) LcfgPartyInfo->AddItem(Item, 1);
   ShowPooledMessages();
@@ -110,8 +110,8 @@ void TLcfBattleScene::Defeat() {
 
 bool TLcfBattleScene::TryEscape() {
   if (Random(100) < EscapeChance || FirstStrike) {
-    for (int32_t I = 0; I < MemberCount(); ++I)
-      if (TLcfgPlayerItem* M = Member(I)) M->Action.Kind = TActionKind::None;
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+      if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) M->Action.Kind = TActionKind::None;
     BeginEscape();
     return true;
   }
@@ -126,8 +126,9 @@ bool TLcfBattleScene::TryEscape() {
 void TLcfBattleScene::BeginEscape() {
   Sound(TSystemSound::Escape);
   SetPhase(TBattlePhase::Escaping);
-  for (int32_t I = 0; I < MemberCount(); ++I)
-    if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) M->BattlePose = TBattlePose::Fleeing;
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+    if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->IsHelpless())
+      M->BattlePose = TBattlePose::Fleeing;
 }
 
 void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool RespectCondition) {
@@ -139,19 +140,21 @@ void TLcfBattleScene::ForceEscape(TEscapers Who, int32_t EnemyIndex, bool Respec
       EnemiesMayAct = false;
       // Each member's escape draws its own chance roll, though the first one already takes the
       // whole party: the draws after the battle depend on how many were taken.
-      for (int32_t I = 0; I < MemberCount(); ++I)
-        if (TLcfgPlayerItem* M = Member(I); M && !M->IsHelpless()) DoEscapeAction(*M);
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->IsHelpless()) DoEscapeAction(*M);
       break;
     case TEscapers::Troop:
       if (RespectCondition && Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
-      for (int32_t I = 0; I < EnemyCount(); ++I)
-        if (TLcfgMonsterItem* E = Enemy(I); E && E->IsAlive()) DoEscapeAction(*E);
+      for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I)
+        if (TLcfgMonsterItem* E = LcfgMonster->FindMember(I); E && E->IsAlive()) DoEscapeAction(*E);
       break;
     case TEscapers::Enemy:
       if (Condition == TBattleCondition::Surround) return;
       EscapeChance = 100;
-      if (TLcfgMonsterItem* E = EnemyIndex >= 0 && EnemyIndex < EnemyCount() ? Enemy(EnemyIndex) : nullptr;
+      if (TLcfgMonsterItem* E = EnemyIndex >= 0 && EnemyIndex < LcfgMonster->MemberCount()
+                                    ? LcfgMonster->FindMember(EnemyIndex)
+                                    : nullptr;
           E && E->IsAlive())
         DoEscapeAction(*E);
       break;
@@ -212,8 +215,8 @@ void TLcfBattleScene::HandBackToMap(TBattleResult R, bool WasEventBattle, bool K
 }
 
 void TLcfBattleScene::RemoveArmourConditions() {
-  for (int32_t I = 0; I < MemberCount(); ++I) {
-    TLcfgPlayerItem* M = Member(I);
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (!M) continue;
     for (int32_t Slot = 1; Slot < TLcfgPlayerItem::SlotCount; ++Slot) {
       const TLcfItemItem* Item = LcfItem->Find(M->GetEquipment(Slot));

@@ -17,10 +17,6 @@ constexpr int GaugeHp = 0, GaugeSp = 1, GaugeTime = 2;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-int PartySize() { return LcfgPartyInfo->MemberCount(); }
-
-TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo->GetMember(Index); }
-
 std::string Format(const char* Pattern, int32_t Value) {
   char Text[24];
   std::snprintf(Text, sizeof Text, Pattern, Value);
@@ -28,7 +24,7 @@ std::string Format(const char* Pattern, int32_t Value) {
 }
 
 bool GaugeFull(int Index) {
-  const TLcfgPlayerItem* M = Member(Index);
+  const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Index);
   return M && M->Gauge >= TLcfgUnitItem::GaugeFull;
 }
 
@@ -59,7 +55,7 @@ void TLcfBattleStatusWindow::SetUpAt(int X) {
     TLcfWindow::SetUp(X, 172, Width, 68, false);
   else
     TLcfWindow::SetUp(X, 160, Width, 80, false);
-  VisibleRows = ItemCount = PartySize();
+  VisibleRows = ItemCount = LcfgPartyInfo->MemberCount();
   Refresh();
 }
 
@@ -78,11 +74,11 @@ void TLcfBattleStatusWindow::Refresh() {
 
 void TLcfBattleStatusWindow::DrawRows() {
   if (!IsVisible()) return;
-  for (int I = 0; I < PartySize(); ++I) DrawRow(I);
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) DrawRow(I);
 }
 
 void TLcfBattleStatusWindow::DrawRow(int Index) {
-  const TLcfgPlayerItem* M = Member(Index);
+  const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(Index);
   if (!M) return;
   const int Y = RowTop() + Index * RowHeightOf();
   DrawText(8, Y, true, 0, M->GetName());
@@ -105,7 +101,7 @@ void TLcfBattleStatusWindow::Update() {
 }
 
 void TLcfBattleStatusWindow::CustomCursorInput() {
-  const int N = PartySize();
+  const int N = LcfgPartyInfo->MemberCount();
   const int Step = Pressed(InputDown) ? 1 : Pressed(InputUp) ? -1 : 0;
   if (Step == 0 || N == 0) return;
   for (int K = 1; K < N; ++K) {
@@ -126,7 +122,7 @@ void TLcfBattleStatusWindow::Draw() {
   } else {
     if (FrameCounter % 8 == 0) {
       // A member who joined during the battle gets a row.
-      if (PartySize() > ItemCount) VisibleRows = ItemCount = PartySize();
+      if (LcfgPartyInfo->MemberCount() > ItemCount) VisibleRows = ItemCount = LcfgPartyInfo->MemberCount();
       Refresh();
       if (CursorShown) DrawCell(CursorIndex, true);
     }
@@ -134,7 +130,7 @@ void TLcfBattleStatusWindow::Draw() {
     if (Layout == 0) DrawTimeGauges(FX + 176, false);
     if (Layout == 1 && !FTranslucent) DrawTimeGauges(FX + 212, true);
   }
-  const TLcfgPlayerItem* M = Member(CursorIndex);
+  const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(CursorIndex);
   if (G && M && CursorShown && Active) G->DrawBattleCursor2(M->ScreenX, M->ScreenY - 40, FrameCounter);
 }
 
@@ -146,8 +142,8 @@ void TLcfBattleStatusWindow::DrawUnderSurface() {
 void TLcfBattleStatusWindow::DrawTimeGauges(int X, bool Overlay) {
   TLcfSystemGraphic* G = Graphic();
   if (!G) return;
-  for (int I = 0; I < PartySize(); ++I) {
-    const TLcfgPlayerItem* M = Member(I);
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (!M) continue;
     const int Y = FY + RowTop() + I * RowHeightOf();
     if (Overlay)
@@ -161,8 +157,8 @@ void TLcfBattleStatusWindow::DrawColumns() {
   TLcfSystemGraphic* G = Graphic();
   if (!G) return;
   const int H = RowHeightOf(), Top = FY + RowTop();
-  for (int I = 0; I < PartySize(); ++I) {
-    const TLcfgPlayerItem* M = Member(I);
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (!M) continue;
     const int C = FX + 80 * I;
     LcfgPartyInfo->DrawFace(I, C, Top + H);

@@ -21,18 +21,14 @@ constexpr int MaxCommands = 6;
 
 const std::string& Term(int32_t Id) { return LcfVocabulary->Term(Id); }
 
-int PartySize() { return LcfgPartyInfo->MemberCount(); }
-
-TLcfgPlayerItem* Member(int Index) { return LcfgPartyInfo->GetMember(Index); }
-
 const TLcfBattleCMDItem* Command(int32_t Id) { return Id > 0 ? LcfBattle->Commands.Find(Id) : nullptr; }
 
 // The actor may not leave the last member of the front row (the row its facing makes the front).
 bool LeavesRowEmpty(const TLcfgPlayerItem& Actor) {
   const TBattleCondition Condition = LcfgBattleCondition();
   int InFront = 0;
-  for (int I = 0; I < PartySize(); ++I) {
-    const TLcfgPlayerItem* M = Member(I);
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+    const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (M && M->Row == TLcfBattle::RowOf(Condition, M->Mirrored)) ++InFront;
   }
   return InFront < 2 && Actor.Row == TLcfBattle::RowOf(Condition, Actor.Mirrored);
@@ -205,13 +201,13 @@ void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed, int32_t Command) {
   int Entry = -1;
   for (int B = 0; B < 4 && Entry < 0; ++B) {
     const int Index = FHost.GetInputQueueEntry(B);
-    const TLcfgPlayerItem* M = Index >= 0 ? Member(Index) : nullptr;
+    const TLcfgPlayerItem* M = Index >= 0 ? LcfgPartyInfo->GetMember(Index) : nullptr;
     if (M && M->Id() == ActorId) Entry = B;
   }
   if (Entry < 0) {
     // Members who left the party leave the queue.
     for (int B = 0; B < 4;) {
-      if (FHost.GetInputQueueEntry(B) >= PartySize()) {
+      if (FHost.GetInputQueueEntry(B) >= LcfgPartyInfo->MemberCount()) {
         for (int K = B; K < 4; ++K) FHost.SetInputQueueEntry(K, K < 3 ? FHost.GetInputQueueEntry(K + 1) : -1);
       } else {
         ++B;
@@ -223,7 +219,7 @@ void TLcfCommandWindow2::SettleQueueEntry(bool Confirmed, int32_t Command) {
     if (!Active) SetActive(true);
     return;
   } else {
-    TLcfgPlayerItem* A = Member(FHost.GetInputQueueEntry(Entry));
+    TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(FHost.GetInputQueueEntry(Entry));
     const int32_t Id = A ? A->Id() : ActorId;
     if (A) {
       FHost.RememberLastCommand(A->Action.TargetKind, A->Action.TargetIndex, Id);

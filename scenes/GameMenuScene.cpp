@@ -29,8 +29,6 @@ constexpr int MusicFadeMs = 400;
 
 bool Pressed(int Button) { return MultiInput->IsPressed(Button); }
 
-int PartySize() { return LcfgPartyInfo->MemberCount(); }
-
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
@@ -89,11 +87,11 @@ bool TLcfMenuScene::CommandEnabled(TMenuCommand Command) const {
     case TMenuCommand::Save:
       return LcfgSystem->SavingAllowed;
     case TMenuCommand::Order:
-      return PartySize() >= 2;
+      return LcfgPartyInfo->MemberCount() >= 2;
     case TMenuCommand::Wait:
       return true;
     default:
-      return PartySize() > 0;
+      return LcfgPartyInfo->MemberCount() > 0;
   }
 }
 
@@ -234,7 +232,7 @@ void TLcfMenuScene::DecideActor() {
         break;
       case TMenuCommand::Row: {
         int Front = 0;
-        for (int I = 0; I < PartySize(); ++I)
+        for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
           if (const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && M->Row == 0) ++Front;
         if (A) A->Row = A->ShownRow = Front > 1 ? 1 - (A->Row != 0 ? 1 : 0) : 0;
         FStatusWindow.Refresh();

@@ -17,8 +17,6 @@ namespace {
 const TLcfItemItem* ItemRecord(int32_t Id) { return Id > 0 ? LcfItem->Find(Id) : nullptr; }
 const TLcfSkillItem* SkillRecord(int32_t Id) { return Id > 0 ? LcfSkill->Find(Id) : nullptr; }
 
-int PartySize() { return LcfgPartyInfo->MemberCount(); }
-
 // Removes a condition the member holds; true only when it is gone (armour may keep it).
 bool Cure(TLcfgPlayerItem& M, int32_t Condition) {
   if (!M.HasState(Condition)) return false;
@@ -42,7 +40,7 @@ bool GainedSp(TLcfgPlayerItem& M, int64_t N) {
 template <class F>
 bool OnEveryMember(F&& Fn) {
   bool Any = false;
-  for (int I = 0; I < PartySize(); ++I)
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I)) Any = Fn(*M) || Any;
   return Any;
 }
@@ -98,7 +96,7 @@ bool TLcfMenuScene::SkillOnTarget(int32_t SkillId, TLcfgPlayerItem& User, TLcfgP
 
 int TLcfMenuScene::ItemSkillUser(const TLcfItemItem& Item) {
   int Best = -1, BestLevel = 0;
-  for (int I = 0; I < PartySize(); ++I) {
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
     const TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I);
     if (!M || !MayUse(Item, *M) || !M->CanAct()) continue;
     if (Best < 0 || M->GetLevel() > BestLevel) Best = I, BestLevel = M->GetLevel();

@@ -29,8 +29,6 @@ std::string ExperienceText(const TLcfgPlayerItem& A) {
   return Text;
 }
 
-int PartySize() { return LcfgPartyInfo->MemberCount(); }
-
 }  // namespace
 
 const std::string& MenuTerm(int32_t Id) { return LcfVocabulary->Term(Id); }
@@ -47,7 +45,7 @@ void TLcfMemberWindow::LayOutMembers(int X, int Y, int Width, int Height, int Cu
   RowHeight = MemberPitch;
   TopMargin = 8;
   VisibleRows = TLcfgPartyInfo::MaxMembers;
-  ItemCount = PartySize();
+  ItemCount = LcfgPartyInfo->MemberCount();
   Refresh();
 }
 
@@ -55,7 +53,7 @@ void TLcfMemberWindow::Refresh() {
   if (!IsVisible()) return;
   FSurface.DrawSheet(0, 0, FFrameSheet.GetBoundsRect(), FFrameSheet);
   FContents.FillRect(FContents.GetBoundsRect(), 0);
-  for (int I = 0; I < PartySize(); ++I)
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I)) DrawMember(I, MemberPitch * I, *A);
   FSurface.DrawSheet(8, 8, {8, 8, FWidth - 8, FHeight - 8}, FContents);
   if (CursorShown) DrawCell(CursorIndex, true);
@@ -64,7 +62,7 @@ void TLcfMemberWindow::Refresh() {
 void TLcfMemberWindow::CursorOnWholeParty() {
   DrawCell(CursorIndex, false);
   TopMargin = 8;
-  CursorHeight = PartySize() * MemberPitch - 10;
+  CursorHeight = LcfgPartyInfo->MemberCount() * MemberPitch - 10;
   ItemCount = 1;
   CursorIndex = 0;
   DrawCell(0, CursorShown);
@@ -81,7 +79,7 @@ void TLcfMemberWindow::CursorFixedOn(int Member) {
 
 void TLcfMemberWindow::DrawFaces(int FaceX) {
   if (!IsVisible() || OpeningStep != 8) return;
-  for (int I = 0; I < PartySize(); ++I) {
+  for (int I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
     const TLcfgPlayerItem* A = LcfgPartyInfo->GetMember(I);
     const int Shift = FaceX == 4 && A && A->Row != 0 ? 8 : 0;
     LcfgPartyInfo->DrawFace(I, FX + FaceX + Shift, FY + MemberPitch * I + 8);
@@ -198,9 +196,10 @@ void TLcfSortWindow::Reset() {
   FRemaining.fill(0);
   FChosen.fill(0);
   FStartIndex.fill(0);
-  for (int I = 0; I < PartySize() && I < 4; ++I) FRemaining[size_t(I)] = LcfgPartyInfo->MemberId(I);
-  ItemCount = PartySize();
-  FChosenList.ItemCount = PartySize();
+  for (int I = 0; I < LcfgPartyInfo->MemberCount() && I < 4; ++I)
+    FRemaining[size_t(I)] = LcfgPartyInfo->MemberId(I);
+  ItemCount = LcfgPartyInfo->MemberCount();
+  FChosenList.ItemCount = LcfgPartyInfo->MemberCount();
   CursorIndex = 0;
   RefreshBoth();
   SetActive(true);
@@ -238,7 +237,7 @@ void TLcfSortWindow::Choose() {
   FRemaining[Row] = 0;
   RefreshBoth();
   DrawCell(CursorIndex, true);
-  if (FChosenCount < PartySize()) return;
+  if (FChosenCount < LcfgPartyInfo->MemberCount()) return;
   ShowCursor(false);
   FConfirm.SetUp(120, 144, 80, 48, false);
   FConfirm.ItemCount = 2;
@@ -261,7 +260,8 @@ void TLcfSortWindow::Undo() {
 void TLcfSortWindow::Confirm() {
   if (FConfirm.CursorIndex == 0 && Pressed(InputDecision)) {
     PlaySystemSound(TSystemSound::Decision);
-    while (PartySize() > 0) LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(PartySize() - 1));
+    while (LcfgPartyInfo->MemberCount() > 0)
+      LcfgPartyInfo->RemoveMember(LcfgPartyInfo->MemberId(LcfgPartyInfo->MemberCount() - 1));
     for (int K = 0; K < FChosenCount; ++K) LcfgPartyInfo->AddMember(FChosen[size_t(K)]);
     LcfgHost().RefreshHero();
     FFinished = true;

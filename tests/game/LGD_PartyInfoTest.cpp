@@ -279,6 +279,58 @@ TEST_F(PartyTest, AtMostFourDistinctMembers) {
   EXPECT_EQ(Party->MemberCount(), 3);
 }
 
+// An actor deleted from the database after a save was written, or named by an event: no member.
+// The count, the slots and the look-ups agree on the members that are left.
+TEST_F(PartyTest, AnActorTheDatabaseLacksIsNoMember) {
+  for (int32_t Id = 2; Id <= 5; ++Id) Actor(Id);
+  MakeState();
+  const auto Members = [&] {
+    std::vector<int32_t> Ids;
+    for (int32_t K = 0; K < Party->MemberCount(); ++K) {
+      const TLcfgPlayerItem* M = Party->GetMember(K);
+      EXPECT_NE(M, nullptr) << "slot " << K;
+      if (!M) continue;
+      EXPECT_EQ(M->Id(), Party->MemberId(K));
+      EXPECT_EQ(Party->MemberIndex(*M), K);
+      Ids.push_back(M->Id());
+    }
+    EXPECT_EQ(Party->GetMember(Party->MemberCount()), nullptr);
+    return Ids;
+  };
+  // clang-format off
+  const struct { const char* Name; std::vector<uint16_t> Saved; std::vector<int32_t> Kept, LeftOut; } Loads[] = {
+      {"a deleted actor after a known one", {1, 9999}, {1}, {9999}},
+      {"only a deleted actor", {9999}, {}, {9999}},
+      {"deleted actors among known ones", {9999, 2, 6, 3}, {2, 3}, {9999, 6}},
+      {"five, one of them deleted", {6, 1, 2, 3, 4}, {1, 2, 3, 4}, {6}},
+      {"actor id 0", {0, 5}, {5}, {0}},
+      {"four known actors", {4, 3, 2, 1}, {4, 3, 2, 1}, {}},
+  };
+  // clang-format on
+  for (const auto& C : Loads) {
+    SCOPED_TRACE(C.Name);
+    Bytes Ids;
+    for (const uint16_t Id : C.Saved) Ids = Ids + U16({Id});
+    Load(*Party, Int(1, int32_t(C.Saved.size())) + Blk(2, Ids) + End);
+    EXPECT_EQ(Members(), C.Kept);
+    EXPECT_EQ(Party->LeftOutByLoad(), C.LeftOut);
+  }
+  Party->Clear();
+  EXPECT_TRUE(Party->LeftOutByLoad().empty()) << "a new game leaves no one out";
+
+  // Joining: only an actor of the database.
+  const struct {
+    int32_t Id;
+    bool Joins;
+  } Adds[] = {{9999, false}, {6, false}, {0, false}, {-1, false}, {65536 + 2, false}, {5, true}};
+  for (const auto& C : Adds) {
+    SCOPED_TRACE(C.Id);
+    Party->Clear();
+    Party->AddMember(C.Id);
+    EXPECT_EQ(Members(), C.Joins ? (std::vector<int32_t>{1, C.Id}) : (std::vector<int32_t>{1}));
+  }
+}
+
 TEST_F(PartyTest, TurnsGoldAndCounters) {
   MakeState();
   // clang-format off
@@ -372,6 +424,8 @@ TEST_F(PartyTest, LoadsHandWrittenChunksAndSavesThemBack) {
 }
 
 TEST_F(PartyTest, CountsNeverReachPastTheirBlocks) {
+  // Six actors, so that the six members below are all actors of the database.
+  for (int32_t Id = 2; Id <= 6; ++Id) Actor(Id);
   MakeState();
   // clang-format off
   const struct { const char* Name; Bytes Chunks; size_t Members; Items Inventory; } Cases[] = {

@@ -1,0 +1,132 @@
+// A save whose party names an actor the database no longer has (the game's maker deleted it after
+// the save was written), loaded by the whole program in each edition and taken into a battle: the
+// actor is left out of the party, one line on stderr names the save and the actor, and the battle
+// is fought by the members that are left.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/data/HandBytes.h"
+#include "tests/game/ReplayRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace gametest;
+
+// The save as the game wrote it, with its party's member count and member block (chunk 109's
+// fields 1 and 2) naming the actors Ids.
+std::vector<uint8_t> WithMembers(const std::vector<uint8_t>& Save, const std::vector<uint16_t>& Ids) {
+  using namespace hand;
+  Bytes Out(Save.begin(), Save.begin() + 1 + long(Save.at(0)));
+  for (const auto& [Id, Body] : ChunksOf(Save)) {
+    if (Id != 109) {
+      Out = Out + Blk(Id, Body);
+      continue;
+    }
+    TChunks Party = FieldsOf(Body);
+    Party[1] = V(uint32_t(Ids.size()));
+    Party[2].clear();
+    for (const uint16_t A : Ids) Party[2] = Party[2] + U16({A});
+    Bytes Record;
+    for (const auto& [Field, Value] : Party) Record = Record + Blk(Field, Value);
+    Out = Out + Blk(Id, Record + End);
+  }
+  return Out;
+}
+
+void PutSave(const TReplayRun& Run, const std::vector<uint8_t>& Bytes) {
+  std::ofstream(Run.Dir / "game" / "Save01.lsd", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Each edition's way to a save and from it into a battle, on the demo game made for it.
+struct TWay {
+  TEdition Edition;
+  // From the program's start: a new game, saved in slot 1 by the game itself.
+  std::string ToTheSave;
+  uint32_t SaveFrames;
+  // From the program's start: Continue, slot 1 loaded, the walk into an encounter, every command
+  // confirmed as it comes; "map" is captured before the encounter, "battle" in it.
+  std::string IntoABattle;
+  uint32_t BattleFrames;
+};
+
+std::string Enters(uint32_t From, uint32_t To) {
+  std::string S;
+  for (uint32_t F = From; F < To; F += 16) S += Press(F, "Enter");
+  return S;
+}
+
+TWay NovaWay() {
+  // Up out of the village onto the field; the menu's fifth command, save, slot 1. Loaded: down and
+  // right until the blobs appear (at frame 810).
+  std::string Save =
+      Press(260, "Enter") + Hold(400, 436, "Up") + Hold(460, 528, "Right") + Press(640, "Escape");
+  for (uint32_t K = 0; K < 4; ++K) Save += Press(690 + 10 * K, "Down");
+  Save += Press(740, "Enter") + Press(840, "Enter");
+  return {TEdition::Nova, Save, 1000,
+          Press(260, "Down") + Press(270, "Enter") + Press(360, "Enter") + Hold(520, 568, "Down") +
+              Hold(580, 800, "Right") + Capture(780, "map") + Capture(900, "battle") + Enters(900, 3000) +
+              Capture(3100, "after"),
+          3200};
+}
+
+TWay PrimeWay() {
+  // Turned east to the examiner beside the start, his question answered, saved in slot 1.
+  // Loaded: west, north to the road, east, north through the gate onto the meadow, then west and
+  // east until a sprite appears (at frame 1150).
+  const std::string Save = Press(400, "Enter") + Press(540, "Right") + Press(560, "Enter") +
+                           Press(620, "Enter") + Press(780, "Enter") + Press(820, "Up") +
+                           Press(880, "Enter") + Press(980, "Enter");
+  std::string Play = Press(400, "Down") + Press(410, "Enter") + Press(500, "Enter") + Press(640, "Left");
+  uint32_t F = 680;
+  for (const auto& [Key, Steps] : {std::pair{"Up", 5}, {"Right", 1}, {"Up", 4}})
+    for (int K = 0; K < Steps; ++K, F += 16) Play += Press(F, Key);
+  for (int K = 0; K < 8; ++K, F += 60) Play += Press(F, K % 2 == 0 ? "Left" : "Right");
+  return {TEdition::Prime, Save, 1200,
+          Play + Capture(1000, "map") + Capture(1250, "battle") + Enters(1260, 3400) + Capture(3500, "after"),
+          3600};
+}
+
+}  // namespace
+
+TEST(DemoPartyReplay, AnActorTheDatabaseLacksIsLeftOutOfTheLoadedPartyAndTheBattleIsFoughtWithout) {
+  const std::string Line = "Save01.lsd: actor 9999 is not in the database, left out of the party\n";
+  struct TCase {
+    std::vector<uint16_t> Named, Kept;  // the save's party, and the party the game must play
+  };
+  const TCase Cases[] = {{{1, 9999}, {1}}, {{9999}, {}}, {{9999, 1}, {1}}};
+  for (const TWay& Way : {NovaWay(), PrimeWay()}) {
+    testkit::TempDir Root;
+    TReplayRun Made(Root.Path(), "made", Way.Edition);
+    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
+    const std::vector<uint8_t> Save = Made.Save(1);
+    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(testing::Message() << (Way.Edition == TEdition::Prime ? "prime" : "nova") << ", "
+                                      << C.Named.size() << " named, " << C.Kept.size() << " kept");
+      TReplayRun Named(Root.Path(), "named", Way.Edition), Kept(Root.Path(), "kept", Way.Edition);
+      PutSave(Named, WithMembers(Save, C.Named));
+      PutSave(Kept, WithMembers(Save, C.Kept));
+      ASSERT_EQ(Kept.Play(Way.IntoABattle, Way.BattleFrames), 0) << Kept.Err;
+      EXPECT_EQ(Kept.Err, "");
+      EXPECT_NE(Kept.Shot("battle"), Kept.Shot("map")) << "no battle";
+      ASSERT_EQ(Named.Play(Way.IntoABattle, Way.BattleFrames), 0) << Named.Err;
+      EXPECT_EQ(Named.Err, Line);
+      for (const char* Shot : {"map", "battle", "after"})
+        EXPECT_TRUE(Named.Shot(Shot) == Kept.Shot(Shot)) << Shot << ": not the game of the party left";
+      fs::remove_all(Named.Dir);
+      fs::remove_all(Kept.Dir);
+    }
+  }
+}
