@@ -145,8 +145,8 @@ void WriteChunk(TByteWriter& Stream, int32_t Id, std::span<const uint8_t> Payloa
   Stream.WriteBytes(Payload);
 }
 
-void SaveInteger(int32_t Id, int32_t V, int32_t Default, TByteWriter& Stream) {
-  if (V == Default) return;
+void SaveInteger(int32_t Id, int32_t V, int32_t Default, bool Always, TByteWriter& Stream) {
+  if (V == Default && !Always) return;
   WriteVarInt(Stream, static_cast<uint32_t>(Id));
   WriteVarInt(Stream, static_cast<uint32_t>(V), true);
 }
@@ -177,7 +177,7 @@ void SaveFixedBlock(int32_t Id, const void* At, int32_t Size, TByteWriter& Strea
 void SaveField(int32_t Id, const TCatalogVarData& F, TByteWriter& Stream, TByteWriter& Scratch) {
   switch (F.Kind) {
     case TFieldKind::Integer:
-      return SaveInteger(Id, *static_cast<const int32_t*>(F.Data), F.IntegerDefault, Stream);
+      return SaveInteger(Id, *static_cast<const int32_t*>(F.Data), F.IntegerDefault, F.WrittenAlways, Stream);
     case TFieldKind::FixedBlock:
       return SaveFixedBlock(Id, F.Data, F.Size, Stream);
     case TFieldKind::SizedBlock:
@@ -205,7 +205,8 @@ void SaveField(int32_t Id, const TCatalogVarData& F, TByteWriter& Stream, TByteW
 void SaveStep(const TFieldStep& S, char* At, TByteWriter& Stream) {
   switch (S.Kind) {
     case TFieldKind::Integer:
-      return SaveInteger(S.Id, *reinterpret_cast<const int32_t*>(At), S.IntegerDefault, Stream);
+      return SaveInteger(S.Id, *reinterpret_cast<const int32_t*>(At), S.IntegerDefault, S.WrittenAlways,
+                         Stream);
     case TFieldKind::FixedBlock:
       return SaveFixedBlock(S.Id, At, S.Size, Stream);
     case TFieldKind::SizedBlock:
@@ -258,6 +259,11 @@ void TCatalogVarData::SetInteger(int32_t* D, int32_t Default) {
   Data = D;
   Size = 0;
   IntegerDefault = Default;
+}
+
+void TCatalogVarData::SetIntegerWrittenAlways(int32_t* D) {
+  SetInteger(D, std::numeric_limits<int32_t>::max());
+  WrittenAlways = true;
 }
 
 void TCatalogVarData::SetBoolean(bool* D, bool Default) {
@@ -334,6 +340,7 @@ void SetQuick(TFieldStep& S, size_t Size) {
   if (S.Route != TFieldRoute::Direct || S.Offset + sizeof(uint64_t) > Size) return;
   switch (S.Kind) {
     case TFieldKind::Integer:
+      if (S.WrittenAlways) return;
       S.QuickMask = 0xFFFFFFFFu;
       S.QuickBits = static_cast<uint32_t>(S.IntegerDefault);
       break;
@@ -393,6 +400,7 @@ void TFieldPlan::Claim(int32_t Id, const TCatalogVarData& Field) {
   S.ReadRoute = S.Route;
   S.Offset = Offset >= 0 ? static_cast<size_t>(Offset) : 0;
   S.SkipWhenEmpty = Field.SkipWhenEmpty;
+  S.WrittenAlways = Field.WrittenAlways;
   S.BooleanDefault = Field.BooleanDefault;
   S.Size = Field.Size;
   S.IntegerDefault = Field.IntegerDefault;

@@ -136,6 +136,8 @@ class TCatalogVarData {
   bool BooleanDefault = false;
   double RealDefault = 0;
   bool SkipWhenEmpty = false;
+  // Integer: written whatever its value, so the default is never left out.
+  bool WrittenAlways = false;
 
   // Copied from one blank descriptor: a fresh temporary here is written byte by byte and read
   // back in wide words, a stall the writer would pay for every one of the 999 ids of a record.
@@ -150,6 +152,8 @@ class TCatalogVarData {
   // value.
   void SetField(TFieldKind Kind, void* Data, int32_t Size);
   void SetInteger(int32_t* Data, int32_t Default);
+  // An integer the writer never leaves out.
+  void SetIntegerWrittenAlways(int32_t* Data);
   void SetBoolean(bool* Data, bool Default);
   void SetDouble(double* Data, double Default);
   void SetString(std::string* Data, bool SkipWhenEmpty);
@@ -188,6 +192,7 @@ struct TFieldStep {
   // Kind and place (Offset, Size, Block) describe the field of a direct route, either way.
   TFieldKind Kind = TFieldKind::None;
   bool SkipWhenEmpty = false;
+  bool WrittenAlways = false;  // Integer
   bool BooleanDefault = false;
   int32_t Size = 0;  // FixedBlock
   int32_t IntegerDefault = 0;

@@ -11,8 +11,9 @@ const TFieldTable<TLcfEventCondition>& TLcfEventCondition::Fields() {
       IntField(4, &R::VariableId, 1),
       IntField(5, &R::VariableValue, 0),
       IntField(6, &R::ItemId, 1),
-      // Cleared to 1, yet the writer leaves out only a 0.
-      IntCleared(7, &R::ActorId, 0, 1),
+      // An absent chunk reads as actor 1, yet files leave the chunk out for actor 0: written
+      // always, a 0 reads back as 0 and every other id keeps the bytes it had.
+      IntWrittenAlways(7, &R::ActorId, 1),
       IntField(8, &R::TimerSeconds, 0),
       IntField(9, &R::Timer2Seconds, 0),
       IntField(10, &R::Compare, 1),

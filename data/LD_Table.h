@@ -75,6 +75,15 @@ TFieldDef<R> IntCleared(int32_t Id, int32_t R::*M, int32_t Omitted, int32_t Clea
           [M, Cleared](R& Rec) { Rec.*M = Cleared; }, TFieldClear::Int(Cleared)};
 }
 
+// An integer cleared to Cleared and written whatever its value: for a chunk that reads as Cleared
+// when absent, while files leave it out at another value, which would otherwise read back as
+// Cleared.
+template <class R>
+TFieldDef<R> IntWrittenAlways(int32_t Id, int32_t R::*M, int32_t Cleared) {
+  return {Id, [M](R& Rec, TCatalogVarData& D) { D.SetIntegerWrittenAlways(&(Rec.*M)); },
+          [M, Cleared](R& Rec) { Rec.*M = Cleared; }, TFieldClear::Int(Cleared)};
+}
+
 // Element I of an array member as an integer, boolean, one-byte block or nested record chunk.
 template <class R, size_t N>
 TFieldDef<R> IntAt(int32_t Id, std::array<int32_t, N> R::*M, size_t I, int32_t Default) {

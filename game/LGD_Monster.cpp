@@ -134,8 +134,10 @@ void TLcfgMonsterItem::LoadGraphic() {
 }
 
 std::string TLcfgMonsterItem::GetName() const { return DbEnemy().Name; }
-int32_t TLcfgMonsterItem::GetMaxHp() const { return DbEnemy().Params[0]; }
-int32_t TLcfgMonsterItem::GetMaxSp() const { return DbEnemy().Params[1]; }
+// A maximum below zero in the database counts as zero: HP and SP are held in 0 .. maximum, and a
+// negative top would put them below their floor.
+int32_t TLcfgMonsterItem::GetMaxHp() const { return std::max(DbEnemy().Params[0], 0); }
+int32_t TLcfgMonsterItem::GetMaxSp() const { return std::max(DbEnemy().Params[1], 0); }
 int32_t TLcfgMonsterItem::GetBaseAttack() const { return DbEnemy().Params[2]; }
 int32_t TLcfgMonsterItem::GetBaseDefence() const { return DbEnemy().Params[3]; }
 int32_t TLcfgMonsterItem::GetBaseSpirit() const { return DbEnemy().Params[4]; }
@@ -262,7 +264,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
 }
 
 void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
-  Action.Kind = Act.Kind;
+  Action.Kind = TActionKindByte(Act.Kind);
   const auto OneActor = [this] {
     const int32_t K = DrawLivingActor();
     if (K < 0) return false;
@@ -271,7 +273,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     return true;
   };
   if (Action.Kind == TActionKind::Basic) {
-    Action.SubKind = Act.Basic;
+    Action.SubKind = TBasicActionByte(Act.Basic);
     const bool OnOneActor =
         Action.SubKind == TBasicAction::Attack || Action.SubKind == TBasicAction::DoubleAttack;
     if (OnOneActor && !OneActor()) {

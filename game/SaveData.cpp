@@ -334,7 +334,10 @@ void TLcfgSaveData::PrepareSave() {
 }
 
 std::string TLcfgSaveData::SlotFolder() {
-  if (ProgramFileReadOnly) return GetDocumentsFolder() + GameFolderName + "\\";
+  // A path of this machine, the game folder's own name in it byte for byte: followed by "/", since
+  // a "\\" after a name that ends in a byte a Shift-JIS character could begin with would be read
+  // as part of that character, and the name would swallow the delimiter.
+  if (ProgramFileReadOnly) return GetDocumentsFolder() + GameFolderName + "/";
   return GameFolder;
 }
 
@@ -347,7 +350,11 @@ std::string TLcfgSaveData::SlotPath(int Slot) {
 std::string TLcfgSaveData::SlotPathForWriting(int Slot) {
   // A failure to make the folder shows as the write's own failure.
   std::error_code Ec;
-  std::filesystem::create_directories(platform::FileSystem::ToNative(SlotFolder()), Ec);
+  // The documents folder's save folder is made as it is named, not taken for a game path whose
+  // names are Shift-JIS: a name in UTF-8 would be read as Shift-JIS and made in other letters.
+  const std::string Folder = SlotFolder();
+  std::filesystem::create_directories(ProgramFileReadOnly ? Folder : platform::FileSystem::ToNative(Folder),
+                                      Ec);
   return SlotPath(Slot);
 }
 

@@ -485,7 +485,7 @@ void TLcfBattleScene::CheckEnd() {
   DefeatPending = AllHelpless();
   if (DefeatPending) {
     EndCountdown = 60;
-    EndInputOfTheFallen();
+    EndCommandInput();
     return;
   }
   bool AnyAlive = false;
@@ -498,9 +498,9 @@ void TLcfBattleScene::CheckEnd() {
   }
 }
 
-// The windows stand still from here to the defeat's message: no member cursor and no command
-// window may be left waiting there for a member who has fallen.
-void TLcfBattleScene::EndInputOfTheFallen() {
+// Nobody takes commands any more (the party fell or flees), and the windows stand still from
+// here to the battle's end: no member cursor and no command window may be left waiting there.
+void TLcfBattleScene::EndCommandInput() {
   FStatusWindow->ShowCursor(false);
   if (FActorCommandWindow->IsVisible()) FActorCommandWindow->EndInput();
   if (FPhase == TBattlePhase::CommandInput) SetPhase(TBattlePhase::GaugesRunning);

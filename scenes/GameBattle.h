@@ -135,7 +135,7 @@ class TLcfBattleScene : public TLcfScene, public TLcfBattleWindowHost, public TL
   bool PartyEscapePossible() const;
   void FrameUpdate();
   void CheckEnd();
-  void EndInputOfTheFallen();
+  void EndCommandInput();
   void QueueEnemy(int32_t Index);
   void ExecuteNextReady();
   void Victory();

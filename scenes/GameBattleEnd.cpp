@@ -125,6 +125,8 @@ bool TLcfBattleScene::TryEscape() {
 
 void TLcfBattleScene::BeginEscape() {
   Sound(TSystemSound::Escape);
+  // A command window that opened while the escape waited its turn goes with the rest.
+  EndCommandInput();
   SetPhase(TBattlePhase::Escaping);
   for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
     if (TLcfgPlayerItem* M = LcfgPartyInfo->GetMember(I); M && !M->IsHelpless())

@@ -4,9 +4,12 @@
 
 #include "data/Edition.h"
 #include "data/LD_BattleMyCharacter.h"
+#include "data/LD_CBAData.h"
 #include "data/LD_Event.h"
 #include "data/LD_EventCommand.h"
+#include "data/LD_Item.h"
 #include "data/LD_Player.h"
+#include "data/LD_Skill.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 #include "tools/DemoScript.h"
@@ -25,6 +28,9 @@ constexpr TClothes Clothes[HeroCount] = {
 
 // The rows of the sheet, one per hero each: what a hero does in a pose of the battle.
 enum TLook { Standing, Fallen, Striking, Casting, Hurt, Guarding, Walking, Cheering, LookCount };
+
+// The set pose a skill shows ("Spez. Technik"), drawn as casting.
+constexpr int32_t SkillSetPose = 3;
 
 // The look of each pose of a battler set: idle, attack with either hand, skill, death, damage,
 // condition, defence, the walks forward and back, victory, item; the rest stand.
@@ -145,16 +151,34 @@ void AddBattlerSets() {
   }
 }
 
+void AddBattleData() {
+  if (PrimeRules()) return;
+  // An entry per hero, found by the actor's id: without one a hero using the skill keeps
+  // whatever pose the last skill left, and stands.
+  const auto ForEveryHero = [](TLcfCBAData& Data) {
+    for (int32_t Hero = 1; Hero <= LcfPlayer->Count(); ++Hero)
+      Data.FindOrCreate(Hero)->SkillPose = SkillSetPose;
+  };
+  for (int32_t K = 0; K < LcfSkill->Count(); ++K) ForEveryHero(LcfSkill->Items(K)->BattleData);
+  for (int32_t K = 0; K < LcfItem->Count(); ++K) ForEveryHero(LcfItem->Items(K)->BattleData);
+}
+
 void AddBattleTrialEvents(TLcfMap& Village) {
   TLcfEventItem* E = Village.Events.Add();
   E->Name = "Pruefer";
   E->X = 10;
   E->Y = 14;
   TLcfEventPageItem& Page = *E->Pages.ItemById(1);
-  Page.CharSetName = PeopleSheetName;
-  Page.CharSetIndex = 3;
-  Page.Layer = 1;
-  Page.Trigger = 1;  // the hero walks into it
+  // Once the crystal is free there are no guards left to try: she says so instead.
+  TLcfEventPageItem& Over = *E->Pages.Add();
+  Over.Condition.Flags = 1;
+  Over.Condition.SwitchAId = CrystalSwitch;
+  for (TLcfEventPageItem* P : {&Page, &Over}) {
+    P->CharSetName = PeopleSheetName;
+    P->CharSetIndex = 3;
+    P->Layer = 1;
+    P->Trigger = 1;  // the hero walks into it
+  }
   // She asks first and says how it ends: a player who only walks about answers "Nein" (or
   // cancels) and never loses to the crystal's guards.
   TScript(Page.Script)
@@ -163,10 +187,17 @@ void AddBattleTrialEvents(TLcfMap& Village) {
       .Line(CmdChoiceCase, 0, "Ja", {0})
       // The whole party loses 9999 HP by a constant, which may not kill: each keeps 1.
       .Line(CmdChangeHp, 1, "", {0, 0, 1, 0, 9999, 0})
-      // Beside the crystal, facing it.
+      // Beside the crystal, facing it, and straight into its own fight (page 1 of its event): the
+      // weakened party never walks the field, where any blob would end the game.
       .Teleport(1, FieldMapId, 33, 18, 2)
+      .Line(CmdCallEvent, 1, "", {1, CrystalEvent, 1})
+      // However the fight ended, the trial is over: the party has its strength back.
+      .RecoverParty(1)
       .Line(CmdChoiceCase, 0, "Nein", {1})
       .Line(CmdChoicesEnd, 0, "", {})
+      .End();
+  TScript(Over.Script)
+      .Message(0, {"Die Waechter des Kristalls sind besiegt.", "Die Pruefung ist vorbei."})
       .End();
 }
 

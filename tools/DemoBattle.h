@@ -1,7 +1,7 @@
 // The active-time battles in the demo: the heroes' battlers (a sheet of their poses and a battler
 // set per hero), and a trial in the village: a tester who, when the player says yes to her warning,
-// leaves the party at 1 HP beside the field's crystal, so that its guards and the field's blobs
-// can beat it.
+// takes the party at 1 HP beside the field's crystal into the crystal's own fight, which its guards
+// win, and gives it its strength back afterwards.
 #pragma once
 #include "data/LD_Map.h"
 #include "tools/DemoCanvas.h"
@@ -19,7 +19,11 @@ TCanvas PaintBattlers();
 // walks: walking, victory: cheering, the rest standing); each hero of the database takes its set
 // and a place of its own. Nothing for the older edition, which has no battlers.
 void AddBattlerSets();
-// The trial two tiles south of the start: walking into her asks whether to take it.
+// Every skill and item, for each hero, shows the set's skill pose (drawn as casting). Nothing for
+// the older edition.
+void AddBattleData();
+// The trial two tiles south of the start: walking into her asks whether to take it; once the
+// crystal is free she only says so.
 void AddBattleTrialEvents(TLcfMap& Village);
 
 }  // namespace demo

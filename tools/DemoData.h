@@ -18,6 +18,7 @@ inline constexpr int GoldFoundVariable = 1;    // gold taken from chests
 inline constexpr int VictoriesVariable = 2;    // battles won at the crystal
 inline constexpr int BlessingCommonEvent = 1;  // heals the party; called by the village elder
 inline constexpr int BlobTroop = 1;            // met at random on the field and at the crystal
+inline constexpr int CrystalEvent = 3;         // the crystal's event on the field; its page 1 fights
 inline constexpr int PotionItem = 1, SwordItem = 2, ArmourItem = 3;
 
 // Each writes its file into Folder (which must exist) and raises the data files' open error,

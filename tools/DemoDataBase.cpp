@@ -421,6 +421,7 @@ void WriteDataBase(const std::filesystem::path& Folder) {
   WriteActors();
   AddBattlerSets();
   WriteSkillsAndItems();
+  AddBattleData();
   WriteEnemies();
   if (PrimeRules()) AddPrimeBattleData();
   WriteTerrainAndConditions();

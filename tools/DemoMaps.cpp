@@ -4,6 +4,7 @@
 // then fitted to their neighbours by the layer's own fitting.
 #include <cmath>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "data/Edition.h"
@@ -318,7 +319,10 @@ void AddFieldEvents(TLcfMap& Map) {
       .Message(1, {"Ihr erwacht am Ufer des Sees."})
       .Line(CmdBattleEnd, 0, "", {})
       .End();
-  TLcfEventPageItem& Gone = *Map.Events.ItemById(Map.Events.Count())->Pages.Add();
+  // The village's trial calls the crystal's fight by this id.
+  if (Map.Events.Count() != CrystalEvent)
+    throw std::logic_error("the crystal is not event " + std::to_string(CrystalEvent));
+  TLcfEventPageItem& Gone = *Map.Events.ItemById(CrystalEvent)->Pages.Add();
   Gone.Condition.Flags = 1;
   Gone.Condition.SwitchAId = CrystalSwitch;
 }

@@ -351,10 +351,10 @@ TEST(LcfEventCondition, Defaults) {
   EXPECT_EQ(ClearedBytes<TLcfEventCondition>(), ClearedCondition);
   CheckDefaults<TLcfEventCondition>(
       {{{2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 0}, {9, 0}, {10, 1}}, {}});
-  // Only an actor id of 0 is left out.
+  // An absent actor id reads as 1, so no id is left out: a 0 left out would come back as 1.
   auto C = Loaded<TLcfEventCondition>(Int(7, 0) + End);
   EXPECT_EQ(C->ActorId, 0);
-  EXPECT_EQ(Save(*C), Byte(1, 0) + End);
+  EXPECT_EQ(Save(*C), Byte(1, 0) + Int(7, 0) + End);
 }
 
 TEST(LcfEventPage, LoadsHandWrittenPage) {

@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_DataFile.h"
+#include "data/LD_Event.h"
 #include "data/LD_Folder.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_MoveRoute.h"
+#include "data/LD_Music.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/data/MapBytes.h"
 #include "tests/data/RecordChecks.h"
 #include "tests/testkit/Published.h"
@@ -24,6 +36,26 @@ Bytes Unit(const Bytes& Chunks) { return Cat({Str("XOFEKJJRVL"), Chunks, {0x00}}
 void ReadUnit(TLcfMap& Map, const Bytes& B) {
   TByteReader R(B);
   Map.ReadUnit(R);
+}
+
+// Sets the field a descriptor places to V, or (Check) expects it to hold V.
+using TSetOrCheck = std::function<void(TCatalogVarData&, bool Check)>;
+template <class T>
+TSetOrCheck SetOrCheck(T V) {
+  return [V](TCatalogVarData& F, bool Check) {
+    T& Field = *static_cast<T*>(F.Data);
+    if (Check) {
+      EXPECT_EQ(Field, V);
+    } else {
+      Field = V;
+    }
+  };
+}
+
+// A record of class T, numbered 1 when it is numbered, at its defaults.
+template <class T>
+std::unique_ptr<TCatalogBaseItem> Cleared() {
+  return hand::Loaded<T>(hand::End);
 }
 
 }  // namespace
@@ -172,6 +204,116 @@ TEST(MapUnit, RoomHeightIsLeftOutOnlyAtItsDefault) {
     Again.RoomHeight = 9;
     ReadUnit(Again, W.Bytes());
     EXPECT_EQ(Again.RoomHeight, H);
+  }
+}
+
+// A page's actor condition reads as actor 1 when its chunk is absent: a unit that holds actor 0
+// must not come back as actor 1 when written and read again, and one that holds an actor keeps
+// the bytes it had.
+TEST(MapUnit, AnEventPagesActorReadsBackAsWritten) {
+  struct TCase {
+    const char* What;
+    Bytes ActorChunk;  // in the page's condition
+    int32_t Actor;     // what it reads as
+  };
+  const TCase Cases[] = {
+      {"actor 0", Int(7, 0), 0},
+      {"no actor chunk", {}, 1},
+      {"actor 1", Int(7, 1), 1},
+      {"actor 5", Int(7, 5), 5},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const EditionGuard Running(E);
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.What) + (E == TEdition::Prime ? ", older edition" : ""));
+      const Bytes Condition = Cat({Chunk(1, {0}), C.ActorChunk, {0}});
+      const Bytes Page = Cat({Chunk(2, Condition), {0}});
+      const Bytes Event = Cat({Chunk(5, Cat({Var(1), Var(1), Page})), {0}});
+      const Bytes File =
+          Cat({Str(EditionInfo().MapUnitHeader), Chunk(81, Cat({Var(1), Var(1), Event})), {0}});
+      TLcfMap Map;
+      ReadUnit(Map, File);
+      ASSERT_EQ(Map.Events.Count(), 1);
+      EXPECT_EQ(Map.Events.Items(0)->Pages.Items(0)->Condition.ActorId, C.Actor);
+
+      TByteWriter Once;
+      Map.WriteUnit(Once);
+      EXPECT_TRUE(hand::Contains(Once.Bytes(), Int(7, C.Actor)));
+      TLcfMap Again;
+      ReadUnit(Again, Once.Bytes());
+      EXPECT_EQ(Again.Events.Items(0)->Pages.Items(0)->Condition.ActorId, C.Actor);
+      TByteWriter Twice;
+      Again.WriteUnit(Twice);
+      EXPECT_EQ(Once.Bytes(), Twice.Bytes());
+    }
+  }
+}
+
+// Every integer, boolean and string chunk of the records a map unit and the map tree hold, set
+// on its own to the value the writer leaves out, to the value an absent chunk reads as, or to an
+// edge of its range, reads back as written, and the record then writes the same bytes again:
+// the writer leaves a chunk out only at the value the reader puts in its place, by either route.
+TEST(MapRecords, EveryPlainValueReadsBackAsWritten) {
+  struct TKind {
+    const char* Name;
+    std::unique_ptr<TCatalogBaseItem> (*Make)();
+    // Chunks whose value the record works out from others, or whose sizes the reader refuses,
+    // with tests of their own.
+    std::vector<int32_t> Apart;
+  };
+  const TKind Kinds[] = {
+      {"map unit", [] { return Cleared<TLcfMap>(); }, {2, 3}},
+      {"event", [] { return Cleared<TLcfEventItem>(); }, {}},
+      {"event page", [] { return Cleared<TLcfEventPageItem>(); }, {51}},
+      {"page condition", [] { return Cleared<TLcfEventCondition>(); }, {}},
+      {"move route", [] { return Cleared<TLcfMoveRoute>(); }, {11}},
+      {"map tree entry", [] { return Cleared<TLcfMapTreeItem>(); }, {}},
+      {"encounter", [] { return Cleared<TLcfEncountItem>(); }, {}},
+      {"start positions", [] { return Cleared<TLcfMapStartPosition>(); }, {}},
+      {"music", [] { return Cleared<TLcfMusic>(); }, {}},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const EditionGuard Running(E);
+    for (const TKind& K : Kinds) {
+      const std::unique_ptr<TCatalogBaseItem> Fresh = K.Make();
+      for (const int32_t Id : Fresh->FieldIds()) {
+        if (Fresh->Lacks(Id) || std::find(K.Apart.begin(), K.Apart.end(), Id) != K.Apart.end()) continue;
+        TCatalogVarData D;
+        Fresh->DefineField(Id, D, false);
+        // Each value as a setter of the field and a check of the field read back.
+        std::vector<std::pair<std::string, TSetOrCheck>> Values;
+        if (D.Kind == TFieldKind::Integer) {
+          std::vector<int32_t> Ints = {*static_cast<int32_t*>(D.Data), 0, 1, -1, INT32_MIN, INT32_MAX};
+          if (!D.WrittenAlways) Ints.push_back(D.IntegerDefault);
+          for (const int32_t V : Ints) Values.push_back({std::to_string(V), SetOrCheck(V)});
+        } else if (D.Kind == TFieldKind::Boolean) {
+          for (const bool V : {false, true}) Values.push_back({V ? "true" : "false", SetOrCheck(V)});
+        } else if (D.Kind == TFieldKind::String) {
+          for (const std::string& V : {std::string(), *static_cast<std::string*>(D.Data), std::string("x")})
+            Values.push_back({"\"" + V + "\"", SetOrCheck(V)});
+        }
+        for (const auto& [Name, Value] : Values) {
+          SCOPED_TRACE(std::string(K.Name) + " chunk " + std::to_string(Id) + " = " + Name +
+                       (E == TEdition::Prime ? ", older edition" : ""));
+          const std::unique_ptr<TCatalogBaseItem> Record = K.Make();
+          TCatalogVarData F;
+          Record->DefineField(Id, F, false);
+          Value(F, false);
+          // The writer that reaches fields in place and the one that asks DefineField agree.
+          const auto [Once, Asked] = hand::WrittenBothWays(*Record);
+          EXPECT_EQ(Once, Asked);
+          const std::unique_ptr<TCatalogBaseItem> Again = K.Make();
+          TByteReader R(Once);
+          Again->LoadFromStream(R);
+          TCatalogVarData A;
+          Again->DefineField(Id, A, false);
+          Value(A, true);
+          TByteWriter Twice;
+          Again->SaveToStream(Twice);
+          EXPECT_EQ(Once, Twice.Bytes());
+        }
+      }
+    }
   }
 }
 

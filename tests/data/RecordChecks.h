@@ -73,6 +73,7 @@ inline void CheckPlanStep(TCatalogBaseItem& Record, int32_t Id, const std::strin
       case TFieldKind::Integer:
         if (Defaults) {
           EXPECT_EQ(D.IntegerDefault, Step->IntegerDefault) << As;
+          EXPECT_EQ(D.WrittenAlways, Step->WrittenAlways) << As;
         }
         break;
       case TFieldKind::Boolean:

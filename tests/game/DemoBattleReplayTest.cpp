@@ -32,8 +32,9 @@ std::string ToTheBlobs() {
          gametest::Hold(620, 668, "Down") + gametest::Hold(680, 780, "Right");
 }
 // New game, two steps south into the village's trial and "Ja" to her warning: the party keeps
-// 1 HP each and stands beside the crystal on the field, facing it, by frame 540.
-std::string WeakenedAtTheCrystal() {
+// 1 HP each, stands beside the crystal on the field, facing it, and the crystal's own fight
+// begins with its message by frame 600.
+std::string YesToTheTrial() {
   return Press(260, "Enter") + gametest::Hold(400, 424, "Down") + Press(470, "Enter");
 }
 // From the map at frame F: the menu, its fifth command (save), slot 1.
@@ -193,11 +194,11 @@ TEST(DemoBattleReplay, AnEncounterFledEndsWithTheEscapeCountedAndNoReward) {
 TEST(DemoBattleReplay, AnEncounterLostShowsTheDefeatLineThenTheGameOverPicture) {
   testkit::TempDir Root;
   gametest::TReplayRun Run(Root.Path(), "lost");
-  // West from the crystal until the blobs appear; they beat the weakened party. The defeat line
-  // waits for a key; then the game is over.
-  const std::string Script = WeakenedAtTheCrystal() + gametest::Hold(540, 700, "Left") +
-                             Capture(1210, "defeat") + Press(1300, "Enter") + Capture(1500, "over");
-  ASSERT_EQ(Run.Play(Script, 1600), 0) << Run.Err;
+  // The blobs appear and nobody answers the heroes' commands: the blobs beat them, and by frame
+  // 11900 the defeat line waits for a key; then the game is over.
+  const std::string Script =
+      ToTheBlobs() + Capture(12000, "defeat") + Press(12100, "Enter") + Capture(12300, "over");
+  ASSERT_EQ(Run.Play(Script, 12400), 0) << Run.Err;
   const fs::path Shots = Run.Dir / "shots";
   EXPECT_GT(LitPixels(Shots / "defeat.png", 0, 0, 320, 80), 320 * 80 * 9 / 10) << "the message window on top";
   // The demo's game-over picture: red letters across the middle on black.
@@ -209,13 +210,17 @@ TEST(DemoBattleReplay, AnEncounterLostShowsTheDefeatLineThenTheGameOverPicture) 
 TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) {
   testkit::TempDir Root;
   gametest::TReplayRun Run(Root.Path(), "crystal");
-  // Into the crystal; its message, then the battle, every command confirmed, until the party
-  // falls; the defeat line waits for a key; the defeat case heals the party and tells so on the map.
-  const std::string Script = WeakenedAtTheCrystal() + Press(540, "Right") + EnterEvery16(560, 1440) +
+  // "Ja" leads without a step into the crystal's fight: its message, then the battle, every
+  // command confirmed, until the party falls; the defeat line waits for a key; the defeat case
+  // heals the party and tells so on the map.
+  const std::string Script = YesToTheTrial() + EnterEvery16(560, 1440) + Capture(800, "fight") +
                              Press(1600, "Enter") + Capture(1740, "woken") + Press(1760, "Enter") +
                              SaveInSlotOne(1840);
   ASSERT_EQ(Run.Play(Script, 2140), 0) << Run.Err;
-  EXPECT_GT(LitPixels(Run.Dir / "shots" / "woken.png", 0, 160, 320, 240), 320 * 80 * 9 / 10)
+  const fs::path Shots = Run.Dir / "shots";
+  EXPECT_EQ(BackdropPixels(Shots / "fight.png", Run.Dir / "game", 0, 40, 60, 160), 60 * 120)
+      << "the battle's meadow";
+  EXPECT_GT(LitPixels(Shots / "woken.png", 0, 160, 320, 240), 320 * 80 * 9 / 10)
       << "the defeat case's message";
   const TSavedParty S = SavedParty(Run);
   EXPECT_EQ(S.Battles, 1);

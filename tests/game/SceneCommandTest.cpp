@@ -2,6 +2,7 @@
 // arguments, an escape that ends the event, and the inn's paths through its question.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/LD_Ground.h"
@@ -124,15 +125,18 @@ TEST_F(SceneCommandTest, TheInnStaysDeclinesAndAsksThePoorInGrey) {
     int Choice;  // -1: no question
     int32_t Branch, GoldAfter, Rests;
     const char* StayLine;
+    const char* ExtraLine = "";  // the set's third text, shown below the price when not empty
   };
   const TCase Cases[] = {
       {"free: no question, a rest", 0, 30, -1, 1, 30, 1, ""},
       {"stay", 10, 30, 0, 1, 20, 1, "\\C[0]Stay"},
       {"decline", 10, 30, 1, 2, 30, 0, "\\C[0]Stay"},
       {"short of gold, asked in grey", 40, 30, 1, 2, 30, 0, "\\C[3]Stay"},
+      {"stay, the set with an extra line", 10, 30, 0, 1, 20, 1, "\\C[0]Stay", "Breakfast included."},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
+    const_cast<TLcfVocabularyInn&>(V.InnTexts(0)).Texts[size_t(TInnText::ExtraLine)] = C.ExtraLine;
     System->Clear();
     Party.Gold = C.Gold;
     Scenes.Rests = 0;
@@ -146,8 +150,9 @@ TEST_F(SceneCommandTest, TheInnStaysDeclinesAndAsksThePoorInGrey) {
     Frames(2);
     if (C.Choice >= 0) {
       ASSERT_EQ(Scenes.Pages, 1);
-      ASSERT_EQ(Scenes.Lines.size(), 1U);
-      EXPECT_EQ(Scenes.Lines[0], "\\$Rest for \001" + std::to_string(C.Price) + "G tonight?");
+      std::vector<std::string> Lines = {"\\$Rest for \001" + std::to_string(C.Price) + "G tonight?"};
+      if (*C.ExtraLine) Lines.push_back(C.ExtraLine);
+      EXPECT_EQ(Scenes.Lines, Lines);
       ASSERT_EQ(Scenes.Choices.size(), 2U);
       EXPECT_EQ(Scenes.Choices[0], C.StayLine);
       EXPECT_EQ(Scenes.Choices[1], "\\C[0]Leave");

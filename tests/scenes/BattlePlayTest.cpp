@@ -18,7 +18,9 @@
 #include "data/LD_Player.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
@@ -35,10 +37,39 @@
 #include "scenes/GameMain.h"
 #include "scenes/GameMessageWindow.h"
 #include "tests/scenes/GameRig.h"
+#include "tools/DemoBattle.h"
+#include "tools/DemoCanvas.h"
 #include "tools/DemoData.h"
 #include "tools/DemoGame.h"
 
 namespace {
+
+// A palette colour as the screen shows it, at 5-6-5.
+uint16_t Shown565(const TPaletteEntry& P) {
+  return uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3));
+}
+
+// The battle test's keys that take Mira's first command to her healing skill: her command window
+// opens on attack and the skill is the next command; every other key is the decision, one every
+// 16 frames. Frame runs at the start of each frame and tells whether the battle is being fought.
+struct TToMirasSkill {
+  bool Chosen = false;
+  int Key = platform::vk::Return;
+  bool Frame(gametest::GameRig& R) {
+    TLcfBattleScene* S = LcfBattleScene;
+    const bool Fighting = S && S->Started && LcfgSystem->InScene(TSceneId::Battle);
+    const uint32_t F = R.Frame % 16;
+    if (F == 0) {
+      const TLcfCommandWindow2* C = Fighting ? &S->ActorCommandWindow() : nullptr;
+      const bool OnMira = C && C->Active && C->ActorId == 2;
+      Key = OnMira && !Chosen && C->CursorIndex == 0 ? platform::vk::Down : platform::vk::Return;
+      Chosen |= OnMira && C->CursorIndex == 1;
+      R.B.App().KeyEvent(Key, true);
+    }
+    if (F == 3) R.B.App().KeyEvent(Key, false);
+    return Fighting;
+  }
+};
 
 // The demo's backdrop at the screen's depth: one 5-6-5 colour a pixel, row after row.
 std::vector<uint16_t> DemoBackdrop(const std::filesystem::path& Game, int& Width, int& Height) {
@@ -48,8 +79,7 @@ std::vector<uint16_t> DemoBackdrop(const std::filesystem::path& Game, int& Width
   std::vector<uint16_t> Pixels;
   for (int Y = 0; Y < B.Height(); ++Y)
     for (int X = 0; X < B.Width(); ++X) {
-      const TPaletteEntry& P = B.Palette()[B.ScanLine(Y)[X]];
-      Pixels.push_back(uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3)));
+      Pixels.push_back(Shown565(B.Palette()[B.ScanLine(Y)[X]]));
     }
   return Pixels;
 }
@@ -177,10 +207,7 @@ struct TWindowText {
     LoadImageFile(System, (Game / "System" / (std::string(demo::SystemName) + ".png")).string());
   }
   uint8_t ShadowIndex() const { return System.ScanLine(32)[16]; }
-  uint16_t Shown(uint8_t Index) const {
-    const TPaletteEntry& P = System.Palette()[Index];
-    return uint16_t((P.Red >> 3) << 11 | (P.Green >> 2) << 5 | (P.Blue >> 3));
-  }
+  uint16_t Shown(uint8_t Index) const { return Shown565(System.Palette()[Index]); }
   // Whether Index is one of font colour N's at row Row of a glyph.
   bool InColour(int N, int Row, uint8_t Index) const {
     if (Row < 0 || Row >= 12) return false;
@@ -237,21 +264,10 @@ TEST(BattlePlay, DamageHealAndMissPopupsShowInTheWindowTextsColours) {
   std::array<TSeen, 4> Seen{};
   std::map<TLcfgUnitItem*, std::pair<int32_t, int32_t>> Last;  // popup counter, HP
   std::map<TLcfgUnitItem*, TKind> Kind;
-  bool Wounded = false, SkillChosen = false;
-  int Key = platform::vk::Return;
+  bool Wounded = false;
+  TToMirasSkill Keys;
   R.OnFrame = [&] {
-    TLcfBattleScene* S = LcfBattleScene;
-    const bool Fighting = S && S->Started && LcfgSystem->InScene(TSceneId::Battle);
-    const uint32_t F = R.Frame % 16;
-    if (F == 0) {
-      // Mira's command window opens on attack; her skill is the next command.
-      const TLcfCommandWindow2* C = Fighting ? &S->ActorCommandWindow() : nullptr;
-      Key = C && C->Active && C->ActorId == 2 && !SkillChosen && C->CursorIndex == 0 ? platform::vk::Down
-                                                                                     : platform::vk::Return;
-      SkillChosen |= C && C->Active && C->ActorId == 2 && C->CursorIndex == 1;
-      R.B.App().KeyEvent(Key, true);
-    }
-    if (F == 3) R.B.App().KeyEvent(Key, false);
+    const bool Fighting = Keys.Frame(R);
     if (!Fighting) return;
     if (!Wounded) {
       for (int32_t K = 0; K < LcfgPartyInfo->MemberCount(); ++K)
@@ -278,7 +294,7 @@ TEST(BattlePlay, DamageHealAndMissPopupsShowInTheWindowTextsColours) {
     }
   };
   R.Run({"BattleTest", "", "Window", "1", "0", "0", "1"});
-  ASSERT_TRUE(SkillChosen);
+  ASSERT_TRUE(Keys.Chosen);
   const char* Names[] = {"damage", "heal", "miss"};
   for (const TKind K : {Damage, Heal, Miss}) {
     SCOPED_TRACE(Names[K]);
@@ -594,6 +610,149 @@ TEST(BattlePlay, TheCrystalsBattleTakesTheEventsCaseOfItsResult) {
       EXPECT_GT(Hp, 1) << "the defeat case recovers the party";
     }
   }
+}
+
+// "Ja" to the village's trial takes the party, at 1 HP, beside the crystal and straight into the
+// crystal's own fight, without a step on the field where the blobs wait. Won here (its blobs fall
+// at once), the crystal's victory case frees the crystal, and the trial gives the party its
+// strength back.
+TEST(BattlePlay, YesToTheTrialFightsTheCrystalAndGivesThePartyItsStrengthBack) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 2000;
+  std::vector<int32_t> HpInBattle, HpAfter, MaxHp;
+  int32_t StartX = -1, StartY = -1, StartMap = -1, Battles = -1, Victories = -1;
+  bool Fought = false, Freed = false, GameOver = false, Recorded = false;
+  R.OnFrame = [&] {
+    // New game; two steps south into the trial; "Ja"; then every message and command confirmed,
+    // and nothing else: a key on the map would start the crystal the party faces.
+    const uint32_t F = R.Frame;
+    if (F == 260 || F == 263 || F == 470 || F == 473) R.B.App().KeyEvent(platform::vk::Return, F % 2 == 0);
+    if (F == 400 || F == 424) R.B.App().KeyEvent(platform::vk::Down, F == 400);
+    if (!LcfgSystem.IsPublished() || Recorded) return;
+    const bool Asked = LcfMessageWindow && LcfMessageWindow->IsVisible();
+    if (F > 500 && F % 16 == 0 && (Asked || LcfgSystem->InScene(TSceneId::Battle)))
+      R.B.App().KeyEvent(platform::vk::Return, true);
+    if (F > 500 && F % 16 == 3) R.B.App().KeyEvent(platform::vk::Return, false);
+    GameOver |= LcfgSystem->InScene(TSceneId::GameOver);
+    if (!Fought && LcfBattleScene && LcfBattleScene->Started && LcfgSystem->InScene(TSceneId::Battle)) {
+      Fought = true;
+      StartMap = LcfgParty->MapId, StartX = LcfgParty->X, StartY = LcfgParty->Y;
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        HpInBattle.push_back(LcfgPartyInfo->GetMember(I)->Hp);
+      for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) LcfgMonster->GetMember(I)->Hp = 0;
+    }
+    // Once the trial's event has run to its end on the map.
+    if (Fought && LcfgSystem->InScene(TSceneId::Map) && LcfgScripter.IsPublished() &&
+        !LcfgScripter->IsRunning()) {
+      Recorded = true;
+      R.B.App().KeyEvent(platform::vk::Return, false);
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) {
+        HpAfter.push_back(LcfgPartyInfo->GetMember(I)->Hp);
+        MaxHp.push_back(LcfgPartyInfo->GetMember(I)->GetMaxHp());
+      }
+      Freed = LcfgSystem->GetSwitch(demo::CrystalSwitch) != 0;
+      Battles = LcfgPartyInfo->Battles, Victories = LcfgPartyInfo->Victories;
+    }
+  };
+  R.Run();
+  ASSERT_TRUE(Fought) << "the crystal's fight began";
+  EXPECT_EQ(StartMap, demo::FieldMapId);
+  EXPECT_EQ(std::pair(StartX, StartY), std::pair(33, 18)) << "beside the crystal, not a step away";
+  EXPECT_EQ(HpInBattle, std::vector<int32_t>(2, 1)) << "the trial's 1 HP each";
+  ASSERT_TRUE(Recorded);
+  EXPECT_FALSE(GameOver);
+  EXPECT_TRUE(Freed) << "the crystal's own victory case ran";
+  EXPECT_EQ(Battles, 1);
+  EXPECT_EQ(Victories, 1);
+  EXPECT_EQ(HpAfter, MaxHp) << "the trial gives the strength back";
+}
+
+// Once the crystal is free, walking into the trial neither asks nor fights: she only says that
+// the guards are beaten, and the party stays in the village, unhurt.
+TEST(BattlePlay, TheTrialIsOverOnceTheCrystalIsFree) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 700;
+  std::vector<std::string> Lines;
+  bool Fought = false, Hurt = false;
+  int32_t MapId = -1;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame;
+    if (F == 260 || F == 263) R.B.App().KeyEvent(platform::vk::Return, F == 260);
+    if (F == 400 || F == 424) R.B.App().KeyEvent(platform::vk::Down, F == 400);
+    if (!LcfgSystem.IsPublished() || !LcfgMap.IsPublished()) return;
+    if (F == 350) {
+      LcfgSystem->SetSwitch(demo::CrystalSwitch, true);
+      LcfgMap->RefreshPages();
+    }
+    if (F > 430 && F % 16 == 0) R.B.App().KeyEvent(platform::vk::Return, true);
+    if (F > 430 && F % 16 == 3) R.B.App().KeyEvent(platform::vk::Return, false);
+    Fought |= LcfgSystem->InScene(TSceneId::Battle);
+    MapId = LcfgParty->MapId;
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+      Hurt |= LcfgPartyInfo->GetMember(I)->Hp < LcfgPartyInfo->GetMember(I)->GetMaxHp();
+    if (LcfMessageWindow && LcfMessageWindow->IsVisible())
+      for (int L = 0; L < LcfMessageWindow->LineCount(); ++L)
+        if (std::find(Lines.begin(), Lines.end(), LcfMessageWindow->Line(L)) == Lines.end())
+          Lines.push_back(LcfMessageWindow->Line(L));
+  };
+  R.Run();
+  EXPECT_EQ(Lines, (std::vector<std::string>{"Die Waechter des Kristalls sind besiegt.",
+                                             "Die Pruefung ist vorbei."}));
+  EXPECT_FALSE(Fought);
+  EXPECT_FALSE(Hurt);
+  EXPECT_EQ(MapId, demo::StartMapId);
+}
+
+// The battle test with Mira's first command her healing skill: while its animation plays she
+// shows the skill pose of her battler set, the casting cells of the demo's sheet (her row of the
+// casting look, the light in her hands on screen), not her standing ones.
+TEST(BattlePlay, MirasHealingShowsHerCastingCellsWhileItsAnimationPlays) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 3000;
+  TAuroraBitmap Sheet;
+  LoadImageFile(Sheet,
+                (R.Dir.Path() / "BattleCharSet" / (std::string(demo::BattlerSheetName) + ".png")).string());
+  const uint16_t LightShown = Shown565(Sheet.Palette()[demo::Cyan]);
+  constexpr int Cell = TLcfgPlayerItem::CellSize;
+  constexpr int CastingRow = 3 * 3 + 1;  // the casting look's row of the second hero
+  TToMirasSkill Keys;
+  int SkillFrames = 0, WrongPose = 0, WrongCell = 0, LightFrames = 0;
+  R.OnFrame = [&] {
+    const bool Fighting = Keys.Frame(R);
+    if (!Fighting || !LcfgPlayer->AnimationRunning) return;
+    TLcfgPlayerItem& Mira = *LcfgPartyInfo->GetMember(1);
+    if (Mira.BattlePose != TBattlePose::Skill) return;
+    ++SkillFrames;
+    WrongPose += Mira.SetPose() != 3;
+    // Her battler alone, as the screen draws it, against her casting cell of the sheet.
+    TAuroraBoard Board;
+    Board.SetSize(320, 240);
+    Board.Clear();
+    Mira.DrawBattler(Board);
+    const int Left = Mira.ScreenX - Cell / 2, Top = Mira.ScreenY - Cell / 2;
+    for (int Y = 0; Y < Cell; ++Y)
+      for (int X = 0; X < Cell; ++X) {
+        const uint8_t Index = Sheet.ScanLine(CastingRow * Cell + Y)[Mira.Display.Cell * Cell + X];
+        if (Index == 0) continue;
+        WrongCell += Board.ScanLine(Top + Y)[Left + X] != Shown565(Sheet.Palette()[Index]);
+      }
+    // The screen shows the light in her hands, which no standing hero holds, where the heal's
+    // burst does not cover it.
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    bool Lit = false;
+    for (int Y = Top; Y < Top + Cell; ++Y)
+      for (int X = Left; X < Left + Cell; ++X) Lit |= Screen[size_t(Y * 320 + X)] == LightShown;
+    LightFrames += Lit;
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "1"});
+  ASSERT_TRUE(Keys.Chosen);
+  EXPECT_GE(SkillFrames, 15) << "the heal's animation: ten pictures of two frames";
+  EXPECT_EQ(WrongPose, 0) << "the set's skill pose";
+  EXPECT_EQ(WrongCell, 0);
+  EXPECT_GT(LightFrames, 0) << "the burst over her target hides it for the most part";
 }
 
 }  // namespace

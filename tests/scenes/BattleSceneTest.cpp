@@ -162,8 +162,8 @@ TEST_F(BattleSceneTest, FirstStrikeDropsTheEnemysAction) {
   Scene->FirstStrike = true;
   Scene->QueueEnemy(0);
   Enemy(0).Action.Kind = TActionKind::Basic;
-  Enemy(0).Action.SubKind = 0;
-  Enemy(0).Action.TargetKind = 1;
+  Enemy(0).Action.SubKind = TBasicAction::Attack;
+  Enemy(0).Action.TargetKind = TTargetKind::Actor;
   Enemy(0).Action.TargetIndex = 0;
   const int32_t Hp = Actor(0).Hp;
   Scene->ExecuteNextReady();
@@ -212,7 +212,7 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
   ActiveTime();
   ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
   Actor(0).Action.Kind = TActionKind::Basic;
-  Actor(0).Action.SubKind = 2;  // defend: needs no target
+  Actor(0).Action.SubKind = TBasicAction::Defend;  // defend: needs no target
   Scene->QueueActor(0);
   EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1}));
   EXPECT_EQ(Actor(0).Gauge, 0);
@@ -557,18 +557,22 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     bool FirstDown, SecondDown;
     std::vector<int> Ranges;
     TBattlePhase Phase;
+    // Each member's pose after: the one who flees runs, the one who is down keeps his.
+    TBattlePose FirstPose, SecondPose;
   };
+  constexpr TBattlePose Kept = TBattlePose::Condition, Runs = TBattlePose::Fleeing;
   // Once escaping, the scene stays so: the case that must not flee comes first.
   const Case Cases[] = {
-      {"both are down", true, true, {}, TBattlePhase::GaugesRunning},
-      {"both stand", false, false, {100, 100}, TBattlePhase::Escaping},
-      {"the first is down", true, false, {100}, TBattlePhase::Escaping},
+      {"both are down", true, true, {}, TBattlePhase::GaugesRunning, Kept, Kept},
+      {"both stand", false, false, {100, 100}, TBattlePhase::Escaping, Runs, Runs},
+      {"the first is down", true, false, {100}, TBattlePhase::Escaping, Kept, Runs},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     for (int32_t K : {0, 1}) Actor(K).RemoveState(Down);
     if (C.FirstDown) Actor(0).AddState(Down);
     if (C.SecondDown) Actor(1).AddState(Down);
+    for (int32_t K : {0, 1}) Actor(K).BattlePose = Kept;
     Scene->EscapeAllowed = true;
     Scene->EnemiesMayAct = true;
     TScriptedRandom Draws({99, 99, 99});
@@ -576,6 +580,8 @@ TEST_F(BattleCommandTest, AForcedEscapeRollsOnceForEveryMemberWhoCanStillFlee) {
     EXPECT_EQ(Draws.Ranges(), C.Ranges);
     EXPECT_EQ(Scene->Phase(), C.Phase);
     EXPECT_FALSE(Scene->EnemiesMayAct);
+    EXPECT_EQ(int(Actor(0).BattlePose), int(C.FirstPose));
+    EXPECT_EQ(int(Actor(1).BattlePose), int(C.SecondPose));
   }
 }
 
@@ -633,6 +639,7 @@ struct TRelistCase {
   bool Choosing;     // the cursor shown and the window active
   std::vector<int32_t> Listed;
   int32_t SelectedAfter;  // -1 on an empty list
+  int32_t Enemies = 2;    // in the troop
 };
 
 TEST_F(BattleSceneTest, TheEnemyListShowsOnlyTheLivingEnemiesAfterOneFalls) {
@@ -643,13 +650,16 @@ TEST_F(BattleSceneTest, TheEnemyListShowsOnlyTheLivingEnemiesAfterOneFalls) {
       {"the one under the cursor falls",                1, -1, 1, true,  {0},    0},
       {"one leaves the troop while the list stands idle", -1, 0, 0, false, {1},    1},
       {"nothing changed",                               -1, -1, 1, true,  {0, 1}, 1},
+      // The cursor follows the enemy, not the row it stood on.
+      {"of three, the first falls: the second keeps the cursor", 0, -1, 1, true, {1, 2}, 1, 3},
   };
   // clang-format on
+  LcfgMonster->FindOrCreate(3)->Setup(1);
   for (const TRelistCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    for (int32_t K : {0, 1}) {
+    for (int32_t K : {0, 1, 2}) {
       Enemy(K).Hp = 100;
-      Enemy(K).Present = true;
+      Enemy(K).Present = K < C.Enemies;
     }
     TLcfBattleMonsterWindow& W = Scene->MonsterWindow();
     W.SetUp();

@@ -147,19 +147,26 @@ TEST_F(BattleWindowFlowTest, WhenThePartyFallsNoCommandWindowWaitsForTheFallen) 
   }
 }
 
-// Once the party flees (here after the party command's escape), no member's gauge fills and no
-// command window opens before the battle ends, however full a gauge was.
+// The party flees while the second member's command window waits (it opened before the escape
+// came to run): the window goes as when the party falls, no member's gauge fills and no command
+// window opens again before the battle ends, however full the first member's gauge was.
 TEST_F(BattleWindowFlowTest, AFleeingPartyIsOfferedNoMoreCommands) {
   for (int Layout : {0, 1, 2}) {
     SCOPED_TRACE("layout " + std::to_string(Layout));
     Restart(Layout);
+    OpenCommandsOf(1);
+    TLcfCommandWindow2& Command = Scene->ActorCommandWindow();
+    ASSERT_TRUE(Command.Active);
     Actor(0).Gauge = TLcfBattleScene::GaugeFull;
     Scene->BeginEscape();
     for (int Frame = 0; Frame < 30; ++Frame) {
       SCOPED_TRACE("frame " + std::to_string(Frame));
       Step(Frame % 2 == 0 ? vk::Return : 0);
-      EXPECT_FALSE(Scene->ActorCommandWindow().IsVisible());
-      EXPECT_EQ(Scene->GetInputQueueEntry(0), -1);
+      EXPECT_EQ(Command.IsVisible(), Layout == 1);
+      EXPECT_FALSE(Command.Active);
+      EXPECT_FALSE(Command.CursorShown);
+      EXPECT_EQ(Command.ActorId, 2) << "not laid out for the first member";
+      EXPECT_FALSE(Scene->StatusWindow().CursorShown);
       EXPECT_EQ(Actor(0).Gauge, TLcfBattleScene::GaugeFull);
       EXPECT_EQ(Scene->Phase(), TBattlePhase::Escaping);
     }
