@@ -13,9 +13,12 @@ endfunction()
 add_compile_options(-gz)
 add_link_options(-gz)
 
+# float-cast-overflow is not part of "undefined": a real number converted to an integer that cannot
+# hold it (a game value scaled by a rate from the data) is caught only when named.
 if(KAVREN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Leaks inside system libraries are not ours to fix: every test runs with the suppressions that

@@ -134,8 +134,10 @@ void TLcfgMonsterItem::LoadGraphic() {
 }
 
 std::string TLcfgMonsterItem::GetName() const { return DbEnemy().Name; }
-int32_t TLcfgMonsterItem::GetMaxHp() const { return DbEnemy().Params[0]; }
-int32_t TLcfgMonsterItem::GetMaxSp() const { return DbEnemy().Params[1]; }
+// A maximum below zero in the database counts as zero: HP and SP are held in 0 .. maximum, and a
+// negative top would put them below their floor.
+int32_t TLcfgMonsterItem::GetMaxHp() const { return std::max(DbEnemy().Params[0], 0); }
+int32_t TLcfgMonsterItem::GetMaxSp() const { return std::max(DbEnemy().Params[1], 0); }
 int32_t TLcfgMonsterItem::GetBaseAttack() const { return DbEnemy().Params[2]; }
 int32_t TLcfgMonsterItem::GetBaseDefence() const { return DbEnemy().Params[3]; }
 int32_t TLcfgMonsterItem::GetBaseSpirit() const { return DbEnemy().Params[4]; }

@@ -23,6 +23,10 @@ constexpr int32_t PopupWidth = 64, PopupHeight = 16;
 
 int32_t Narrow(int64_t V) { return LcfgClamp(V, INT32_MIN, INT32_MAX); }
 
+// New - Old held in 32 bits: a save may hold HP far below 0, and the floor of 1 then lies more
+// than the 32-bit range above it.
+int32_t Change(int32_t Old, int32_t New) { return Narrow(int64_t{New} - Old); }
+
 }  // namespace
 
 ELcfgAssertion::ELcfgAssertion(const char* Unit, int32_t Line)
@@ -97,7 +101,7 @@ int32_t TLcfgUnitItem::Heal(int32_t N) {
   const int32_t Old = Hp;
   Hp = LcfgClamp(int64_t{Hp} + N, 1, std::max(GetMaxHp(), 1));
   ShowHpPopup(N, 9, PopupNumber);
-  return Hp - Old;
+  return Change(Old, Hp);
 }
 
 int32_t TLcfgUnitItem::Damage(int32_t N, bool MayKill) {
@@ -134,7 +138,7 @@ int32_t TLcfgUnitItem::DamageNonLethal(int32_t N) {
   if (Hp == 0) return 0;
   const int32_t Old = Hp;
   Hp = std::max(LcfgClamp(int64_t{Hp} - N, 0, GetMaxHp()), 1);
-  const int32_t Loss = Old - Hp;
+  const int32_t Loss = Change(Hp, Old);
   if (Loss > 0) {
     ShowNumber(Loss, 0);
     PopupCounter = PopupFatal;

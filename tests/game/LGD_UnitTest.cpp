@@ -68,6 +68,9 @@ TEST_F(BattlerTest, HitAndSkillPointChanges) {
       {"event damage that may not kill", 5, [&] { R.DamageByEvent(9, false); return 0; }, 0, 1, 127, false},
       {"event damage losing nothing shows nothing", 1, [&] { R.DamageByEvent(9, false); return 0; }, 0, 1, 0, false},
       {"event damage that kills", 5, [&] { R.DamageByEvent(9, true); return 0; }, 0, 0, 127, true},
+      // A save may hold any HP: from the lowest, a heal or the floor of 1 gains more than 32 bits hold.
+      {"a heal from the lowest HP", INT32_MIN, [&] { return R.Heal(5); }, INT32_MAX, 1, 131, false},
+      {"non-lethal from the lowest HP", INT32_MIN, [&] { return R.DamageNonLethal(5); }, INT32_MIN, 1, 0, false},
   };
   // clang-format on
   for (const TCase& C : Cases) {
@@ -367,6 +370,9 @@ TEST_F(AttributeTest, RatesAtTheEndsOfTheirRangeHoldTheDamageInside32Bits) {
       {Max, Max, Max},
       {Max, 0, 0},
       {Max, 1, 106729937},  // 497 x Max div 100 = 10672993725, div 100 again
+      // 10672993725 x 2^30 passes the 64-bit range before its division: held at the top,
+      // never wrapped to a loss
+      {Max, 1073741824, Max},
       {Max, -100, -497},    // a negative rate: the lower alone
       {Min, 50, Min},
       {Min, Min, Min},

@@ -119,6 +119,13 @@ TEST_F(PrimeBattlerTest, ExperienceLevelsAndLimits) {
   R.ChangeParameter(0, -5000);
   EXPECT_EQ(R.Modifiers[0], -999);
   EXPECT_EQ(R.GetMaxHp(), 1);
+  // A modifier that takes max SP below zero leaves it at 0, and the SP with it.
+  R.ChangeParameter(1, -5000);
+  EXPECT_EQ(R.Modifiers[1], -999);
+  EXPECT_EQ(R.GetMaxSp(), 0);
+  EXPECT_EQ(R.Sp, 0);
+  EXPECT_EQ(R.LoseSp(INT32_MIN), 0);
+  EXPECT_EQ(R.Sp, 0);
 }
 
 // ---- parameters and formulas

@@ -363,40 +363,47 @@ TEST_F(BattleActions, DamageIsHalvedByDefendingQuarteredByStrongDefenceAndShownU
 TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItFailed) {
   // Bolt: 15 damage at a success rate of 90, so a dodge chance of 10 before agility. Alex casts
   // it on a bat twice as quick: 10 x ((2 - 1) / 2 + 1) = 15. The slowed slime, whose agility 1
-  // halves to 0, casts it on a bat of agility 3, counted as (3 - 1) x 0.5 + 1: 20.
+  // halves to 0, casts it on a bat of agility 3, counted as (3 - 1) x 0.5 + 1: 20. At a success
+  // rate of 93 the slime of agility 2 casts it on that bat: 7 x ((3 / 2 - 1) / 2 + 1) = 8.75,
+  // truncated to 8, so the bolt lands below 92.
   TLcfSkillItem& Bolt_ = *LcfSkill->FindOrCreate(Bolt);
-  Bolt_.SuccessRate = 90;
   Bolt_.AttackInfluence = Bolt_.SpiritInfluence = Bolt_.Variance = 0;  // neither influences nor variance
-  DbEnemy(Slime).Params[5] = 1;
+  enum TCaster { AlexOnATwiceAsQuickBat, SlowedSlime, SlimeOfAgility2 };
   struct TCase {
     const char* Name;
     int32_t FailureKind;
-    bool Asleep, SlowSlime;
+    bool Asleep;
+    TCaster Caster;
     int Roll;
     std::string Text;
+    int32_t Rate = 90;
   };
   const std::string Struck =
       "Bat  \x01"
       "15\x01<20>";
   const TCase Cases[] = {
-      {"dodgeable, within 85", 3, false, false, 84, Struck},
-      {"dodgeable, dodged", 3, false, false, 85, "Bat<27>"},
+      {"dodgeable, within 85", 3, false, AlexOnATwiceAsQuickBat, 84, Struck},
+      {"dodgeable, dodged", 3, false, AlexOnATwiceAsQuickBat, 85, "Bat<27>"},
       // Asleep it cannot dodge at all: 100.
-      {"dodgeable, asleep", 3, true, false, 99, Struck},
-      {"caster's agility 0, within 80", 3, false, true, 79, Struck},
-      {"caster's agility 0, dodged", 3, false, true, 80, "Bat<27>"},
+      {"dodgeable, asleep", 3, true, AlexOnATwiceAsQuickBat, 99, Struck},
+      {"caster's agility 0, within 80", 3, false, SlowedSlime, 79, Struck},
+      {"caster's agility 0, dodged", 3, false, SlowedSlime, 80, "Bat<27>"},
+      {"a dodge chance on a fraction, within 92", 3, false, SlimeOfAgility2, 91, Struck, 93},
+      {"a dodge chance on a fraction, dodged", 3, false, SlimeOfAgility2, 92, "Bat<27>", 93},
       // Other failure kinds keep the skill's own rate, and each has its own text.
-      {"kind 0, within 90", 0, false, false, 89, Struck},
-      {"kind 0, failed", 0, false, false, 90, "Bat<24>"},
-      {"kind 1, failed", 1, false, false, 90, "Bat<25>"},
-      {"kind 2, failed", 2, false, false, 90, "Bat<26>"},
+      {"kind 0, within 90", 0, false, AlexOnATwiceAsQuickBat, 89, Struck},
+      {"kind 0, failed", 0, false, AlexOnATwiceAsQuickBat, 90, "Bat<24>"},
+      {"kind 1, failed", 1, false, AlexOnATwiceAsQuickBat, 90, "Bat<25>"},
+      {"kind 2, failed", 2, false, AlexOnATwiceAsQuickBat, 90, "Bat<26>"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Bolt_.FailureKind = C.FailureKind;
-    DbEnemy(Bat).Params[5] = C.SlowSlime ? 3 : 2 * A(Alex).GetAgility();
+    Bolt_.SuccessRate = C.Rate;
+    DbEnemy(Slime).Params[5] = C.Caster == SlimeOfAgility2 ? 2 : 1;
+    DbEnemy(Bat).Params[5] = C.Caster == AlexOnATwiceAsQuickBat ? 2 * A(Alex).GetAgility() : 3;
     E(0).RemoveState(Slow);
-    if (C.SlowSlime) E(0).AddState(Slow);
+    if (C.Caster == SlowedSlime) E(0).AddState(Slow);
     E(1).RemoveState(Sleep);
     if (C.Asleep) E(1).AddState(Sleep);
     E(1).Hp = 40;
@@ -407,7 +414,7 @@ TEST_F(BattleActions, ASkillThatCanBeDodgedFailsByTheTargetsAgilityAndSaysHowItF
     std::vector<int> Draws = {C.Roll};
     if (Hit) Draws.push_back(9);
     TScriptedRandom Rolls(Draws);
-    TLcfgUnitItem& User = C.SlowSlime ? static_cast<TLcfgUnitItem&>(E(0)) : A(Alex);
+    TLcfgUnitItem& User = C.Caster == AlexOnATwiceAsQuickBat ? static_cast<TLcfgUnitItem&>(A(Alex)) : E(0);
     Scene->ApplySkillEffect(User, Bolt_, E(1));
     EXPECT_EQ(Rolls.Remaining(), 0u);
     EXPECT_EQ(E(1).Hp, Hit ? 25 : 40);

@@ -495,31 +495,37 @@ TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
 
 // A skill whose failure reads as evaded weighs agility and evasion into its hit, as an attack
 // does (but no row); any other skill hits by its own rate. An actor's skill of hit 80 on the
-// slime: miss 20, times 1.5 when the slime's agility is twice the actor's, so hit 70.
+// slime: miss 20, times 1.5 when the slime's agility is twice the actor's, so hit 70. At hit 95
+// on a slime half as quick again as the actor (agility 15 against 10, as 3 against 2) the miss
+// is 5 x 1.25 = 6.25: a hit of 93.75, truncated to 93.
 TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
   TLcfSkillItem& Cut = Skill(1);
   Cut.Power = 50;
   Cut.AttackInfluence = Cut.SpiritInfluence = 0;
-  Cut.SuccessRate = 80;
   Cut.EffectFlags[0] = true;
   const struct {
     const char* Name;
     int32_t Failure;  // skill chunk 7
+    int32_t Rate;
+    int32_t SlimeAgility;  // the actor's is 10
     bool Stunned;
     int Draw;
     bool Lands;
   } Cases[] = {
-      {"a plain skill: its own rate of 80", 0, false, 79, true},
-      {"evadable: 69 is within 70", 3, false, 69, true},
-      {"evadable: 70 is not", 3, false, 70, false},
-      {"evadable, but the target cannot act", 3, true, 99, true},
+      {"a plain skill: its own rate of 80", 0, 80, 20, false, 79, true},
+      {"evadable: 69 is within 70", 3, 80, 20, false, 69, true},
+      {"evadable: 70 is not", 3, 80, 20, false, 70, false},
+      {"evadable, but the target cannot act", 3, 80, 20, true, 99, true},
+      {"evadable on a fraction: 92 is within 93.75", 3, 95, 15, false, 92, true},
+      {"evadable on a fraction: 93 is not", 3, 95, 15, false, 93, false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     Cut.FailureKind = C.Failure;
+    Cut.SuccessRate = C.Rate;
     TLcfgMonsterItem& T = Enemy(0);
     T.Setup(1);
-    T.ChangeBuff(5, 10);
+    T.ChangeBuff(5, C.SlimeAgility - 10);
     if (C.Stunned) T.AddState(Stun);
     TLcfgPlayerItem& U = Actor(0);
     U.Action.Kind = 1;

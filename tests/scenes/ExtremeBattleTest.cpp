@@ -1,14 +1,16 @@
 // One battle of each edition, in the whole program, on a database at the ends of what its values
 // can hold: enemies of attack and spirit 9,999 and experience and gold at the 32-bit maximum,
 // actors at their highest parameters, and weapons whose attributes the enemies take at 1,000
-// percent or at the 32-bit maximum. Every hit must take what one hit may take and no more,
-// every HP stay between 0 and its maximum, and the rewards end at their limits.
+// percent or at the 32-bit maximum, and maxima below zero. Every hit must take what one hit may
+// take and no more, every HP and SP stay between 0 and its maximum, and the rewards end at their
+// limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Edition.h"
@@ -34,7 +36,9 @@ enum : int32_t { Sword = 1, RiftBlade = 2 };
 
 // The database of the battle test, on the minimal game the rig writes: two actors at their
 // highest parameters, one with a sword of two attributes at 1,000 percent, one with a blade of
-// two attributes at the 32-bit maximum, against two enemies of HP Cap, the most one hit takes.
+// two attributes at the 32-bit maximum, against two enemies of HP Cap, the most one hit takes,
+// whose maximum SP is the lowest 32-bit number, and a third whose maximum HP is: a maximum below
+// zero counts as zero, so the third has fallen before the battle starts.
 void MakeExtremeDatabase(int32_t MaxHp, int32_t Cap) {
   const auto Attribute = [](int32_t Id, TAttribKind Kind, int32_t Rate) {
     TLcfAttribItem& A = *LcfAttrib->FindOrCreate(Id);
@@ -85,14 +89,17 @@ void MakeExtremeDatabase(int32_t MaxHp, int32_t Cap) {
 
   TLcfMonsterItem& Titan = *LcfMonster->FindOrCreate(1);
   Titan.Name = "Titan";
-  Titan.Params = {Cap, 999, 9999, 1, 9999, 1};
+  Titan.Params = {Cap, INT32_MIN, 9999, 1, 9999, 1};
   Titan.Exp = INT32_MAX;
   Titan.Gold = INT32_MAX;
+  TLcfMonsterItem& Shade = *LcfMonster->FindOrCreate(2);
+  Shade.Name = "Shade";
+  Shade.Params = {INT32_MIN, -1, 9999, 1, 9999, 1};
   TLcfMonGroupItem& Troop = *LcfMonGroup->FindOrCreate(1);
   Troop.Members.Clear();
-  for (const int32_t X : {100, 200}) {
+  for (const auto& [Id, X] : {std::pair{1, 100}, {1, 200}, {2, 260}}) {
     TLcfMonGroupMonsterItem& M = *Troop.Members.Add();
-    M.MonsterId = 1;
+    M.MonsterId = Id;
     M.X = X;
     M.Y = 110;
   }
@@ -139,6 +146,8 @@ TEST_P(ExtremeBattle, EveryHitTakesWhatOneHitMayAndTheRewardsEndAtTheirLimits) {
       const TLcfgMonsterItem& E = *LcfgMonster->GetMember(I);
       EXPECT_GE(E.Hp, 0);
       EXPECT_LE(E.Hp, E.GetMaxHp());
+      EXPECT_GE(E.Sp, 0);
+      EXPECT_LE(E.Sp, E.GetMaxSp());
       if (Last[size_t(I)] > E.Hp) Losses.push_back(Last[size_t(I)] - E.Hp);
       Last[size_t(I)] = E.Hp;
     }
@@ -146,6 +155,8 @@ TEST_P(ExtremeBattle, EveryHitTakesWhatOneHitMayAndTheRewardsEndAtTheirLimits) {
       const TLcfgPlayerItem& A = *LcfgPartyInfo->GetMember(I);
       EXPECT_GE(A.Hp, 0);
       EXPECT_LE(A.Hp, A.GetMaxHp());
+      EXPECT_GE(A.Sp, 0);
+      EXPECT_LE(A.Sp, A.GetMaxSp());
     }
     if (LcfgPartyInfo->MemberCount() > 0) {
       Exp = LcfgPartyInfo->GetMember(0)->GetExp();
