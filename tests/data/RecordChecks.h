@@ -262,7 +262,7 @@ inline void CheckEveryPlainValueReadsBack(const std::string& Name,
       EXPECT_EQ(Once, Asked);
       const std::unique_ptr<TCatalogBaseItem> Again = Make();
       TByteReader R(Once);
-      Again->LoadFromStream(R);
+      ASSERT_NO_THROW(Again->LoadFromStream(R));
       TCatalogVarData A;
       Again->DefineField(Id, A, false);
       SetOrCheckIt(A, true);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -51,6 +53,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_ScriptData.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -1159,5 +1162,58 @@ TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
         EXPECT_EQ(InPlace, Asked) << Name << Where;
       }
     }
+  }
+}
+
+namespace {
+
+// A saved record of class T numbered 1 (when numbered), as a load starts from it.
+template <class T>
+std::unique_ptr<TCatalogBaseItem> Fresh() {
+  return hand::Loaded<T>(End);
+}
+
+}  // namespace
+
+// Every plain chunk of every saved record reads back as written (see
+// CheckEveryPlainValueReadsBack), in a game whose database has the actor and the common event
+// the records look at, in both editions: a level, experience, HP or SP at the edge of 32 bits
+// is written like any other.
+TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
+  struct TKind {
+    const char* Name;
+    std::unique_ptr<TCatalogBaseItem> (*Make)();
+    // Counts and save counters the writer takes from the game, and values a load keeps within their range or
+    // looks up in the game (a level, a tile set, a picture), with tests of their own.
+    std::vector<int32_t> Apart = {};
+  };
+  const TKind Kinds[] = {
+      {"save header", Fresh<TLcfgSaveHeader>},
+      {"saved system", Fresh<TLcfgSystem>, {21, 31, 33}},
+      {"screen", Fresh<TLcfgScreen>, {41, 42, 49}},
+      {"picture", Fresh<TLcfgPictureItem>},
+      {"hero", Fresh<TLcfgParty>, {11, 131, 132}},
+      {"vehicle", Fresh<TLcfgShip>, {73, 74, 101, 111}},
+      {"party", Fresh<TLcfgPartyInfo>, {1, 11}},
+      {"actor", Fresh<TLcfgPlayerItem>, {31, 51, 81}},
+      {"saved map", Fresh<TLcfgMap>, {5}},
+      {"map event", Fresh<TLcfgEventItem>},
+      {"panorama", Fresh<TLcfgPanorama>},
+      {"interpreter", Fresh<TLcfgBaseScripter>},
+      {"interpreter frame", Fresh<TLcfgScriptData>, {1, 21}},
+      {"teleport", Fresh<TLcfgTeleportItem>},
+      {"saved common event", Fresh<TLcfgCommonEventItem>},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    TLcfDataBase Db;
+    LcfPlayer->SetCount(2);
+    LcfCommonEvent->SetCount(1);
+    Save->ResetAll();
+    WriteHeroMap();
+    PlaySome();
+    for (const TKind& K : Kinds)
+      hand::CheckEveryPlainValueReadsBack(
+          std::string(K.Name) + (E == TEdition::Prime ? ", older edition" : ""), K.Make, K.Apart);
   }
 }
