@@ -270,16 +270,6 @@ TEST(LcfDataBase, EveryRecordDescribesOnlyTheIdsItListsForTheWriter) {
   }
 }
 
-namespace {
-
-// A record of class T numbered Id (when numbered), as a load starts from it.
-template <class T, int32_t Id = 1>
-std::unique_ptr<TCatalogBaseItem> Fresh() {
-  return Loaded<T>(End, Id);
-}
-
-}  // namespace
-
 // Every plain chunk of every record the database holds reads back as written (see
 // CheckEveryPlainValueReadsBack), with the tables in place that records written beside them
 // look at. Condition 1 is cleared otherwise than the other conditions, so both are checked.

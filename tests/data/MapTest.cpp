@@ -36,12 +36,6 @@ void ReadUnit(TLcfMap& Map, const Bytes& B) {
   Map.ReadUnit(R);
 }
 
-// A record of class T, numbered 1 when it is numbered, at its defaults.
-template <class T>
-std::unique_ptr<TCatalogBaseItem> Cleared() {
-  return hand::Loaded<T>(hand::End);
-}
-
 }  // namespace
 
 TEST(MapLayer, GetTileWrapsOnlyLoopingAxes) {
@@ -244,15 +238,15 @@ TEST(MapRecords, EveryPlainValueReadsBackAsWritten) {
     std::vector<int32_t> Apart;
   };
   const TKind Kinds[] = {
-      {"map unit", [] { return Cleared<TLcfMap>(); }, {2, 3}},
-      {"event", [] { return Cleared<TLcfEventItem>(); }, {}},
-      {"event page", [] { return Cleared<TLcfEventPageItem>(); }, {51}},
-      {"page condition", [] { return Cleared<TLcfEventCondition>(); }, {}},
-      {"move route", [] { return Cleared<TLcfMoveRoute>(); }, {11}},
-      {"map tree entry", [] { return Cleared<TLcfMapTreeItem>(); }, {}},
-      {"encounter", [] { return Cleared<TLcfEncountItem>(); }, {}},
-      {"start positions", [] { return Cleared<TLcfMapStartPosition>(); }, {}},
-      {"music", [] { return Cleared<TLcfMusic>(); }, {}},
+      {"map unit", hand::Fresh<TLcfMap>, {2, 3}},
+      {"event", hand::Fresh<TLcfEventItem>, {}},
+      {"event page", hand::Fresh<TLcfEventPageItem>, {51}},
+      {"page condition", hand::Fresh<TLcfEventCondition>, {}},
+      {"move route", hand::Fresh<TLcfMoveRoute>, {11}},
+      {"map tree entry", hand::Fresh<TLcfMapTreeItem>, {}},
+      {"encounter", hand::Fresh<TLcfEncountItem>, {}},
+      {"start positions", hand::Fresh<TLcfMapStartPosition>, {}},
+      {"music", hand::Fresh<TLcfMusic>, {}},
   };
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     const EditionGuard Running(E);

@@ -225,6 +225,12 @@ TSetOrCheck SetOrCheck(T V) {
   };
 }
 
+// A record of class T numbered Id (when numbered) at its defaults, as a load starts from it.
+template <class T, int32_t Id = 1>
+std::unique_ptr<TCatalogBaseItem> Fresh() {
+  return Loaded<T>(End, Id);
+}
+
 // Every integer, boolean and string chunk of the records Make gives (each fresh, as a load
 // starts), set on its own to the value the writer leaves out, to the value an absent chunk reads
 // as, or to an edge of its range, reads back as written, and the record then writes the same

@@ -1165,16 +1165,6 @@ TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
   }
 }
 
-namespace {
-
-// A saved record of class T numbered 1 (when numbered), as a load starts from it.
-template <class T>
-std::unique_ptr<TCatalogBaseItem> Fresh() {
-  return hand::Loaded<T>(End);
-}
-
-}  // namespace
-
 // Every plain chunk of every saved record reads back as written (see
 // CheckEveryPlainValueReadsBack), in a game whose database has the actor and the common event
 // the records look at, in both editions: a level, experience, HP or SP at the edge of 32 bits
@@ -1188,21 +1178,21 @@ TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
     std::vector<int32_t> Apart = {};
   };
   const TKind Kinds[] = {
-      {"save header", Fresh<TLcfgSaveHeader>},
-      {"saved system", Fresh<TLcfgSystem>, {21, 31, 33}},
-      {"screen", Fresh<TLcfgScreen>, {41, 42, 49}},
-      {"picture", Fresh<TLcfgPictureItem>},
-      {"hero", Fresh<TLcfgParty>, {11, 131, 132}},
-      {"vehicle", Fresh<TLcfgShip>, {73, 74, 101, 111}},
-      {"party", Fresh<TLcfgPartyInfo>, {1, 11}},
-      {"actor", Fresh<TLcfgPlayerItem>, {31, 51, 81}},
-      {"saved map", Fresh<TLcfgMap>, {5}},
-      {"map event", Fresh<TLcfgEventItem>},
-      {"panorama", Fresh<TLcfgPanorama>},
-      {"interpreter", Fresh<TLcfgBaseScripter>},
-      {"interpreter frame", Fresh<TLcfgScriptData>, {1, 21}},
-      {"teleport", Fresh<TLcfgTeleportItem>},
-      {"saved common event", Fresh<TLcfgCommonEventItem>},
+      {"save header", hand::Fresh<TLcfgSaveHeader>},
+      {"saved system", hand::Fresh<TLcfgSystem>, {21, 31, 33}},
+      {"screen", hand::Fresh<TLcfgScreen>, {41, 42, 49}},
+      {"picture", hand::Fresh<TLcfgPictureItem>},
+      {"hero", hand::Fresh<TLcfgParty>, {11, 131, 132}},
+      {"vehicle", hand::Fresh<TLcfgShip>, {73, 74, 101, 111}},
+      {"party", hand::Fresh<TLcfgPartyInfo>, {1, 11}},
+      {"actor", hand::Fresh<TLcfgPlayerItem>, {31, 51, 81}},
+      {"saved map", hand::Fresh<TLcfgMap>, {5}},
+      {"map event", hand::Fresh<TLcfgEventItem>},
+      {"panorama", hand::Fresh<TLcfgPanorama>},
+      {"interpreter", hand::Fresh<TLcfgBaseScripter>},
+      {"interpreter frame", hand::Fresh<TLcfgScriptData>, {1, 21}},
+      {"teleport", hand::Fresh<TLcfgTeleportItem>},
+      {"saved common event", hand::Fresh<TLcfgCommonEventItem>},
   };
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     EditionGuard Guard(E);
