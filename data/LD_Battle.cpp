@@ -1,6 +1,8 @@
 #include "data/LD_Battle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "data/LD_Ground.h"
 
@@ -72,7 +74,11 @@ int32_t Spread(int32_t Layout, int32_t Index, int32_t Count, const TLcfGroundIte
 int32_t Row(int32_t Layout, const TLcfGroundItem* Ground, double Factor) {
   const int32_t Base = Ground ? Ground->PlacementBase : Layout == 2 ? 132 : 112;
   const int32_t Angle = Ground ? Ground->PlacementAngle : Layout == 2 ? 196 : 392;
-  return Base + static_cast<int32_t>(std::trunc(std::sin(Angle / 1000.0) * 120 * Factor));
+  // A terrain's base may be any number the data holds: the sum is taken wide and held far off the
+  // screen either way, with room left for the offsets the battlers' own placement takes from it.
+  constexpr int64_t FarOff = int64_t{1} << 30;
+  const int64_t Y = int64_t{Base} + static_cast<int64_t>(std::trunc(std::sin(Angle / 1000.0) * 120 * Factor));
+  return static_cast<int32_t>(std::clamp(Y, -FarOff, FarOff));
 }
 
 }  // namespace

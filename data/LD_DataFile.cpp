@@ -38,17 +38,19 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path, size_t MaxBytes) {
 
 TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
                       std::string& Detail, size_t MaxBytes) {
-  uint64_t Size = 0;
-  return ReadFileStartIn(Path, Folder, SIZE_MAX, Bytes, Size, Detail, MaxBytes);
+  return ReadFilePartsIn(
+      Path, Folder,
+      [&](uint64_t Size, const platform::FileSystem::ReadAt& Read) { return Read(0, size_t(Size), Bytes); },
+      Detail, MaxBytes);
 }
 
-TFileFound ReadFileStartIn(const std::string& Path, const std::string& Folder, size_t Count,
-                           std::vector<uint8_t>& Bytes, uint64_t& Size, std::string& Detail,
+TFileFound ReadFilePartsIn(const std::string& Path, const std::string& Folder,
+                           const platform::FileSystem::ReadParts& Parts, std::string& Detail,
                            size_t MaxBytes) {
   platform::FileSystem::Failure Why;
   using TOutcome = platform::FileSystem::ReadOutcome;
   const std::string Within[] = {Folder};
-  switch (platform::FileSystem::ReadFileStartIfPresent(Path, Count, MaxBytes, Bytes, Size, Why, Within)) {
+  switch (platform::FileSystem::ReadFilePartsIfPresent(Path, MaxBytes, Parts, Why, Within)) {
     case TOutcome::Read:
       return TFileFound::Read;
     case TOutcome::Missing:

@@ -12,6 +12,7 @@
 
 #include "data/CatalogStream.h"
 #include "data/Edition.h"
+#include "platform/FileSystem.h"
 
 // The largest file read whole; a larger one cannot be opened. Movies are streamed, not read.
 constexpr size_t MaxWholeFileBytes = size_t(256) << 20;
@@ -34,11 +35,11 @@ enum class TFileFound { Read, Missing, Refused };
 // file there that cannot be read raises EFileOpenError.
 TFileFound ReadFileIn(const std::string& Path, const std::string& Folder, std::vector<uint8_t>& Bytes,
                       std::string& Detail, size_t MaxBytes = MaxWholeFileBytes);
-// As ReadFileIn, but only the first bytes of the file, at most Count of them, for a reader that
-// needs no more (a save's header); a file larger than MaxBytes raises as ReadFileIn raises. Size
-// takes the whole file's size when it is Read.
-TFileFound ReadFileStartIn(const std::string& Path, const std::string& Folder, size_t Count,
-                           std::vector<uint8_t>& Bytes, uint64_t& Size, std::string& Detail,
+// As ReadFileIn, for a reader that needs only parts of the file (a save's header): Parts is given
+// the file's size and reads what it needs (platform::FileSystem::ReadFilePartsIfPresent). A read
+// that fails, or a file larger than MaxBytes, raises as ReadFileIn raises.
+TFileFound ReadFilePartsIn(const std::string& Path, const std::string& Folder,
+                           const platform::FileSystem::ReadParts& Parts, std::string& Detail,
                            size_t MaxBytes = MaxWholeFileBytes);
 // A media file, by the path FindResourceFile gave, read whole (at most MaxBytes). Only a file
 // that lies in one of MediaFolders once its links are followed is read: a bare name that no folder

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "data/Edition.h"
 #include "platform/DynamicLibrary.h"
@@ -30,6 +31,7 @@ TArchiveLibrary& ArchiveLibrary() {
 }
 
 bool IsLeadByte(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+bool IsTrailByte(unsigned char B) { return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC); }
 
 std::string WithSlash(std::string Native) {
   if (Native.empty() || Native.back() != '/') Native.push_back('/');
@@ -42,11 +44,37 @@ std::string ProgramFolder() { return GameFolder.empty() ? GetExeFolder() : GameF
 
 }  // namespace
 
+namespace {
+
+// The name of the documents folder's save folder of a game that lies in the root, which has no
+// name of its own.
+const char* const NamelessGameFolder = "KAVREN";
+
+bool NamesAFolderOfItsOwn(const std::vector<std::string>& Parts) {
+  return !Parts.empty() && Parts.back() != "." && Parts.back() != "..";
+}
+
+// The folder's own name, whatever its letters: its last component. A folder written as "." or
+// ".." is named by where it lies (its path made absolute and taken by its letters), so that a
+// save folder named after it never climbs out of the documents folder nor is the documents
+// folder itself.
+std::string OwnNameOf(const std::string& Folder) {
+  if (Folder.empty()) return "";
+  const auto Parts = platform::FileSystem::SplitPath(Folder);
+  if (NamesAFolderOfItsOwn(Parts)) return Parts.back();
+  std::error_code Ec;
+  const std::string Written = platform::FileSystem::PathAsWritten(Folder);
+  const auto Where = std::filesystem::absolute(Written.empty() ? "." : Written, Ec);
+  const auto Named = platform::FileSystem::SplitPath(Ec ? "" : Where.lexically_normal().string());
+  return NamesAFolderOfItsOwn(Named) ? Named.back() : NamelessGameFolder;
+}
+
+}  // namespace
+
 void SetGameFolder(const std::string& Folder) {
   // Empty stays empty: a lone "\" would name the root of the file system.
   GameFolder = Folder.empty() ? "" : IncludeTrailingBackslash(Folder);
-  const auto Parts = platform::FileSystem::SplitPath(GameFolder);
-  GameFolderName = Parts.empty() ? "" : Parts.back();
+  GameFolderName = OwnNameOf(GameFolder);
 }
 
 std::string GetExeFolder() {
@@ -63,7 +91,7 @@ std::string IncludeTrailingBackslash(const std::string& Path) {
   bool Delimiter = false;
   for (size_t I = 0; I < Path.size(); ++I) {
     const auto B = static_cast<unsigned char>(Path[I]);
-    if (IsLeadByte(B) && I + 1 < Path.size()) {
+    if (IsLeadByte(B) && I + 1 < Path.size() && IsTrailByte(static_cast<unsigned char>(Path[I + 1]))) {
       ++I;
       Delimiter = false;
     } else {

@@ -9,7 +9,10 @@
 
 // The folder of the game's data files and media, with a trailing delimiter; set once at start.
 extern std::string GameFolder;
-// The game folder's last component ("C:\Games\Quest\" gives "Quest"); names the save folder.
+// The game folder's own name, byte for byte: its last component ("C:\Games\Quest\" gives
+// "Quest"). A folder written as "." or ".." gives the name of the folder it stands for, and the
+// root, which has none, "KAVREN": it names the save folder inside the documents folder, which
+// must be a folder of the game's own. Empty while there is no game folder.
 extern std::string GameFolderName;
 // The program file is read-only: saves then go to the documents folder. Set once at start.
 extern bool ProgramFileReadOnly;

@@ -97,17 +97,31 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
   LastMiss = {Name, Where + ": no such file"};
 }
 
-void FindAudioFile(const std::string& Name, const std::string& Folder,
-                   const std::vector<std::string>& Extensions, std::string& Path) {
+namespace {
+
+// FindResourceFile, with the first miss of each name said on stderr.
+void FindSayingMisses(const std::string& Name, const std::string& Folder,
+                      const std::vector<std::string>& Extensions, std::string& Path) {
   FindResourceFile(Name, Folder, Extensions, Path);
   // A found path is absolute and built from a folder, so it is never the bare name.
   if (Name.empty() || Path != Name) return;
-  // Games play the same music and sounds over and over: one line a name, not one a play. The
-  // places looked in are part of the line, so another game folder reports its own misses.
-  // The name reads as the game wrote it (in UTF-8 when it is Shift-JIS): nothing is looked up
-  // for it, so it lists no folder.
+  // Games play the same music and sounds and show the same faces over and over: one line a name,
+  // not one a use. The places looked in are part of the line, so another game folder reports its
+  // own misses. The name reads as the game wrote it (in UTF-8 when it is Shift-JIS): nothing is
+  // looked up for it, so it lists no folder.
   const std::string Written = platform::FileSystem::SjisToUtf8(Name);
   SayOnce(Folder + " \"" + (Written.empty() ? Name : Written) + "\" not found: " + LookupOf(Name));
+}
+
+}  // namespace
+
+void FindAudioFile(const std::string& Name, const std::string& Folder,
+                   const std::vector<std::string>& Extensions, std::string& Path) {
+  FindSayingMisses(Name, Folder, Extensions, Path);
+}
+
+void FindFaceFile(const std::string& Name, std::string& Path) {
+  FindSayingMisses(Name, "FaceSet", ImageExtensions, Path);
 }
 
 bool IsRiffFile(const std::string& Path) {

@@ -24,6 +24,11 @@ void FindResourceFile(const std::string& Name, const std::string& Folder,
 void FindAudioFile(const std::string& Name, const std::string& Folder,
                    const std::vector<std::string>& Extensions, std::string& Path);
 
+// FindResourceFile for a face picture (folder "FaceSet"), which the game shows without stopping
+// when it is missing: the first miss of each name is said on stderr as FindAudioFile says it.
+// Main thread only.
+void FindFaceFile(const std::string& Name, std::string& Path);
+
 // The folders media files may be read from: the game folder and the runtime package folder
 // (whichever there are). Empty while no game folder is set: readers used on their own, as tests
 // use them, are not confined.

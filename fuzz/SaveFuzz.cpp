@@ -45,7 +45,6 @@ TLcfgSaveData& State() {
 // Reads Bytes as the file routine does; true when they loaded. A hero on no map is as bad a save
 // as one that cannot be read, for the file routine as here.
 bool Load(TLcfgSaveData& Save, std::span<const uint8_t> Bytes) {
-  Save.HeaderOnly = false;
   Save.ResetAll();
   try {
     TByteReader R(Bytes);
@@ -61,14 +60,12 @@ void Check(std::span<const uint8_t> Bytes) {
   Save.ResetAll();
   const std::vector<uint8_t> Fresh = Written(Save);
 
-  // Header only: every chunk but the header stays as it was.
-  Save.HeaderOnly = true;
-  try {
-    TByteReader R(Bytes);
-    Save.ReadStream(R);
-  } catch (const std::exception&) {
-  }
-  Save.HeaderOnly = false;
+  // Header only: every chunk but the header stays as it was, and nothing is read past the file.
+  Save.ReadHeaderFrom(Bytes.size(), [&](uint64_t Offset, size_t Count, std::vector<uint8_t>& Out) {
+    if (Offset > Bytes.size() || Count > Bytes.size() - Offset) __builtin_trap();
+    Out.assign(Bytes.begin() + long(Offset), Bytes.begin() + long(Offset + Count));
+    return true;
+  });
   LcfgSaveHeader->Clear();
   if (Written(Save) != Fresh) __builtin_trap();
 

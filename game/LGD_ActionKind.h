@@ -70,14 +70,16 @@ class TEnumByte {
   static_assert(std::is_enum_v<E> && sizeof(E) == 1);
 
  public:
+  constexpr TEnumByte() = default;
   constexpr TEnumByte(E Value) : FByte(static_cast<uint8_t>(Value)) {}
-  constexpr TEnumByte(uint8_t Byte = 0) : FByte(Byte) {}
+  // A number (a record's byte) becomes an enumerator only where the code says so.
+  explicit constexpr TEnumByte(uint8_t Byte) : FByte(Byte) {}
   constexpr operator uint8_t() const { return FByte; }
   constexpr E Get() const { return static_cast<E>(FByte); }
   friend constexpr bool operator==(TEnumByte A, E B) { return A.FByte == static_cast<uint8_t>(B); }
 
  private:
-  uint8_t FByte;
+  uint8_t FByte = 0;
 };
 
 using TActionKindByte = TEnumByte<TActionKind>;

@@ -264,7 +264,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
 }
 
 void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
-  Action.Kind = Act.Kind;
+  Action.Kind = TActionKindByte(Act.Kind);
   const auto OneActor = [this] {
     const int32_t K = DrawLivingActor();
     if (K < 0) return false;
@@ -273,7 +273,7 @@ void TLcfgMonsterItem::TakeAction(const TLcfMonsterActItem& Act) {
     return true;
   };
   if (Action.Kind == TActionKind::Basic) {
-    Action.SubKind = Act.Basic;
+    Action.SubKind = TBasicActionByte(Act.Basic);
     const bool OnOneActor =
         Action.SubKind == TBasicAction::Attack || Action.SubKind == TBasicAction::DoubleAttack;
     if (OnOneActor && !OneActor()) {

@@ -188,7 +188,7 @@ void TLcfgPartyInfo::LoadFace(int32_t Slot) {
     return;
   }
   std::string Path;
-  FindResourceFile(File, "FaceSet", ImageExtensions, Path);
+  FindFaceFile(File, Path);
   const int64_t Index = Member->GetFaceIndex();
   // Wide arithmetic: an absurd index puts the cell off the picture instead of overflowing.
   const auto Origin = [](int64_t Cell) {

@@ -151,7 +151,7 @@ void TLcfgPlayerItem::Clear() {
   FOwnItems.clear();
   FOwnCounts.clear();
   Gauge = 0;
-  ReturnPose = 0;
+  ReturnPose = TBattlePose::Idle;
   Hand = 0;
   ClassChanged = false;
   // Every skill up to the level is learned: the actor's own list, there being no class.

@@ -10,6 +10,7 @@
 #include "data/LD_Animation.h"
 #include "data/LD_Music.h"
 #include "data/LD_Resource.h"
+#include "data/SaidOnce.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
@@ -17,7 +18,6 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/ChoraleProcs.h"
-#include "platform/ErrorLine.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ void TLcfgBaseScripter::OnPlayMovie(TLcfgScriptData& /*Frame*/, const TLcfEventS
     FindResourceFile(Line.Text, "Movie", MovieExtensions, Path);
     std::string Error;
     if (!Host.PlayMovie(Path, X, Y, Line.Args(3), Line.Args(4), Error))
-      platform::PrintErrorLine("Movie skipped: " + Path + " (" + Error + ")");
+      SayOnce("Movie skipped: " + Path + " (" + Error + ")");
     Host.UpdateInput();
   }
   LcfgSystem->CurrentMusic.FadeIn = 0;

@@ -265,7 +265,7 @@ void TLcfgSystem::RefreshFace() {
     return;
   }
   std::string Path;
-  FindResourceFile(FaceFile, "FaceSet", ImageExtensions, Path);
+  FindFaceFile(FaceFile, Path);
   // Wide arithmetic, so that any stored index gives a position (off the picture when absurd)
   // instead of an overflow.
   const auto Origin = [](int64_t Cell) {
@@ -278,12 +278,15 @@ void TLcfgSystem::RefreshFace() {
 // ---- music and sounds
 
 std::string TLcfgSystem::FindMusicFile(const std::string& Name) const {
+  // "(OFF)" is no file: nothing to look for, and no miss to tell the game's maker of.
+  if (Name == NoMedia) return Name;
   std::string Path;
   FindAudioFile(Name, "Music", MusicExtensions, Path);
   return Path;
 }
 
 std::string TLcfgSystem::FindSoundFile(const std::string& Name) const {
+  if (Name == NoMedia) return Name;
   std::string Path;
   FindAudioFile(Name, "Sound", SoundExtensions, Path);
   return Path;

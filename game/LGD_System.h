@@ -200,6 +200,7 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   void StopMusic();
   // A name "(OFF)" plays nothing.
   void PlaySound(const TLcfSound& Sound);
+  // The file of a music or sound name (the bare name when none is found, or for "(OFF)").
   std::string FindMusicFile(const std::string& Name) const;
   std::string FindSoundFile(const std::string& Name) const;
 

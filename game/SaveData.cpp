@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -275,12 +276,6 @@ void TLcfgSaveData::ReadStream(TByteReader& Stream) {
     const uint32_t Length = ReadVarInt(Stream);
     TByteReader Payload = Stream.Sub(Length);
     Payload.SetEndClosesRecord(true);
-    if (HeaderOnly) {
-      // Only the header is read, wherever it stands; nothing else is touched.
-      if (Id != HeaderChunk) continue;
-      ChunkObject(Id)->Load(Payload);
-      return;
-    }
     TSavedObject* Object = ChunkObject(Id);
     if (!Object || !ReadsChunk(Id)) continue;
     if (Id == ActorsChunk && FActorsAsReset)
@@ -291,7 +286,7 @@ void TLcfgSaveData::ReadStream(TByteReader& Stream) {
     if (Id < HeaderChunk || Id >= ActorsChunk) FActorsAsReset = false;
     AfterChunk(Id);
   }
-  if (!HeaderOnly) AfterLoad();
+  AfterLoad();
 }
 
 bool TLcfgSaveData::ReadsChunk(int32_t Id) const {
@@ -339,7 +334,10 @@ void TLcfgSaveData::PrepareSave() {
 }
 
 std::string TLcfgSaveData::SlotFolder() {
-  if (ProgramFileReadOnly) return GetDocumentsFolder() + GameFolderName + "\\";
+  // A path of this machine, the game folder's own name in it byte for byte: followed by "/", since
+  // a "\\" after a name that ends in a byte a Shift-JIS character could begin with would be read
+  // as part of that character, and the name would swallow the delimiter.
+  if (ProgramFileReadOnly) return GetDocumentsFolder() + GameFolderName + "/";
   return GameFolder;
 }
 
@@ -352,7 +350,11 @@ std::string TLcfgSaveData::SlotPath(int Slot) {
 std::string TLcfgSaveData::SlotPathForWriting(int Slot) {
   // A failure to make the folder shows as the write's own failure.
   std::error_code Ec;
-  std::filesystem::create_directories(platform::FileSystem::ToNative(SlotFolder()), Ec);
+  // The documents folder's save folder is made as it is named, not taken for a game path whose
+  // names are Shift-JIS: a name in UTF-8 would be read as Shift-JIS and made in other letters.
+  const std::string Folder = SlotFolder();
+  std::filesystem::create_directories(ProgramFileReadOnly ? Folder : platform::FileSystem::ToNative(Folder),
+                                      Ec);
   return SlotPath(Slot);
 }
 
@@ -365,18 +367,30 @@ void TLcfgSaveData::SaveSlot(int Slot) {
 
 namespace {
 
-// The save file of a slot read into Bytes; false when the slot holds none. Only the save folder's
-// own file is read: anything else in its place (a link out of the folder, a FIFO, a link to
-// nothing) leaves the slot empty with nothing of it read, and a line on stderr says why, once for
-// the slot and that reason however often the screens look at it again.
-bool ReadSlotFile(int Slot, std::vector<uint8_t>& Bytes, size_t Count = SIZE_MAX, uint64_t* Size = nullptr) {
-  std::string Detail;
-  uint64_t WholeSize = 0;
-  const TFileFound Found = ReadFileStartIn(TLcfgSaveData::SlotPath(Slot), TLcfgSaveData::SlotFolder(), Count,
-                                           Bytes, Size ? *Size : WholeSize, Detail);
+// Whether a slot holds a save file, as Found found it. Only the save folder's own file is read:
+// anything else in its place (a link out of the folder, a FIFO, a link to nothing) leaves the
+// slot empty with nothing of it read, and a line on stderr says why, once for the slot and that
+// reason however often the screens look at it again.
+bool SlotHolds(int Slot, TFileFound Found, const std::string& Detail) {
   if (Found == TFileFound::Refused)
     SayOnce("Save slot " + std::to_string(Slot) + " treated as empty: " + Detail);
   return Found == TFileFound::Read;
+}
+
+// The save file of a slot read whole into Bytes; false when the slot holds none.
+bool ReadSlotFile(int Slot, std::vector<uint8_t>& Bytes) {
+  std::string Detail;
+  const TFileFound Found =
+      ReadFileIn(TLcfgSaveData::SlotPath(Slot), TLcfgSaveData::SlotFolder(), Bytes, Detail);
+  return SlotHolds(Slot, Found, Detail);
+}
+
+// As ReadSlotFile, for a reader of parts of the save file.
+bool ReadSlotParts(int Slot, const platform::FileSystem::ReadParts& Parts) {
+  std::string Detail;
+  const TFileFound Found =
+      ReadFilePartsIn(TLcfgSaveData::SlotPath(Slot), TLcfgSaveData::SlotFolder(), Parts, Detail);
+  return SlotHolds(Slot, Found, Detail);
 }
 
 }  // namespace
@@ -399,7 +413,6 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
   const int32_t MapSaveCount = LcfMap->SaveCount;
   NoteEventLinks();
   SwapSets();
-  HeaderOnly = false;
   ResetAll();
   FActorsAsReset = true;
   try {
@@ -490,68 +503,99 @@ void TLcfgSaveData::RestoreAfterFailedLoad(int32_t MapSaveCount) {
 
 namespace {
 
-// How many of a save's first bytes a header-only read takes: up to the end of the header chunk,
-// past any chunks before it. Start is the file's start; more than it holds when the header lies
-// further on, or when it ends before the header with more of the file to come. Start itself when
-// it shows the save is damaged before the header, as the whole file would show it too.
-size_t HeaderExtent(const std::vector<uint8_t>& Start, uint64_t FileSize) {
-  TByteReader Stream(Start);
-  try {
-    std::string Header;
-    ReadVarString(Stream, Header);
-    if (Header != TLcfgSaveData::Magic) return Start.size();
-  } catch (const EReadError&) {
-    // The first read holds far more than the magic: only a damaged file runs out here.
-    return Start.size();
-  }
-  while (!Stream.AtEnd()) {
-    int32_t Id = 0;
-    uint32_t Length = 0;
-    try {
-      Id = int32_t(ReadVarInt(Stream));
-      Length = ReadVarInt(Stream);
-    } catch (const EReadError&) {
-      // A varint cut by the end of the start: a few bytes more tell.
-      return Start.size() + 16;
+// The bytes of a save where its header read needs them: its first bytes, which hold the header of
+// every save the game writes, and past them only the heads of the chunks it steps over and the
+// header's own bytes.
+class TSaveParts {
+ public:
+  TSaveParts(uint64_t Size, const platform::FileSystem::ReadAt& Read) : FSize(Size), FRead(Read) {}
+  // The bytes from Offset on, at least Count of them where the save holds as many.
+  std::span<const uint8_t> At(uint64_t Offset, size_t Count) {
+    const uint64_t Wanted = std::min<uint64_t>(Count, FSize - std::min(Offset, FSize));
+    if (Offset < FStart || Offset + Wanted > FStart + FBytes.size()) {
+      FStart = Offset;
+      if (!FRead(Offset, size_t(Wanted), FBytes)) throw EReadError();
     }
-    const uint64_t End = uint64_t(Stream.Pos()) + Length;
-    // A chunk running past the end of the file is damage the read meets where it stands.
-    if (End > FileSize) return Start.size();
-    if (Id == TLcfgSaveData::HeaderChunk || End > Start.size()) return size_t(End);
-    Stream.Skip(Length);
+    return std::span<const uint8_t>(FBytes).subspan(
+        size_t(std::min<uint64_t>(Offset - FStart, FBytes.size())));
   }
-  return Start.size() < FileSize ? Start.size() + 1 : Start.size();
-}
+
+ private:
+  const uint64_t FSize;
+  const platform::FileSystem::ReadAt& FRead;
+  uint64_t FStart = 0;
+  std::vector<uint8_t> FBytes;
+};
+
+// How many of a save's first bytes its header read takes at once.
+constexpr size_t FirstRead = 4096;
+// The most bytes a chunk's head (its id and length) takes as a save writes them.
+constexpr size_t ChunkHeadMost = 10;
+// A save holds its header and these other chunks (101 to 114), each once, and its reader takes
+// them, and chunks it does not know, in any order: before its header stand at most that many.
+constexpr int ChunksBesideHeader = 14;
+// The most a header chunk holds here: a time, a name, two numbers and four face file names, of
+// which the screens show a few dozen letters each.
+constexpr uint32_t LargestHeader = 4096;
 
 }  // namespace
+
+bool TLcfgSaveData::ReadHeaderFrom(uint64_t Size, const platform::FileSystem::ReadAt& Read) {
+  LcfgSaveHeader->Clear();
+  try {
+    TSaveParts Save(Size, Read);
+    TByteReader Start(Save.At(0, FirstRead));
+    std::string Header;
+    ReadVarString(Start, Header);
+    if (Header != Magic) return false;
+    // The chunks before the header are stepped over by their lengths, their bytes never read.
+    // Where a save cannot hold the chunk that comes (no chunk has id 0, which zeros read as; no
+    // chunk comes twice; no more chunks than a save holds), the slot is damaged: the walk stops.
+    std::vector<uint32_t> Passed;
+    for (uint64_t Pos = Start.Pos(); Pos < Size;) {
+      TByteReader Head(Save.At(Pos, ChunkHeadMost));
+      const uint32_t Id = ReadVarInt(Head);
+      const uint32_t Length = ReadVarInt(Head);
+      Pos += Head.Pos();
+      // A chunk running past the end of the file is damage the load meets where it stands.
+      if (Length > Size - Pos) return false;
+      if (Id == uint32_t(HeaderChunk)) {
+        if (Length > LargestHeader) return false;
+        TByteReader Payload = TByteReader(Save.At(Pos, Length)).Sub(Length);
+        Payload.SetEndClosesRecord(true);
+        ChunkObject(HeaderChunk)->Load(Payload);
+        return true;
+      }
+      if (Id == 0 || std::find(Passed.begin(), Passed.end(), Id) != Passed.end() ||
+          Passed.size() == size_t(ChunksBesideHeader))
+        return false;
+      Passed.push_back(Id);
+      Pos += Length;
+    }
+    // A save that ends before a header has none to show.
+    return true;
+  } catch (...) {
+    LcfgSaveHeader->Clear();
+    return false;
+  }
+}
 
 bool TLcfgSaveData::ReadHeader(int Slot) {
   LcfgSaveHeader->Clear();
   // Only as much of the file as the header needs: the screens read every slot each time they open.
-  constexpr size_t FirstRead = 4096;
-  std::vector<uint8_t> Bytes;
+  bool Read = false;
   try {
-    uint64_t Size = 0;
-    for (size_t Count = FirstRead;;) {
-      if (!ReadSlotFile(Slot, Bytes, Count, &Size)) return false;
-      const size_t Needed = HeaderExtent(Bytes, Size);
-      if (Needed <= Bytes.size() || Bytes.size() >= Size) break;
-      Count = std::max(Needed, Bytes.size() * 2);
-    }
+    if (!ReadSlotParts(Slot, [&](uint64_t Size, const platform::FileSystem::ReadAt& At) {
+          Read = ReadHeaderFrom(Size, At);
+          return true;
+        }))
+      return false;
   } catch (...) {
-    return false;
-  }
-  HeaderOnly = true;
-  try {
-    TByteReader Stream(Bytes);
-    ReadStream(Stream);
-  } catch (...) {
-    HeaderOnly = false;
+    // A slot that cannot be read, or too large to load, shows no header.
     LcfgSaveHeader->Clear();
     return false;
   }
-  HeaderOnly = false;
-  return true;
+  return Read;
 }
 
 void TLcfgSaveData::NewGame() {

@@ -28,6 +28,7 @@
 #include "data/Catalog.h"
 #include "data/ObjectView.h"
 #include "game/LGD_GameHost.h"
+#include "platform/FileSystem.h"
 
 class TAuroraDraw;
 class TLcfgBaseScripter;
@@ -127,8 +128,13 @@ class TLcfgSaveData {
   bool ReadSlot(int Slot, TSlotFile& File);
   void Load(const TSlotFile& File);
   // Reads only the header of the slot into the header object; false when the slot has no save
-  // (as LoadSlot finds it) or it cannot be read. Touches no other object.
+  // (as LoadSlot finds it), is too large to load or is damaged where the header is looked for.
+  // Touches no other object.
   bool ReadHeader(int Slot);
+  // ReadHeader's reading of a save of Size bytes, which Read gives where they are needed: the
+  // header, wherever it stands among the chunks a save holds, read without the bytes of the
+  // chunks before it. A few KiB of any save; an empty header when it ends before one.
+  bool ReadHeaderFrom(uint64_t Size, const platform::FileSystem::ReadAt& Read);
   // Writes the whole game to the slot. The old save stays whole until the new one is complete
   // on the disk; a failure raises and leaves it in place.
   void SaveSlot(int Slot);
@@ -141,11 +147,10 @@ class TLcfgSaveData {
   static std::string SlotPathForWriting(int Slot);
 
   // The save file's content: the magic, then each saved object's chunk in id order. Reading
-  // hands chunks 100 to 114 to their objects (in header-only mode only the header's) and skips
-  // the others. Neither clears nor fills anything first.
+  // hands chunks 100 to 114 to their objects and skips the others. Neither clears nor fills
+  // anything first.
   void ReadStream(TByteReader& Stream);
   void WriteStream(TByteWriter& Stream);
-  bool HeaderOnly = false;
 
   // What the header is filled from. Now: the local date and time, in days since 30 December
   // 1899. HeaderMembers: the party as the header shows it.

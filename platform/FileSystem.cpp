@@ -482,11 +482,11 @@ int OpenForReading(const std::string& Path, FileSystem::Failure& Why, FileSystem
   return Native.empty() ? -1 : OpenRegular(Native, !Within.empty(), Why.Reason, St);
 }
 
-// Reads up to Bytes.size() bytes; the vector shrinks to what the file held.
-bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
+// Reads up to Bytes.size() bytes from Offset on; the vector shrinks to what the file held.
+bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason, uint64_t Offset = 0) {
   size_t Done = 0;
   while (Done < Bytes.size()) {
-    const ssize_t N = read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    const ssize_t N = pread(Fd, Bytes.data() + Done, Bytes.size() - Done, off_t(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
       Reason = std::strerror(errno);
@@ -500,17 +500,22 @@ bool ReadInto(int Fd, std::vector<uint8_t>& Bytes, std::string& Reason) {
   return true;
 }
 
-// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes, or
-// its first Count bytes when there are more; closes Fd.
+// Whether the open file whose status is St holds at most MaxBytes; Why says so when not.
+bool WithinLimit(const struct stat& St, size_t MaxBytes, FileSystem::Failure& Why) {
+  if (St.st_size >= 0 && uint64_t(St.st_size) <= MaxBytes) return true;
+  Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
+  return false;
+}
+
+// The whole of the open regular file Fd, whose status is St, when it holds at most MaxBytes;
+// closes Fd.
 bool ReadOpened(int Fd, const struct stat& St, size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                FileSystem::Failure& Why, size_t Count = SIZE_MAX) {
-  if (St.st_size < 0 || uint64_t(St.st_size) > MaxBytes) {
-    close(Fd);
-    Why.Reason = "larger than " + std::to_string(MaxBytes) + " bytes";
-    return false;
+                FileSystem::Failure& Why) {
+  bool Read = WithinLimit(St, MaxBytes, Why);
+  if (Read) {
+    Bytes.resize(size_t(St.st_size));
+    Read = ReadInto(Fd, Bytes, Why.Reason);
   }
-  Bytes.resize(std::min(size_t(St.st_size), Count));
-  const bool Read = ReadInto(Fd, Bytes, Why.Reason);
   close(Fd);
   return Read;
 }
@@ -553,13 +558,14 @@ bool FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes, std::ve
 FileSystem::ReadOutcome FileSystem::ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                                            std::vector<uint8_t>& Bytes, Failure& Why,
                                                            Folders Within) {
-  uint64_t Size = 0;
-  return ReadFileStartIfPresent(Path, SIZE_MAX, MaxBytes, Bytes, Size, Why, Within);
+  return ReadFilePartsIfPresent(
+      Path, MaxBytes, [&](uint64_t Size, const ReadAt& Read) { return Read(0, size_t(Size), Bytes); }, Why,
+      Within);
 }
 
-FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Path, size_t Count,
-                                                           size_t MaxBytes, std::vector<uint8_t>& Bytes,
-                                                           uint64_t& Size, Failure& Why, Folders Within) {
+FileSystem::ReadOutcome FileSystem::ReadFilePartsIfPresent(const std::string& Path, size_t MaxBytes,
+                                                           const ReadParts& Parts, Failure& Why,
+                                                           Folders Within) {
   TConfinement Confine(Within);
   TResolved R = ResolveWhole(Path, &Confine);
   if (Confine.Refused()) {
@@ -591,8 +597,15 @@ FileSystem::ReadOutcome FileSystem::ReadFileStartIfPresent(const std::string& Pa
   struct stat St {};
   const int Fd = OpenRegular(Open, Confine.Confines(), Why.Reason, St);
   if (Fd < 0) return ReadOutcome::Failed;
-  Size = uint64_t(std::max<off_t>(St.st_size, 0));
-  const bool Read = ReadOpened(Fd, St, MaxBytes, Bytes, Why, Count);
+  bool Read = WithinLimit(St, MaxBytes, Why);
+  if (Read) {
+    const uint64_t Size = uint64_t(St.st_size);
+    Read = Parts(Size, [&](uint64_t Offset, size_t Count, std::vector<uint8_t>& Bytes) {
+      Bytes.resize(Offset < Size ? size_t(std::min<uint64_t>(Count, Size - Offset)) : 0);
+      return ReadInto(Fd, Bytes, Why.Reason, Offset);
+    });
+  }
+  close(Fd);
   return Read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
@@ -624,6 +637,7 @@ FileSystem::WriteCalls CurrentWriteCalls() {
   if (!Calls.FlushFile) Calls.FlushFile = [](int Fd) { return fsync(Fd); };
   if (!Calls.Rename) Calls.Rename = [](const char* From, const char* To) { return std::rename(From, To); };
   if (!Calls.FlushFolder) Calls.FlushFolder = [](int Fd) { return fsync(Fd); };
+  if (!Calls.Lock) Calls.Lock = [](int Fd, int Operation) { return flock(Fd, Operation); };
   return Calls;
 }
 
@@ -688,7 +702,7 @@ bool SameFile(const struct stat& A, const struct stat& B) {
 // Removes the temporary files of writes of Base in the folder Folder that no live writer holds:
 // one whose lock is taken is being written and stays. A link by such a name (no writer makes one)
 // is removed itself, never followed; a folder or anything else by such a name stays.
-void RemoveLeftovers(int Folder, const std::string& Base) {
+void RemoveLeftovers(int Folder, const std::string& Base, const FileSystem::WriteCalls& Calls) {
   const int ListFd = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (ListFd < 0) return;
   DIR* List = fdopendir(ListFd);
@@ -713,7 +727,7 @@ void RemoveLeftovers(int Folder, const std::string& Base) {
     struct stat Open {};
     // Locked, the file is no live writer's; the name must still be that file, as a writer that
     // finished has renamed it away and released its lock.
-    if (flock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Open) == 0 &&
+    if (Calls.Lock(Fd, LOCK_EX | LOCK_NB) == 0 && fstat(Fd, &Open) == 0 &&
         fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named))
       unlinkat(Folder, Name.c_str(), 0);
     close(Fd);
@@ -722,7 +736,8 @@ void RemoveLeftovers(int Folder, const std::string& Base) {
 
 // Makes this write's temporary file in Folder, new and locked, and names it in Name. A name taken
 // already is never opened: another is tried. -1 with the error number otherwise.
-int CreateTemporary(int Folder, const std::string& Base, std::string& Name, int& Error) {
+int CreateTemporary(int Folder, const std::string& Base, const FileSystem::WriteCalls& Calls,
+                    std::string& Name, int& Error) {
   for (int Try = 0; Try < 100; ++Try) {
     Name = TemporaryName(Base);
     const int Fd = openat(Folder, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -735,7 +750,7 @@ int CreateTemporary(int Folder, const std::string& Base, std::string& Name, int&
     // removed it: a file still named after the lock is this write's own to the end.
     struct stat Open {
     }, Named{};
-    const int Locked = flock(Fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    const int Locked = Calls.Lock(Fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (Locked == 0 && fstat(Fd, &Open) == 0 &&
         fstatat(Folder, Name.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(Open, Named)) {
       Error = 0;
@@ -774,17 +789,17 @@ bool FileSystem::WriteFileAtomic(const std::string& Path, std::span<const uint8_
     Why.Reason = "its folder: " + ErrnoReason(errno);
     return false;
   }
-  RemoveLeftovers(Folder, Base);
+  const WriteCalls Calls = CurrentWriteCalls();
+  RemoveLeftovers(Folder, Base, Calls);
   std::string Temp;
   int Error = 0;
-  const int Fd = CreateTemporary(Folder, Base, Temp, Error);
+  const int Fd = CreateTemporary(Folder, Base, Calls, Temp, Error);
   if (Fd < 0) {
     close(Folder);
     Why.Reason = "no temporary file made beside it: " + ErrnoReason(Error);
     return false;
   }
   const std::string TempPath = (Target.parent_path() / Temp).string();
-  const WriteCalls Calls = CurrentWriteCalls();
   size_t Done = 0;
   try {
     while (Done < Bytes.size()) {

@@ -51,12 +51,19 @@ class FileSystem {
   // Failed as ReadWholeFile. Why is filled when it is not Read or Missing.
   static ReadOutcome ReadWholeFileIfPresent(const std::string& Path, size_t MaxBytes,
                                             std::vector<uint8_t>& Bytes, Failure& Why, Folders Within = {});
-  // As ReadWholeFileIfPresent, but only the first bytes of the file, at most Count of them, for a
-  // reader that needs no more; a file larger than MaxBytes is still refused as a whole read
-  // refuses it. Size takes the whole file's size when it is Read.
-  static ReadOutcome ReadFileStartIfPresent(const std::string& Path, size_t Count, size_t MaxBytes,
-                                            std::vector<uint8_t>& Bytes, uint64_t& Size, Failure& Why,
-                                            Folders Within = {});
+  // Reads Count bytes of an open file from Offset on into Bytes, fewer where the file ends (as it
+  // stood when opened); false when the read fails, with the reason in the Failure of the call
+  // that opened it.
+  using ReadAt = std::function<bool(uint64_t Offset, size_t Count, std::vector<uint8_t>& Bytes)>;
+  // What a reader of parts of a file does with it: given its size, reads what it needs by Read;
+  // false when a read failed.
+  using ReadParts = std::function<bool(uint64_t Size, const ReadAt& Read)>;
+  // As ReadWholeFileIfPresent, for a reader that needs only parts of the file (a save's header,
+  // past chunks it steps over): the file, found and opened as ReadWholeFileIfPresent opens it, is
+  // handed to Parts. A file larger than MaxBytes is refused as a whole read refuses it, with
+  // nothing of it read. Failed when Parts says a read failed.
+  static ReadOutcome ReadFilePartsIfPresent(const std::string& Path, size_t MaxBytes, const ReadParts& Parts,
+                                            Failure& Why, Folders Within = {});
   // As ReadWholeFile, but only the first bytes, at most Count of them, of a file of any size.
   static bool ReadFileStart(const std::string& Path, size_t Count, std::vector<uint8_t>& Bytes, Failure& Why,
                             Folders Within = {});
@@ -94,6 +101,9 @@ class FileSystem {
     std::function<int(int Fd)> FlushFile = {};
     std::function<int(const char* From, const char* To)> Rename = {};
     std::function<int(int FolderFd)> FlushFolder = {};
+    // The lock a write takes on its temporary file, and the one a sweep for leftovers takes on a
+    // file it found (flock's operations).
+    std::function<int(int Fd, int Operation)> Lock = {};
   };
   static void SetWriteCallsForTests(WriteCalls Calls);
   // Shift-JIS (code page 932) text as UTF-8; empty when Text is not valid Shift-JIS.

@@ -107,9 +107,7 @@ void TFormLcfGameMain::FormCreate() {
   ProgramFileReadOnly = IsReadOnly(FProgramPath);
   FAuroraDraw->Initialize();
 
-  std::string Folder = GameFolder;
-  if (!Folder.empty()) Folder.pop_back();
-  GameFolderName = std::filesystem::path(Folder).filename().string();
+  // GameFolderName was worked out with the game folder, as the program started.
 
   FCaption = platform::IniFile(SettingsFileOf(FProgramPath)).ReadString("KAVREN", "GameTitle", "Untitled");
   // The settings file is Shift-JIS, as the game maker's tools write it; the window wants UTF-8.

@@ -202,7 +202,7 @@ void TLcfNameScene::Start() {
     const std::string File = Actor->GetFaceFile();
     if (!File.empty()) {
       std::string Path;
-      FindResourceFile(File, "FaceSet", ImageExtensions, Path);
+      FindFaceFile(File, Path);
       const int32_t Index = std::clamp(Actor->GetFaceIndex(), 0, 1 << 20);
       FFace.LoadFromFileAt(Path, Index % 4 * FaceSize, Index / 4 * FaceSize, false);
     }

@@ -76,7 +76,7 @@ void TLcfSaveFileWindow::SetUp(int N, bool SaveMode) {
   for (int I = 0; I < FaceCount; ++I) {
     if (H.FaceName(I).empty()) continue;
     std::string Path;
-    FindResourceFile(H.FaceName(I), "FaceSet", ImageExtensions, Path);
+    FindFaceFile(H.FaceName(I), Path);
     const int32_t Index = std::clamp(H.FaceIndex(I), 0, 1 << 20);
     FFaces[size_t(I)].LoadFromFileAt(Path, Index % 4 * FaceSize, Index / 4 * FaceSize, false);
   }

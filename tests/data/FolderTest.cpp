@@ -40,6 +40,17 @@ TEST(Folders, GameFolderNameIsTheLastComponent) {
       {"/home/player/games/Quest/", "/home/player/games/Quest/", "Quest"},
       // "表" ends in 0x5C, which is its second byte and not a delimiter.
       {"C:\\\x95\x5C", "C:\\\x95\x5C\\", "\x95\x5C"},
+      // Whatever its letters, the name is taken byte for byte.
+      {"/games/Spiel\xC3\xA4/", "/games/Spiel\xC3\xA4/", "Spiel\xC3\xA4"},
+      {"/games/Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F/",
+       "/games/Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F/",
+       "Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F"},
+      {"/games/\x83\x51\x81\x5B\x83\x80/", "/games/\x83\x51\x81\x5B\x83\x80/", "\x83\x51\x81\x5B\x83\x80"},
+      // A folder written as ".." is the folder it stands for; the root has no name of its own.
+      {"/games/Quest/..", "/games/Quest/..\\", "games"},
+      {"/games/Quest/../", "/games/Quest/../", "games"},
+      {"/", "/", "KAVREN"},
+      {"/..", "/..\\", "KAVREN"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Folder);
@@ -47,6 +58,9 @@ TEST(Folders, GameFolderNameIsTheLastComponent) {
     EXPECT_EQ(GameFolder, C.Stored);
     EXPECT_EQ(GameFolderName, C.Name);
   }
+  // A folder written as "." is the current folder.
+  SetGameFolder("./");
+  EXPECT_EQ(GameFolderName, std::filesystem::current_path().filename().string());
   SetGameFolder("");
   EXPECT_EQ(GameFolder, "");
   EXPECT_EQ(GameFolderName, "");

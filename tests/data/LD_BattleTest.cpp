@@ -170,6 +170,28 @@ TEST(LcfBattle, PlacementOverTheBattleConditions) {
   EXPECT_THROW(B.BattlerX(Normal, 0, 12, 0, 0, 2), ELcfTableError);
 }
 
+TEST(LcfBattle, ATerrainsPlacementAtTheEndsOfItsRangeStaysFarOffTheScreen) {
+  TLcfDataBase Db;
+  const TLcfBattle& B = *LcfBattle;
+  using enum TBattleCondition;
+  struct TCase {
+    int32_t Base, Angle;
+    bool Below;
+  } Cases[] = {
+      {INT32_MAX, 1571, true}, {INT32_MAX, -1571, true}, {INT32_MIN, -1571, false}, {INT32_MIN, 1571, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "base " << C.Base << " angle " << C.Angle);
+    LcfGround->ItemById(1)->PlacementBase = C.Base;
+    LcfGround->ItemById(1)->PlacementAngle = C.Angle;
+    for (int32_t Y :
+         {B.BattlerY(Normal, 0, 0, 1, 1), B.EnemyY(Normal, 0, 0, 1, 1), B.EnemyY(Pincer, 0, 1, 3, 1)}) {
+      // Far off the screen on the side of the base, and a battler's height can still be taken away.
+      EXPECT_GE(C.Below ? Y : -Y, 1 << 29) << Y;
+      EXPECT_LE(C.Below ? Y : -Y, 1 << 30) << Y;
+    }
+  }
+}
+
 TEST(LcfBattle, RowOf) {
   using enum TBattleCondition;
   EXPECT_EQ(TLcfBattle::RowOf(Pincer, 0), 1);

@@ -84,7 +84,9 @@ uint32_t PartyField(const std::vector<uint8_t>& Save, uint32_t Field) {
 
 uint32_t VariableOf(const std::vector<uint8_t>& Save, size_t Id) {
   // Variables are 32-bit values after their count (chunk 0x22).
-  const std::vector<uint8_t>& Variables = FieldsOf(ChunksOf(Save).at(101)).at(0x22);
+  // The system record's fields held here: a reference into a temporary would dangle.
+  const auto System = FieldsOf(ChunksOf(Save).at(101));
+  const std::vector<uint8_t>& Variables = System.at(0x22);
   const size_t At = (Id - 1) * 4;
   if (At + 4 > Variables.size()) return 0u;
   return uint32_t(Variables[At]) | uint32_t(Variables[At + 1]) << 8 | uint32_t(Variables[At + 2]) << 16 |

@@ -130,6 +130,28 @@ TEST(DemoGameTitle, AMissingTuneAndSoundAreSaidOnceEachInEitherEdition) {
   }
 }
 
+// A face picture the game lacks shows no face and goes on, as the loads of faces are quiet; its
+// maker is told once, in the words of the other missing files, however often the menu shows it.
+TEST(DemoGameTitle, AMissingFaceIsSaidOnceInEitherEdition) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    SCOPED_TRACE(E == TEdition::Prime ? "prime" : "nova");
+    testkit::TempDir Root;
+    gametest::TReplayRun Run(Root.Path(), "faceless", E);
+    const std::filesystem::path Game = Run.Dir / "game";
+    for (const auto& File : std::filesystem::directory_iterator(Game / "FaceSet"))
+      std::filesystem::remove(File);
+    // New game, then the menu opened and closed twice on the map.
+    const uint32_t NewGame = E == TEdition::Prime ? 400 : 260;
+    std::string Keys = gametest::Press(NewGame, "Enter");
+    for (uint32_t F = NewGame + 160; F < NewGame + 400; F += 60) Keys += gametest::Press(F, "Escape");
+    Keys += gametest::Capture(NewGame + 190, "menu");
+    ASSERT_EQ(Run.Play(Keys, NewGame + 420), 0) << Run.Err;
+    EXPECT_FALSE(Run.Shot("menu").empty());
+    EXPECT_EQ(Run.Err, "FaceSet \"" + std::string(demo::FaceSetName) + "\" not found: " + Game.string() +
+                           "/FaceSet/" + demo::FaceSetName + ".bmp|png|xyz: no such file\n");
+  }
+}
+
 // What a game names and where it lies reach stderr with their control bytes shown, never obeyed
 // by the terminal nor splitting a line: the missing tune's line, the error box's line for a
 // damaged data file in a folder whose name holds ESC, and the runner's own line, in either

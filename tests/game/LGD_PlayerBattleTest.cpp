@@ -625,7 +625,7 @@ TEST_F(BattleTest, EachHitWaitsForTheWeaponAnimationAndTheSecondHandFollows) {
     TLcfgPlayerItem& R = A(C.Actor);
     R.Equipment = C.Slots;
     R.Action.Kind = TActionKind::Basic;
-    R.Action.TargetKind = 3;
+    R.Action.TargetKind = TTargetKind::Enemy;
     R.Action.TargetIndex = 0;
     Heard = Moments();
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
@@ -712,7 +712,7 @@ class WeaponDisplayTest : public BattleTest {
   }
   void Attack(TLcfgPlayerItem& R, uint8_t TargetKind) {
     R.Action.Kind = TActionKind::Basic;
-    R.Action.TargetKind = TargetKind;
+    R.Action.TargetKind = TTargetKindByte(TargetKind);
     R.Action.TargetIndex = 0;
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
   }
@@ -886,7 +886,7 @@ TEST_F(WeaponDisplayTest, APoseMarkedAsABattleAnimationShowsItAndTheActionWaitsF
     Heard = Moments();
     R.Action.Kind = Kind;
     R.Display.SkillPose = 3;
-    R.Action.TargetKind = 3;
+    R.Action.TargetKind = TTargetKind::Enemy;
     R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
     int Frames = 0;
     for (; Heard.Ended == 0 && Frames < 300; ++Frames) Frame(R);
@@ -925,7 +925,7 @@ TEST_F(WeaponDisplayTest, AnAttackPoseAnimationEndsOnItsLastFrameAndTheIdlePoseF
     if (C.Kind == TActionKind::Skill) {
       R.Action.Kind = TActionKind::Skill;
       R.Display.SkillPose = 3;
-      R.Action.TargetKind = 3;
+      R.Action.TargetKind = TTargetKind::Enemy;
       R.Action.TargetIndex = 0;
       R.BeginActionDisplay(TLcfgPlayerItem::MoveNone, false, 0, 0);
     } else {

@@ -537,14 +537,14 @@ void Dirty(TLcfgPlayerItem& R) {
   LcfgPartyInfo->AddItem(6, 3);
   R.BuildOwnItemList();
   R.ResetBattleDisplay();
-  R.Display.LastPose = 3;
+  R.Display.LastPose = TBattlePose::FixedAttack;
   R.Display.AfterX = {1, 2, 3};
   R.Display.Missile.Enemy = 2;
   R.Display.AnimatedPose = 4;
   R.Gauge = 500;
-  R.BattlePose = 5;
+  R.BattlePose = TBattlePose::Skill;
   R.PoseTimer = 6;
-  R.ReturnPose = 7;
+  R.ReturnPose = TBattlePose::Dead;
   R.Hand = 1;
   R.ClassChanged = true;
   R.Present = 0;

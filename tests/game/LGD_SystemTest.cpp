@@ -835,6 +835,20 @@ TEST_F(SystemStateTest, RefreshFaceLoadsTheCellMirroredWhenFlipped) {
   }
 }
 
+// A message face the game lacks shows none and is said once a name, as a missing music is.
+TEST_F(SystemStateTest, AMissingMessageFaceIsSaidOnceAName) {
+  TLcfgSystem S;
+  ::testing::internal::CaptureStderr();
+  for (const char* Name : {"Stranger", "Stranger", "Faces", "Ghost", "Stranger"}) {
+    S.FaceFile = Name;
+    S.RefreshFace();
+  }
+  const std::string Err = ::testing::internal::GetCapturedStderr();
+  const std::string Faces = (Dir.Path() / "Game" / "FaceSet").string();
+  EXPECT_EQ(Err, "FaceSet \"Stranger\" not found: " + Faces + "/Stranger.bmp|png|xyz: no such file\n" +
+                     "FaceSet \"Ghost\" not found: " + Faces + "/Ghost.bmp|png|xyz: no such file\n");
+}
+
 TEST_F(SystemStateTest, AFaceShowsOnlyWithAFileAndAMessageFromAnEvent) {
   TLcfgSystem S;
   for (const bool HasFile : {false, true})

@@ -227,7 +227,7 @@ TEST_F(BattlerTest, ConditionsInBattleSettleTheAction) {
   // Outside battle only the counters change.
   SetScene(TSceneId::Map);
   R.RemoveState(1);
-  R.BattlePose = 0;
+  R.BattlePose = TBattlePose::Idle;
   R.AddState(3);
   EXPECT_EQ(R.BattlePose, 0);
 }

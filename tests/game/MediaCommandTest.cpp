@@ -339,6 +339,22 @@ TEST_F(MediaCommandTest, AMovieReleasesTheWaveOutputAndTheMusicComesBackWithoutF
   }
 }
 
+// A game plays the same movie again and again: one line for each movie skipped, not one a play.
+TEST_F(MediaCommandTest, AMovieSkippedIsSaidOnceAName) {
+  W.Dir.Write("Movie/Opening.avi", std::string("RIFF...."));
+  W.Dir.Write("Movie/Ending.avi", std::string("RIFF...."));
+  Host.Plays = false;
+  // Music turned off is no file to look for before the movie: no line says it is missing.
+  W.System->PlayMusic(MusicOf("(OFF)", 100), false);
+  testing::internal::CaptureStderr();
+  for (const char* Name : {"Opening", "Opening", "Ending", "Opening", "Ending"})
+    FramesFor(Script({{CmdPlayMovie, 0, {0, 0, 0, 320, 240}, Name}}));
+  const std::string Err = testing::internal::GetCapturedStderr();
+  const std::string Movies = (W.Dir.Path() / "Movie").string();
+  EXPECT_EQ(Err, "Movie skipped: " + Movies + "/Opening.avi (damaged)\n" + "Movie skipped: " + Movies +
+                     "/Ending.avi (damaged)\n");
+}
+
 // Wave music shares the wave output with the movie: it is stopped before and starts again after;
 // other music goes on through the movie and is not started again.
 TEST_F(MediaCommandTest, WaveMusicStopsForTheMovieAndStartsAgainAfterIt) {

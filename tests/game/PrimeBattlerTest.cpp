@@ -263,15 +263,15 @@ TEST_F(PrimeBattlerTest, InitiativeFirstStrikeOnlyWithAPlainAttack) {
   // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    R.Action.Kind = C.Kind;
-    R.Action.SubKind = C.SubKind;
+    R.Action.Kind = TActionKindByte(C.Kind);
+    R.Action.SubKind = TBasicActionByte(C.SubKind);
     TScriptedRandom Draws({2});
     R.RollInitiative();
     EXPECT_EQ(R.Initiative, C.Initiative);
     EXPECT_EQ(Draws.Ranges(), (std::vector<int>{10 / 4 + 3}));
   }
   R.Equipment[0] = 0;
-  R.Action.Kind = 0, R.Action.SubKind = 0;
+  R.Action.Kind = TActionKind::Basic, R.Action.SubKind = TBasicAction::Attack;
   TScriptedRandom Draws({0});
   R.RollInitiative();
   EXPECT_EQ(R.Initiative, 10) << "without the weapon";
@@ -431,7 +431,7 @@ TEST_F(PrimeBattlerTest, ConditionsInBattle) {
   R.Action.Kind = TActionKind::Skill;
   R.Action.SkillId = 4;
   R.Charged = 1;
-  R.BattlePose = 0;
+  R.BattlePose = TBattlePose::Idle;
   R.Gauge = 123;
   R.AddState(2);
   EXPECT_EQ(R.Action.Kind, TActionKind::Basic) << "an actor chooses again too";

@@ -548,40 +548,67 @@ uint64_t BytesReadSoFar() {
 
 }  // namespace
 
-// The title and load screens read the header of every slot each time they open: only as far as
-// the header goes, however large the file, and wherever the header stands. A slot too large to
-// load shows no header, as before.
+// The title and load screens read the header of every slot each time they open: a few KiB of
+// any file. The chunks before the header are stepped over by their lengths, never read, and the
+// walk stops at a chunk a save cannot hold there: the slot shows as a damaged slot shows. A slot
+// too large to load shows no header, as before. Both editions read a header alike.
 TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
   PlaySome();
   Save->Now = [] { return 41000.5; };
-  Save->SaveSlot(4);
-  const Bytes Saved = testkit::ReadFile(SlotFile(4));
-  const Bytes AfterMagic(Saved.begin() + long(Magic().size()), Saved.end());
   constexpr uint64_t Large = uint64_t(255) << 20;
-  struct TCase {
-    const char* Name;
-    Bytes File;
-    uint64_t Size;  // the file is made this long, with zeros the disk does not hold
-    bool Header;
-    uint64_t MostRead;
-  };
-  // clang-format off
-  const TCase Cases[] = {
-      {"a save", Saved, Large, true, 64 << 10},
-      {"a save with a large unknown chunk before its header", Magic() + Blk(120, Bytes(300000, 7)) + AfterMagic, Large, true, 1 << 20},
-      {"nothing but zeros", {}, Large, false, 64 << 10},
-      {"a chunk longer than the file before the header", Magic() + V(120) + V(uint32_t(Large)) + AfterMagic, Large - 10, false, 64 << 10},
-      {"a save larger than a load takes", Saved, MaxWholeFileBytes + 1, false, 64 << 10},
-  };
-  // clang-format on
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    WriteSlot(4, C.File);
-    ASSERT_EQ(truncate(SlotFile(4).c_str(), off_t(C.Size)), 0);
-    const uint64_t Before = BytesReadSoFar();
-    EXPECT_EQ(Save->ReadHeader(4), C.Header);
-    EXPECT_LT(BytesReadSoFar() - Before, C.MostRead);
-    EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? 41000.5 : 0.0);
+  constexpr uint32_t Far = uint32_t(200) << 20;
+  constexpr uint64_t FewKiB = 8 << 10;
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    SCOPED_TRACE(E == TEdition::Nova ? "newer edition" : "older edition");
+    Save->SaveSlot(4);
+    const Bytes Saved = testkit::ReadFile(SlotFile(4));
+    const Bytes AfterMagic(Saved.begin() + long(Magic().size()), Saved.end());
+    const auto Chunks = ChunksOf(Saved);
+    const Bytes HeaderLast =
+        InOrder(Chunks, {114, 113, 112, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100});
+    const Bytes HeaderLastAfterMagic(HeaderLast.begin() + long(Magic().size()), HeaderLast.end());
+    struct TCase {
+      const char* Name;
+      Bytes File;
+      uint32_t Gap;  // zeros the disk does not hold after File, then Tail
+      Bytes Tail;
+      uint64_t Size;  // the file is made this long, with zeros the disk does not hold; 0: as laid
+      bool Header;
+    };
+    // clang-format off
+    const TCase Cases[] = {
+        {"a save", Saved, 0, {}, Large, true},
+        {"a save with a large unknown chunk before its header", Magic() + Blk(120, Bytes(300000, 7)) + AfterMagic, 0, {}, Large, true},
+        {"a save behind 200 MB of one of its own chunks", Magic() + V(111) + V(Far), Far, AfterMagic, Large, true},
+        {"a save whose header comes after all its other chunks", HeaderLast, 0, {}, Large, true},
+        {"the magic, then only zeros", Magic(), 0, {}, Large, false},
+        {"nothing but zeros", {}, 0, {}, Large, false},
+        {"a chunk of id 0 before the header", Magic() + V(0) + V(0) + AfterMagic, 0, {}, Large, false},
+        {"a chunk longer than the file before the header", Magic() + V(120) + V(uint32_t(Large)) + AfterMagic, 0, {}, Large - 10, false},
+        {"a chunk twice before the header", Magic() + Blk(101, End) + Blk(101, End) + AfterMagic, 0, {}, Large, false},
+        {"more chunks before the header than a save holds", Magic() + Blk(120, {}) + HeaderLastAfterMagic, 0, {}, Large, false},
+        {"a header chunk of 200 MB", Magic() + V(100) + V(Far), Far, {}, Large, false},
+        {"a chunk head that never ends", Magic() + Bytes(1 << 20, 0x80), 0, {}, 0, false},
+        {"a save larger than a load takes", Saved, 0, {}, MaxWholeFileBytes + 1, false},
+    };
+    // clang-format on
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      WriteSlot(4, C.File);
+      if (C.Gap != 0) {
+        std::filesystem::resize_file(SlotFile(4), C.File.size() + C.Gap);
+        std::ofstream(SlotFile(4), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(C.Tail.data()), std::streamsize(C.Tail.size()));
+      }
+      if (C.Size != 0) {
+        ASSERT_EQ(truncate(SlotFile(4).c_str(), off_t(C.Size)), 0);
+      }
+      const uint64_t Before = BytesReadSoFar();
+      EXPECT_EQ(Save->ReadHeader(4), C.Header);
+      EXPECT_LT(BytesReadSoFar() - Before, FewKiB);
+      EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? 41000.5 : 0.0);
+    }
   }
   // A load keeps its limit: the slot too large for it is an error naming why, with nothing read.
   const uint64_t Before = BytesReadSoFar();
@@ -592,7 +619,7 @@ TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
     EXPECT_EQ(E.Detail(),
               SlotFile(4).string() + ": larger than " + std::to_string(MaxWholeFileBytes) + " bytes");
   }
-  EXPECT_LT(BytesReadSoFar() - Before, 64u << 10);
+  EXPECT_LT(BytesReadSoFar() - Before, FewKiB);
 }
 
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {

@@ -1,11 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -566,11 +568,16 @@ TEST(FileSystem, AnAtomicWriteFlushesTheFileRenamesItAndFlushesItsFolderInThatOr
 namespace {
 
 // A write of a file in a process of its own, as a second copy of the game saving the same slot.
-// It can stop after its temporary file is flushed, or after making it, until the test says on.
+// It can stop at any of these steps until the test says on: after its temporary file is flushed,
+// after making it (and taking its lock), and before or after its first lock, which is the lock on
+// its own temporary file, or the one its sweep takes on another write's file it finds unlocked.
 class TWriterProcess {
  public:
-  enum class TStop { None, AfterFlush, AfterMaking };
-  TWriterProcess(const std::filesystem::path& Target, const std::string& Text, TStop Stop) {
+  enum class TStop { None, AfterFlush, AfterMaking, BeforeFirstLock, AfterFirstLock };
+  TWriterProcess(const std::filesystem::path& Target, const std::string& Text, TStop Stop)
+      : TWriterProcess(Target, Text, std::vector<TStop>{Stop}) {}
+  TWriterProcess(const std::filesystem::path& Target, const std::string& Text,
+                 const std::vector<TStop>& Stops) {
     int Up[2], Down[2];
     if (pipe(Up) != 0 || pipe(Down) != 0) throw std::runtime_error("pipe");
     FPid = fork();
@@ -584,19 +591,31 @@ class TWriterProcess {
         char Heard = 0;
         if (write(Up[1], &Said, 1) != 1 || read(Down[0], &Heard, 1) != 1) _exit(3);
       };
+      const auto StopsAt = [&](TStop S) { return std::find(Stops.begin(), Stops.end(), S) != Stops.end(); };
       bool Made = false;
+      int Locks = 0;
       FileSystem::WriteCalls Calls;
-      if (Stop == TStop::AfterFlush)
+      if (StopsAt(TStop::AfterFlush))
         Calls.FlushFile = [&](int Fd) {
           const int Flushed = fsync(Fd);
           Stand();
           return Flushed;
         };
-      if (Stop == TStop::AfterMaking)
+      if (StopsAt(TStop::AfterMaking))
         Calls.Write = [&](int Fd, const uint8_t* Data, size_t Count) -> long {
           if (!Made) Stand();
           Made = true;
           return long(write(Fd, Data, Count));
+        };
+      if (StopsAt(TStop::BeforeFirstLock) || StopsAt(TStop::AfterFirstLock))
+        Calls.Lock = [&](int Fd, int Operation) {
+          const bool First = ++Locks == 1;
+          if (First && StopsAt(TStop::BeforeFirstLock)) Stand();
+          const int Locked = flock(Fd, Operation);
+          const int Error = errno;
+          if (First && Locked == 0 && StopsAt(TStop::AfterFirstLock)) Stand();
+          errno = Error;
+          return Locked;
         };
       FileSystem::SetWriteCallsForTests(Calls);
       FileSystem::Failure Why;
@@ -622,12 +641,13 @@ class TWriterProcess {
     char Said = 0;
     return read(FUp, &Said, 1) == 1;
   }
-  // Lets it go on and waits for its end: whether it reported success.
-  bool Finish() {
-    const char Go = 'g';
-    if (write(FDown, &Go, 1) != 1) return false;
-    return Reported();
+  // Lets it go on to its next stop or its end.
+  bool Go() {
+    const char Word = 'g';
+    return write(FDown, &Word, 1) == 1;
   }
+  // Lets it go on and waits for its end: whether it reported success.
+  bool Finish() { return Go() && Reported(); }
   bool Reported() {
     int Status = 0;
     waitpid(FPid, &Status, 0);
@@ -704,6 +724,39 @@ TEST(FileSystem, WritesOfOneFileAtOnceNeverLoseItAndEachReportsTruly) {
     EXPECT_EQ(TextOf(Target), "first save");
     EXPECT_TRUE(Second.Finish());
     EXPECT_EQ(TextOf(Target), "second save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("another write's sweep removes a write's file between its making and its lock");
+    T.Write("Save/Save01.lsd", "old save");
+    TWriterProcess First(Target, "first save", TStop::BeforeFirstLock);
+    ASSERT_TRUE(First.Stopped());
+    ASSERT_EQ(testkit::TemporaryFilesOf(Target).size(), 1u);
+    // Not locked yet, the first write's file is no live write's to the sweep, which removes it.
+    EXPECT_TRUE(WriteText(Target, "second save"));
+    EXPECT_EQ(TextOf(Target), "second save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+    // Its lock taken, the first write sees its name gone and writes a file of another name.
+    EXPECT_TRUE(First.Finish());
+    EXPECT_EQ(TextOf(Target), "first save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("another write's sweep holds the lock of a write's file when the write comes to take it");
+    T.Write("Save/Save01.lsd", "old save");
+    TWriterProcess First(Target, "first save", {TStop::BeforeFirstLock, TStop::AfterFlush});
+    ASSERT_TRUE(First.Stopped());
+    TWriterProcess Second(Target, "second save", TStop::AfterFirstLock);
+    ASSERT_TRUE(Second.Stopped());
+    // The first write cannot lock the file it made, and writes one of another name.
+    ASSERT_TRUE(First.Go());
+    ASSERT_TRUE(First.Stopped());
+    // The sweep removes the file it holds, which is no write's now.
+    EXPECT_TRUE(Second.Finish());
+    EXPECT_EQ(TextOf(Target), "second save");
+    EXPECT_EQ(testkit::TemporaryFilesOf(Target).size(), 1u);
+    EXPECT_TRUE(First.Finish());
+    EXPECT_EQ(TextOf(Target), "first save");
     EXPECT_EQ(testkit::TemporaryFilesOf(Target), std::vector<std::string>{});
   }
 }

@@ -121,7 +121,10 @@ TEST(ChoraleLibraryFile, ExportsEveryEntryPoint) {
     EXPECT_NE(ChoraleLibraryEntry(Name), nullptr) << Name;
   // The two checks nobody calls look at the file's kind.
   using TCheck = int32_t (*)(const char*);
+  // The files lie in the game folder, as the game's own files would: an earlier test's folders
+  // must not decide where the checks may look.
   testkit::TempDir Dir;
+  SetGameFolder(Dir.Path().string() + "/");
   const std::string Midi = Dir.Write("a.mid", std::string("MThd\0\0\0\x06", 8)).string();
   const std::string Wave = Dir.Write("a.wav", std::string("RIFF\x04\0\0\0WAVE", 12)).string();
   const auto ValidMidi = reinterpret_cast<TCheck>(ChoraleLibraryEntry("ChoraleCheckValidMidi"));
@@ -131,6 +134,7 @@ TEST(ChoraleLibraryFile, ExportsEveryEntryPoint) {
   EXPECT_EQ(ValidWave(Wave.c_str()), -1);
   EXPECT_EQ(ValidWave(Midi.c_str()), 0);
   EXPECT_EQ(ValidWave("/nonexistent.wav"), 0);
+  SetGameFolder("");
   FreeChoraleLibrary();
 }
 

@@ -222,8 +222,8 @@ TEST_F(BattleActionTest, DamageIsHalvedByDefendingBeforeTheCapAndHealsWhenNegati
   // Max HP 9999 here, so that the cap shows.
   Curves(*LcfPlayer->Find(1), 9999, 50, 60, 20, 10);
   const auto Defending = [](TLcfgPlayerItem& T) {
-    T.Action.Kind = 0;
-    T.Action.SubKind = 2;
+    T.Action.Kind = TActionKind::Basic;
+    T.Action.SubKind = TBasicAction::Defend;
   };
   const TDamageCase Cases[] = {
       {"an odd amount, defended, rounds toward zero", Defending, 45, {0, 9}, 9999 - 22},
@@ -388,8 +388,8 @@ TEST_F(BattleActionTest, EffectPrimitivesChangeWhatTheySayAndTellWhetherAnything
        }},
       {"HP drained from a defender is halved",
        [](S& Sc, A& T, E& U) {
-         T.Action.Kind = 0;
-         T.Action.SubKind = 2;
+         T.Action.Kind = TActionKind::Basic;
+         T.Action.SubKind = TBasicAction::Defend;
          U.Hp = 100;
          return Sc.DrainHp(U, T, 100, 81);
        },
@@ -469,9 +469,9 @@ TEST_F(BattleActionTest, AnEnemysSkillOnAnActorWhoThrowsItBackHitsTheEnemy) {
   Bolt.AttackInfluence = Bolt.SpiritInfluence = 0;
   Bolt.EffectFlags[0] = true;
   TLcfgMonsterItem& U = Enemy(0);
-  U.Action.Kind = 1;
+  U.Action.Kind = TActionKind::Skill;
   U.Action.SkillId = 1;
-  U.Action.TargetKind = 1;
+  U.Action.TargetKind = TTargetKind::Actor;
   U.Action.TargetIndex = 0;
   {
     TScriptedRandom Draws({0, 9});
@@ -528,7 +528,7 @@ TEST_F(BattleActionTest, ASkillThatCanBeEvadedWeighsAgilityIntoItsHit) {
     T.ChangeBuff(5, C.SlimeAgility - 10);
     if (C.Stunned) T.AddState(Stun);
     TLcfgPlayerItem& U = Actor(0);
-    U.Action.Kind = 1;
+    U.Action.Kind = TActionKind::Skill;
     U.Action.SkillId = 1;
     TSoundLog::Take();
     TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
@@ -559,7 +559,7 @@ TEST_F(BattleActionTest, AnEvadableSkillOfARateAtTheEndsOfTheRangeLandsAlwaysOrN
     T.Setup(1);
     T.ChangeBuff(5, 10);
     TLcfgPlayerItem& U = Actor(0);
-    U.Action.Kind = 1;
+    U.Action.Kind = TActionKind::Skill;
     U.Action.SkillId = 1;
     TScriptedRandom Draws(C.Lands ? std::vector<int>{C.Draw, 9} : std::vector<int>{C.Draw});
     Scene->ApplySkillEffect(U, T);
@@ -591,7 +591,7 @@ TEST_F(BattleActionTest, AHarmfulSkillLowersParametersOnlyWhenItsHpPartTookOrItH
     TLcfgMonsterItem& T = Enemy(0);
     T.Setup(1);
     TLcfgPlayerItem& U = Actor(0);
-    U.Action.Kind = 1;
+    U.Action.Kind = TActionKind::Skill;
     U.Action.SkillId = 1;
     TScriptedRandom Draws(C.Draws);
     Scene->ApplySkillEffect(U, T);
@@ -611,7 +611,7 @@ TEST_F(BattleActionTest, AReviveSkillLeavesTheSkillsHealLessOne) {
   TLcfgPlayerItem& U = Actor(1);
   TLcfgPlayerItem& T = Actor(0);
   T.AddState(Death);
-  U.Action.Kind = 1;
+  U.Action.Kind = TActionKind::Skill;
   U.Action.SkillId = 1;
   TScriptedRandom Draws({0, 0});  // the heal's chance (no heal at 0 HP), the cure's
   Scene->ApplySkillEffect(U, T);
@@ -652,7 +652,7 @@ TEST_F(BattleActionTest, ARevivalOfTheLowestAmountLeavesTheOneHpOfTheRevival) {
     TLcfgPlayerItem& T = Actor(0);
     T.AddState(Death);
     ASSERT_EQ(T.Hp, 0);
-    U.Action.Kind = C.Medicine ? 3 : 1;
+    U.Action.Kind = C.Medicine ? TActionKind::Item : TActionKind::Skill;
     U.Action.SkillId = 1;
     U.Action.SecondId = 1;
     TScriptedRandom Draws(C.Draws);
@@ -680,9 +680,9 @@ int RunDisplay(TLcfgPlayerItem& A) {
 
 TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOthersBackTillItEnds) {
   TLcfgPlayerItem& A = Actor(0);
-  A.Action.Kind = 0;
-  A.Action.SubKind = 0;
-  A.Action.TargetKind = 3;
+  A.Action.Kind = TActionKind::Basic;
+  A.Action.SubKind = TBasicAction::Attack;
+  A.Action.TargetKind = TTargetKind::Enemy;
   A.Action.TargetIndex = 0;
   A.Acted = 1;
   EXPECT_TRUE(Scene->ExecuteAction(A));
@@ -690,8 +690,8 @@ TEST_F(BattleActionTest, AnActorsAttackLandsAtTheHitMomentOfItsPoseAndHoldsOther
   EXPECT_EQ(A.BattlePose, 12);
   EXPECT_EQ(Enemy(0).Hp, 300) << "nothing lands before the pose shows the hit";
 
-  Actor(1).Action.Kind = 0;
-  Actor(1).Action.TargetKind = 3;
+  Actor(1).Action.Kind = TActionKind::Basic;
+  Actor(1).Action.TargetKind = TTargetKind::Enemy;
   EXPECT_FALSE(Scene->ExecuteAction(Actor(1))) << "another actor waits while one acts";
   EXPECT_FALSE(Scene->ExecuteAction(Enemy(1))) << "so does an enemy";
 
@@ -726,9 +726,9 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
     SCOPED_TRACE(C.Name);
     Data.MissileTarget = C.Mode;
     for (int K : {0, 1}) Enemy(K).Hp = 300;
-    A.Action.Kind = 0;
-    A.Action.SubKind = 0;
-    A.Action.TargetKind = 4;
+    A.Action.Kind = TActionKind::Basic;
+    A.Action.SubKind = TBasicAction::Attack;
+    A.Action.TargetKind = TTargetKind::Enemies;
     A.Acted = 1;
     ASSERT_TRUE(Scene->ExecuteAction(A));
     // Each hit as in the actor's plain attack: 31 damage.
@@ -741,8 +741,8 @@ TEST_F(BattleActionTest, AMissileLandsItsHitsWhenItArrivesAndHoldsOthersBackTill
       for (int K : {0, 1})
         if (LandedAt[size_t(K)] == 0 && Enemy(K).Hp != 300) LandedAt[size_t(K)] = Frames;
       if (A.Acted == 2) {
-        Actor(1).Action.Kind = 0;
-        Actor(1).Action.TargetKind = 3;
+        Actor(1).Action.Kind = TActionKind::Basic;
+        Actor(1).Action.TargetKind = TTargetKind::Enemy;
         EXPECT_FALSE(Scene->ExecuteAction(Actor(1))) << Frames;
       }
     }
@@ -763,9 +763,9 @@ TEST_F(BattleActionTest, AWeaponInflictsOrCuresItsConditionsOnAHitThatLeavesTheT
   TLcfgPlayerItem& A = Actor(0);
   A.SetEquipmentRaw(0, 1);
   const auto Attack = [&](int32_t Target, std::vector<int> Draws) {
-    A.Action.Kind = 0;
-    A.Action.SubKind = 0;
-    A.Action.TargetKind = 3;
+    A.Action.Kind = TActionKind::Basic;
+    A.Action.SubKind = TBasicAction::Attack;
+    A.Action.TargetKind = TTargetKind::Enemy;
     A.Action.TargetIndex = Target;
     A.Acted = 1;
     TScriptedRandom Script(std::move(Draws));
@@ -819,8 +819,8 @@ TEST_F(BattleActionTest, AnAttackingActorStepsOrMovesToTheSideOfItsTargetThatFac
     A.ScreenX = A.HomeX = C.ActorX;
     A.ScreenY = A.HomeY = 100;
     A.Mirrored = C.Mirrored;
-    A.ActionState = 0;
-    A.Action.TargetKind = C.TargetKind;
+    A.ActionState = TActionMarker::Basic;
+    A.Action.TargetKind = TTargetKindByte(C.TargetKind);
     A.Action.TargetIndex = 0;
     Scene->SetAttackPose(A);
     EXPECT_EQ(A.BattlePose, 12);
@@ -846,9 +846,9 @@ TEST_F(BattleActionTest, ASkillsBattleDataIsTheActorsOwnEntry) {
   A.BattlerAnimationSet = 2;
   A.ScreenX = A.HomeX = 240;
   A.ScreenY = A.HomeY = 100;
-  A.Action.Kind = 1;
+  A.Action.Kind = TActionKind::Skill;
   A.Action.SkillId = 1;
-  A.Action.TargetKind = 3;
+  A.Action.TargetKind = TTargetKind::Enemy;
   A.Action.TargetIndex = 0;
   Scene->UseSkill(A);
   EXPECT_EQ(A.Display.SkillPose, 7);
@@ -860,7 +860,7 @@ TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForAc
   TLcfSkillItem& Costly = Skill(1);
   Costly.Cost = 99;
   for (TLcfgUnitItem* U : {static_cast<TLcfgUnitItem*>(&Actor(0)), static_cast<TLcfgUnitItem*>(&Enemy(0))}) {
-    U->Action.Kind = 1;
+    U->Action.Kind = TActionKind::Skill;
     U->Action.SkillId = 1;
     U->Acted = 1;
   }
@@ -869,8 +869,8 @@ TEST_F(BattleActionTest, ActionsThatNoLongerHoldAreDroppedForEnemiesAndKeptForAc
   EXPECT_EQ(Actor(0).Acted, 0);
   EXPECT_TRUE(Scene->EventsPending);
 
-  Enemy(0).Action.Kind = 0;
-  Enemy(0).Action.TargetKind = 1;
+  Enemy(0).Action.Kind = TActionKind::Basic;
+  Enemy(0).Action.TargetKind = TTargetKind::Actor;
   Scene->FirstStrike = true;
   EXPECT_TRUE(Scene->ExecuteAction(Enemy(0)));
   EXPECT_EQ(Actor(0).Hp, 500) << "no enemy acts in a first strike";
@@ -897,10 +897,10 @@ TEST_F(BattleActionTest, AnActionIsCheckedForItsSkillItsItemAndItsTargetWhenItsT
     SCOPED_TRACE(C.Name);
     TLcfgUnitItem& U = C.ByActor ? static_cast<TLcfgUnitItem&>(Actor(0)) : Enemy(0);
     U.Action.Reset();
-    U.Action.Kind = C.Kind;
+    U.Action.Kind = TActionKindByte(C.Kind);
     U.Action.SkillId = 1;
     U.Action.SecondId = 1;
-    U.Action.TargetKind = C.TargetKind;
+    U.Action.TargetKind = TTargetKindByte(C.TargetKind);
     U.Action.TargetIndex = C.TargetIndex;
     U.Acted = 1;
     Scene->EventsPending = false;
@@ -922,8 +922,8 @@ TEST_F(BattleActionTest, AnActingMemberOutOfTheFightIsClearedAndHoldsTheNextActo
   ASSERT_TRUE(Fallen.IsHelpless());
   Fallen.Acted = 2;
   TLcfgPlayerItem& A = Actor(0);
-  A.Action.Kind = 0;
-  A.Action.SubKind = 2;  // defend
+  A.Action.Kind = TActionKind::Basic;
+  A.Action.SubKind = TBasicAction::Defend;  // defend
   A.Acted = 1;
   Scene->EventsPending = false;
   EXPECT_FALSE(Scene->ExecuteAction(A));
@@ -944,15 +944,15 @@ TEST_F(BattleActionTest, AnActorsSkillCostsItsSpWhenItStartsAndTakesEffectWhenTh
   Bolt.EffectFlags[0] = true;
   TLcfgPlayerItem& A = Actor(0);
   A.LearnSkill(1);
-  A.Action.Kind = 1;
+  A.Action.Kind = TActionKind::Skill;
   A.Action.SkillId = 1;
-  A.Action.TargetKind = 3;
+  A.Action.TargetKind = TTargetKind::Enemy;
   A.Action.TargetIndex = 1;
   A.Acted = 1;
   EXPECT_TRUE(Scene->ExecuteAction(A));
   EXPECT_EQ(A.Sp, 38);
   EXPECT_EQ(Enemy(1).Hp, 300);
-  A.Action.Kind = 4;  // as the ready queue leaves it once the action has started
+  A.Action.Kind = TActionKind::None;  // as the ready queue leaves it once the action has started
   TScriptedRandom Draws({0, 9});
   RunDisplay(A);
   EXPECT_EQ(A.Acted, 0);
@@ -974,9 +974,9 @@ TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
     SCOPED_TRACE("an enemy's skill on all actors, the first throwing it back");
     Actor(0).AddState(Mirror);
     TLcfgMonsterItem& U = Enemy(0);
-    U.Action.Kind = 1;
+    U.Action.Kind = TActionKind::Skill;
     U.Action.SkillId = 1;
-    U.Action.TargetKind = 2;
+    U.Action.TargetKind = TTargetKind::Actors;
     U.Action.TargetIndex = 0;
     TScriptedRandom Draws(TwoHits);
     Scene->PlaySkillAnimation(U);
@@ -994,13 +994,13 @@ TEST_F(BattleActionTest, ASkillOnAWholeSideThrownBackHitsTheWholeOtherSide) {
     Enemy(0).AddState(Mirror);
     TLcfgPlayerItem& A = Actor(0);
     A.LearnSkill(1);
-    A.Action.Kind = 1;
+    A.Action.Kind = TActionKind::Skill;
     A.Action.SkillId = 1;
-    A.Action.TargetKind = 4;
+    A.Action.TargetKind = TTargetKind::Enemies;
     A.Action.TargetIndex = 0;
     A.Acted = 1;
     EXPECT_TRUE(Scene->ExecuteAction(A));
-    A.Action.Kind = 4;
+    A.Action.Kind = TActionKind::None;
     TScriptedRandom Draws(TwoHits);
     RunDisplay(A);
     EXPECT_EQ(Draws.Remaining(), 0u);
@@ -1019,13 +1019,13 @@ TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
   Enemy(0).AddState(Mirror);
   TLcfgPlayerItem& A = Actor(0);
   A.LearnSkill(1);
-  A.Action.Kind = 1;
+  A.Action.Kind = TActionKind::Skill;
   A.Action.SkillId = 1;
-  A.Action.TargetKind = 3;
+  A.Action.TargetKind = TTargetKind::Enemy;
   A.Action.TargetIndex = 0;
   A.Acted = 1;
   EXPECT_TRUE(Scene->ExecuteAction(A));
-  A.Action.Kind = 4;
+  A.Action.Kind = TActionKind::None;
   TScriptedRandom Draws({0, 9});
   RunDisplay(A);
   EXPECT_EQ(Enemy(0).Hp, 300);
@@ -1038,9 +1038,9 @@ TEST_F(BattleActionTest, AnActorsSkillThrownBackByTheEnemyHitsTheActor) {
 TEST_F(BattleActionTest, ASkillWithAnimationZeroRunsTheTroopsPlainAttackOnly) {
   Skill(1).EffectFlags[0] = true;
   TLcfgPlayerItem& A = Actor(0);
-  A.Action.Kind = 1;
+  A.Action.Kind = TActionKind::Skill;
   A.Action.SkillId = 1;
-  A.Action.TargetKind = 3;
+  A.Action.TargetKind = TTargetKind::Enemy;
   A.Action.TargetIndex = 1;
   Scene->StartSkillAnimation(A);
   ASSERT_TRUE(LcfgMonster->AnimationRunning);
@@ -1055,7 +1055,7 @@ TEST_F(BattleActionTest, ASkillWithAnimationZeroRunsTheTroopsPlainAttackOnly) {
   EXPECT_EQ(Frames, 20);
   EXPECT_EQ(TSoundLog::Take(), std::vector<int>{6});
 
-  A.Action.TargetKind = 1;
+  A.Action.TargetKind = TTargetKind::Actor;
   A.Action.TargetIndex = 1;
   Scene->StartSkillAnimation(A);
   EXPECT_FALSE(LcfgPlayer->AnimationRunning);
@@ -1172,9 +1172,9 @@ TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
     for (int32_t K : {0, 1}) Actor(K).FullRecovery();
     Scene->Condition = TBattleCondition(C.Condition);
     U.Action.Reset();
-    U.Action.Kind = 0;
-    U.Action.SubKind = C.SubKind;
-    U.Action.TargetKind = 1;
+    U.Action.Kind = TActionKind::Basic;
+    U.Action.SubKind = TBasicActionByte(C.SubKind);
+    U.Action.TargetKind = TTargetKind::Actor;
     U.Action.TargetIndex = 0;
     TScriptedRandom Draws(C.Draws);
     Scene->DoBasicAction(U);
@@ -1201,30 +1201,30 @@ TEST_F(BattleActionTest, EachActionsLineStandsItsOwnFrames) {
   } Cases[] = {
       {"an enemy defends",
        [](TLcfBattleScene& S, TLcfgPlayerItem&, TLcfgMonsterItem& E) {
-         E.Action.Kind = 0;
-         E.Action.SubKind = 2;
+         E.Action.Kind = TActionKind::Basic;
+         E.Action.SubKind = TBasicAction::Defend;
          S.DoBasicAction(E);
        },
        "Verteidigung", 10, 40},
       {"an enemy's skill",
        [](TLcfBattleScene& S, TLcfgPlayerItem&, TLcfgMonsterItem& E) {
-         E.Action.Kind = 1;
+         E.Action.Kind = TActionKind::Skill;
          E.Action.SkillId = 1;
-         E.Action.TargetKind = 1;
+         E.Action.TargetKind = TTargetKind::Actor;
          S.UseSkill(E);
        },
        "Glare", 20, 30},
       {"an actor's skill",
        [](TLcfBattleScene& S, TLcfgPlayerItem& A, TLcfgMonsterItem&) {
-         A.Action.Kind = 1;
+         A.Action.Kind = TActionKind::Skill;
          A.Action.SkillId = 1;
-         A.Action.TargetKind = 3;
+         A.Action.TargetKind = TTargetKind::Enemy;
          S.UseSkill(A);
        },
        "Glare", 20, 30},
       {"an actor's item",
        [](TLcfBattleScene& S, TLcfgPlayerItem& A, TLcfgMonsterItem&) {
-         A.Action.Kind = 3;
+         A.Action.Kind = TActionKind::Item;
          A.Action.SecondId = 1;
          S.UseItem(A);
        },
@@ -1255,8 +1255,8 @@ TEST_F(BattleActionTest, EachActionsLineStandsItsOwnFrames) {
 TEST_F(BattleActionTest, AnEnemyFlashesAsItActsAndSetsItsSwitchesAfterwards) {
   System->SetSwitch(4, 1);
   TLcfgMonsterItem& U = Enemy(0);
-  U.Action.Kind = 0;
-  U.Action.SubKind = 3;  // observe
+  U.Action.Kind = TActionKind::Basic;
+  U.Action.SubKind = TBasicAction::Observe;  // observe
   U.Action.SwitchOnId = 3;
   U.Action.SwitchOffId = 4;
   EXPECT_TRUE(Scene->ExecuteAction(U));
@@ -1271,7 +1271,7 @@ TEST_F(BattleActionTest, AnEnemyTransformsKeepingItsHpWithinTheNewMaximumAndRais
   Bat.Name = "Bat";
   Bat.Params = {100, 60, 50, 20, 30, 10};
   TLcfgMonsterItem& U = Enemy(0);
-  U.Action.Kind = 2;
+  U.Action.Kind = TActionKind::Transform;
   U.Action.SecondId = 2;
   EXPECT_TRUE(Scene->ExecuteAction(U));
   EXPECT_EQ(U.EnemyId, 2);
@@ -1283,8 +1283,8 @@ TEST_F(BattleActionTest, AnEnemyTransformsKeepingItsHpWithinTheNewMaximumAndRais
 
 TEST_F(BattleActionTest, AnActorWhoseEscapeFailsStandsAndDoesNothingMore) {
   TLcfgPlayerItem& A = Actor(0);
-  A.Action.Kind = 0;
-  A.Action.SubKind = 6;
+  A.Action.Kind = TActionKind::Basic;
+  A.Action.SubKind = TBasicAction::Escape;
   A.Acted = 1;
   Scene->EscapeChance = 30;
   TScriptedRandom Draws({30});
@@ -1297,14 +1297,14 @@ TEST_F(BattleActionTest, AnActorWhoseEscapeFailsStandsAndDoesNothingMore) {
 
 TEST_F(BattleActionTest, AFallenTargetGivesWayToTheFirstOneStanding) {
   TLcfgMonsterItem& U = Enemy(0);
-  U.Action.TargetKind = 1;
+  U.Action.TargetKind = TTargetKind::Actor;
   U.Action.TargetIndex = 0;
   Actor(0).AddState(Death);
   EXPECT_TRUE(Scene->CheckTarget(U));
   EXPECT_EQ(U.Action.TargetIndex, 1);
   Actor(1).AddState(Death);
   EXPECT_FALSE(Scene->CheckTarget(U));
-  U.Action.TargetKind = 2;
+  U.Action.TargetKind = TTargetKind::Actors;
   EXPECT_TRUE(Scene->CheckTarget(U)) << "a target of all needs no check";
 }
 
@@ -1320,9 +1320,9 @@ TEST_F(BattleActionTest, MedicineFollowsWhoMayUseItAndAnUnlimitedItemLasts) {
   LcfgPartyInfo->AddItem(1, 1);
   for (int32_t K : {0, 1}) Actor(K).Hp = 100;
   TLcfgPlayerItem& U = Actor(0);
-  U.Action.Kind = 3;
+  U.Action.Kind = TActionKind::Item;
   U.Action.SecondId = 1;
-  U.Action.TargetKind = 2;
+  U.Action.TargetKind = TTargetKind::Actors;
   U.Acted = 1;
   TScriptedRandom Draws({0});  // the heal's chance, for the first actor only
   EXPECT_TRUE(Scene->ExecuteAction(U));
@@ -1360,9 +1360,9 @@ TEST_F(BattleActionTest, MedicineAsksTheClassOrTheActorNeverBoth) {
     TLcfgPlayerItem& U = Actor(0);
     U.ClassId = 0;  // no class of its own: the actor's curves, the first class entry
     U.Hp = 100;
-    U.Action.Kind = 3;
+    U.Action.Kind = TActionKind::Item;
     U.Action.SecondId = 1;
-    U.Action.TargetKind = 1;
+    U.Action.TargetKind = TTargetKind::Actor;
     U.Action.TargetIndex = 0;
     TScriptedRandom Draws(C.Heals ? std::vector<int>{0} : std::vector<int>{});
     Scene->ApplyMedicine(U, U);
@@ -1417,7 +1417,7 @@ TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
        [&](TLcfgPlayerItem& A) {
          EXPECT_EQ(A.BattlePose, 5) << "the actor's skill pose, shown while its name is";
          EXPECT_EQ(Enemy(1).Hp, 300) << "nothing lands before the pose shows it";
-         A.Action.Kind = 4;
+         A.Action.Kind = TActionKind::None;
          RunDisplay(A);
          EXPECT_EQ(A.Acted, 0);
          EXPECT_EQ(Enemy(1).Hp, 260);
@@ -1440,9 +1440,9 @@ TEST_F(BattleActionTest, ItemsOfEachKindDoWhatTheyCarryAndAreUsedUp) {
     TLcfgPlayerItem& A = Actor(0);
     A.FullRecovery();
     A.Action.Reset();
-    A.Action.Kind = 3;
+    A.Action.Kind = TActionKind::Item;
     A.Action.SecondId = 1;
-    A.Action.TargetKind = 3;
+    A.Action.TargetKind = TTargetKind::Enemy;
     A.Action.TargetIndex = 1;
     A.Acted = 1;
     TSoundLog::Take();

@@ -18,6 +18,7 @@
 #include "data/LD_Player.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -665,6 +666,43 @@ TEST(BattlePlay, YesToTheTrialFightsTheCrystalAndGivesThePartyItsStrengthBack) {
   EXPECT_EQ(Battles, 1);
   EXPECT_EQ(Victories, 1);
   EXPECT_EQ(HpAfter, MaxHp) << "the trial gives the strength back";
+}
+
+// Once the crystal is free, walking into the trial neither asks nor fights: she only says that
+// the guards are beaten, and the party stays in the village, unhurt.
+TEST(BattlePlay, TheTrialIsOverOnceTheCrystalIsFree) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 700;
+  std::vector<std::string> Lines;
+  bool Fought = false, Hurt = false;
+  int32_t MapId = -1;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame;
+    if (F == 260 || F == 263) R.B.App().KeyEvent(platform::vk::Return, F == 260);
+    if (F == 400 || F == 424) R.B.App().KeyEvent(platform::vk::Down, F == 400);
+    if (!LcfgSystem.IsPublished() || !LcfgMap.IsPublished()) return;
+    if (F == 350) {
+      LcfgSystem->SetSwitch(demo::CrystalSwitch, true);
+      LcfgMap->RefreshPages();
+    }
+    if (F > 430 && F % 16 == 0) R.B.App().KeyEvent(platform::vk::Return, true);
+    if (F > 430 && F % 16 == 3) R.B.App().KeyEvent(platform::vk::Return, false);
+    Fought |= LcfgSystem->InScene(TSceneId::Battle);
+    MapId = LcfgParty->MapId;
+    for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+      Hurt |= LcfgPartyInfo->GetMember(I)->Hp < LcfgPartyInfo->GetMember(I)->GetMaxHp();
+    if (LcfMessageWindow && LcfMessageWindow->IsVisible())
+      for (int L = 0; L < LcfMessageWindow->LineCount(); ++L)
+        if (std::find(Lines.begin(), Lines.end(), LcfMessageWindow->Line(L)) == Lines.end())
+          Lines.push_back(LcfMessageWindow->Line(L));
+  };
+  R.Run();
+  EXPECT_EQ(Lines, (std::vector<std::string>{"Die Waechter des Kristalls sind besiegt.",
+                                             "Die Pruefung ist vorbei."}));
+  EXPECT_FALSE(Fought);
+  EXPECT_FALSE(Hurt);
+  EXPECT_EQ(MapId, demo::StartMapId);
 }
 
 // The battle test with Mira's first command her healing skill: while its animation plays she

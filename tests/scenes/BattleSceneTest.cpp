@@ -162,8 +162,8 @@ TEST_F(BattleSceneTest, FirstStrikeDropsTheEnemysAction) {
   Scene->FirstStrike = true;
   Scene->QueueEnemy(0);
   Enemy(0).Action.Kind = TActionKind::Basic;
-  Enemy(0).Action.SubKind = 0;
-  Enemy(0).Action.TargetKind = 1;
+  Enemy(0).Action.SubKind = TBasicAction::Attack;
+  Enemy(0).Action.TargetKind = TTargetKind::Actor;
   Enemy(0).Action.TargetIndex = 0;
   const int32_t Hp = Actor(0).Hp;
   Scene->ExecuteNextReady();
@@ -212,7 +212,7 @@ TEST_F(BattleSceneTest, QueueingAnActorEmptiesItsGaugeAndTakesItOutOfTheInputQue
   ActiveTime();
   ASSERT_EQ(Queue(), (std::vector<int>{0, 1, -1, -1, -1}));
   Actor(0).Action.Kind = TActionKind::Basic;
-  Actor(0).Action.SubKind = 2;  // defend: needs no target
+  Actor(0).Action.SubKind = TBasicAction::Defend;  // defend: needs no target
   Scene->QueueActor(0);
   EXPECT_EQ(Queue(), (std::vector<int>{1, -1, -1, -1, -1}));
   EXPECT_EQ(Actor(0).Gauge, 0);

@@ -256,6 +256,60 @@ TEST(StartUp, SavesGoBesideTheProgramUnlessItsFileIsReadOnly) {
   ProgramFileReadOnly = false;
 }
 
+// With the program file read-only, each game saves into a folder of the documents folder named
+// like its game folder, byte for byte, whatever its letters: games whose names differ only beyond
+// ASCII never share one, nothing is saved into the documents folder itself, and each game finds
+// its saves again. A plain ASCII name saves where it always did.
+TEST(StartUp, AReadOnlyGameSavesInADocumentsFolderNamedLikeItsOwnFolder) {
+  // clang-format off
+  const std::string Names[] = {
+      "Quest",
+      "Spiel\xC3\xA4",                                   // "Spielä" in UTF-8
+      "Spiel\xC3\xB6",                                   // "Spielö": only its last letter differs
+      "Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F",        // spaces, umlauts and an ending a Shift-JIS
+                                                       // character could begin with
+      "\xC3\xA4\xC3\xB6\xC3\xBC",                           // letters beyond ASCII only
+      "\x83\x51\x81\x5B\x83\x80",                           // Shift-JIS bytes
+      "\x95\x5C",                                         // Shift-JIS, its second byte a "\\"
+  };
+  // clang-format on
+  testkit::TempDir Home;
+  const std::filesystem::path Documents = Home.Path() / "Documents";
+  const char* OldHome = std::getenv("HOME");
+  const std::string KeptHome = OldHome ? OldHome : "";
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(testing::PrintToString(Name));
+    GameRig R(true, Name);
+    std::filesystem::permissions(R.Dir.Write(Name + "/KAVREN", std::string("#!")),
+                                 std::filesystem::perms(0444));
+    bool Saved = false, Found = false;
+    R.OnShown = [&](TFormLcfGameMain&) {
+      setenv("HOME", Home.Path().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (Home.Path() / "config").c_str(), 1);
+      LcfgSaveData->SaveSlot(1);
+      Saved = true;
+      Found = LcfgSaveData->ReadHeader(1);
+      setenv("HOME", KeptHome.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+    };
+    R.MaxFrames = 2;
+    R.Run();
+    EXPECT_TRUE(ProgramFileReadOnly);
+    EXPECT_EQ(GameFolderName, Name);
+    ASSERT_TRUE(Saved);
+    EXPECT_TRUE(Found) << "the game finds its own save again";
+    EXPECT_TRUE(std::filesystem::is_regular_file(Documents / Name / "Save01.lsd"));
+  }
+  ProgramFileReadOnly = false;
+  // One folder a game, and nothing else.
+  std::vector<std::string> Made, Expected(std::begin(Names), std::end(Names));
+  for (const auto& E : std::filesystem::directory_iterator(Documents))
+    Made.push_back(E.path().filename().string());
+  std::sort(Made.begin(), Made.end());
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Made, Expected);
+}
+
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {
   GameRig R;
   std::filesystem::remove(R.Dir.Path() / "KAVREN.ldb");

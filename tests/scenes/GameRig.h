@@ -31,9 +31,12 @@ struct GameRig {
   bool RecordFrames = false;
   std::vector<std::vector<uint16_t>> Frames;
 
-  explicit GameRig(bool FullPackage = true) {
+  // The game folder: Dir itself, or a folder of that name in it.
+  std::filesystem::path Game;
+  explicit GameRig(bool FullPackage = true, const std::string& Folder = "")
+      : Game(Folder.empty() ? Dir.Path() : Dir.Path() / Folder) {
     platform::Registry::SetStoreFolder((Dir.Path() / "registry").string());
-    if (FullPackage) testkit::WriteMinimalGame(Dir.Path());
+    if (FullPackage) testkit::WriteMinimalGame(Game);
     Hooks.Seed = 1;
     Hooks.OnDrawCreated = [this](TAuroraDraw& Draw) {
       Draw.OnFrameWaited = [this] {
@@ -51,7 +54,7 @@ struct GameRig {
   }
   ~GameRig() { platform::Install(nullptr); }
   int Run(std::vector<std::string> Args = {}) {
-    return RunEditionProgram((Dir.Path() / "KAVREN").string(), Args, &Hooks);
+    return RunEditionProgram((Game / "KAVREN").string(), Args, &Hooks);
   }
 };
 
