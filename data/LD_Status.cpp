@@ -67,6 +67,24 @@ void TLcfStatusItem::Clear() {
   Restriction = uint8_t(TStatusRestriction::CannotAct);
 }
 
+std::span<const int32_t> TLcfStatusItem::OwnFieldIds() {
+  static constexpr int32_t Ids[] = {3, 4, 53, 54};
+  return Ids;
+}
+
+void TLcfStatusItem::DefineField(int32_t FieldId, TCatalogVarData& D, bool Reading) {
+  if (Id() == 1) {
+    // An absent chunk reads as condition 1's own colour 5 and priority 100, while the other
+    // conditions leave out 6 and 50: written always, condition 1 reads back as written, and one
+    // that held other values keeps its bytes.
+    if (FieldId == 3) return D.SetIntegerWrittenAlways(&Color);
+    if (FieldId == 4) return D.SetIntegerWrittenAlways(&Priority);
+    // Emptied after every load: written, they would not come back.
+    if ((FieldId == 53 || FieldId == 54) && !Reading) return;
+  }
+  TCatalogRecord::DefineField(FieldId, D, Reading);
+}
+
 void TLcfStatusItem::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   if (Id() != 1) return;

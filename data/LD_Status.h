@@ -65,6 +65,12 @@ class TLcfStatusItem : public TCatalogRecord<TLcfStatusItem> {
 
   // Condition 1 has other defaults for its kind, colour, priority and restriction.
   void Clear() override;
+  // Condition 1 writes its colour and priority whatever they are, and leaves out the two
+  // messages its load empties.
+  void DefineField(int32_t Id, TCatalogVarData& D, bool Reading) override;
+  static std::span<const int32_t> OwnFieldIds();
+  // Each is read into the same member whatever the condition.
+  static std::span<const int32_t> ReadInPlaceIds() { return OwnFieldIds(); }
   // Condition 1 keeps no already-affected and each-turn messages.
   void LoadFromStream(TByteReader& Stream) override;
   bool EndsWithBattle() const { return Kind == uint8_t(TStatusKind::EndsWithBattle); }

@@ -90,6 +90,12 @@ TFieldDef<R> IntAt(int32_t Id, std::array<int32_t, N> R::*M, size_t I, int32_t D
   return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetInteger(&(Rec.*M)[I], Default); },
           [M, I, Default](R& Rec) { (Rec.*M)[I] = Default; }, TFieldClear::Int(Default)};
 }
+// Element I of an array member as an integer cleared to Cleared and written whatever its value.
+template <class R, size_t N>
+TFieldDef<R> IntAtWrittenAlways(int32_t Id, std::array<int32_t, N> R::*M, size_t I, int32_t Cleared) {
+  return {Id, [M, I](R& Rec, TCatalogVarData& D) { D.SetIntegerWrittenAlways(&(Rec.*M)[I]); },
+          [M, I, Cleared](R& Rec) { (Rec.*M)[I] = Cleared; }, TFieldClear::Int(Cleared)};
+}
 template <class R, size_t N>
 TFieldDef<R> BoolAt(int32_t Id, std::array<bool, N> R::*M, size_t I, bool Default) {
   return {Id, [M, I, Default](R& Rec, TCatalogVarData& D) { D.SetBoolean(&(Rec.*M)[I], Default); },

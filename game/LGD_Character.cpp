@@ -1,12 +1,12 @@
 #include "game/LGD_Character.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "data/LD_Table.h"
 #include "game/LGD_Host.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
@@ -36,13 +36,6 @@ int32_t JumpUnits(int32_t Speed) { return BySpeed(Speed, 31); }
 
 namespace {
 using C = TLcfgCharacter;
-
-// An integer written unless it equals Default, but cleared to Clear: a missing chunk in a save
-// reads as the clear value.
-TFieldDef<C> IntClear(int32_t Id, int32_t C::*M, int32_t Default, int32_t ClearValue) {
-  return {Id, [M, Default](C& R, TCatalogVarData& D) { D.SetInteger(&(R.*M), Default); },
-          [M, ClearValue](C& R) { R.*M = ClearValue; }, TFieldClear::Int(ClearValue)};
-}
 }  // namespace
 
 TLcfgCharacter::TLcfgCharacter(int32_t Id) : TCatalogRecord(Id) { Clear(); }
@@ -50,9 +43,10 @@ TLcfgCharacter::TLcfgCharacter(int32_t Id) : TCatalogRecord(Id) { Clear(); }
 const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
   static const TFieldTable<C> Table = {
       BoolField(1, &C::Active, true),
-      IntClear(11, &C::MapId, INT_MAX, 0),
-      IntClear(12, &C::X, INT_MAX, 0),
-      IntClear(13, &C::Y, INT_MAX, 0),
+      // The place and the speed are written whatever they are.
+      lcffield::IntWrittenAlways<C>(11, &C::MapId, 0),
+      lcffield::IntWrittenAlways<C>(12, &C::X, 0),
+      lcffield::IntWrittenAlways<C>(13, &C::Y, 0),
       FixedField(21, &C::Facing, TDirection::Down),
       FixedField(22, &C::SpriteDirection, TDirection::Down),
       IntField(23, &C::Pattern, 1),
@@ -63,7 +57,7 @@ const TFieldTable<TLcfgCharacter>& TLcfgCharacter::Fields() {
       BoolField(34, &C::NoOverlap, false),
       FixedField(35, &C::AnimationType, uint8_t(TAnimationType::Walk)),
       BoolField(36, &C::FacingLocked, false),
-      IntClear(37, &C::Speed, INT_MAX, 3),
+      lcffield::IntWrittenAlways<C>(37, &C::Speed, 3),
       RecordField(41, &C::ForcedRoute),
       BoolField(42, &C::ForcedRouteActive, false),
       IntField(43, &C::ForcedRoutePosition, 0),

@@ -21,8 +21,6 @@ TObjectView<TLcfgPartyInfo> LcfgPartyInfo;
 
 namespace {
 
-constexpr int32_t AlwaysWritten = INT32_MAX;
-
 // Item kinds: 6 medicine, 7 skill book, 8 seed, 9 skill item, 10 switch.
 
 }  // namespace
@@ -73,11 +71,11 @@ void TLcfgPartyInfo::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) {
   switch (Id) {
     case 1:
       if (!Reading) FMemberCount = MemberCount();
-      D.SetInteger(&FMemberCount, AlwaysWritten);
+      D.SetIntegerWrittenAlways(&FMemberCount);
       return;
     case 11:
       if (!Reading) FItemCount = ItemEntryCount();
-      D.SetInteger(&FItemCount, AlwaysWritten);
+      D.SetIntegerWrittenAlways(&FItemCount);
       return;
     default:
       TCatalogRecord::DefineField(Id, D, Reading);

@@ -22,9 +22,6 @@ TObjectView<TLcfgPlayer> LcfgPlayer;
 
 namespace {
 
-// Integer chunks that are written whatever their value.
-constexpr int32_t AlwaysWritten = INT32_MAX;
-
 // Keeps the entries that both the count chunk and its block cover.
 template <class T>
 void Settle(std::vector<T>& Entries, int32_t Count) {
@@ -58,19 +55,18 @@ const TFieldTable<TLcfgPlayerItem>& TLcfgPlayerItem::Fields() {
       IntField(13, &R::CharsetTransparency, 0),
       StrField(21, &R::FaceFile, TEmpty::Skip),
       IntField(22, &R::FaceIndex, 0),
-      IntCleared<R>(31, &R::Level, AlwaysWritten, 1),
-      IntCleared<R>(32, &R::Exp, AlwaysWritten, 0),
-      // Cleared to 0 by Clear, but always written.
-      IntAt<R>(33, &R::Modifiers, 0, AlwaysWritten),
-      IntAt<R>(34, &R::Modifiers, 1, AlwaysWritten),
+      IntWrittenAlways<R>(31, &R::Level, 1),
+      IntWrittenAlways<R>(32, &R::Exp, 0),
+      IntAtWrittenAlways<R>(33, &R::Modifiers, 0, 0),
+      IntAtWrittenAlways<R>(34, &R::Modifiers, 1, 0),
       IntAt<R>(41, &R::Modifiers, 2, 0),
       IntAt<R>(42, &R::Modifiers, 3, 0),
       IntAt<R>(43, &R::Modifiers, 4, 0),
       IntAt<R>(44, &R::Modifiers, 5, 0),
       BlockField(52, &R::Skills),
       FixedField(61, &R::Equipment),
-      IntCleared<R>(71, &R::Hp, AlwaysWritten, 0),
-      IntCleared<R>(72, &R::Sp, AlwaysWritten, 0),
+      IntWrittenAlways<R>(71, &R::Hp, 0),
+      IntWrittenAlways<R>(72, &R::Sp, 0),
       FixedField(80, &R::BattleCommands, std::array<int32_t, 7>{-1, -1, -1, -1, -1, -1, -1}),
       BoolField(83, &R::CustomCommands, false),
       IntField(90, &R::ClassId, -1),
@@ -91,7 +87,7 @@ void TLcfgPlayerItem::DefineField(int32_t Id, TCatalogVarData& D, bool Reading) 
   switch (Id) {
     case 51:
       if (!Reading) FSkillCount = SkillCount();
-      D.SetInteger(&FSkillCount, AlwaysWritten);
+      D.SetIntegerWrittenAlways(&FSkillCount);
       return;
     case 81:
       if (!Reading) FStateCount = static_cast<int32_t>(FStates.size());

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "data/Edition.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Attrib.h"
 #include "data/LD_Battle.h"
 #include "data/LD_BattleMyCharacter.h"
+#include "data/LD_CBAData.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
@@ -20,6 +24,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
+#include "data/LD_Music.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
@@ -262,5 +267,61 @@ TEST(LcfDataBase, EveryRecordDescribesOnlyTheIdsItListsForTheWriter) {
     Tree.FindOrCreate(1);
     CheckListedIds(Tree, "map tree");
     CheckListedIds(Tree.StartPositions, "start positions");
+  }
+}
+
+// Every plain chunk of every record the database holds reads back as written (see
+// CheckEveryPlainValueReadsBack), with the tables in place that records written beside them
+// look at. Condition 1 is cleared otherwise than the other conditions, so both are checked.
+TEST(DataBaseRecords, EveryPlainValueReadsBackAsWritten) {
+  struct TKind {
+    const char* Name;
+    std::unique_ptr<TCatalogBaseItem> (*Make)();
+    // The counts of blocks and scripts, which the writer takes from them, with tests of their own.
+    std::vector<int32_t> Apart = {};
+  };
+  const TKind Kinds[] = {
+      {"actor", Fresh<TLcfPlayerItem>, {71, 73}},
+      {"actor's skill", Fresh<TLcfPlayerLearningItem>},
+      {"class", Fresh<TLcfJobItem>, {71, 73}},
+      {"class's skill", Fresh<TLcfJobLearningItem>},
+      {"skill", Fresh<TLcfSkillItem>, {41, 43}},
+      {"item", Fresh<TLcfItemItem>, {61, 63, 65, 72}},
+      {"battle data", Fresh<TLcfCBADataItem>},
+      {"enemy", Fresh<TLcfMonsterItem>, {31, 33}},
+      {"enemy action", Fresh<TLcfMonsterActItem>},
+      {"troop", Fresh<TLcfMonGroupItem>, {4}},
+      {"troop member", Fresh<TLcfMonGroupMonsterItem>},
+      {"troop page", Fresh<TLcfBattleEventPageItem>, {11}},
+      {"troop page trigger", Fresh<TLcfBattleEventTrigger>},
+      {"terrain", Fresh<TLcfGroundItem>},
+      {"attribute", Fresh<TLcfAttribItem>},
+      {"condition 1", Fresh<TLcfStatusItem, 1>},
+      {"condition 2", Fresh<TLcfStatusItem, 2>},
+      {"animation", Fresh<TLcfAnimationItem>},
+      {"animation timing", Fresh<TLcfAnimationTimingItem>},
+      {"animation pattern", Fresh<TLcfAnimationPatternItem>},
+      {"animation cell", Fresh<TLcfAnimationCellItem>},
+      {"tile set", Fresh<TLcfChipSetItem>},
+      {"switch", Fresh<TLcfSwitchItem>},
+      {"variable", Fresh<TLcfVariableItem>},
+      {"common event", Fresh<TLcfCommonEventItem>, {21}},
+      {"battler set", Fresh<TLcfAnimation2Item>},
+      {"battler set weapon", Fresh<TLcfCBAWeaponItem>},
+      {"battler set pose", Fresh<TLcfBattleMyCharacterItem>},
+      {"battle command", Fresh<TLcfBattleCMDItem>},
+      {"battle", Fresh<TLcfBattle>},
+      {"system", Fresh<TLcfSystem>, {21, 26}},
+      {"test player", Fresh<TLcfTestPlayerItem>},
+      {"sound", Fresh<TLcfSound>},
+      {"music", Fresh<TLcfMusic>},
+      {"vocabulary", Fresh<TLcfVocabulary>},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    const EditionGuard Running(E);
+    TLcfDataBase Db;
+    for (const TKind& K : Kinds)
+      CheckEveryPlainValueReadsBack(std::string(K.Name) + (E == TEdition::Prime ? ", older edition" : ""),
+                                    K.Make, K.Apart);
   }
 }

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,26 +34,6 @@ Bytes Unit(const Bytes& Chunks) { return Cat({Str("XOFEKJJRVL"), Chunks, {0x00}}
 void ReadUnit(TLcfMap& Map, const Bytes& B) {
   TByteReader R(B);
   Map.ReadUnit(R);
-}
-
-// Sets the field a descriptor places to V, or (Check) expects it to hold V.
-using TSetOrCheck = std::function<void(TCatalogVarData&, bool Check)>;
-template <class T>
-TSetOrCheck SetOrCheck(T V) {
-  return [V](TCatalogVarData& F, bool Check) {
-    T& Field = *static_cast<T*>(F.Data);
-    if (Check) {
-      EXPECT_EQ(Field, V);
-    } else {
-      Field = V;
-    }
-  };
-}
-
-// A record of class T, numbered 1 when it is numbered, at its defaults.
-template <class T>
-std::unique_ptr<TCatalogBaseItem> Cleared() {
-  return hand::Loaded<T>(hand::End);
 }
 
 }  // namespace
@@ -249,10 +227,8 @@ TEST(MapUnit, AnEventPagesActorReadsBackAsWritten) {
   }
 }
 
-// Every integer, boolean and string chunk of the records a map unit and the map tree hold, set
-// on its own to the value the writer leaves out, to the value an absent chunk reads as, or to an
-// edge of its range, reads back as written, and the record then writes the same bytes again:
-// the writer leaves a chunk out only at the value the reader puts in its place, by either route.
+// Every plain chunk of the records a map unit and the map tree hold reads back as written (see
+// CheckEveryPlainValueReadsBack).
 TEST(MapRecords, EveryPlainValueReadsBackAsWritten) {
   struct TKind {
     const char* Name;
@@ -262,58 +238,21 @@ TEST(MapRecords, EveryPlainValueReadsBackAsWritten) {
     std::vector<int32_t> Apart;
   };
   const TKind Kinds[] = {
-      {"map unit", [] { return Cleared<TLcfMap>(); }, {2, 3}},
-      {"event", [] { return Cleared<TLcfEventItem>(); }, {}},
-      {"event page", [] { return Cleared<TLcfEventPageItem>(); }, {51}},
-      {"page condition", [] { return Cleared<TLcfEventCondition>(); }, {}},
-      {"move route", [] { return Cleared<TLcfMoveRoute>(); }, {11}},
-      {"map tree entry", [] { return Cleared<TLcfMapTreeItem>(); }, {}},
-      {"encounter", [] { return Cleared<TLcfEncountItem>(); }, {}},
-      {"start positions", [] { return Cleared<TLcfMapStartPosition>(); }, {}},
-      {"music", [] { return Cleared<TLcfMusic>(); }, {}},
+      {"map unit", hand::Fresh<TLcfMap>, {2, 3}},
+      {"event", hand::Fresh<TLcfEventItem>, {}},
+      {"event page", hand::Fresh<TLcfEventPageItem>, {51}},
+      {"page condition", hand::Fresh<TLcfEventCondition>, {}},
+      {"move route", hand::Fresh<TLcfMoveRoute>, {11}},
+      {"map tree entry", hand::Fresh<TLcfMapTreeItem>, {}},
+      {"encounter", hand::Fresh<TLcfEncountItem>, {}},
+      {"start positions", hand::Fresh<TLcfMapStartPosition>, {}},
+      {"music", hand::Fresh<TLcfMusic>, {}},
   };
   for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
     const EditionGuard Running(E);
-    for (const TKind& K : Kinds) {
-      const std::unique_ptr<TCatalogBaseItem> Fresh = K.Make();
-      for (const int32_t Id : Fresh->FieldIds()) {
-        if (Fresh->Lacks(Id) || std::find(K.Apart.begin(), K.Apart.end(), Id) != K.Apart.end()) continue;
-        TCatalogVarData D;
-        Fresh->DefineField(Id, D, false);
-        // Each value as a setter of the field and a check of the field read back.
-        std::vector<std::pair<std::string, TSetOrCheck>> Values;
-        if (D.Kind == TFieldKind::Integer) {
-          std::vector<int32_t> Ints = {*static_cast<int32_t*>(D.Data), 0, 1, -1, INT32_MIN, INT32_MAX};
-          if (!D.WrittenAlways) Ints.push_back(D.IntegerDefault);
-          for (const int32_t V : Ints) Values.push_back({std::to_string(V), SetOrCheck(V)});
-        } else if (D.Kind == TFieldKind::Boolean) {
-          for (const bool V : {false, true}) Values.push_back({V ? "true" : "false", SetOrCheck(V)});
-        } else if (D.Kind == TFieldKind::String) {
-          for (const std::string& V : {std::string(), *static_cast<std::string*>(D.Data), std::string("x")})
-            Values.push_back({"\"" + V + "\"", SetOrCheck(V)});
-        }
-        for (const auto& [Name, Value] : Values) {
-          SCOPED_TRACE(std::string(K.Name) + " chunk " + std::to_string(Id) + " = " + Name +
-                       (E == TEdition::Prime ? ", older edition" : ""));
-          const std::unique_ptr<TCatalogBaseItem> Record = K.Make();
-          TCatalogVarData F;
-          Record->DefineField(Id, F, false);
-          Value(F, false);
-          // The writer that reaches fields in place and the one that asks DefineField agree.
-          const auto [Once, Asked] = hand::WrittenBothWays(*Record);
-          EXPECT_EQ(Once, Asked);
-          const std::unique_ptr<TCatalogBaseItem> Again = K.Make();
-          TByteReader R(Once);
-          Again->LoadFromStream(R);
-          TCatalogVarData A;
-          Again->DefineField(Id, A, false);
-          Value(A, true);
-          TByteWriter Twice;
-          Again->SaveToStream(Twice);
-          EXPECT_EQ(Once, Twice.Bytes());
-        }
-      }
-    }
+    for (const TKind& K : Kinds)
+      hand::CheckEveryPlainValueReadsBack(
+          std::string(K.Name) + (E == TEdition::Prime ? ", older edition" : ""), K.Make, K.Apart);
   }
 }
 

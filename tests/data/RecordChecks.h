@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -206,6 +209,74 @@ std::pair<Bytes, Bytes> WrittenBothWays(T& Object) {
     (ByDefine ? Out.second : Out.first) = W.Take();
   }
   return Out;
+}
+
+// Sets the field a descriptor places to V, or (Check) expects it to hold V.
+using TSetOrCheck = std::function<void(TCatalogVarData&, bool Check)>;
+template <class T>
+TSetOrCheck SetOrCheck(T V) {
+  return [V](TCatalogVarData& F, bool Check) {
+    T& Field = *static_cast<T*>(F.Data);
+    if (Check) {
+      EXPECT_EQ(Field, V);
+    } else {
+      Field = V;
+    }
+  };
+}
+
+// A record of class T numbered Id (when numbered) at its defaults, as a load starts from it.
+template <class T, int32_t Id = 1>
+std::unique_ptr<TCatalogBaseItem> Fresh() {
+  return Loaded<T>(End, Id);
+}
+
+// Every integer, boolean and string chunk of the records Make gives (each fresh, as a load
+// starts), set on its own to the value the writer leaves out, to the value an absent chunk reads
+// as, or to an edge of its range, reads back as written, and the record then writes the same
+// bytes again: the writer leaves a chunk out only at the value the reader puts in its place, by
+// either route. Ids in Apart (worked out from other chunks, or kept within a range when read)
+// have tests of their own.
+inline void CheckEveryPlainValueReadsBack(const std::string& Name,
+                                          const std::function<std::unique_ptr<TCatalogBaseItem>()>& Make,
+                                          const std::vector<int32_t>& Apart = {}) {
+  const std::unique_ptr<TCatalogBaseItem> Fresh = Make();
+  for (const int32_t Id : Fresh->FieldIds()) {
+    if (Fresh->Lacks(Id) || std::find(Apart.begin(), Apart.end(), Id) != Apart.end()) continue;
+    TCatalogVarData D;
+    Fresh->DefineField(Id, D, false);
+    // Each value as a setter of the field and a check of the field read back.
+    std::vector<std::pair<std::string, TSetOrCheck>> Values;
+    if (D.Kind == TFieldKind::Integer) {
+      std::vector<int32_t> Ints = {*static_cast<int32_t*>(D.Data), 0, 1, -1, INT32_MIN, INT32_MAX};
+      if (!D.WrittenAlways) Ints.push_back(D.IntegerDefault);
+      for (const int32_t V : Ints) Values.push_back({std::to_string(V), SetOrCheck(V)});
+    } else if (D.Kind == TFieldKind::Boolean) {
+      for (const bool V : {false, true}) Values.push_back({V ? "true" : "false", SetOrCheck(V)});
+    } else if (D.Kind == TFieldKind::String) {
+      for (const std::string& V : {std::string(), *static_cast<std::string*>(D.Data), std::string("x")})
+        Values.push_back({"\"" + V + "\"", SetOrCheck(V)});
+    }
+    for (const auto& [Value, SetOrCheckIt] : Values) {
+      SCOPED_TRACE(Name + " chunk " + std::to_string(Id) + " = " + Value);
+      const std::unique_ptr<TCatalogBaseItem> Record = Make();
+      TCatalogVarData F;
+      Record->DefineField(Id, F, false);
+      SetOrCheckIt(F, false);
+      // The writer that reaches fields in place and the one that asks DefineField agree.
+      const auto [Once, Asked] = WrittenBothWays(*Record);
+      EXPECT_EQ(Once, Asked);
+      const std::unique_ptr<TCatalogBaseItem> Again = Make();
+      TByteReader R(Once);
+      ASSERT_NO_THROW(Again->LoadFromStream(R));
+      TCatalogVarData A;
+      Again->DefineField(Id, A, false);
+      SetOrCheckIt(A, true);
+      TByteWriter Twice;
+      Again->SaveToStream(Twice);
+      EXPECT_EQ(Once, Twice.Bytes());
+    }
+  }
 }
 
 }  // namespace hand

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@
 #include "data/LD_Vocabulary.h"
 #include "data/Random.h"
 #include "game/LGD_CommonEvent.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -51,6 +53,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_ScriptData.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -1186,5 +1189,48 @@ TEST_F(SaveDataTest, EveryRecordWritesTheSameBytesInPlaceAsThroughDefineField) {
         EXPECT_EQ(InPlace, Asked) << Name << Where;
       }
     }
+  }
+}
+
+// Every plain chunk of every saved record reads back as written (see
+// CheckEveryPlainValueReadsBack), in a game whose database has the actor and the common event
+// the records look at, in both editions: a level, experience, HP or SP at the edge of 32 bits
+// is written like any other.
+TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
+  struct TKind {
+    const char* Name;
+    std::unique_ptr<TCatalogBaseItem> (*Make)();
+    // Counts and save counters the writer takes from the game, and values a load keeps within their range or
+    // looks up in the game (a level, a tile set, a picture), with tests of their own.
+    std::vector<int32_t> Apart = {};
+  };
+  const TKind Kinds[] = {
+      {"save header", hand::Fresh<TLcfgSaveHeader>},
+      {"saved system", hand::Fresh<TLcfgSystem>, {21, 31, 33}},
+      {"screen", hand::Fresh<TLcfgScreen>, {41, 42, 49}},
+      {"picture", hand::Fresh<TLcfgPictureItem>},
+      {"hero", hand::Fresh<TLcfgParty>, {11, 131, 132}},
+      {"vehicle", hand::Fresh<TLcfgShip>, {73, 74, 101, 111}},
+      {"party", hand::Fresh<TLcfgPartyInfo>, {1, 11}},
+      {"actor", hand::Fresh<TLcfgPlayerItem>, {31, 51, 81}},
+      {"saved map", hand::Fresh<TLcfgMap>, {5}},
+      {"map event", hand::Fresh<TLcfgEventItem>},
+      {"panorama", hand::Fresh<TLcfgPanorama>},
+      {"interpreter", hand::Fresh<TLcfgBaseScripter>},
+      {"interpreter frame", hand::Fresh<TLcfgScriptData>, {1, 21}},
+      {"teleport", hand::Fresh<TLcfgTeleportItem>},
+      {"saved common event", hand::Fresh<TLcfgCommonEventItem>},
+  };
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    TLcfDataBase Db;
+    LcfPlayer->SetCount(2);
+    LcfCommonEvent->SetCount(1);
+    Save->ResetAll();
+    WriteHeroMap();
+    PlaySome();
+    for (const TKind& K : Kinds)
+      hand::CheckEveryPlainValueReadsBack(
+          std::string(K.Name) + (E == TEdition::Prime ? ", older edition" : ""), K.Make, K.Apart);
   }
 }
