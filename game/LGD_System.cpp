@@ -154,6 +154,7 @@ void TLcfgSystem::Clear() {
 }
 
 void TLcfgSystem::LoadFromStream(TByteReader& Stream) {
+  FDroppedOverride.clear();
   FLoading = true;
   try {
     TCatalogRecord::LoadFromStream(Stream);
@@ -163,6 +164,7 @@ void TLcfgSystem::LoadFromStream(TByteReader& Stream) {
   }
   FLoading = false;
   SettleCounts();
+  DropMissingOverride();
   ReloadSystemGraphic();
   RefreshFace();
 }
@@ -241,6 +243,21 @@ void TLcfgSystem::SetSystemGraphic(const std::string& Name, int32_t BackgroundMo
     FontOverride = FontChoice;
   }
   ReloadSystemGraphic();
+}
+
+void TLcfgSystem::DropMissingOverride() {
+  // A save from an older version of the game may name a graphic the game no longer ships: the
+  // save stays playable with the database's look, as if the override had been cleared. Only what
+  // is missing is dropped; a file that is there but unreadable still fails the load.
+  if (SystemGraphicOverride.empty()) return;
+  std::string Path;
+  FindResourceFile(SystemGraphicOverride, "System", ImageExtensions, Path);
+  // A found path is absolute and built from a folder, so it is never the bare name.
+  if (Path != SystemGraphicOverride) return;
+  FDroppedOverride = SystemGraphicOverride;
+  SystemGraphicOverride.clear();
+  BackgroundModeOverride = 0;
+  FontOverride = 0;
 }
 
 void TLcfgSystem::ReloadSystemGraphic() {

@@ -185,6 +185,8 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   // system graphic.
   void SetSystemGraphic(const std::string& Name, int32_t BackgroundMode, int32_t FontChoice);
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
+  // The override's graphic name the last load found no file for and so dropped; empty when none.
+  const std::string& OverrideDroppedByLoad() const { return FDroppedOverride; }
 
   // Loads the face cell into the face sheet, or empties the sheet when no face is set. A face
   // file that cannot be read leaves the sheet empty.
@@ -291,6 +293,7 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   uint8_t GetTransition(int Slot) const;
   void SetTransition(int Slot, uint8_t Transition);
   void ReloadSystemGraphic();
+  void DropMissingOverride();
   void ReserveSound(int Slot);
   void CancelSound(int Slot);
   // Count chunks that disagree with their blocks are settled after a load.
@@ -305,6 +308,7 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   // Set while a load reads the chunks: its Clear leaves the graphic and the face to the load's end.
   bool FLoading = false;
+  std::string FDroppedOverride;
   // The pictures the system graphic holds, once loaded whole.
   struct TLoadedGraphics {
     TEdition Edition;

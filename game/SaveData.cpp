@@ -433,6 +433,12 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
   const std::string Name = File.Path.substr(File.Path.find_last_of("\\/") + 1);
   for (const int32_t Id : LcfgPartyInfo->LeftOutByLoad())
     SayOnce(Name + ": actor " + std::to_string(Id) + " is not in the database, left out of the party");
+  // ...and which names a system graphic the game folder no longer holds.
+  if (const std::string& Gone = LcfgSystem->OverrideDroppedByLoad(); !Gone.empty()) {
+    const std::string Written = platform::FileSystem::SjisToUtf8(Gone);
+    SayOnce(Name + ": system graphic \"" + (Written.empty() ? Gone : Written) +
+            "\" is not in the game, the database's is used");
+  }
 }
 
 void TLcfgSaveData::SwapSets() {

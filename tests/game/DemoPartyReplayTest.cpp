@@ -19,25 +19,34 @@ namespace {
 
 using namespace gametest;
 
-// The save as the game wrote it, with its party's member count and member block (chunk 109's
-// fields 1 and 2) naming the actors Ids.
-std::vector<uint8_t> WithMembers(const std::vector<uint8_t>& Save, const std::vector<uint16_t>& Ids) {
+// The save as the game wrote it, with the fields of its record Chunk changed by Edit.
+template <typename TEdit>
+std::vector<uint8_t> WithFields(const std::vector<uint8_t>& Save, uint32_t Chunk, TEdit Edit) {
   using namespace hand;
   Bytes Out(Save.begin(), Save.begin() + 1 + long(Save.at(0)));
   for (const auto& [Id, Body] : ChunksOf(Save)) {
-    if (Id != 109) {
+    if (Id != Chunk) {
       Out = Out + Blk(Id, Body);
       continue;
     }
-    TChunks Party = FieldsOf(Body);
-    Party[1] = V(uint32_t(Ids.size()));
-    Party[2].clear();
-    for (const uint16_t A : Ids) Party[2] = Party[2] + U16({A});
+    TChunks Fields = FieldsOf(Body);
+    Edit(Fields);
     Bytes Record;
-    for (const auto& [Field, Value] : Party) Record = Record + Blk(Field, Value);
+    for (const auto& [Field, Value] : Fields) Record = Record + Blk(Field, Value);
     Out = Out + Blk(Id, Record + End);
   }
   return Out;
+}
+
+// The save as the game wrote it, with its party's member count and member block (chunk 109's
+// fields 1 and 2) naming the actors Ids.
+std::vector<uint8_t> WithMembers(const std::vector<uint8_t>& Save, const std::vector<uint16_t>& Ids) {
+  return WithFields(Save, 109, [&](TChunks& Party) {
+    using namespace hand;
+    Party[1] = V(uint32_t(Ids.size()));
+    Party[2].clear();
+    for (const uint16_t A : Ids) Party[2] = Party[2] + U16({A});
+  });
 }
 
 void PutSave(const TReplayRun& Run, const std::vector<uint8_t>& Bytes) {
@@ -128,5 +137,34 @@ TEST(DemoPartyReplay, AnActorTheDatabaseLacksIsLeftOutOfTheLoadedPartyAndTheBatt
       fs::remove_all(Named.Dir);
       fs::remove_all(Kept.Dir);
     }
+  }
+}
+
+// A save from an older version of the game names a system graphic (with its own background mode
+// and font) that the game folder no longer holds: the save loads with the database's look, as if
+// the override had been cleared, and one line names the save and the graphic.
+TEST(DemoPartyReplay, ASystemGraphicTheGameNoLongerHoldsIsDroppedAtLoad) {
+  const std::string Line = "Save01.lsd: system graphic \"Gone\" is not in the game, the database's is used\n";
+  for (const TWay& Way : {NovaWay(), PrimeWay()}) {
+    SCOPED_TRACE(Way.Edition == TEdition::Prime ? "prime" : "nova");
+    testkit::TempDir Root;
+    TReplayRun Made(Root.Path(), "made", Way.Edition);
+    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
+    const std::vector<uint8_t> Save = Made.Save(1);
+    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    TReplayRun Named(Root.Path(), "named", Way.Edition), Kept(Root.Path(), "kept", Way.Edition);
+    PutSave(Kept, Save);
+    PutSave(Named, WithFields(Save, 101, [](TChunks& System) {
+              const std::string Gone = "Gone";
+              System[21] = hand::Bytes(Gone.begin(), Gone.end());
+              System[22] = hand::V(1);
+              System[23] = hand::V(1);
+            }));
+    ASSERT_EQ(Kept.Play(Way.IntoABattle, Way.BattleFrames), 0) << Kept.Err;
+    EXPECT_EQ(Kept.Err, "");
+    ASSERT_EQ(Named.Play(Way.IntoABattle, Way.BattleFrames), 0) << Named.Err;
+    EXPECT_EQ(Named.Err, Line);
+    for (const char* Shot : {"map", "battle", "after"})
+      EXPECT_TRUE(Named.Shot(Shot) == Kept.Shot(Shot)) << Shot << ": not the database's look";
   }
 }
