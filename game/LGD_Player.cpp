@@ -416,8 +416,10 @@ bool TLcfgPlayerItem::HasSkill(int32_t Id) const {
 // ---- the rest of the battler
 
 bool TLcfgPlayerItem::CanUseItem(int32_t ItemId) const {
-  if (ItemId == 0) return false;
-  const TLcfItemItem& Item = *LcfItem->ItemById(ItemId);
+  // As for the party: an item the database lacks is never usable.
+  const TLcfItemItem* Found = ItemId != 0 ? LcfItem->Find(ItemId) : nullptr;
+  if (!Found) return false;
+  const TLcfItemItem& Item = *Found;
   if (Item.Type() != TItemType::Medicine && !MayUse(Item)) return false;
   return LcfgPartyInfo->CanUseItem(ItemId);
 }

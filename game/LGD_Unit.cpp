@@ -528,8 +528,11 @@ int32_t TLcfgUnitItem::SkillCost(const TLcfSkillItem& Skill) const {
 }
 
 bool TLcfgUnitItem::CanUseSkill(int32_t SkillId) const {
-  if (SkillId == 0) return false;
-  const TLcfSkillItem& Skill = *LcfSkill->ItemById(SkillId);
+  // A skill the database lacks (one a save from an older version of the game still lists) is
+  // never usable.
+  const TLcfSkillItem* Found = SkillId != 0 ? LcfSkill->Find(SkillId) : nullptr;
+  if (!Found) return false;
+  const TLcfSkillItem& Skill = *Found;
   if (Sp < SkillCost(Skill)) return false;
   int32_t A = 11, S = 11;
   for (int32_t Id = 1; Id <= static_cast<int32_t>(States().size()); ++Id) {

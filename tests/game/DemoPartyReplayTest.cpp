@@ -19,23 +19,44 @@ namespace {
 
 using namespace gametest;
 
+// The save as the game wrote it, with the body of its chunk Chunk replaced by Edit(body).
+template <typename TEdit>
+std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& Save, uint32_t Chunk, TEdit Edit) {
+  using namespace hand;
+  Bytes Out(Save.begin(), Save.begin() + 1 + long(Save.at(0)));
+  for (const auto& [Id, Body] : ChunksOf(Save)) Out = Out + Blk(Id, Id == Chunk ? Edit(Body) : Body);
+  return Out;
+}
+
+hand::Bytes RecordOf(const TChunks& Fields) {
+  using namespace hand;
+  Bytes Record;
+  for (const auto& [Field, Value] : Fields) Record = Record + Blk(Field, Value);
+  return Record + End;
+}
+
 // The save as the game wrote it, with the fields of its record Chunk changed by Edit.
 template <typename TEdit>
 std::vector<uint8_t> WithFields(const std::vector<uint8_t>& Save, uint32_t Chunk, TEdit Edit) {
-  using namespace hand;
-  Bytes Out(Save.begin(), Save.begin() + 1 + long(Save.at(0)));
-  for (const auto& [Id, Body] : ChunksOf(Save)) {
-    if (Id != Chunk) {
-      Out = Out + Blk(Id, Body);
-      continue;
-    }
+  return WithChunk(Save, Chunk, [&](const hand::Bytes& Body) {
     TChunks Fields = FieldsOf(Body);
     Edit(Fields);
-    Bytes Record;
-    for (const auto& [Field, Value] : Fields) Record = Record + Blk(Field, Value);
-    Out = Out + Blk(Id, Record + End);
-  }
-  return Out;
+    return RecordOf(Fields);
+  });
+}
+
+// The save as the game wrote it, with the fields of its first actor (in chunk 108's list)
+// changed by Edit.
+template <typename TEdit>
+std::vector<uint8_t> WithFirstActor(const std::vector<uint8_t>& Save, TEdit Edit) {
+  return WithChunk(Save, 108, [&](const hand::Bytes& Body) {
+    std::vector<std::pair<uint32_t, hand::Bytes>> Actors;
+    for (auto [Id, Fields] : EntriesOf(Body)) {
+      if (Actors.empty()) Edit(Fields);
+      Actors.emplace_back(Id, RecordOf(Fields));
+    }
+    return hand::List(Actors);
+  });
 }
 
 // The save as the game wrote it, with its party's member count and member block (chunk 109's
@@ -68,6 +89,12 @@ struct TWay {
   // confirmed as it comes; "map" is captured before the encounter, "battle" in it.
   std::string IntoABattle;
   uint32_t BattleFrames;
+  // From the program's start: Continue, slot 1 loaded, the map shown from frame LoadedAt; and
+  // the same walk as IntoABattle, its battle's first command asked from frame FightAt.
+  std::string Loaded;
+  uint32_t LoadedAt;
+  std::string Walk;
+  uint32_t FightAt;
 };
 
 std::string Enters(uint32_t From, uint32_t To) {
@@ -83,11 +110,17 @@ TWay NovaWay() {
       Press(260, "Enter") + Hold(400, 436, "Up") + Hold(460, 528, "Right") + Press(640, "Escape");
   for (uint32_t K = 0; K < 4; ++K) Save += Press(690 + 10 * K, "Down");
   Save += Press(740, "Enter") + Press(840, "Enter");
-  return {TEdition::Nova, Save, 1000,
-          Press(260, "Down") + Press(270, "Enter") + Press(360, "Enter") + Hold(520, 568, "Down") +
-              Hold(580, 800, "Right") + Capture(780, "map") + Capture(900, "battle") + Enters(900, 3000) +
-              Capture(3100, "after"),
-          3200};
+  const std::string Loaded = Press(260, "Down") + Press(270, "Enter") + Press(360, "Enter");
+  const std::string Walk = Loaded + Hold(520, 568, "Down") + Hold(580, 800, "Right");
+  return {TEdition::Nova,
+          Save,
+          1000,
+          Walk + Capture(780, "map") + Capture(900, "battle") + Enters(900, 3000) + Capture(3100, "after"),
+          3200,
+          Loaded,
+          500,
+          Walk,
+          910};
 }
 
 TWay PrimeWay() {
@@ -97,14 +130,21 @@ TWay PrimeWay() {
   const std::string Save = Press(400, "Enter") + Press(540, "Right") + Press(560, "Enter") +
                            Press(620, "Enter") + Press(780, "Enter") + Press(820, "Up") +
                            Press(880, "Enter") + Press(980, "Enter");
-  std::string Play = Press(400, "Down") + Press(410, "Enter") + Press(500, "Enter") + Press(640, "Left");
+  const std::string Loaded = Press(400, "Down") + Press(410, "Enter") + Press(500, "Enter");
+  std::string Play = Loaded + Press(640, "Left");
   uint32_t F = 680;
   for (const auto& [Key, Steps] : {std::pair{"Up", 5}, {"Right", 1}, {"Up", 4}})
     for (int K = 0; K < Steps; ++K, F += 16) Play += Press(F, Key);
   for (int K = 0; K < 8; ++K, F += 60) Play += Press(F, K % 2 == 0 ? "Left" : "Right");
-  return {TEdition::Prime, Save, 1200,
+  return {TEdition::Prime,
+          Save,
+          1200,
           Play + Capture(1000, "map") + Capture(1250, "battle") + Enters(1260, 3400) + Capture(3500, "after"),
-          3600};
+          3600,
+          Loaded,
+          640,
+          Play,
+          1260};
 }
 
 }  // namespace
@@ -166,5 +206,57 @@ TEST(DemoPartyReplay, ASystemGraphicTheGameNoLongerHoldsIsDroppedAtLoad) {
     EXPECT_EQ(Named.Err, Line);
     for (const char* Shot : {"map", "battle", "after"})
       EXPECT_TRUE(Named.Shot(Shot) == Kept.Shot(Shot)) << Shot << ": not the database's look";
+  }
+}
+
+// A save from an older version of the game lists an item (first in the inventory) or a skill
+// (first of the first actor's) that the database no longer has. Chosen in the menu or in a
+// battle, it is refused as any item or skill that cannot be used: the game goes on.
+TEST(DemoPartyReplay, AnItemOrSkillTheDatabaseLacksIsRefusedWhereItIsChosen) {
+  const auto GoneItem = [](TChunks& Party) {
+    using namespace hand;
+    Party[11] = V(uint32_t(Party[12].size() / 2 + 1));
+    Party[12] = U16({777}) + Party[12];
+    Party[13] = Bytes{3} + Party[13];
+    Party[14] = Bytes{0} + Party[14];
+  };
+  const auto GoneSkill = [](TChunks& Actor) {
+    using namespace hand;
+    Actor[52] = U16({888}) + Actor[52];
+    Actor[51] = V(uint32_t(Actor[52].size() / 2));
+  };
+  struct TCase {
+    TEdition Edition;
+    bool Item;                      // else the skill
+    bool InBattle;                  // else in the menu, opened on the map
+    std::vector<const char*> Keys;  // one every 20 frames
+  };
+  const TCase Cases[] = {
+      {TEdition::Nova, false, false, {"Down", "Enter", "Enter", "Enter", "Enter"}},
+      {TEdition::Prime, false, false, {"Down", "Enter", "Enter", "Enter", "Enter"}},
+      {TEdition::Prime, true, true, {"Enter", "Down", "Down", "Down", "Enter", "Enter", "Enter", "Enter"}},
+      {TEdition::Prime, false, true, {"Enter", "Down", "Enter", "Enter", "Enter", "Enter"}},
+  };
+  for (const TWay& Way : {NovaWay(), PrimeWay()}) {
+    testkit::TempDir Root;
+    TReplayRun Made(Root.Path(), "made", Way.Edition);
+    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
+    const std::vector<uint8_t> Save = Made.Save(1);
+    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    for (const TCase& C : Cases) {
+      if (C.Edition != Way.Edition) continue;
+      SCOPED_TRACE(testing::Message()
+                   << (Way.Edition == TEdition::Prime ? "prime" : "nova") << ", "
+                   << (C.Item ? "item" : "skill") << (C.InBattle ? " in a battle" : " in the menu"));
+      TReplayRun Run(Root.Path(), "run", Way.Edition);
+      PutSave(Run, C.Item ? WithFields(Save, 109, GoneItem) : WithFirstActor(Save, GoneSkill));
+      std::string Script = C.InBattle ? Way.Walk : Way.Loaded + Press(Way.LoadedAt, "Escape");
+      uint32_t F = (C.InBattle ? Way.FightAt : Way.LoadedAt + 40);
+      for (const char* Key : C.Keys) Script += Press(F += 20, Key);
+      EXPECT_EQ(Run.Play(Script + Capture(F + 100, "end"), F + 150), 0) << Run.Err;
+      EXPECT_EQ(Run.Err, "");
+      EXPECT_TRUE(Run.Captured("end")) << "the game ended before its last frame";
+      fs::remove_all(Run.Dir);
+    }
   }
 }
