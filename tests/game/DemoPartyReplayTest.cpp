@@ -147,6 +147,17 @@ TWay PrimeWay() {
           1260};
 }
 
+// The save the game makes of itself on the way Way gives, which the tests rewrite; empty, with the
+// failure said, when the game saved nothing.
+std::vector<uint8_t> SaveMadeByTheGame(const testkit::TempDir& Root, const TWay& Way) {
+  TReplayRun Made(Root.Path(), "made", Way.Edition);
+  const int Status = Made.Play(Way.ToTheSave, Way.SaveFrames);
+  EXPECT_EQ(Status, 0) << Made.Err;
+  std::vector<uint8_t> Save = Status == 0 ? Made.Save(1) : std::vector<uint8_t>{};
+  EXPECT_FALSE(Save.empty()) << "the game saved nothing";
+  return Save;
+}
+
 }  // namespace
 
 TEST(DemoPartyReplay, AnActorTheDatabaseLacksIsLeftOutOfTheLoadedPartyAndTheBattleIsFoughtWithout) {
@@ -157,10 +168,8 @@ TEST(DemoPartyReplay, AnActorTheDatabaseLacksIsLeftOutOfTheLoadedPartyAndTheBatt
   const TCase Cases[] = {{{1, 9999}, {1}}, {{9999}, {}}, {{9999, 1}, {1}}};
   for (const TWay& Way : {NovaWay(), PrimeWay()}) {
     testkit::TempDir Root;
-    TReplayRun Made(Root.Path(), "made", Way.Edition);
-    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
-    const std::vector<uint8_t> Save = Made.Save(1);
-    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    const std::vector<uint8_t> Save = SaveMadeByTheGame(Root, Way);
+    ASSERT_FALSE(Save.empty());
     for (const TCase& C : Cases) {
       SCOPED_TRACE(testing::Message() << (Way.Edition == TEdition::Prime ? "prime" : "nova") << ", "
                                       << C.Named.size() << " named, " << C.Kept.size() << " kept");
@@ -188,10 +197,8 @@ TEST(DemoPartyReplay, ASystemGraphicTheGameNoLongerHoldsIsDroppedAtLoad) {
   for (const TWay& Way : {NovaWay(), PrimeWay()}) {
     SCOPED_TRACE(Way.Edition == TEdition::Prime ? "prime" : "nova");
     testkit::TempDir Root;
-    TReplayRun Made(Root.Path(), "made", Way.Edition);
-    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
-    const std::vector<uint8_t> Save = Made.Save(1);
-    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    const std::vector<uint8_t> Save = SaveMadeByTheGame(Root, Way);
+    ASSERT_FALSE(Save.empty());
     TReplayRun Named(Root.Path(), "named", Way.Edition), Kept(Root.Path(), "kept", Way.Edition);
     PutSave(Kept, Save);
     PutSave(Named, WithFields(Save, 101, [](TChunks& System) {
@@ -239,10 +246,8 @@ TEST(DemoPartyReplay, AnItemOrSkillTheDatabaseLacksIsRefusedWhereItIsChosen) {
   };
   for (const TWay& Way : {NovaWay(), PrimeWay()}) {
     testkit::TempDir Root;
-    TReplayRun Made(Root.Path(), "made", Way.Edition);
-    ASSERT_EQ(Made.Play(Way.ToTheSave, Way.SaveFrames), 0) << Made.Err;
-    const std::vector<uint8_t> Save = Made.Save(1);
-    ASSERT_FALSE(Save.empty()) << "the game saved nothing";
+    const std::vector<uint8_t> Save = SaveMadeByTheGame(Root, Way);
+    ASSERT_FALSE(Save.empty());
     for (const TCase& C : Cases) {
       if (C.Edition != Way.Edition) continue;
       SCOPED_TRACE(testing::Message()
