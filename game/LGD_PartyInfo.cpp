@@ -13,6 +13,7 @@
 #include "game/LGD_Host.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 #include "media/AuroraBoard.h"
 
 using namespace lcffield;
@@ -116,6 +117,7 @@ void TLcfgPartyInfo::SettleCounts() {
   std::erase_if(FMembers, [this](uint16_t Id) {
     if (IsKnownActor(Id)) return false;
     FLeftOut.push_back(Id);
+    NoteLoadFallback("actor " + std::to_string(Id) + " is not in the database, left out of the party");
     return true;
   });
   FMembers.resize(std::min(FMembers.size(), static_cast<size_t>(MaxMembers)));

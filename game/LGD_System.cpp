@@ -7,6 +7,7 @@
 #include "data/LD_Resource.h"
 #include "data/LD_System.h"
 #include "data/LD_Table.h"
+#include "game/LoadNotes.h"
 #include "media/AuroraDraw.h"
 #include "media/ChoraleProcs.h"
 
@@ -255,6 +256,8 @@ void TLcfgSystem::DropMissingOverride() {
   // A found path is absolute and built from a folder, so it is never the bare name.
   if (Path != SystemGraphicOverride) return;
   FDroppedOverride = SystemGraphicOverride;
+  NoteLoadFallback("system graphic \"" + NameForLine(SystemGraphicOverride) +
+                   "\" is not in the game, the database's is used");
   SystemGraphicOverride.clear();
   BackgroundModeOverride = 0;
   FontOverride = 0;

@@ -37,6 +37,7 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "game/LoadNotes.h"
 #include "media/AuroraDraw.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -414,6 +415,7 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
   NoteEventLinks();
   SwapSets();
   ResetAll();
+  ClearLoadNotes();
   FActorsAsReset = true;
   try {
     ParseDataFile(File.Path, Bytes, Magic, nullptr, [&] {
@@ -425,20 +427,15 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
     FActorsAsReset = false;
   } catch (...) {
     FActorsAsReset = false;
+    ClearLoadNotes();
     const std::exception_ptr Error = std::current_exception();
     RestoreAfterFailedLoad(MapSaveCount);
     std::rethrow_exception(Error);
   }
-  // The game maker learns which save names an actor the database no longer has.
+  // The game maker learns what the save names that the game no longer has, and what took its place.
   const std::string Name = File.Path.substr(File.Path.find_last_of("\\/") + 1);
-  for (const int32_t Id : LcfgPartyInfo->LeftOutByLoad())
-    SayOnce(Name + ": actor " + std::to_string(Id) + " is not in the database, left out of the party");
-  // ...and which names a system graphic the game folder no longer holds.
-  if (const std::string& Gone = LcfgSystem->OverrideDroppedByLoad(); !Gone.empty()) {
-    const std::string Written = platform::FileSystem::SjisToUtf8(Gone);
-    SayOnce(Name + ": system graphic \"" + (Written.empty() ? Gone : Written) +
-            "\" is not in the game, the database's is used");
-  }
+  for (const std::string& Note : LoadNotes()) SayOnce(Name + ": " + Note);
+  ClearLoadNotes();
 }
 
 void TLcfgSaveData::SwapSets() {

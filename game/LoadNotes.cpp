@@ -1,0 +1,25 @@
+#include "game/LoadNotes.h"
+
+#include <utility>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+std::vector<std::string>& Notes() {
+  static std::vector<std::string> List;
+  return List;
+}
+
+}  // namespace
+
+void NoteLoadFallback(std::string What) { Notes().push_back(std::move(What)); }
+
+const std::vector<std::string>& LoadNotes() { return Notes(); }
+
+void ClearLoadNotes() { Notes().clear(); }
+
+std::string NameForLine(const std::string& Name) {
+  const std::string Written = platform::FileSystem::SjisToUtf8(Name);
+  return Written.empty() ? Name : Written;
+}
