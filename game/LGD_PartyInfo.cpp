@@ -137,7 +137,8 @@ void TLcfgPartyInfo::SettleCounts() {
   size_t Held = 0;
   for (size_t K = 0; K < Items; ++K) {
     if (!LcfItem->Find(FItemIds[K])) {
-      NoteLoadFallback("item " + std::to_string(FItemIds[K]) + " is not in the database, left out of the inventory");
+      NoteLoadFallback("item " + std::to_string(FItemIds[K]) +
+                       " is not in the database, left out of the inventory");
       continue;
     }
     FItemIds[Held] = FItemIds[K];

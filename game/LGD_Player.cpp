@@ -129,7 +129,8 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
 void TLcfgPlayerItem::FallBackForWhatTheDatabaseLacks() {
   std::erase_if(Skills, [](uint16_t Skill) {
     if (LcfSkill->Find(Skill)) return false;
-    NoteLoadFallback("skill " + std::to_string(Skill) + " is not in the database, left out of the skills learned");
+    NoteLoadFallback("skill " + std::to_string(Skill) +
+                     " is not in the database, left out of the skills learned");
     return true;
   });
   FSkillCount = SkillCount();
@@ -141,7 +142,8 @@ void TLcfgPlayerItem::FallBackForWhatTheDatabaseLacks() {
   // The older edition reads no class and no battle commands from a save.
   if (PrimeRules()) return;
   if (ClassId != -1 && ClassId != 0 && !LcfJob->Find(ClassId)) {
-    NoteLoadFallback("class " + std::to_string(ClassId) + " is not in the database, the database actor's class is used");
+    NoteLoadFallback("class " + std::to_string(ClassId) +
+                     " is not in the database, the database actor's class is used");
     ClassId = -1;
   }
   if (!CustomCommands) return;

@@ -279,7 +279,8 @@ TEST_P(DemoSystemGraphicLoad, AGraphicTheGameNoLongerHoldsIsDroppedAtLoad) {
     EXPECT_TRUE(Named.Shot(Shot) == Kept.Shot(Shot)) << Shot << ": not the database's look";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, DemoSystemGraphicLoad, testing::Values(TEdition::Nova, TEdition::Prime),
+INSTANTIATE_TEST_SUITE_P(BothEditions, DemoSystemGraphicLoad,
+                         testing::Values(TEdition::Nova, TEdition::Prime),
                          [](const testing::TestParamInfo<TEdition>& I) { return EditionName(I.param); });
 
 // A save from an older version of the game lists an item (first in the inventory) or a skill
@@ -322,8 +323,9 @@ TEST_P(DemoLackedChoice, AnItemOrSkillTheDatabaseLacksIsRefusedWhereItIsChosen) 
   uint32_t F = (C.InBattle ? Way.FightAt : Way.LoadedAt + 40);
   for (const char* Key : C.Keys) Script += Press(F += 20, Key);
   EXPECT_EQ(Run.Play(Script + Capture(F + 100, "end"), F + 150), 0) << Run.Err;
-  EXPECT_EQ(Run.Err, C.Item ? "Save01.lsd: item 777 is not in the database, left out of the inventory\n"
-                            : "Save01.lsd: skill 888 is not in the database, left out of the skills learned\n");
+  EXPECT_EQ(Run.Err, C.Item
+                         ? "Save01.lsd: item 777 is not in the database, left out of the inventory\n"
+                         : "Save01.lsd: skill 888 is not in the database, left out of the skills learned\n");
   EXPECT_TRUE(Run.Captured("end")) << "the game ended before its last frame";
   EXPECT_FALSE(OneColour(Run.Shot("end"))) << "a blank screen";
 }
