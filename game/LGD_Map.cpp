@@ -201,7 +201,8 @@ void TLcfgMap::LookUpChipSet() { FChipSet = DataBasePresent() ? LcfChipSet->Item
 void TLcfgMap::DropMissingChipSet() {
   // A tile set taken out of the database since the save: the map is drawn and walked with its own.
   if (ChipSetOverride == 0 || !LcfChipSet.IsPublished() || LcfChipSet->Find(ChipSetOverride)) return;
-  NoteLoadFallback("tile set " + std::to_string(ChipSetOverride) + " is not in the database, the map's is used");
+  NoteLoadFallback("tile set " + std::to_string(ChipSetOverride) +
+                   " is not in the database, the map's is used");
   ChipSetOverride = 0;
 }
 

@@ -15,7 +15,6 @@
 #include "data/LD_System.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Host.h"
-#include "game/LoadNotes.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_PartyInfo.h"
@@ -25,6 +24,7 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "game/LoadNotes.h"
 #include "media/MultiInput.h"
 
 TObjectView<TLcfgParty> LcfgParty;
@@ -78,7 +78,8 @@ void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   if (MapId == 0) return;
   // Nothing can stand in for the hero's place: a map or a position the game no longer has refuses
   // the load.
-  if (!LcfMapTree->Find(MapId)) throw ELoadRefused("map " + std::to_string(MapId) + " is not in the map tree");
+  if (!LcfMapTree->Find(MapId))
+    throw ELoadRefused("map " + std::to_string(MapId) + " is not in the map tree");
   LcfgMap->SetupMap(false);
   if (!LcfgMap->IsOnMap(X, Y))
     throw ELoadRefused("the hero's position (" + std::to_string(X) + ", " + std::to_string(Y) +

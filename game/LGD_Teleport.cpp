@@ -27,9 +27,7 @@ int32_t TLcfgTeleportItem::ArrivalMap() const {
   return Entry && Entry->Kind == TLcfMapTreeItem::KindArea ? Entry->ParentId : MapId;
 }
 
-bool TLcfgTeleportItem::CanPerform() const {
-  return LcfgHost().CanPlaceHeroAt(ArrivalMap(), X, Y);
-}
+bool TLcfgTeleportItem::CanPerform() const { return LcfgHost().CanPlaceHeroAt(ArrivalMap(), X, Y); }
 
 void TLcfgTeleportItem::Perform() const {
   TLcfgHost& Host = LcfgHost();
@@ -77,7 +75,8 @@ void TLcfgTeleport::DropUnreachable() {
 
 std::string HeroPlaceFault(int32_t MapId, int32_t X, int32_t Y, bool& Read) {
   Read = false;
-  if (MapId <= 0 || !LcfMapTree->Find(MapId)) return "map " + std::to_string(MapId) + " is not in the map tree";
+  if (MapId <= 0 || !LcfMapTree->Find(MapId))
+    return "map " + std::to_string(MapId) + " is not in the map tree";
   const auto Outside = [&](const TLcfMap& Map) -> std::string {
     Read = true;
     const bool OnMap = (Map.HorizontalLoop() || (X >= 0 && X < Map.Width)) &&
