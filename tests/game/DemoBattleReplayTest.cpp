@@ -237,7 +237,9 @@ TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) 
   EXPECT_EQ(BackdropPixels(Shots / "fight.png", Run.Dir / "game", 0, 40, 60, 160), 60 * 120)
       << "the battle's meadow";
   // The message window's blue where the map's grass shows once it is closed.
-  const auto Blue = [&](const char* Shot) { return BluePixels(Shots / (std::string(Shot) + ".png"), 0, 160, 320, 240); };
+  const auto Blue = [&](const char* Shot) {
+    return BluePixels(Shots / (std::string(Shot) + ".png"), 0, 160, 320, 240);
+  };
   EXPECT_GT(Blue("woken"), 320 * 80 * 3 / 4) << "the defeat case's message";
   EXPECT_LT(Blue("closed"), 320 * 80 / 10);
   EXPECT_LT(Blue("pressed-on"), 320 * 80 / 10) << "no message: the crystal did not start again";
@@ -250,7 +252,8 @@ TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) 
   // Woken on the lake's sand, facing the water.
   const TChunks Location = gametest::FieldsOf(gametest::ChunksOf(Run.Save(1)).at(104));
   EXPECT_EQ(FieldInt(Location, 0x0B), demo::FieldMapId);
-  EXPECT_EQ(std::pair(FieldInt(Location, 0x0C), FieldInt(Location, 0x0D)), std::pair(demo::WakeX, demo::WakeY));
+  EXPECT_EQ(std::pair(FieldInt(Location, 0x0C), FieldInt(Location, 0x0D)),
+            std::pair(demo::WakeX, demo::WakeY));
   EXPECT_EQ(FieldInt(Location, 0x15), 0) << "facing up, over the lake";
 }
 
