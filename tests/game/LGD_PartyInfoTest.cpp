@@ -384,6 +384,9 @@ TEST_F(PartyTest, ALoadLeavesOutWhatTheDatabaseLacksWithANote) {
         EXPECT_EQ(Party->GetItemUses(1), 1) << "the use counter moved with its item";
       }
       EXPECT_EQ(LoadNotes(), C.Notes);
+      // Joining takes each actor once too.
+      Party->AddMember(C.Members.front());
+      EXPECT_EQ(Party->MemberCount(), static_cast<int32_t>(C.Members.size()));
     }
   }
   ClearLoadNotes();
