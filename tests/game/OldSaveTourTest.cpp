@@ -70,7 +70,8 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint
 }
 
 // The save with its first actor's record changed by Edit.
-std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> FirstActor(std::function<void(TChunks&)> Edit) {
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> FirstActor(
+    std::function<void(TChunks&)> Edit) {
   return [=](const std::vector<uint8_t>& Save) { return WithFirstActor(Save, Edit); };
 }
 
@@ -122,20 +123,33 @@ std::vector<TRow> Rows() {
          A[51] = V(uint32_t(A[52].size() / 2));
        }),
        TOutcome::FallsBack, "skill 888 is not in the database, left out of the skills learned"},
-      {"EquippedItem", Both, FirstActor([](TChunks& A) { A[61] = U16({999, 0, 0, 0, 0}); }), TOutcome::FallsBack,
-       "item 999 is not in the database, left out of the equipment"},
-      {"Class", {TEdition::Nova}, FirstActor([](TChunks& A) { A[90] = V(77); }), TOutcome::FallsBack,
+      {"EquippedItem", Both, FirstActor([](TChunks& A) {
+         A[61] = U16({999, 0, 0, 0, 0});
+       }),
+       TOutcome::FallsBack, "item 999 is not in the database, left out of the equipment"},
+      {"Class",
+       {TEdition::Nova},
+       FirstActor([](TChunks& A) { A[90] = V(77); }),
+       TOutcome::FallsBack,
        "class 77 is not in the database, the database actor's class is used"},
-      {"BattleCommands", {TEdition::Nova}, FirstActor([](TChunks& A) {
+      {"BattleCommands",
+       {TEdition::Nova},
+       FirstActor([](TChunks& A) {
          A[80] = S32({1, 50, 0, -1, -1, -1, -1});
          A[83] = Bytes{1};
        }),
-       TOutcome::FallsBack, "battle command 50 is not in the database, the database's commands are used"},
-      {"PartyMemberTwice", Both, [](const std::vector<uint8_t>& Save) { return WithMembers(Save, {1, 1}); },
+       TOutcome::FallsBack,
+       "battle command 50 is not in the database, the database's commands are used"},
+      {"PartyMemberTwice", Both,
+       [](const std::vector<uint8_t>& Save) {
+         return WithMembers(Save, {1, 1});
+       },
        TOutcome::FallsBack, "actor 1 is in the party more than once, kept once"},
       // The deleted actor's own record is still in the actor list: only the database tells it is gone.
       {"DeletedActorWithItsRecord", Both,
-       [](const std::vector<uint8_t>& Save) { return WithMembers(WithActorRecord(Save, 9999), {1, 9999}); },
+       [](const std::vector<uint8_t>& Save) {
+         return WithMembers(WithActorRecord(Save, 9999), {1, 9999});
+       },
        TOutcome::FallsBack, "actor 9999 is not in the database, left out of the party"},
   };
   return R;
