@@ -124,6 +124,8 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
 
  private:
   void LookUpChipSet();
+  // Clears a loaded panorama override whose image the game no longer holds.
+  void DropMissingPanorama();
   void GenerateDungeon();
   const TLcfChipSetItem* FChipSet = nullptr;
   TLcfChipSetGraphic FChipSetGraphic;

@@ -250,11 +250,7 @@ void TLcfgSystem::DropMissingOverride() {
   // A save from an older version of the game may name a graphic the game no longer ships: the
   // save stays playable with the database's look, as if the override had been cleared. Only what
   // is missing is dropped; a file that is there but unreadable still fails the load.
-  if (SystemGraphicOverride.empty()) return;
-  std::string Path;
-  FindResourceFile(SystemGraphicOverride, "System", ImageExtensions, Path);
-  // A found path is absolute and built from a folder, so it is never the bare name.
-  if (Path != SystemGraphicOverride) return;
+  if (!GameLacksImage(SystemGraphicOverride, "System")) return;
   FDroppedOverride = SystemGraphicOverride;
   NoteLoadFallback("system graphic \"" + NameForLine(SystemGraphicOverride) +
                    "\" is not in the game, the database's is used");

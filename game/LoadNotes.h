@@ -15,6 +15,10 @@ void NoteLoadFallback(std::string What);
 const std::vector<std::string>& LoadNotes();
 void ClearLoadNotes();
 
+// True when Name is set and neither the game folder nor the runtime package holds an image of
+// that name in Folder ("CharSet", "Picture", ...): what a save names there is gone from the game.
+bool GameLacksImage(const std::string& Name, const std::string& Folder);
+
 // A name from the game's files as a line on stderr shows it: Shift-JIS read as UTF-8 where it
 // can be, else the bytes as they are (the line itself shows control bytes escaped).
 std::string NameForLine(const std::string& Name);

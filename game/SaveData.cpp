@@ -311,7 +311,8 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
       break;
     // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama,
     // whose image is loaded after the last chunk.
-    case 114:  // one common event entry per database common event
+    case 114:  // one common event entry per database common event, and none for another
+      LcfgCommonEvent->DropUnknown();
       LcfgCommonEvent->EnsureAll();
       break;
     default:
@@ -327,6 +328,11 @@ void TLcfgSaveData::AfterLoad() {
   // The hero shows the leader of the party as loaded, however the hero's, the actors' and the
   // party's chunks were ordered, or when one is missing: each refreshes it from what is read so far.
   if (LcfgParty->MapId != 0) LcfgParty->RefreshGraphic();
+  // The running events of a save from an older version of the game, on the map and database
+  // as they are now.
+  LcfgScripter->DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I) LcfgCommonEvent->Items(I)->Scripter.DropWhatTheGameLacks();
 }
 
 void TLcfgSaveData::PrepareSave() {
