@@ -128,7 +128,8 @@ void TLcfgMap::DropMissingPanorama() {
   // A panorama an event set in an older version of the game that no longer ships it: the map
   // shows its own, as if the override had never been made.
   if (!GameLacksImage(PanoramaOverride, "Panorama")) return;
-  NoteLoadFallback("panorama \"" + NameForLine(PanoramaOverride) + "\" is not in the game, the map's is used");
+  NoteLoadFallback("panorama \"" + NameForLine(PanoramaOverride) +
+                   "\" is not in the game, the map's is used");
   PanoramaOverride.clear();
   OverrideLoopsH = OverrideLoopsV = OverrideScrollsH = OverrideScrollsV = false;
   OverrideSpeedH = OverrideSpeedV = 0;

@@ -331,8 +331,10 @@ void TLcfgSaveData::AfterLoad() {
   // The running events of a save from an older version of the game, on the map and database
   // as they are now.
   LcfgScripter->DropWhatTheGameLacks();
-  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I) LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
-  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I) LcfgCommonEvent->Items(I)->Scripter.DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
+    LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I)
+    LcfgCommonEvent->Items(I)->Scripter.DropWhatTheGameLacks();
 }
 
 void TLcfgSaveData::PrepareSave() {

@@ -51,7 +51,8 @@ class OldSaveNamesTest : public ::testing::TestWithParam<TEdition> {
     platform::Registry::SetStoreFolder((Dir.Path() / "store").string());
     SetGameFolder((Dir.Path() / "Game").string() + "/");
     const auto Blank = [](int, int) { return uint8_t(1); };
-    for (const char* Sheet : {"Hero", "Page", "Kept"}) testkit::WriteGameImage(Dir, "CharSet", Sheet, 288, 256, Blank);
+    for (const char* Sheet : {"Hero", "Page", "Kept"})
+      testkit::WriteGameImage(Dir, "CharSet", Sheet, 288, 256, Blank);
     testkit::WriteGameImage(Dir, "Picture", "Kept", 8, 8, Blank);
     testkit::WriteGameImage(Dir, "Panorama", "Kept", 32, 32, Blank);
     LcfChipSet->SetCount(1);
@@ -119,7 +120,8 @@ TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneIt
        [] { return LcfgPicture->GetItem(3).FileName; }, "",
        "picture 3 \"Gone\" is not in the game, it is not shown"},
       {"panorama", [](const std::string& N) { LcfgMap->PanoramaOverride = N; },
-       [] { return LcfgMap->GetPanoramaName(); }, "", "panorama \"Gone\" is not in the game, the map's is used"},
+       [] { return LcfgMap->GetPanoramaName(); }, "",
+       "panorama \"Gone\" is not in the game, the map's is used"},
       {"event", [](const std::string& N) { LcfgMap->Events.Items(0)->SpriteFile = N; },
        [] {
          const TLcfgEventItem& E = *LcfgMap->Events.Items(0);
@@ -130,9 +132,11 @@ TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneIt
        [] { return LcfgPlayer->GetById(1)->GetCharsetFile() + " " + LcfgParty->SpriteFile; }, "Hero Hero",
        "actor 1's walking graphic \"Gone\" is not in the game, the database's is used"},
       {"boat", [](const std::string& N) { LcfgBoat->GraphicOverride = N; },
-       [] { return LcfgBoat->GraphicOverride; }, "", "boat graphic \"Gone\" is not in the game, the database's is used"},
+       [] { return LcfgBoat->GraphicOverride; }, "",
+       "boat graphic \"Gone\" is not in the game, the database's is used"},
       {"ship", [](const std::string& N) { LcfgShip->GraphicOverride = N; },
-       [] { return LcfgShip->GraphicOverride; }, "", "ship graphic \"Gone\" is not in the game, the database's is used"},
+       [] { return LcfgShip->GraphicOverride; }, "",
+       "ship graphic \"Gone\" is not in the game, the database's is used"},
       {"airship", [](const std::string& N) { LcfgAirship->GraphicOverride = N; },
        [] { return LcfgAirship->GraphicOverride; }, "",
        "airship graphic \"Gone\" is not in the game, the database's is used"},
@@ -197,12 +201,17 @@ TEST_P(OldSaveNamesTest, RunningEventsDropWhatTheGameLacksWithOneNoteEach) {
        }},
       {"a call of a common event the database lacks, in the map interpreter",
        [] {
-         LcfgScripter->PushFrame(0, Script({{CmdCallCommonEvent, 0, {9}}, {CmdCallEvent, 0, {0, 8}},
-                                            {CmdCallEvent, 0, {0, 1}}, {CmdCallEvent, 0, {1, 10005, 9}}}));
+         LcfgScripter->PushFrame(0, Script({{CmdCallCommonEvent, 0, {9}},
+                                            {CmdCallEvent, 0, {0, 8}},
+                                            {CmdCallEvent, 0, {0, 1}},
+                                            {CmdCallEvent, 0, {1, 10005, 9}}}));
        },
-       Prime ? Notes{"a running event calls common event 8, which is not in the database: the call is passed over"}
-             : Notes{"a running event calls common event 9, which is not in the database: the call is passed over",
-                     "a running event calls common event 8, which is not in the database: the call is passed over"},
+       Prime ? Notes{"a running event calls common event 8, which is not in the database: the call is passed "
+                     "over"}
+             : Notes{"a running event calls common event 9, which is not in the database: the call is passed "
+                     "over",
+                     "a running event calls common event 8, which is not in the database: the call is passed "
+                     "over"},
        [&] {
          // The older edition has no command 1005: it passes it over as it is.
          EXPECT_EQ(CodeAt(*LcfgScripter, 0), Prime ? CmdCallCommonEvent : CmdComment);
