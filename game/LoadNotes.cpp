@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/LD_Folder.h"
 #include "data/LD_Resource.h"
 #include "platform/FileSystem.h"
 
@@ -26,7 +27,8 @@ std::string NameForLine(const std::string& Name) {
 }
 
 bool GameLacksImage(const std::string& Name, const std::string& Folder) {
-  if (Name.empty()) return false;
+  // A record read on its own, outside any game, has nothing to miss.
+  if (Name.empty() || GameFolder.empty()) return false;
   std::string Path;
   FindResourceFile(Name, Folder, ImageExtensions, Path);
   // A found path is absolute and built from a folder, so it is never the bare name.

@@ -311,8 +311,7 @@ void TLcfgSaveData::AfterChunk(int32_t Id) {
       break;
     // 104: the hero sets its map up itself; 111: the map state reconfigures the panorama,
     // whose image is loaded after the last chunk.
-    case 114:  // one common event entry per database common event, and none for another
-      LcfgCommonEvent->DropUnknown();
+    case 114:  // one common event entry per database common event
       LcfgCommonEvent->EnsureAll();
       break;
     default:
@@ -328,8 +327,10 @@ void TLcfgSaveData::AfterLoad() {
   // The hero shows the leader of the party as loaded, however the hero's, the actors' and the
   // party's chunks were ordered, or when one is missing: each refreshes it from what is read so far.
   if (LcfgParty->MapId != 0) LcfgParty->RefreshGraphic();
-  // The running events of a save from an older version of the game, on the map and database
-  // as they are now.
+}
+
+void TLcfgSaveData::DropWhatTheGameLacks() {
+  LcfgCommonEvent->DropUnknown();
   LcfgScripter->DropWhatTheGameLacks();
   for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
     LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
@@ -429,6 +430,7 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
     ParseDataFile(File.Path, Bytes, Magic, nullptr, [&] {
       TByteReader Stream(Bytes);
       ReadStream(Stream);
+      DropWhatTheGameLacks();
       // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
       if (LcfgParty->MapId == 0) throw EReadError();
     });

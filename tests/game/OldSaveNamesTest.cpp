@@ -88,6 +88,7 @@ class OldSaveNamesTest : public ::testing::TestWithParam<TEdition> {
     LcfgSaveData->ResetAll();
     TByteReader In(Out.Bytes());
     LcfgSaveData->ReadStream(In);
+    LcfgSaveData->DropWhatTheGameLacks();
     Made = LoadNotes();
     ClearLoadNotes();
     return Out.Bytes();
