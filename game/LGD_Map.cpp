@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "data/Edition.h"
@@ -117,6 +118,7 @@ void TLcfgMap::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   if (!FromSave) Events = std::move(Fresh);
   if (LcfMap->Loaded()) {
+    DropMissingChipSet();
     LookUpChipSet();
     if (ChipSetOverride != 0) SetChipSet(ChipSetOverride);
   }
@@ -207,6 +209,14 @@ int32_t TLcfgMap::ChipSetId() const {
 }
 
 void TLcfgMap::LookUpChipSet() { FChipSet = DataBasePresent() ? LcfChipSet->ItemById(ChipSetId()) : nullptr; }
+
+void TLcfgMap::DropMissingChipSet() {
+  // A tile set taken out of the database since the save: the map is drawn and walked with its own.
+  if (ChipSetOverride == 0 || !LcfChipSet.IsPublished() || LcfChipSet->Find(ChipSetOverride)) return;
+  NoteLoadFallback("tile set " + std::to_string(ChipSetOverride) +
+                   " is not in the database, the map's is used");
+  ChipSetOverride = 0;
+}
 
 void TLcfgMap::SetChipSet(int32_t Id) {
   ChipSetOverride = Id;

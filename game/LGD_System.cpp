@@ -147,6 +147,7 @@ void TLcfgSystem::Clear() {
   FSwitchCount = 0;
   FVariableCount = 0;
   BattleTerrainId = 0;
+  FDroppedBattleBackground = false;
   ReserveSystemSounds();
   // A load reads the graphic and the face once, after its fields are in.
   if (FLoading) return;
@@ -166,6 +167,7 @@ void TLcfgSystem::LoadFromStream(TByteReader& Stream) {
   FLoading = false;
   SettleCounts();
   DropMissingOverride();
+  DropMissingBattleBackground();
   ReloadSystemGraphic();
   RefreshFace();
 }
@@ -257,6 +259,16 @@ void TLcfgSystem::DropMissingOverride() {
   SystemGraphicOverride.clear();
   BackgroundModeOverride = 0;
   FontOverride = 0;
+}
+
+void TLcfgSystem::DropMissingBattleBackground() {
+  // A backdrop the game no longer ships would end the next battle fought on it.
+  if (!GameLacksImage(BattleBackground, "Backdrop")) return;
+  NoteLoadFallback("battle background \"" + NameForLine(BattleBackground) +
+                   "\" is not in the game, the map's is used");
+  BattleBackground.clear();
+  BattleTerrainId = 0;
+  FDroppedBattleBackground = true;
 }
 
 void TLcfgSystem::ReloadSystemGraphic() {
