@@ -592,7 +592,8 @@ TEST(BattlePlay, TheThirdWonEncounterLiftsThePartyALevelAndSaysSo) {
     }
     if (Fight <= size_t(Fights) && LcfMessageWindow && LcfMessageWindow->IsVisible())
       for (int L = 0; L < LcfMessageWindow->LineCount(); ++L)
-        if (std::find(Lines[Fight].begin(), Lines[Fight].end(), LcfMessageWindow->Line(L)) == Lines[Fight].end())
+        if (std::find(Lines[Fight].begin(), Lines[Fight].end(), LcfMessageWindow->Line(L)) ==
+            Lines[Fight].end())
           Lines[Fight].push_back(LcfMessageWindow->Line(L));
     if (F % 16 == 0 && Fighting) R.B.App().KeyEvent(platform::vk::Return, true);
     if (F % 16 == 3) R.B.App().KeyEvent(platform::vk::Return, false);
