@@ -21,7 +21,7 @@ constexpr int FaceSize = 48;
 using TPage = std::array<const char*, TLcfNameInputWindow::PageCells>;
 
 // Row by row, ten cells each; nullptr is an absent cell.
-constexpr TPage NormalPage = {"A ", "B", "C", "D", "E", "F", "G",      "H",     "I",      "J",  //
+constexpr TPage NormalPage = {"A",  "B", "C", "D", "E", "F", "G",      "H",     "I",      "J",  //
                               "K",  "L", "M", "N", "O", "P", "Q",      "R",     "S",      "T",  //
                               "U",  "V", "W", "X", "Y", "Z", " ",      " ",     " ",      " ",  //
                               "a",  "b", "c", "d", "e", "f", "g",      "h",     "i",      "j",  //
