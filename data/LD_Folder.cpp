@@ -73,7 +73,8 @@ std::string OwnNameOf(const std::string& Folder) {
     Written = platform::FileSystem::PathAsWritten(Folder);
   }
   std::error_code Ec;
-  std::string Where = std::filesystem::absolute(Written.empty() ? "." : Written, Ec).lexically_normal().string();
+  std::string Where =
+      std::filesystem::absolute(Written.empty() ? "." : Written, Ec).lexically_normal().string();
   while (Where.size() > 1 && Where.back() == '/') Where.pop_back();
   const std::string Name = Where.substr(Where.rfind('/') + 1);
   return !Ec && NamesAFolderOfItsOwn({Name}) ? Name : NamelessGameFolder;

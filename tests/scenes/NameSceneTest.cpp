@@ -149,11 +149,11 @@ TEST_F(NameSceneTest, ANameTypedLetterByLetterIsTheActorsName) {
     EditionGuard Guard(E);
     SCOPED_TRACE(E == TEdition::Nova ? "newer edition" : "older edition");
     Start("Alex", false);
-    const int Keys[] = {vk::Return,                                  // "A" in the first cell
-                        vk::Down,   vk::Down,  vk::Down,  vk::Right, vk::Right, vk::Right,
-                        vk::Return,                                  // "d"
-                        vk::Left,   vk::Left,  vk::Left,  vk::Return,  // "a"
-                        vk::Up,     vk::Up,    vk::Up,    vk::Up,    vk::Left,  // "< Ok >"
+    const int Keys[] = {vk::Return,  // "A" in the first cell
+                        vk::Down,   vk::Down, vk::Down, vk::Right,  vk::Right, vk::Right,
+                        vk::Return,                                            // "d"
+                        vk::Left,   vk::Left, vk::Left, vk::Return,            // "a"
+                        vk::Up,     vk::Up,   vk::Up,   vk::Up,     vk::Left,  // "< Ok >"
                         vk::Return};
     for (const int Key : Keys) Step(Key);
     EXPECT_FALSE(Scene.Started()) << "left";
@@ -170,8 +170,8 @@ TEST_F(NameSceneTest, EveryCellTypesOneCharacter) {
       for (int Column = 0; Column < TLcfNameInputWindow::ColumnCount; ++Column) {
         const char* Cell = TLcfNameInputWindow::Cell(Page, Column, Row);
         if (!Cell || Cell[0] == '<') continue;
-        SCOPED_TRACE(testing::Message() << "page " << Page << ", " << Column << "," << Row << ": \"" << Cell
-                                        << "\"");
+        SCOPED_TRACE(testing::Message()
+                     << "page " << Page << ", " << Column << "," << Row << ": \"" << Cell << "\"");
         const std::string Text = Cell;
         const bool Glyph = Text.size() == 2 && Text[0] == '$' && std::isalpha(uint8_t(Text[1]));
         EXPECT_TRUE(Text.size() == 1 || Glyph);
