@@ -206,8 +206,9 @@ TEST_F(BattleWindowFlowTest, TheEnemiesGoOnWhileThePartyFlees) {
       EXPECT_EQ(Scene->Phase(), Flee ? TBattlePhase::Escaping : TBattlePhase::GaugesRunning);
       Side.Ready = Scene->ReadyQueue;
       for (const TLcfgUnitItem* U : Side.Ready)
-        Side.Actions.insert(Side.Actions.end(), {int32_t(uint8_t(U->Action.Kind)), int32_t(uint8_t(U->Action.TargetKind)),
-                                                 U->Action.TargetIndex});
+        Side.Actions.insert(Side.Actions.end(),
+                            {int32_t(uint8_t(U->Action.Kind)), int32_t(uint8_t(U->Action.TargetKind)),
+                             U->Action.TargetIndex});
       Side.NextDraw = Random(1 << 30);
       return Side;
     };
