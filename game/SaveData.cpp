@@ -327,6 +327,9 @@ void TLcfgSaveData::AfterLoad() {
   // The hero shows the leader of the party as loaded, however the hero's, the actors' and the
   // party's chunks were ordered, or when one is missing: each refreshes it from what is read so far.
   if (LcfgParty->MapId != 0) LcfgParty->RefreshGraphic();
+  // A battle background the game no longer has gives way to the one the hero's map position gives,
+  // as a map change would set it: known once the hero's chunk is read, wherever it stands.
+  if (LcfgSystem->BattleBackgroundDroppedByLoad() && LcfgParty->MapId != 0) LcfgParty->ApplyMapTreeBackdrop();
 }
 
 void TLcfgSaveData::PrepareSave() {
@@ -419,8 +422,14 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
   FActorsAsReset = true;
   try {
     ParseDataFile(File.Path, Bytes, Magic, nullptr, [&] {
-      TByteReader Stream(Bytes);
-      ReadStream(Stream);
+      try {
+        TByteReader Stream(Bytes);
+        ReadStream(Stream);
+      } catch (ELoadRefused& Refused) {
+        // The refusal says what the save names that the game lacks, after the save's own path.
+        NameDataFile(Refused, File.Path, Refused.Why());
+        throw;
+      }
       // A hero on no map leaves nothing to play: the save is as damaged as one that cannot be read.
       if (LcfgParty->MapId == 0) throw EReadError();
     });
