@@ -124,6 +124,15 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
   FSkillCount = SkillCount();
   FStateCount = static_cast<int32_t>(FStates.size());
   Level = std::clamp(Level, 1, LevelCap);
+  // A walking graphic an older version of the game gave the actor and no longer ships: the
+  // actor walks as the database draws it.
+  if (GameLacksImage(CharsetFile, "CharSet")) {
+    NoteLoadFallback("actor " + std::to_string(Id()) + "'s walking graphic \"" + NameForLine(CharsetFile) +
+                     "\" is not in the game, the database's is used");
+    CharsetFile.clear();
+    CharsetIndex = 0;
+    CharsetTransparency = 0;
+  }
 }
 
 void TLcfgPlayerItem::FallBackForWhatTheDatabaseLacks() {
