@@ -7,6 +7,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/LoadNotes.h"
 
 TObjectView<TLcfgShip> LcfgBoat([] { return new TLcfgShip(TLcfgShip::Boat); });
@@ -58,11 +59,18 @@ void TLcfgShip::Clear() {
 void TLcfgShip::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   Kind = FKind;
+  static const char* const Names[] = {"boat", "ship", "airship"};
+  const char* Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
+  // A place on a map an older version of the game had, or far off a map since made smaller: the
+  // vehicle would be drawn, boarded and moved there. It is taken off the maps, as one never placed.
+  bool Read = false;
+  if (const std::string Fault = MapId != 0 ? HeroPlaceFault(MapId, X, Y, Read) : std::string(); !Fault.empty()) {
+    NoteLoadFallback(std::string(Name) + ": " + Fault + ", taken off the maps");
+    MapId = X = Y = 0;
+  }
   // A graphic an event gave the vehicle in an older version of the game that no longer ships it:
   // the vehicle looks as the database draws it.
   if (GameLacksImage(GraphicOverride, "CharSet")) {
-    static const char* const Names[] = {"boat", "ship", "airship"};
-    const char* Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
     NoteLoadFallback(std::string(Name) + " graphic \"" + NameForLine(GraphicOverride) +
                      "\" is not in the game, the database's is used");
     GraphicOverride.clear();

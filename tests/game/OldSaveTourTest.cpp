@@ -30,6 +30,9 @@ enum class TOutcome {
   FallsBack,
   // Is not loaded; one line: "Save not loaded: " + the save's path + ": " + Line.
   Refused,
+  // Loads as it is, without a line: what it names is only ever looked for, and found missing
+  // it does nothing.
+  Loads,
 };
 
 struct TRow {
@@ -137,6 +140,30 @@ std::vector<TRow> Rows() {
        }),
        TOutcome::FallsBack,
        "battle command 50 is not in the database, the database's commands are used"},
+      // Condition 99 at three turns; every condition before it clear.
+      {"Condition", Both, FirstActor([](TChunks& A) {
+         Bytes States(2 * 99, 0);
+         States[2 * 98] = 3;
+         A[81] = V(99);
+         A[82] = States;
+       }),
+       TOutcome::Loads, ""},
+      {"BattlerAnimationSet",
+       {TEdition::Nova},
+       FirstActor([](TChunks& A) { A[96] = V(77); }),
+       TOutcome::Loads, ""},
+      {"BoatOnAMapTheTreeLacks", Both, SetFields(105, {{11, V(99)}, {12, V(3)}, {13, V(4)}}),
+       TOutcome::FallsBack, "boat: map 99 is not in the map tree, taken off the maps"},
+      {"ShipFarOffTheHerosMap",
+       {TEdition::Nova},
+       SetFields(106, {{11, V(2)}, {12, V(9999)}, {13, V(9999)}}),
+       TOutcome::FallsBack,
+       "ship: (9999, 9999) is outside map 2, taken off the maps"},
+      {"AirshipFarOffTheHerosMap",
+       {TEdition::Prime},
+       SetFields(107, {{11, V(1)}, {12, V(9999)}, {13, V(9999)}}),
+       TOutcome::FallsBack,
+       "airship: (9999, 9999) is outside map 1, taken off the maps"},
       {"PartyMemberTwice", Both,
        [](const std::vector<uint8_t>& Save) {
          return WithMembers(Save, {1, 1});
@@ -234,8 +261,8 @@ TEST_P(OldSaveTour, NothingTheSaveNamesEndsTheGame) {
   const TTour Tour = TourOf(Way);
   ASSERT_EQ(Run.Play(Tour.Script, Tour.Frames), 0) << Run.Err;
   EXPECT_TRUE(Run.Captured("end")) << "the game ended before its last frame";
-  if (Row.Outcome == TOutcome::FallsBack) {
-    EXPECT_EQ(Run.Err, "Save01.lsd: " + Row.Line + "\n");
+  if (Row.Outcome != TOutcome::Refused) {
+    EXPECT_EQ(Run.Err, Row.Outcome == TOutcome::Loads ? "" : "Save01.lsd: " + Row.Line + "\n");
     EXPECT_NE(Run.Shot("battle"), Run.Shot("map")) << "no battle";
     EXPECT_NE(Run.Shot("menu"), Run.Shot("fled")) << "no menu";
   } else {
