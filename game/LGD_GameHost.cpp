@@ -14,6 +14,11 @@ void TLcfgGameHost::HeroLeavesVehicle() { LcfgParty->ForceLeaveVehicle(); }
 
 void TLcfgGameHost::PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) { LcfgParty->SetPosition(MapId, X, Y); }
 
+bool TLcfgGameHost::CanPlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) {
+  bool Read = false;
+  return HeroPlaceFault(MapId, X, Y, Read).empty() && Read;
+}
+
 void TLcfgGameHost::TurnHero(TDirection Direction) {
   LcfgParty->Facing = LcfgParty->SpriteDirection = Direction;
 }

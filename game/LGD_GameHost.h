@@ -12,6 +12,7 @@ class TLcfgGameHost : public TLcfgHost {
   void RefreshHero() override;
   void HeroLeavesVehicle() override;
   void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override;
+  bool CanPlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override;
   void TurnHero(TDirection Direction) override;
   void RefreshEvents() override;
   int32_t TeleportCount() override;

@@ -167,6 +167,9 @@ class TLcfgHost {
   // included (each nothing).
   virtual void HeroLeavesVehicle() {}
   virtual void PlaceHeroAt(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/) {}
+  // Whether the hero can stand at (X, Y) of the map: the map is in the tree, its file reads and
+  // the place lies on it (true).
+  virtual bool CanPlaceHeroAt(int32_t /*MapId*/, int32_t /*X*/, int32_t /*Y*/) { return true; }
   virtual void TurnHero(TDirection /*Direction*/) {}
   // Every map event chooses its page again (nothing).
   virtual void RefreshEvents() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "data/Edition.h"
@@ -17,6 +18,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
+#include "game/LoadNotes.h"
 
 TObjectView<TLcfgMap> LcfgMap;
 
@@ -116,6 +118,7 @@ void TLcfgMap::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   if (!FromSave) Events = std::move(Fresh);
   if (LcfMap->Loaded()) {
+    DropMissingChipSet();
     LookUpChipSet();
     if (ChipSetOverride != 0) SetChipSet(ChipSetOverride);
   }
@@ -194,6 +197,14 @@ int32_t TLcfgMap::ChipSetId() const {
 }
 
 void TLcfgMap::LookUpChipSet() { FChipSet = DataBasePresent() ? LcfChipSet->ItemById(ChipSetId()) : nullptr; }
+
+void TLcfgMap::DropMissingChipSet() {
+  // A tile set taken out of the database since the save: the map is drawn and walked with its own.
+  if (ChipSetOverride == 0 || !LcfChipSet.IsPublished() || LcfChipSet->Find(ChipSetOverride)) return;
+  NoteLoadFallback("tile set " + std::to_string(ChipSetOverride) +
+                   " is not in the database, the map's is used");
+  ChipSetOverride = 0;
+}
 
 void TLcfgMap::SetChipSet(int32_t Id) {
   ChipSetOverride = Id;

@@ -124,6 +124,8 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
 
  private:
   void LookUpChipSet();
+  // A load's tile set override the database no longer holds is dropped, with a note.
+  void DropMissingChipSet();
   void GenerateDungeon();
   const TLcfChipSetItem* FChipSet = nullptr;
   TLcfChipSetGraphic FChipSetGraphic;

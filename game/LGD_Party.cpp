@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "data/CatalogStream.h"
 #include "data/Edition.h"
@@ -23,6 +24,7 @@
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
+#include "game/LoadNotes.h"
 #include "media/MultiInput.h"
 
 TObjectView<TLcfgParty> LcfgParty;
@@ -74,9 +76,14 @@ void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   // A hero on no map (the game at the title, kept to go back to) has no map to prepare; a loaded
   // save must have one, which loading the slot checks.
   if (MapId == 0) return;
-  // A map the game does not have: the record is damaged.
-  if (!LcfMapTree->Find(MapId)) throw EReadError();
+  // Nothing can stand in for the hero's place: a map or a position the game no longer has refuses
+  // the load.
+  if (!LcfMapTree->Find(MapId))
+    throw ELoadRefused("map " + std::to_string(MapId) + " is not in the map tree");
   LcfgMap->SetupMap(false);
+  if (!LcfgMap->IsOnMap(X, Y))
+    throw ELoadRefused("the hero's position (" + std::to_string(X) + ", " + std::to_string(Y) +
+                       ") is outside map " + std::to_string(MapId));
 }
 
 void TLcfgParty::SaveToStream(TByteWriter& Stream) {
@@ -156,8 +163,12 @@ void TLcfgParty::ApplyMapTreeSettings() {
   if (const TLcfMapTreeItem* E =
           Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.SavePermission; }))
     LcfgSystem->SavingAllowed = E->SavePermission == 1;
+  ApplyMapTreeBackdrop();
+}
+
+void TLcfgParty::ApplyMapTreeBackdrop() {
   if (const TLcfMapTreeItem* E =
-          Tree.Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.BackdropKind; })) {
+          LcfMapTree->Deciding(MapId, [](const TLcfMapTreeItem& I) { return I.BackdropKind; })) {
     LcfgSystem->BattleBackground.clear();
     LcfgSystem->BattleTerrainId = 0;
     if (E->BackdropKind == 2) LcfgSystem->BattleBackground = E->Backdrop;

@@ -72,6 +72,10 @@ class TLcfgParty : public TCatalogRecord<TLcfgParty, TLcfgCharacter> {
   // below 200R, x 1.5 from there.
   static double PrimeEncounterChance(int32_t Counter, int32_t Rate);
 
+  // The battle background the map tree gives the hero's map, set as arriving there sets it; left
+  // as it is when no entry up the tree decides it.
+  void ApplyMapTreeBackdrop();
+
  private:
   void ApplyMapTreeSettings();
   void MovePan();

@@ -187,6 +187,9 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
   // The override's graphic name the last load found no file for and so dropped; empty when none.
   const std::string& OverrideDroppedByLoad() const { return FDroppedOverride; }
+  // Whether the last load found no file for the saved battle background and so emptied it, for
+  // the hero's map position to give it once the hero is read.
+  bool BattleBackgroundDroppedByLoad() const { return FDroppedBattleBackground; }
 
   // Loads the face cell into the face sheet, or empties the sheet when no face is set. A face
   // file that cannot be read leaves the sheet empty.
@@ -294,6 +297,7 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   void SetTransition(int Slot, uint8_t Transition);
   void ReloadSystemGraphic();
   void DropMissingOverride();
+  void DropMissingBattleBackground();
   void ReserveSound(int Slot);
   void CancelSound(int Slot);
   // Count chunks that disagree with their blocks are settled after a load.
@@ -309,6 +313,7 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   // Set while a load reads the chunks: its Clear leaves the graphic and the face to the load's end.
   bool FLoading = false;
   std::string FDroppedOverride;
+  bool FDroppedBattleBackground = false;
   // The pictures the system graphic holds, once loaded whole.
   struct TLoadedGraphics {
     TEdition Edition;

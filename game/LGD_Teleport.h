@@ -2,6 +2,7 @@
 // entry of id 0, which always exists. Saved as one list of the save file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "data/Catalog.h"
 #include "data/ObjectView.h"
@@ -19,6 +20,11 @@ class TLcfgTeleportItem : public TCatalogRecord<TLcfgTeleportItem> {
   // Takes the hero there: off any vehicle, onto the map (an area's parent map for an area), facing
   // down; the arrival switch turned ON; the event pages refreshed.
   void Perform() const;
+  // The map Perform places the hero on: the parent map of an area, else the target's own.
+  int32_t ArrivalMap() const;
+  // Whether the hero can be taken there now (a save from an older version of the game, or an
+  // event, may name a map or a place the game no longer has): asked where the target is chosen.
+  bool CanPerform() const;
 
   static const TFieldTable<TLcfgTeleportItem>& Fields();
 };
@@ -31,7 +37,8 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
 
   // Empty but for a cleared escape target.
   void Reset();
-  // A load that brings no escape target gets a cleared one.
+  // A load that brings no escape target gets a cleared one. A target on a map the tree lacks, or
+  // off its map, is left out with a note (the escape target cleared).
   void LoadFromStream(TByteReader& Stream) override;
 
   // The first entry; id 0 in every list this object keeps.
@@ -43,7 +50,15 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
   TLcfgTeleportItem* SetTarget(int32_t MapId, int32_t X, int32_t Y, bool SwitchOnArrival, int32_t SwitchId);
   // Frees the entry of that map; the others keep their ids.
   void Remove(int32_t MapId) { TCatalog::Remove(MapId); }
+
+ private:
+  void DropUnreachable();
 };
+
+// Why the hero cannot stand at (X, Y) of map MapId: the map tree lacks the map, or the place lies
+// off it; empty when it can. Read tells whether the map's file was read to know; a map whose file
+// cannot be read gives an empty answer with Read false.
+std::string HeroPlaceFault(int32_t MapId, int32_t X, int32_t Y, bool& Read);
 
 // The one teleport list, owned by the save data; a new game's list before it is made.
 extern TObjectView<TLcfgTeleport> LcfgTeleport;

@@ -4,7 +4,10 @@
 // succeeds; a load that fails says none of them, since its own error says why.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "data/CatalogStream.h"
 
 // Notes What ("battle background \"X\" is not in the game, the map's is used") for the load that
 // is reading now. Outside a load it is kept for the next one only if that one does not start by
@@ -14,6 +17,17 @@ void NoteLoadFallback(std::string What);
 // The notes since the last ClearLoadNotes, in the order they were made.
 const std::vector<std::string>& LoadNotes();
 void ClearLoadNotes();
+
+// What a save names that nothing can stand in for (the hero's map taken out of the tree): the
+// load is refused with the read error, and the line that says so names the save and Why.
+class ELoadRefused : public EReadError {
+ public:
+  explicit ELoadRefused(std::string Why) : FWhy(std::move(Why)) {}
+  const std::string& Why() const { return FWhy; }
+
+ private:
+  std::string FWhy;
+};
 
 // A name from the game's files as a line on stderr shows it: Shift-JIS read as UTF-8 where it
 // can be, else the bytes as they are (the line itself shows control bytes escaped).

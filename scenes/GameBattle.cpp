@@ -180,17 +180,22 @@ void TLcfBattleScene::ResetFrameTiming() { AuroraDraw->ResetTiming(); }
 
 void TLcfBattleScene::Wait(int32_t Minimum, int32_t Maximum) {
   ResetFrameTiming();
+  // Each frame takes its own keys before it runs, as every other loop of the battle does: the
+  // press that started the wait was the caller's frame's and acts only there.
+  auto Work = [this] { FrameUpdate(); };
+  TFrameStep Frame;
+  Frame.PollInput = true;
+  Frame.Work = TFrameWork(Work);
   for (int32_t I = 0; I < Maximum; ++I) {
-    FrameUpdate();
-    StepFrame(TFrameStep());
+    StepFrame(Frame);
     if (I + 1 >= Minimum && (Held(InputDecision) || Held(InputShift))) break;
-    if (InputUpdate) InputUpdate();
   }
-  while (Held(InputCancel)) {
+  for (;;) {
+    if (InputUpdate) InputUpdate();
+    if (!Held(InputCancel)) break;
     Holding = true;
     FrameUpdate();
     StepFrame(TFrameStep());
-    if (InputUpdate) InputUpdate();
   }
   Holding = false;
   UpdateTwice();
@@ -509,8 +514,7 @@ void TLcfBattleScene::EndCommandInput() {
 // ---- active time
 
 void TLcfBattleScene::UpdateActiveTime() {
-  // A fleeing party takes no more commands: nobody's gauge fills and no command window opens.
-  if (EndState != TEndState::Running || FPhase == TBattlePhase::Escaping || AllHelpless()) return;
+  if (EndState != TEndState::Running || AllHelpless()) return;
   TLcfBattleStatusWindow& Status = *FStatusWindow;
   const int L = WindowLayout();
   if (L > 0 && Status.CursorShown && Status.Active) HighlightCursorMember();
@@ -522,7 +526,9 @@ void TLcfBattleScene::UpdateActiveTime() {
   if (Status.PartyCommandRequest && FPhase != TBattlePhase::PartyCommand) return;
   FillGauges();
   if (FPhase == TBattlePhase::GaugesRunning && InputQueue[0] >= 0) DropActorsThatCannotAct();
-  if (FChoosing) return;
+  // The gauges run on while the party flees (the enemies keep choosing their actions, and their
+  // draws their order), but a fleeing party takes no more commands: no command window opens.
+  if (FChoosing || FPhase == TBattlePhase::Escaping) return;
   if (L > 0)
     SelectActorForInput();
   else if (FActorCommandWindow->Active)

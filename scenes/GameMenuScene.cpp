@@ -479,6 +479,8 @@ void TLcfMenuScene::UseSkillByType() {
     case TSkillType::Teleport:
       return OpenTeleportList();
     case TSkillType::Escape:
+      // An escape target the game no longer has (a save's, or an event's) leads nowhere.
+      if (!LcfgTeleport->EscapeTarget()->CanPerform()) return PlaySystemSound(TSystemSound::Buzzer);
       PlayPrimeSkillSound(*Skill);
       PayCost();
       return LeaveByTeleport(0);
@@ -501,6 +503,8 @@ void TLcfMenuScene::PlayPrimeSkillSound(const TLcfSkillItem& Skill) {
 void TLcfMenuScene::UpdateTeleport() {
   FTeleportWindow.Update();
   if (Pressed(InputDecision) && FTeleportWindow.ItemCount > 0) {
+    const TLcfgTeleportItem* Target = LcfgTeleport->GetByIndex(FTeleportWindow.CursorIndex + 1);
+    if (!Target || !Target->CanPerform()) return PlaySystemSound(TSystemSound::Buzzer);
     if (const TLcfSkillItem* Skill = SkillRecord(FChosenSkill)) LcfgSystem->PlaySound(Skill->Sound);
     PayCost();
     LeaveByTeleport(FTeleportWindow.CursorIndex + 1);

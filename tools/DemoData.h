@@ -19,6 +19,9 @@ inline constexpr int VictoriesVariable = 2;    // battles won at the crystal
 inline constexpr int BlessingCommonEvent = 1;  // heals the party; called by the village elder
 inline constexpr int BlobTroop = 1;            // met at random on the field and at the crystal
 inline constexpr int CrystalEvent = 3;         // the crystal's event on the field; its page 1 fights
+// Where a party beaten by the crystal's guards wakes: on the lake's southern shore, facing the
+// water.
+inline constexpr int WakeX = 30, WakeY = 13;
 inline constexpr int PotionItem = 1, SwordItem = 2, ArmourItem = 3;
 
 // Each writes its file into Folder (which must exist) and raises the data files' open error,

@@ -316,6 +316,9 @@ void AddFieldEvents(TLcfMap& Map) {
       .Message(1, {"Ihr seid entkommen."})
       .Line(CmdBattleDefeat, 0, "", {})
       .RecoverParty(1)
+      // On the lake's sand, looking over the water: no event lies ahead, so the key that closes
+      // the message, or one more, starts nothing.
+      .Teleport(1, FieldMapId, WakeX, WakeY, 1)
       .Message(1, {"Ihr erwacht am Ufer des Sees."})
       .Line(CmdBattleEnd, 0, "", {})
       .End();

@@ -120,6 +120,20 @@ int LitPixels(const fs::path& Png, int Left, int Top, int Right, int Bottom) {
   return Lit;
 }
 
+// Pixels of the capture in the rectangle that are mostly blue, as the demo's window ground is and
+// no grass, sand or path of the field.
+int BluePixels(const fs::path& Png, int Left, int Top, int Right, int Bottom) {
+  TAuroraBitmap B;
+  LoadImageFile(B, Png.string());
+  int Blue = 0;
+  for (int Y = Top; Y < Bottom; ++Y)
+    for (int X = Left; X < Right; ++X) {
+      const uint8_t* P = B.ScanLine(Y) + size_t(X) * 3;
+      Blue += P[2] > P[0] + 40 && P[2] > P[1] + 40;
+    }
+  return Blue;
+}
+
 // Pixels of the capture, in the rectangle, that show the demo game's backdrop as it is (at the
 // screen's 5-6-5 depth).
 int BackdropPixels(const fs::path& Png, const fs::path& Game, int Left, int Top, int Right, int Bottom) {
@@ -212,22 +226,35 @@ TEST(DemoBattleReplay, TheCrystalsBattleLostTakesTheDefeatCaseAndTheGameGoesOn) 
   gametest::TReplayRun Run(Root.Path(), "crystal");
   // "Ja" leads without a step into the crystal's fight: its message, then the battle, every
   // command confirmed, until the party falls; the defeat line waits for a key; the defeat case
-  // heals the party and tells so on the map.
+  // heals the party, takes it to the lake's shore and tells so. One more Enter there, as a
+  // player pressing on would, talks to nobody: the crystal is out of reach.
   const std::string Script = YesToTheTrial() + EnterEvery16(560, 1440) + Capture(800, "fight") +
-                             Press(1600, "Enter") + Capture(1740, "woken") + Press(1760, "Enter") +
-                             SaveInSlotOne(1840);
-  ASSERT_EQ(Run.Play(Script, 2140), 0) << Run.Err;
+                             Press(1600, "Enter") + Capture(1750, "woken") + Press(1760, "Enter") +
+                             Capture(1790, "closed") + Press(1800, "Enter") + Capture(1860, "pressed-on") +
+                             SaveInSlotOne(1880);
+  ASSERT_EQ(Run.Play(Script, 2180), 0) << Run.Err;
   const fs::path Shots = Run.Dir / "shots";
   EXPECT_EQ(BackdropPixels(Shots / "fight.png", Run.Dir / "game", 0, 40, 60, 160), 60 * 120)
       << "the battle's meadow";
-  EXPECT_GT(LitPixels(Shots / "woken.png", 0, 160, 320, 240), 320 * 80 * 9 / 10)
-      << "the defeat case's message";
+  // The message window's blue where the map's grass shows once it is closed.
+  const auto Blue = [&](const char* Shot) {
+    return BluePixels(Shots / (std::string(Shot) + ".png"), 0, 160, 320, 240);
+  };
+  EXPECT_GT(Blue("woken"), 320 * 80 * 3 / 4) << "the defeat case's message";
+  EXPECT_LT(Blue("closed"), 320 * 80 / 10);
+  EXPECT_LT(Blue("pressed-on"), 320 * 80 / 10) << "no message: the crystal did not start again";
   const TSavedParty S = SavedParty(Run);
-  EXPECT_EQ(S.Battles, 1);
+  EXPECT_EQ(S.Battles, 1) << "one more Enter started no fight";
   EXPECT_EQ(S.Defeats, 1);
   EXPECT_EQ(S.Victories, 0);
   ASSERT_TRUE(S.Actors.count(1));
   EXPECT_EQ(FieldInt(S.Actors.at(1), 71), 48) << "the defeat case recovers the party";
+  // Woken on the lake's sand, facing the water.
+  const TChunks Location = gametest::FieldsOf(gametest::ChunksOf(Run.Save(1)).at(104));
+  EXPECT_EQ(FieldInt(Location, 0x0B), demo::FieldMapId);
+  EXPECT_EQ(std::pair(FieldInt(Location, 0x0C), FieldInt(Location, 0x0D)),
+            std::pair(demo::WakeX, demo::WakeY));
+  EXPECT_EQ(FieldInt(Location, 0x15), 0) << "facing up, over the lake";
 }
 
 TEST(DemoBattleReplay, AWonEncounterSavedHoldsItsCountersAndRewardsAndNoBattleState) {

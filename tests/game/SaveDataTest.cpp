@@ -166,6 +166,9 @@ class SaveDataTest : public ::testing::Test {
 
   // A game with something in every object that exists.
   void PlaySome() {
+    // The teleport targets' maps: in the tree, their files not read until a target is chosen.
+    Tree.FindOrCreate(2);
+    Tree.FindOrCreate(9);
     LcfgParty->MapId = HeroMap;
     LcfgMap->SetupMap(false);
     LcfgSystem->SetSwitch(5, 1);
@@ -320,6 +323,7 @@ TEST_F(SaveDataTest, AHandWrittenSaveLoadsIntoTheRightValuesSkippingWhatItDoesNo
       Int(31, 3) + Blk(32, {0, 1, 1}) + Int(33, 2) + Blk(34, S32({5, -9})) + Int(131, 4) + End;
   const Bytes Teleport =
       List({{0, Int(1, 3) + Int(2, 8) + End}, {6, Int(1, 6) + Int(2, 1) + Int(3, 2) + End}});
+  Tree.FindOrCreate(3), Tree.FindOrCreate(6);
   // Both passed over: chunk 113, the map interpreter, as the hero stores no map save counter
   // (the map unit was saved since), and 120, which belongs to no object.
   WriteSlot(2, Magic() + Blk(100, Header) + Blk(101, System) + HeroOnTheMap() + Blk(113, {7, 7, 7}) +
@@ -362,11 +366,97 @@ TEST_F(SaveDataTest, ASaveOfEmptyRecordsLoadsTheObjectsAsANewGameHasThem) {
 }
 
 TEST_F(SaveDataTest, ATeleportListWithoutTheEscapeTargetGetsAFreshOne) {
+  Tree.FindOrCreate(4);
   WriteSlot(1, Magic() + HeroOnTheMap() + Blk(110, List({{4, Int(1, 4) + End}})));
   ASSERT_TRUE(Save->LoadSlot(1));
   ASSERT_EQ(LcfgTeleport->Count(), 2);
   EXPECT_EQ(LcfgTeleport->GetByIndex(0)->Id(), 0);
   EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 0);
+}
+
+// A save from an older version of the game lists teleport targets the game no longer has. A
+// target on a map the tree lacks, or off its map, is left out at load with one line each (the
+// escape target, which always exists, cleared); the others stay, also one on a map whose file
+// cannot be read now, which the skill refuses where it is chosen.
+TEST_F(SaveDataTest, TeleportTargetsTheGameNoLongerHasAreLeftOutAtLoad) {
+  Tree.FindOrCreate(3);  // in the tree, its file gone
+  const Bytes Teleport = List({{0, Int(1, 99) + Int(2, 2) + Int(3, 3) + End},
+                               {1, Int(1, 1) + Int(2, 19) + Int(3, 14) + End},
+                               {3, Int(1, 3) + Int(2, 600) + End},
+                               {7, Int(1, 1) + Int(2, 20) + Int(3, 2) + End},
+                               {98, Int(1, 98) + End}});
+  WriteSlot(1, Magic() + HeroOnTheMap() + Blk(110, Teleport));
+  testing::internal::CaptureStderr();
+  const bool Loaded = Save->LoadSlot(1);
+  const std::string Err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Err,
+            "Save01.lsd: escape target: map 99 is not in the map tree, left out\n"
+            "Save01.lsd: teleport target: (20, 2) is outside map 1, left out\n"
+            "Save01.lsd: teleport target: map 98 is not in the map tree, left out\n");
+  ASSERT_EQ(LcfgTeleport->Count(), 3);
+  EXPECT_EQ(LcfgTeleport->EscapeTarget()->MapId, 0);
+  EXPECT_EQ(LcfgTeleport->EscapeTarget()->X, 0);
+  EXPECT_EQ(LcfgTeleport->Find(1)->X, 19);
+  EXPECT_EQ(LcfgTeleport->Find(3)->X, 600);
+  // Chosen now: the map in place is asked, the other map's file is read.
+  EXPECT_TRUE(LcfgTeleport->Find(1)->CanPerform());
+  EXPECT_FALSE(LcfgTeleport->Find(3)->CanPerform()) << "its map's file cannot be read";
+  LcfgTeleport->SetTarget(1, 20, 2, false, 0);
+  EXPECT_FALSE(LcfgTeleport->Find(1)->CanPerform()) << "an event's target off its map";
+  EXPECT_FALSE(LcfgTeleport->EscapeTarget()->CanPerform());
+}
+
+// What else a save names that the game may lack: a battle background gives way to the one the
+// hero's map gives, a tile set override to the map's own tile set, each with one line; the
+// hero's map and place cannot be stood in for, and the load is refused naming what is missing.
+TEST_F(SaveDataTest, NamesTheGameNoLongerHasFallBackOrRefuseTheLoadNamingThem) {
+  TLcfMapTreeItem& Entry = *Tree.Find(HeroMap);
+  Entry.BackdropKind = 2;
+  Entry.Backdrop = "Meadow";
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    std::string Line;  // after "Save02.lsd: " for a load, after the save's path for a refusal
+    bool Refused;
+    const char* Background;  // after a load
+  };
+  const TCase Cases[] = {
+      {"battle background", Magic() + Blk(101, Str(125, "Gone") + End) + HeroOnTheMap(),
+       "battle background \"Gone\" is not in the game, the map's is used", false, "Meadow"},
+      {"tile set override", Magic() + HeroOnTheMap() + Blk(111, Int(5, 9) + End),
+       "tile set 9 is not in the database, the map's is used", false, ""},
+      {"hero on a map the tree lacks", Magic() + Blk(104, Int(11, 7) + End), "map 7 is not in the map tree",
+       true, ""},
+      {"hero off the map", Magic() + Blk(104, Int(11, 1) + Int(12, 9999) + Int(13, 9999) + End),
+       "the hero's position (9999, 9999) is outside map 1", true, ""},
+      {"hero beside the map", Magic() + Blk(104, Int(11, 1) + Int(12, 20) + End),
+       "the hero's position (20, 0) is outside map 1", true, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PlaySome();
+    const Bytes Before = GameBytes();
+    WriteSlot(2, C.File);
+    testing::internal::CaptureStderr();
+    std::string Detail;
+    try {
+      Save->LoadSlot(2);
+    } catch (const EReadError& E) {
+      Detail = FailedFileOf(E);
+    }
+    const std::string Err = testing::internal::GetCapturedStderr();
+    if (C.Refused) {
+      EXPECT_EQ(Detail, platform::FileSystem::ResolveFile(SlotFile(2).string()) + ": " + C.Line);
+      EXPECT_EQ(Err, "");
+      EXPECT_EQ(GameBytes(), Before);
+      continue;
+    }
+    EXPECT_EQ(Detail, "");
+    EXPECT_EQ(Err, "Save02.lsd: " + C.Line + "\n");
+    EXPECT_EQ(LcfgSystem->BattleBackground, C.Background) << "as arriving on the map sets it";
+    EXPECT_EQ(LcfgMap->ChipSetId(), 1);
+  }
 }
 
 TEST_F(SaveDataTest, SlotsAreNumberedFilesInTheGameFolderOrTheDocumentsFolder) {
@@ -620,6 +710,66 @@ TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
               SlotFile(4).string() + ": larger than " + std::to_string(MaxWholeFileBytes) + " bytes");
   }
   EXPECT_LT(BytesReadSoFar() - Before, FewKiB);
+}
+
+// A header is as long as its names: the leader's name may be of any length (the database or an
+// event may give one), and a slot the load takes shows its header, read field by field by their
+// lengths. A header that breaks off inside shows nothing, not what it held before it broke off,
+// and the load refuses it.
+TEST_F(SaveDataTest, AHeaderShowsWithNamesOfAnyLengthAndNothingOfOneBrokenPartWay) {
+  PlaySome();
+  const std::string Long = std::string(10000, 'N') + "!";
+  const std::string LongFace = std::string(5000, 'F');
+  Save->HeaderMembers = [&] {
+    return std::vector<TSaveHeaderMember>{{Long, 7, 300, LongFace, 2}, {"Bea", 1, 1, "Hero", 1}};
+  };
+  constexpr uint64_t FewKiB = 8 << 10;
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    SCOPED_TRACE(E == TEdition::Nova ? "newer edition" : "older edition");
+    WriteHeroMap();
+    Save->SaveSlot(4);
+    const Bytes Saved = testkit::ReadFile(SlotFile(4));
+    const auto Chunks = ChunksOf(Saved);
+    ASSERT_EQ(Chunks[0].first, 100u);
+    const Bytes Header = Chunks[0].second;
+    Bytes Rest = Magic();
+    for (size_t I = 1; I < Chunks.size(); ++I) Rest = Rest + Blk(Chunks[I].first, Chunks[I].second);
+    const Bytes AfterHeader(Rest.begin() + long(Magic().size()), Rest.end());
+    const Bytes Time = Real(1, SaveTime);
+    struct TCase {
+      const char* Name;
+      Bytes File;
+      bool Header;
+    };
+    // clang-format off
+    const TCase Cases[] = {
+        {"as saved", Saved, true},
+        {"its header after the other chunks", Rest + Blk(100, Header), true},
+        {"a megabyte the header does not hold before its fields", Magic() + Blk(100, Blk(99, Bytes(1 << 20, 7)) + Header) + AfterHeader, true},
+        {"a time, then a name running past its chunk", Magic() + Blk(100, Time + V(11) + V(40) + Bytes{'A', 'l', 'e', 'x'}) + AfterHeader, false},
+    };
+    // clang-format on
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      WriteSlot(4, C.File);
+      const uint64_t Before = BytesReadSoFar();
+      EXPECT_EQ(Save->ReadHeader(4), C.Header);
+      EXPECT_LT(BytesReadSoFar() - Before, Long.size() + LongFace.size() + FewKiB);
+      EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? SaveTime : 0.0);
+      EXPECT_EQ(LcfgSaveHeader->LeaderName, C.Header ? Long : "");
+      EXPECT_EQ(LcfgSaveHeader->LeaderLevel, C.Header ? 7 : 0);
+      EXPECT_EQ(LcfgSaveHeader->FaceName(0), C.Header ? LongFace : "");
+      EXPECT_EQ(LcfgSaveHeader->FaceName(1), C.Header ? "Hero" : "");
+      // What shows is what the load takes.
+      if (C.Header) {
+        EXPECT_TRUE(Save->LoadSlot(4));
+        EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+      } else {
+        EXPECT_EQ(testkit::MessageOf([&] { Save->LoadSlot(4); }), EditionInfo().ReadError);
+      }
+    }
+  }
 }
 
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
@@ -1206,7 +1356,7 @@ TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
   };
   const TKind Kinds[] = {
       {"save header", hand::Fresh<TLcfgSaveHeader>},
-      {"saved system", hand::Fresh<TLcfgSystem>, {21, 31, 33}},
+      {"saved system", hand::Fresh<TLcfgSystem>, {21, 31, 33, 125}},
       {"screen", hand::Fresh<TLcfgScreen>, {41, 42, 49}},
       {"picture", hand::Fresh<TLcfgPictureItem>},
       {"hero", hand::Fresh<TLcfgParty>, {11, 131, 132}},

@@ -1185,7 +1185,8 @@ TEST_F(BattleActionTest, AnEnemySaysWhatItDoesAndDoesIt) {
 }
 
 // How long each action's line stands: to its maximum untouched, from its minimum while the
-// decision key is held (one input snapshot a frame but the last, two at the end).
+// decision key is held (an input snapshot before each frame, one more after the last to see
+// that cancel is not held, two at the end).
 TEST_F(BattleActionTest, EachActionsLineStandsItsOwnFrames) {
   TLcfSkillItem& Glare = Skill(1);
   Glare.Name = "Glare";
@@ -1247,7 +1248,7 @@ TEST_F(BattleActionTest, EachActionsLineStandsItsOwnFrames) {
       InputUpdate = nullptr;
       Keys.Set(platform::vk::Return, false);
       EXPECT_EQ(Scene->MessageWindow().Line(0), C.Line0);
-      EXPECT_EQ(Polls, Held ? C.Minimum + 1 : C.Maximum + 2);
+      EXPECT_EQ(Polls, (Held ? C.Minimum : C.Maximum) + 3);
     }
   }
 }

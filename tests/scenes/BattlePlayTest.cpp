@@ -505,6 +505,55 @@ TEST(BattlePlay, EveryWaitOfTheBattlesFlowLastsItsFrames) {
   }
 }
 
+// Both heroes wait for their commands and the first one to choose takes "Flucht", which fails.
+// The Enter that chose it acts once: while "Die Flucht misslingt!" shows, the other hero's
+// command window opens on its first row and waits, and no target is being chosen for him.
+TEST(BattlePlay, AFailedEscapeShowsItsLineAndTheOtherHerosCommandsWaitForTheirOwnKey) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 3000;
+  constexpr int EscapeRow = 4;  // Angriff, Technik, Abwehr, Items, Flucht
+  int32_t Fleeing = 0, Other = 0;
+  uint32_t ChosenAt = 0, KeyUp = 0;
+  int LineFrames = 0, ChoiceFrames = 0;
+  bool LineGone = false, OtherWaits = false;
+  R.OnFrame = [&] {
+    if (KeyUp == R.Frame) R.B.App().KeyEvent(ChosenAt ? platform::vk::Return : platform::vk::Down, false);
+    TLcfBattleScene* S = LcfBattleScene;
+    if (!S || !S->Started || !LcfgSystem->InScene(TSceneId::Battle) || LineGone) return;
+    const TLcfCommandWindow2& C = S->ActorCommandWindow();
+    if (!ChosenAt) {
+      // Nothing is pressed until both heroes are ready; then the one whose window is open flees.
+      if (!C.Active || S->GetInputQueueEntry(1) < 0 || R.Frame < KeyUp + 2) return;
+      Fleeing = C.ActorId, Other = Fleeing == 1 ? 2 : 1;
+      const bool OnEscape = C.CursorIndex == EscapeRow;
+      if (OnEscape) {
+        S->EscapeChance = 0;
+        S->FirstStrike = false;
+        ChosenAt = R.Frame;
+      }
+      R.B.App().KeyEvent(OnEscape ? platform::vk::Return : platform::vk::Down, true);
+      KeyUp = R.Frame + 2;
+      return;
+    }
+    ChoiceFrames += S->TargetChoice;
+    const TLcfBattleMessageWindow& M = S->MessageWindow();
+    if (M.IsVisible() && M.Line(0) == LcfVocabulary->Term(EscapeFailedWord)) {
+      ++LineFrames;
+      return;
+    }
+    if (LineFrames == 0) return;
+    LineGone = true;
+    OtherWaits = C.ActorId == Other && C.Active && C.CursorIndex == 0;
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "0"});
+  ASSERT_GT(ChosenAt, 0u) << "both heroes were ready";
+  EXPECT_EQ(LineFrames, 30) << "the failure's line, no key held";
+  EXPECT_TRUE(LineGone);
+  EXPECT_TRUE(OtherWaits) << "hero " << Other << "'s commands, on their first row";
+  EXPECT_EQ(ChoiceFrames, 0) << "no target chosen for hero " << Other;
+}
+
 // A new game, up out of the village onto the field, down and right until the blobs appear, every
 // command confirmed as it comes; back on the map the party keeps what the battle gave and nothing
 // the battle alone lends.

@@ -348,12 +348,12 @@ TEST_F(BattleSceneTest, AWaitEndsFromItsMinimumWhileDecisionOrShiftIsHeld) {
   struct TCase {
     const char* Name;
     int Key;
-    // One snapshot after each frame but the one that ends the wait, and two at the end.
+    // One snapshot before each frame, one that finds cancel not held, and two at the end.
     int Polls;
   };
-  const TCase Cases[] = {{"nothing held runs the maximum", 0, 82},
-                         {"decision held ends it on frame 10", platform::vk::Return, 11},
-                         {"shift held ends it on frame 10", platform::vk::Shift, 11}};
+  const TCase Cases[] = {{"nothing held runs the maximum", 0, 83},
+                         {"decision held ends it on frame 10", platform::vk::Return, 13},
+                         {"shift held ends it on frame 10", platform::vk::Shift, 13}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     if (C.Key) Keys.Set(C.Key, true);

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/LD_Battle.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
 #include "data/LD_Status.h"
+#include "data/Random.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -148,8 +150,8 @@ TEST_F(BattleWindowFlowTest, WhenThePartyFallsNoCommandWindowWaitsForTheFallen) 
 }
 
 // The party flees while the second member's command window waits (it opened before the escape
-// came to run): the window goes as when the party falls, no member's gauge fills and no command
-// window opens again before the battle ends, however full the first member's gauge was.
+// came to run): the window goes as when the party falls, and no command window opens again
+// before the battle ends, however full the first member's gauge is.
 TEST_F(BattleWindowFlowTest, AFleeingPartyIsOfferedNoMoreCommands) {
   for (int Layout : {0, 1, 2}) {
     SCOPED_TRACE("layout " + std::to_string(Layout));
@@ -170,6 +172,53 @@ TEST_F(BattleWindowFlowTest, AFleeingPartyIsOfferedNoMoreCommands) {
       EXPECT_EQ(Actor(0).Gauge, TLcfBattleScene::GaugeFull);
       EXPECT_EQ(Scene->Phase(), TBattlePhase::Escaping);
     }
+  }
+}
+
+// While the party flees the enemies go on as in the fight: their gauges fill, and one that runs
+// over is queued and chooses its action, with the same draws in the same order.
+TEST_F(BattleWindowFlowTest, TheEnemiesGoOnWhileThePartyFlees) {
+  struct TEnemySide {
+    std::vector<int32_t> Gauges;  // both enemies', frame after frame
+    std::vector<TLcfgUnitItem*> Ready;
+    std::vector<int32_t> Actions;  // each queued one's kind, target kind and index
+    int NextDraw = 0;
+    bool operator==(const TEnemySide&) const = default;
+  };
+  for (int Layout : {0, 1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(Layout));
+    auto Play = [&](bool Flee) {
+      Restart(Layout);
+      Randomize(7);
+      for (int32_t K : {0, 1}) {
+        Actor(K).Acted = 1;  // both members' actions under way
+        LcfgMonster->GetMember(K)->Setup(1);
+        LcfgMonster->GetMember(K)->Gauge = 0;
+      }
+      TLcfgMonsterItem& First = *LcfgMonster->GetMember(0);
+      First.Gauge = TLcfBattleScene::GaugeFull;  // full: it runs over on the first frame
+      if (Flee) Scene->BeginEscape();
+      TEnemySide Side;
+      for (int Frame = 0; Frame < 20; ++Frame) {
+        Step();
+        for (int32_t K : {0, 1}) Side.Gauges.push_back(LcfgMonster->GetMember(K)->Gauge);
+      }
+      EXPECT_EQ(Scene->Phase(), Flee ? TBattlePhase::Escaping : TBattlePhase::GaugesRunning);
+      Side.Ready = Scene->ReadyQueue;
+      for (const TLcfgUnitItem* U : Side.Ready)
+        Side.Actions.insert(Side.Actions.end(),
+                            {int32_t(uint8_t(U->Action.Kind)), int32_t(uint8_t(U->Action.TargetKind)),
+                             U->Action.TargetIndex});
+      Side.NextDraw = Random(1 << 30);
+      return Side;
+    };
+    const TEnemySide Fighting = Play(false), Fleeing = Play(true);
+    ASSERT_EQ(Fighting.Ready.size(), 1u) << "the first enemy's gauge ran over";
+    EXPECT_GT(Fighting.Gauges.back(), Fighting.Gauges[1]) << "the second one's fills";
+    EXPECT_EQ(Fleeing.Gauges, Fighting.Gauges);
+    EXPECT_EQ(Fleeing.Ready, Fighting.Ready);
+    EXPECT_EQ(Fleeing.Actions, Fighting.Actions);
+    EXPECT_EQ(Fleeing.NextDraw, Fighting.NextDraw);
   }
 }
 

@@ -2,6 +2,8 @@
 // row and the exits with their frame counts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/LGD_Teleport.h"
 #include "scenes/GameMenuScene.h"
 #include "scenes/GameSaveFile.h"
@@ -393,6 +395,51 @@ TEST_F(MenuSceneTest, SubScreensOpenAndPageWithTheirFades) {
   EXPECT_EQ(S.StatusViewWindow().ActorId(), 2);
   Step(S, vk::Escape);
   EXPECT_EQ(S.GoldWindow().Width(), 88);
+}
+
+// An escape or teleport target the game no longer has (a map taken out, a place off its map; a
+// save's, or an event's) is refused where it is chosen: the buzzer, nothing paid, the hero left
+// where he stands, the menu open.
+TEST_F(MenuSceneTest, AnEscapeOrTeleportTargetTheGameLacksIsRefusedWithTheBuzzer) {
+  const int32_t Escape = 6, Gate = 7;
+  Skill(Escape).Name = "Exit", Skill(Escape).SkillType = 2, Skill(Escape).Cost = 4;
+  Skill(Gate).Name = "Gate", Skill(Gate).SkillType = 1, Skill(Gate).Cost = 4;
+  Party({1});
+  A(1).LearnSkill(Escape);
+  A(1).LearnSkill(Gate);
+  TLcfgTeleportItem& Point = *LcfgTeleport->EscapeTarget();
+  Point.MapId = 7, Point.X = 3, Point.Y = 4;
+  LcfgTeleport->SetTarget(9, 5, 6, false, 0);
+  System->EscapeAllowed = System->TeleportAllowed = true;
+  testkit::TInstalledHost Host;
+  std::vector<int32_t> Asked;
+  Host.CanPlaceHero = [&Asked](int32_t Map, int32_t, int32_t) {
+    Asked.push_back(Map);
+    return false;
+  };
+  bool Placed = false;
+  Host.PlaceHero = [&Placed](int32_t, int32_t, int32_t) { Placed = true; };
+  for (const int32_t Row : {0, 1}) {
+    SCOPED_TRACE(Row == 0 ? "escape" : "teleport");
+    System->SceneRequest = 1;
+    TScene S;
+    Step(S);
+    Command(S, 1, 0);
+    ASSERT_EQ(S.SubState(), TLcfMenuScene::SkillList);
+    S.Sounds.clear();
+    if (Row == 1) {
+      Step(S, vk::Right);
+      Step(S, vk::Return);
+      ASSERT_EQ(S.SubState(), TLcfMenuScene::TeleportList);
+      S.Sounds.clear();
+    }
+    Step(S, vk::Return);
+    EXPECT_EQ(S.Sounds.back(), 3) << "the buzzer";
+    EXPECT_EQ(A(1).Sp, 40) << "nothing paid";
+    EXPECT_FALSE(Placed);
+    EXPECT_EQ(System->SceneRequest, 1) << "the menu stays";
+    EXPECT_EQ(Asked.back(), Row == 0 ? 7 : 9);
+  }
 }
 
 TEST_F(MenuSceneTest, ATeleportByAMultiUseItemSpendsOneUse) {

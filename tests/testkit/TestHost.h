@@ -27,6 +27,8 @@ class TTestHostOf : public TBase {
   std::function<void()> RefreshHeroGraphic;
   std::function<void()> LeaveVehicle;
   std::function<void(int32_t MapId, int32_t X, int32_t Y)> PlaceHero;
+  // Left empty while PlaceHero is set, every place is taken: the test stands in for the maps.
+  std::function<bool(int32_t MapId, int32_t X, int32_t Y)> CanPlaceHero;
   std::function<void(TDirection Direction)> FaceHero;
   std::function<void()> RefreshMapEvents;
   std::function<int32_t()> TeleportTargetCount;
@@ -50,6 +52,10 @@ class TTestHostOf : public TBase {
   void HeroLeavesVehicle() override { LeaveVehicle ? LeaveVehicle() : TBase::HeroLeavesVehicle(); }
   void PlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override {
     PlaceHero ? PlaceHero(MapId, X, Y) : TBase::PlaceHeroAt(MapId, X, Y);
+  }
+  bool CanPlaceHeroAt(int32_t MapId, int32_t X, int32_t Y) override {
+    if (CanPlaceHero) return CanPlaceHero(MapId, X, Y);
+    return PlaceHero ? true : TBase::CanPlaceHeroAt(MapId, X, Y);
   }
   void TurnHero(TDirection Direction) override {
     FaceHero ? FaceHero(Direction) : TBase::TurnHero(Direction);

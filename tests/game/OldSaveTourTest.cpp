@@ -1,0 +1,210 @@
+// A save from an older version of the game names something the game no longer has. Each row of
+// the table sets one field of the demo game's own save to such a name; the whole program loads it
+// and is toured through the map, an encounter, a flight from the battle and the menu. Nothing may
+// end the program: the save either loads with one line on stderr naming the save and what was
+// dropped, or its load is refused with one line naming what is missing, and the game stays at the
+// load screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/data/HandBytes.h"
+#include "tests/game/DemoWays.h"
+#include "tests/game/ReplayRun.h"
+
+namespace {
+
+using namespace gametest;
+
+// What a row's save does when the game loads it.
+enum class TOutcome {
+  // Loads with what the game has in place of the name; one line: "Save01.lsd: " + Line.
+  FallsBack,
+  // Is not loaded; one line: "Save not loaded: " + the save's path + ": " + Line.
+  Refused,
+};
+
+struct TRow {
+  // The test's name: letters and digits.
+  std::string Name;
+  std::vector<TEdition> Editions;
+  // The game's own save, changed to name what the game lacks.
+  std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> Edit;
+  TOutcome Outcome;
+  std::string Line;
+};
+
+const std::vector<TEdition> Both = {TEdition::Nova, TEdition::Prime};
+
+hand::Bytes Text(const std::string& S) { return hand::Bytes(S.begin(), S.end()); }
+
+// The save with its record Chunk's field Field set to Value.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> SetField(uint32_t Chunk, uint32_t Field,
+                                                                          hand::Bytes Value) {
+  return [=](const std::vector<uint8_t>& Save) {
+    return WithFields(Save, Chunk, [&](TChunks& Fields) { Fields[Field] = Value; });
+  };
+}
+
+// The save with its teleport list (chunk 110) holding, besides what it holds, the entry Id with
+// map MapId and place (X, Y); entry 0 is the escape target.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint32_t Id, uint32_t MapId,
+                                                                            uint32_t X, uint32_t Y) {
+  return [=](const std::vector<uint8_t>& Save) {
+    return WithChunk(Save, 110, [&](const hand::Bytes& Body) {
+      std::map<uint32_t, hand::Bytes> Entries;
+      for (const auto& [EntryId, Fields] : EntriesOf(Body)) Entries[EntryId] = RecordOf(Fields);
+      using namespace hand;
+      Entries[Id] = RecordOf({{1, V(MapId)}, {2, V(X)}, {3, V(Y)}});
+      return List(std::vector<std::pair<uint32_t, Bytes>>(Entries.begin(), Entries.end()));
+    });
+  };
+}
+
+// One row a field. Maps of the demo games: 1 the village, 2 the field; the newer edition's save
+// stands on the field, the older one's in the village.
+std::vector<TRow> Rows() {
+  using namespace hand;
+  std::vector<TRow> R = {
+      {"BattleBackground", Both, SetField(101, 125, Text("NoSuchBackdrop")), TOutcome::FallsBack,
+       "battle background \"NoSuchBackdrop\" is not in the game, the map's is used"},
+      {"EscapeTargetOnAMapTheTreeLacks", Both, WithTarget(0, 99, 3, 4), TOutcome::FallsBack,
+       "escape target: map 99 is not in the map tree, left out"},
+      {"EscapeTargetOffItsMap", Both, WithTarget(0, 1, 9999, 9999), TOutcome::FallsBack,
+       "escape target: (9999, 9999) is outside map 1, left out"},
+      {"TeleportTargetOnAMapTheTreeLacks", Both, WithTarget(99, 99, 3, 4), TOutcome::FallsBack,
+       "teleport target: map 99 is not in the map tree, left out"},
+      {"TeleportTargetOffItsMap", Both, WithTarget(2, 2, 9999, 9999), TOutcome::FallsBack,
+       "teleport target: (9999, 9999) is outside map 2, left out"},
+      {"HeroOnAMapTheTreeLacks", Both, SetField(104, 11, V(99)), TOutcome::Refused,
+       "map 99 is not in the map tree"},
+      {"HeroFarOutsideItsMap",
+       {TEdition::Nova},
+       [](const std::vector<uint8_t>& Save) {
+         return WithFields(Save, 104, [](TChunks& Hero) { Hero[12] = Hero[13] = V(9999); });
+       },
+       TOutcome::Refused,
+       "the hero's position (9999, 9999) is outside map 2"},
+      {"HeroFarOutsideItsMap",
+       {TEdition::Prime},
+       [](const std::vector<uint8_t>& Save) {
+         return WithFields(Save, 104, [](TChunks& Hero) { Hero[12] = Hero[13] = V(9999); });
+       },
+       TOutcome::Refused,
+       "the hero's position (9999, 9999) is outside map 1"},
+      {"TileSetOverride", Both, SetField(111, 5, V(99)), TOutcome::FallsBack,
+       "tile set 99 is not in the database, the map's is used"},
+  };
+  return R;
+}
+
+struct TCase {
+  size_t Row;
+  TEdition Edition;
+};
+
+void PrintTo(const TCase& C, std::ostream* Out) {
+  *Out << "row " << C.Row << (C.Edition == TEdition::Prime ? ", prime" : ", nova");
+}
+
+std::vector<TCase> Cases() {
+  std::vector<TCase> Out;
+  const std::vector<TRow> All = Rows();
+  for (size_t I = 0; I < All.size(); ++I)
+    for (const TEdition E : All[I].Editions) Out.push_back({I, E});
+  return Out;
+}
+
+const char* EditionName(TEdition E) { return E == TEdition::Prime ? "Prime" : "Nova"; }
+
+// From the program's start: the save loaded, the walk into an encounter, the flight from the
+// battle, then the menu opened and closed on the map; "end" captured after all of it.
+struct TTour {
+  std::string Script;
+  uint32_t Frames;
+};
+
+TTour TourOf(const TWay& Way) {
+  std::string Script = Way.Walk + Capture(Way.LoadedAt + 20, "map") + Capture(Way.FightAt - 10, "battle");
+  uint32_t F = Way.FightAt + 10;
+  // Each try at fleeing does no harm where it finds the map instead: a step, the menu opened.
+  if (Way.Edition == TEdition::Prime) {
+    // The party's command, its last row (the cursor wraps up to it): flight, again each turn.
+    for (int K = 0; K < 3; ++K, F += 100) Script += Press(F, "Up") + Press(F + 15, "Enter");
+  } else {
+    // Back to the party's command; fight; the member's last command, flight (the cursor stops
+    // at the last row), as each member's turn comes.
+    Script += Press(F, "Enter");
+    for (int K = 0; K < 4; ++K, F += 50) {
+      Script += Press(F + 20, "Escape") + Press(F + 28, "Enter");
+      for (uint32_t D = 0; D < 5; ++D) Script += Press(F + 36 + 5 * D, "Down");
+      Script += Press(F + 64, "Enter");
+    }
+  }
+  F += 200;
+  Script += Capture(F, "fled") + Press(F + 10, "Escape") + Capture(F + 60, "menu") + Press(F + 80, "Escape");
+  F += 160;
+  return {Script + Capture(F, "end"), F + 10};
+}
+
+class OldSaveTour : public testing::TestWithParam<TCase> {
+ protected:
+  static void SetUpTestSuite() { Root = std::make_unique<testkit::TempDir>(); }
+  static void TearDownTestSuite() {
+    Saves.clear();
+    Root.reset();
+  }
+
+  // The game's own save of the edition, made once for every row that runs in this process.
+  static const std::vector<uint8_t>& GameSave(const TWay& Way) {
+    std::vector<uint8_t>& Save = Saves[Way.Edition];
+    if (Save.empty()) Save = SaveMadeByTheGame(*Root, Way);
+    return Save;
+  }
+
+  static std::unique_ptr<testkit::TempDir> Root;
+  static std::map<TEdition, std::vector<uint8_t>> Saves;
+};
+
+std::unique_ptr<testkit::TempDir> OldSaveTour::Root;
+std::map<TEdition, std::vector<uint8_t>> OldSaveTour::Saves;
+
+TEST_P(OldSaveTour, NothingTheSaveNamesEndsTheGame) {
+  const TCase C = GetParam();
+  const TRow Row = Rows()[C.Row];
+  const TWay Way = C.Edition == TEdition::Prime ? PrimeWay() : NovaWay();
+  const std::vector<uint8_t>& Save = GameSave(Way);
+  ASSERT_FALSE(Save.empty());
+  TReplayRun Run(Root->Path(), Row.Name + EditionName(C.Edition), C.Edition);
+  PutSave(Run, Row.Edit(Save));
+  const TTour Tour = TourOf(Way);
+  ASSERT_EQ(Run.Play(Tour.Script, Tour.Frames), 0) << Run.Err;
+  EXPECT_TRUE(Run.Captured("end")) << "the game ended before its last frame";
+  if (Row.Outcome == TOutcome::FallsBack) {
+    EXPECT_EQ(Run.Err, "Save01.lsd: " + Row.Line + "\n");
+    EXPECT_NE(Run.Shot("battle"), Run.Shot("map")) << "no battle";
+    EXPECT_NE(Run.Shot("menu"), Run.Shot("fled")) << "no menu";
+  } else {
+    // The player may choose the slot again: each refusal says the same.
+    const std::string Line =
+        "Save not loaded: " + (Run.Dir / "game" / "Save01.lsd").string() + ": " + Row.Line + "\n";
+    ASSERT_FALSE(Run.Err.empty());
+    std::istringstream Lines(Run.Err);
+    for (std::string L; std::getline(Lines, L);) EXPECT_EQ(L + "\n", Line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OldSaveTour, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<TCase>& Info) {
+                           return Rows()[Info.param.Row].Name + EditionName(Info.param.Edition);
+                         });
+
+}  // namespace
