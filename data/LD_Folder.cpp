@@ -51,22 +51,33 @@ namespace {
 const char* const NamelessGameFolder = "KAVREN";
 
 bool NamesAFolderOfItsOwn(const std::vector<std::string>& Parts) {
-  return !Parts.empty() && Parts.back() != "." && Parts.back() != "..";
+  return !Parts.empty() && !Parts.back().empty() && Parts.back() != "." && Parts.back() != "..";
 }
 
-// The folder's own name, whatever its letters: its last component. A folder written as "." or
-// ".." is named by where it lies (its path made absolute and taken by its letters), so that a
-// save folder named after it never climbs out of the documents folder nor is the documents
-// folder itself.
+// The folder's own name, whatever its letters: its last component. The game folder is a path of
+// this system, where "\\" is a letter like any other: its name is what follows its last "/" once
+// the delimiter SetGameFolder ends it with is left off. A folder written with "\\" alone (no "/"
+// in it) is taken apart as a game path. A folder written as "." or ".." is named by where it lies
+// (its path made absolute), so that a save folder named after it never climbs out of the
+// documents folder nor is the documents folder itself.
 std::string OwnNameOf(const std::string& Folder) {
   if (Folder.empty()) return "";
-  const auto Parts = platform::FileSystem::SplitPath(Folder);
-  if (NamesAFolderOfItsOwn(Parts)) return Parts.back();
+  const std::string Path = Folder.substr(0, Folder.size() - 1);
+  std::string Written;
+  if (const size_t Slash = Path.rfind('/'); Slash != std::string::npos) {
+    if (std::string Name = Path.substr(Slash + 1); NamesAFolderOfItsOwn({Name})) return Name;
+    Written = Path;
+  } else {
+    const auto Parts = platform::FileSystem::SplitPath(Folder);
+    if (NamesAFolderOfItsOwn(Parts)) return Parts.back();
+    Written = platform::FileSystem::PathAsWritten(Folder);
+  }
   std::error_code Ec;
-  const std::string Written = platform::FileSystem::PathAsWritten(Folder);
-  const auto Where = std::filesystem::absolute(Written.empty() ? "." : Written, Ec);
-  const auto Named = platform::FileSystem::SplitPath(Ec ? "" : Where.lexically_normal().string());
-  return NamesAFolderOfItsOwn(Named) ? Named.back() : NamelessGameFolder;
+  std::string Where =
+      std::filesystem::absolute(Written.empty() ? "." : Written, Ec).lexically_normal().string();
+  while (Where.size() > 1 && Where.back() == '/') Where.pop_back();
+  const std::string Name = Where.substr(Where.rfind('/') + 1);
+  return !Ec && NamesAFolderOfItsOwn({Name}) ? Name : NamelessGameFolder;
 }
 
 }  // namespace

@@ -332,6 +332,15 @@ void TLcfgSaveData::AfterLoad() {
   if (LcfgSystem->BattleBackgroundDroppedByLoad() && LcfgParty->MapId != 0) LcfgParty->ApplyMapTreeBackdrop();
 }
 
+void TLcfgSaveData::DropWhatTheGameLacks() {
+  LcfgCommonEvent->DropUnknown();
+  LcfgScripter->DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
+    LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I)
+    LcfgCommonEvent->Items(I)->Scripter.DropWhatTheGameLacks();
+}
+
 void TLcfgSaveData::PrepareSave() {
   LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());
   // The hero stores the map unit's and the database's save counters as it saves (chunk 104).
@@ -425,6 +434,7 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
       try {
         TByteReader Stream(Bytes);
         ReadStream(Stream);
+        DropWhatTheGameLacks();
       } catch (ELoadRefused& Refused) {
         // The refusal says what the save names that the game lacks, after the save's own path.
         NameDataFile(Refused, File.Path, Refused.Why());
@@ -546,9 +556,36 @@ constexpr size_t ChunkHeadMost = 10;
 // A save holds its header and these other chunks (101 to 114), each once, and its reader takes
 // them, and chunks it does not know, in any order: before its header stand at most that many.
 constexpr int ChunksBesideHeader = 14;
-// The most a header chunk holds here: a time, a name, two numbers and four face file names, of
-// which the screens show a few dozen letters each.
-constexpr uint32_t LargestHeader = 4096;
+
+// The header's fields in the chunk from Pos to End, each read by its length as the load reads
+// it: a leader's or a face's name is as long as the save says, up to what the file holds. A field
+// the header does not hold is stepped over unread, and nothing past the header's end mark is
+// read. The end mark is its chunk's last byte in every save written; one before it leaves bytes
+// there that no save holds, as zeros read: the slot is damaged, as it is where a field runs past
+// the chunk.
+void ReadHeaderFields(TSaveParts& Save, uint64_t Pos, uint64_t End) {
+  const auto Bytes = [&](uint64_t At, uint64_t Count) {
+    return TByteReader(Save.At(At, size_t(Count))).Sub(size_t(Count));
+  };
+  while (Pos < End) {
+    const uint64_t Field = Pos;
+    TByteReader Head = Bytes(Pos, std::min<uint64_t>(ChunkHeadMost, End - Pos));
+    const uint32_t Id = ReadVarInt(Head);
+    if (Id == 0) {
+      if (Pos + Head.Pos() != End) throw EReadError();
+      return;
+    }
+    const uint32_t Length = ReadVarInt(Head);
+    Pos += Head.Pos();
+    if (Length > End - Pos) throw EReadError();
+    Pos += Length;
+    if (!TLcfgSaveHeader::Fields().Find(int32_t(std::min<uint32_t>(Id, TCatalogBaseItem::MaxFieldId + 1))))
+      continue;
+    TByteReader Chunk = Bytes(Field, Pos - Field);
+    Chunk.SetEndClosesRecord(true);
+    LcfgSaveHeader->LoadMore(Chunk);
+  }
+}
 
 }  // namespace
 
@@ -572,10 +609,7 @@ bool TLcfgSaveData::ReadHeaderFrom(uint64_t Size, const platform::FileSystem::Re
       // A chunk running past the end of the file is damage the load meets where it stands.
       if (Length > Size - Pos) return false;
       if (Id == uint32_t(HeaderChunk)) {
-        if (Length > LargestHeader) return false;
-        TByteReader Payload = TByteReader(Save.At(Pos, Length)).Sub(Length);
-        Payload.SetEndClosesRecord(true);
-        ChunkObject(HeaderChunk)->Load(Payload);
+        ReadHeaderFields(Save, Pos, Pos + Length);
         return true;
       }
       if (Id == 0 || std::find(Passed.begin(), Passed.end(), Id) != Passed.end() ||

@@ -62,6 +62,8 @@ class TLcfgSaveHeader : public TCatalogRecord<TLcfgSaveHeader, TCatalogBaseItem>
   // Cleared, then the save time; with at least one member the leader's name, level and hit
   // points; the faces of the first four members.
   void Fill(double Time, const std::vector<TSaveHeaderMember>& Members);
+  // The fields of Stream read over what the header holds, without clearing it first.
+  void LoadMore(TByteReader& Stream) { LoadFields(Stream); }
 
   static const TFieldTable<TLcfgSaveHeader>& Fields();
 };
@@ -133,7 +135,8 @@ class TLcfgSaveData {
   bool ReadHeader(int Slot);
   // ReadHeader's reading of a save of Size bytes, which Read gives where they are needed: the
   // header, wherever it stands among the chunks a save holds, read without the bytes of the
-  // chunks before it. A few KiB of any save; an empty header when it ends before one.
+  // chunks before it: the heads of those chunks and the header's own fields, however long the
+  // names in it. An empty header when the save ends before one.
   bool ReadHeaderFrom(uint64_t Size, const platform::FileSystem::ReadAt& Read);
   // Writes the whole game to the slot. The old save stays whole until the new one is complete
   // on the disk; a failure raises and leaves it in place.
@@ -151,6 +154,10 @@ class TLcfgSaveData {
   // anything first.
   void ReadStream(TByteReader& Stream);
   void WriteStream(TByteWriter& Stream);
+  // After a save's load (not a read of the game's own bytes): what its running events name that
+  // the game no longer has (a map event, a common event, a call of one) is dropped, each noted
+  // for the load (LoadNotes.h).
+  void DropWhatTheGameLacks();
 
   // What the header is filled from. Now: the local date and time, in days since 30 December
   // 1899. HeaderMembers: the party as the header shows it.

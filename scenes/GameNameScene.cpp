@@ -21,15 +21,15 @@ constexpr int FaceSize = 48;
 using TPage = std::array<const char*, TLcfNameInputWindow::PageCells>;
 
 // Row by row, ten cells each; nullptr is an absent cell.
-constexpr TPage NormalPage = {"A ", "B", "C", "D", "E", "F", "G",      "H",     "I",      "J",  //
-                              "K",  "L", "M", "N", "O", "P", "Q",      "R",     "S",      "T",  //
-                              "U",  "V", "W", "X", "Y", "Z", " ",      " ",     " ",      " ",  //
-                              "a",  "b", "c", "d", "e", "f", "g",      "h",     "i",      "j",  //
-                              "k",  "l", "m", "n", "o", "p", "q",      "r",     "s",      "t",  //
-                              "u",  "v", "w", "x", "y", "z", " ",      " ",     " ",      " ",  //
-                              "0",  "1", "2", "3", "4", "5", "6",      "7",     "8",      "9",  //
-                              " ",  " ", " ", " ", " ", " ", " ",      " ",     " ",      " ",  //
-                              " ",  " ", " ", " ", " ", " ", "<Spec>", nullptr, "< Ok >", nullptr};
+constexpr TPage NormalPage = {"A", "B", "C", "D", "E", "F", "G",      "H",     "I",      "J",  //
+                              "K", "L", "M", "N", "O", "P", "Q",      "R",     "S",      "T",  //
+                              "U", "V", "W", "X", "Y", "Z", " ",      " ",     " ",      " ",  //
+                              "a", "b", "c", "d", "e", "f", "g",      "h",     "i",      "j",  //
+                              "k", "l", "m", "n", "o", "p", "q",      "r",     "s",      "t",  //
+                              "u", "v", "w", "x", "y", "z", " ",      " ",     " ",      " ",  //
+                              "0", "1", "2", "3", "4", "5", "6",      "7",     "8",      "9",  //
+                              " ", " ", " ", " ", " ", " ", " ",      " ",     " ",      " ",  //
+                              " ", " ", " ", " ", " ", " ", "<Spec>", nullptr, "< Ok >", nullptr};
 
 constexpr TPage GlyphPage = {"$A", "$B", "$C", "$D", "$E", "$F", "$G",     "$H",    "$I",     "$J",  //
                              "$K", "$L", "$M", "$N", "$O", "$P", "$Q",     "$R",    "$S",     "$T",  //

@@ -46,6 +46,16 @@ TEST(Folders, GameFolderNameIsTheLastComponent) {
        "/games/Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F/",
        "Mein Spiel \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F"},
       {"/games/\x83\x51\x81\x5B\x83\x80/", "/games/\x83\x51\x81\x5B\x83\x80/", "\x83\x51\x81\x5B\x83\x80"},
+      // A path of this system: "\\" is a letter of a name there, and the name is what follows the
+      // last "/", however its bytes would read as Shift-JIS.
+      {"/games/Quest\\2/", "/games/Quest\\2/", "Quest\\2"},
+      {"/games/Quest\\2", "/games/Quest\\2\\", "Quest\\2"},
+      {"/games/\\Quest\\/", "/games/\\Quest\\/", "\\Quest\\"},
+      {"/games/A\\B\\C/", "/games/A\\B\\C/", "A\\B\\C"},
+      {"/games/\x95\x5C/", "/games/\x95\x5C/", "\x95\x5C"},
+      {"/games/\x95\x5C", "/games/\x95\x5C\\", "\x95\x5C"},
+      {"/games/\x95\x5C\\x/", "/games/\x95\x5C\\x/", "\x95\x5C\\x"},
+      {"/games/Quest//", "/games/Quest//", "Quest"},
       // A folder written as ".." is the folder it stands for; the root has no name of its own.
       {"/games/Quest/..", "/games/Quest/..\\", "games"},
       {"/games/Quest/../", "/games/Quest/../", "games"},

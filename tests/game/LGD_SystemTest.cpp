@@ -16,6 +16,7 @@
 #include "data/LD_DataBase.h"
 #include "data/LD_Folder.h"
 #include "data/LD_System.h"
+#include "game/LoadNotes.h"
 #include "media/AudioChorale.h"
 #include "media/AuroraBitmap.h"
 #include "media/AuroraBoard.h"
@@ -756,6 +757,32 @@ TEST_F(SystemStateTest, SystemGraphicOverrideIsClearedOnlyWhenAllThreeMatchTheDa
   S.Clear();
   EXPECT_EQ(S.SystemGraphic().SystemSheet().ScanLine(0)[0], 20);
   EXPECT_EQ(S.SystemGraphic().WallpaperStyle(), 0);
+}
+
+// A save naming a system graphic the game no longer holds loads with the database's look: the
+// graphic's own background mode and font go with it, and the game saved again is the game that
+// never changed its graphic.
+TEST_F(SystemStateTest, AMissingSystemGraphicGoesWithItsBackgroundModeAndFont) {
+  LcfSystem->WindowMode = 0;
+  LcfSystem->FontChoice = 0;
+  WriteImage("System", "Gone", 160, 80, [](int, int) { return 40; });
+  TLcfgSystem A;
+  A.SetVariable(3, 7);
+  const Bytes Plain = Save(A);
+  A.SetSystemGraphic("Gone", 1, 1);
+  const Bytes Saved = Save(A);
+  std::filesystem::remove(Dir.Path() / "Game" / "System" / "Gone.png");
+
+  TLcfgSystem B;
+  Load(B, Saved);
+  ClearLoadNotes();
+  EXPECT_EQ(B.SystemGraphicOverride, "");
+  EXPECT_EQ(B.BackgroundModeOverride, 0);
+  EXPECT_EQ(B.FontOverride, 0);
+  EXPECT_EQ(B.SystemGraphic().SystemSheet().ScanLine(0)[0], 20);
+  EXPECT_EQ(B.SystemGraphic().WallpaperStyle(), 0);
+  EXPECT_EQ(B.SystemGraphic().FontStyle(), 0);
+  EXPECT_EQ(Save(B), Plain);
 }
 
 TEST_F(SystemStateTest, TheSystemGraphicDrawsOnTheDisplaysBoard) {

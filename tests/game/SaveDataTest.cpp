@@ -712,6 +712,66 @@ TEST_F(SaveDataTest, AHeaderIsReadOnlyAsFarAsItGoesInASlotOfAnySize) {
   EXPECT_LT(BytesReadSoFar() - Before, FewKiB);
 }
 
+// A header is as long as its names: the leader's name may be of any length (the database or an
+// event may give one), and a slot the load takes shows its header, read field by field by their
+// lengths. A header that breaks off inside shows nothing, not what it held before it broke off,
+// and the load refuses it.
+TEST_F(SaveDataTest, AHeaderShowsWithNamesOfAnyLengthAndNothingOfOneBrokenPartWay) {
+  PlaySome();
+  const std::string Long = std::string(10000, 'N') + "!";
+  const std::string LongFace = std::string(5000, 'F');
+  Save->HeaderMembers = [&] {
+    return std::vector<TSaveHeaderMember>{{Long, 7, 300, LongFace, 2}, {"Bea", 1, 1, "Hero", 1}};
+  };
+  constexpr uint64_t FewKiB = 8 << 10;
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    SCOPED_TRACE(E == TEdition::Nova ? "newer edition" : "older edition");
+    WriteHeroMap();
+    Save->SaveSlot(4);
+    const Bytes Saved = testkit::ReadFile(SlotFile(4));
+    const auto Chunks = ChunksOf(Saved);
+    ASSERT_EQ(Chunks[0].first, 100u);
+    const Bytes Header = Chunks[0].second;
+    Bytes Rest = Magic();
+    for (size_t I = 1; I < Chunks.size(); ++I) Rest = Rest + Blk(Chunks[I].first, Chunks[I].second);
+    const Bytes AfterHeader(Rest.begin() + long(Magic().size()), Rest.end());
+    const Bytes Time = Real(1, SaveTime);
+    struct TCase {
+      const char* Name;
+      Bytes File;
+      bool Header;
+    };
+    // clang-format off
+    const TCase Cases[] = {
+        {"as saved", Saved, true},
+        {"its header after the other chunks", Rest + Blk(100, Header), true},
+        {"a megabyte the header does not hold before its fields", Magic() + Blk(100, Blk(99, Bytes(1 << 20, 7)) + Header) + AfterHeader, true},
+        {"a time, then a name running past its chunk", Magic() + Blk(100, Time + V(11) + V(40) + Bytes{'A', 'l', 'e', 'x'}) + AfterHeader, false},
+    };
+    // clang-format on
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      WriteSlot(4, C.File);
+      const uint64_t Before = BytesReadSoFar();
+      EXPECT_EQ(Save->ReadHeader(4), C.Header);
+      EXPECT_LT(BytesReadSoFar() - Before, Long.size() + LongFace.size() + FewKiB);
+      EXPECT_EQ(LcfgSaveHeader->SaveTime, C.Header ? SaveTime : 0.0);
+      EXPECT_EQ(LcfgSaveHeader->LeaderName, C.Header ? Long : "");
+      EXPECT_EQ(LcfgSaveHeader->LeaderLevel, C.Header ? 7 : 0);
+      EXPECT_EQ(LcfgSaveHeader->FaceName(0), C.Header ? LongFace : "");
+      EXPECT_EQ(LcfgSaveHeader->FaceName(1), C.Header ? "Hero" : "");
+      // What shows is what the load takes.
+      if (C.Header) {
+        EXPECT_TRUE(Save->LoadSlot(4));
+        EXPECT_EQ(LcfgSystem->GetVariable(3), 42);
+      } else {
+        EXPECT_EQ(testkit::MessageOf([&] { Save->LoadSlot(4); }), EditionInfo().ReadError);
+      }
+    }
+  }
+}
+
 TEST_F(SaveDataTest, AMissingSlotIsFalseAndChangesNothing) {
   PlaySome();
   const Bytes Before = GameBytes();
@@ -1302,9 +1362,9 @@ TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
       {"hero", hand::Fresh<TLcfgParty>, {11, 131, 132}},
       {"vehicle", hand::Fresh<TLcfgShip>, {73, 74, 101, 111}},
       {"party", hand::Fresh<TLcfgPartyInfo>, {1, 11}},
-      {"actor", hand::Fresh<TLcfgPlayerItem>, {31, 51, 81}},
-      {"saved map", hand::Fresh<TLcfgMap>, {5}},
-      {"map event", hand::Fresh<TLcfgEventItem>},
+      {"actor", hand::Fresh<TLcfgPlayerItem>, {11, 31, 51, 81}},
+      {"saved map", hand::Fresh<TLcfgMap>, {5, 32}},
+      {"map event", hand::Fresh<TLcfgEventItem>, {73}},
       {"panorama", hand::Fresh<TLcfgPanorama>},
       {"interpreter", hand::Fresh<TLcfgBaseScripter>},
       {"interpreter frame", hand::Fresh<TLcfgScriptData>, {1, 21}},

@@ -275,6 +275,48 @@ TEST(FileSystem, ANameLeadingOutIsRefusedBeforeAnyFolderOutsideIsOpened) {
   }
 }
 
+// A "\\" that a double-byte character ends in is a delimiter to one reading of a name and part of
+// the character to the other; a name that climbs out of the game's folders in either reading is
+// refused on its letters, before anything is looked up.
+TEST(FileSystem, ANameClimbingOutInEitherReadingIsRefusedOnItsLetters) {
+  testkit::TempDir T;
+  const std::string Root = T.Path().string();
+  T.Write("Game/Music/file.mid", "MThd");
+  T.Write("Game/Outside/Secret.mid", "inside");
+  T.Write("Outside/Secret.mid", "secret");
+  const std::vector<std::string> Game{Root + "/Game/"};
+  testkit::OpenWatch Watch({T.Path() / "Outside"});
+  struct TCase {
+    const char* Name;
+    std::string Path;
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      // Up from the character, then out: in either reading.
+      {"both readings", Root + "/Game/\x95\x5C\\..\\..\\Outside\\Secret.mid"},
+      // Plainly: down into "\x95" and "x", up twice, into the game's own "Outside". As Shift-JIS,
+      // "\x95\x5Cx" is one name: up from it, and out.
+      {"the Shift-JIS reading only", Root + "/Game/\x95\x5Cx\\..\\..\\Outside\\Secret.mid"},
+      // As Shift-JIS, "\x95\x5C.." is one name: up from it into the game's own "Outside".
+      // Plainly: down into "\x95", up twice, and out.
+      {"the plain reading only", Root + "/Game/\x95\x5C..\\..\\Outside\\Secret.mid"},
+  };
+  // clang-format on
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FileSystem::ForgetListings();
+    bool Outside = false;
+    EXPECT_EQ(FileSystem::ResolveWithin(C.Path, Game, Outside), "");
+    EXPECT_TRUE(Outside) << "refused, not missing";
+    std::vector<uint8_t> Bytes;
+    FileSystem::Failure Why;
+    EXPECT_EQ(FileSystem::ReadWholeFileIfPresent(C.Path, 100, Bytes, Why, Game),
+              FileSystem::ReadOutcome::Refused);
+    EXPECT_EQ(Why.Reason, "outside the game's folders");
+    EXPECT_EQ(Watch.Opened(), std::vector<std::string>{});
+  }
+}
+
 TEST(FileSystem, LooksAPathUpAsWrittenByItsComponentsJoined) {
   // What the system is asked for first must be the components SplitPath gives, "." left out,
   // joined after the root: any other spelling would find another file, or none.

@@ -625,7 +625,35 @@ class TitleAndSaves : public FieldScene {
     LcfgSystem->SetScene(TSceneId::SaveFile);
     Saves.Update();
   }
+  // A leader's name may be of any length (the database or an event gives it): the one save the
+  // game writes for such a leader lets the title continue, shows on the load screen and loads.
+  void ALeaderWithALongNameSavesAndContinues() {
+    const std::string Long = std::string(10000, 'N') + "!";
+    LcfgPartyInfo->GetMember(0)->SetName(Long);
+    WriteSaves({{1, 100}});
+    TLcfTitleScene Title;
+    LcfgSystem->SetScene(TSceneId::Title);
+    Title.Update();
+    EXPECT_TRUE(Title.ContinueAvailable());
+    TLcfSaveFileScene Saves;
+    OpenLoadScreenOnOneSave(Saves);
+    ASSERT_NE(LcfgPartyInfo->GetMember(0)->GetName(), Long) << "the game went back to its start";
+    EXPECT_TRUE(Saves.SlotWindow(1).HoldsSave());
+    EXPECT_EQ(Saves.CursorSlot, 1);
+    Press(platform::vk::Return);
+    Saves.Update();
+    Release(platform::vk::Return);
+    EXPECT_TRUE(LcfgSystem->InScene(TSceneId::Map));
+    EXPECT_EQ(LcfgPartyInfo->GetMember(0)->GetName(), Long);
+  }
 };
+
+TEST_F(TitleAndSaves, ALeaderWithALongNameSavesAndContinues) { ALeaderWithALongNameSavesAndContinues(); }
+
+// The same game made for the older edition.
+class PrimeTitleAndSaves : public PrimeEditionFirst, public TitleAndSaves {};
+
+TEST_F(PrimeTitleAndSaves, ALeaderWithALongNameSavesAndContinues) { ALeaderWithALongNameSavesAndContinues(); }
 
 TEST_F(TitleAndSaves, ContinueIsGreyAndOnlyBuzzesWithoutSaves) {
   for (const bool Shown : {true, false}) {

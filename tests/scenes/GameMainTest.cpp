@@ -308,6 +308,22 @@ TEST(StartUp, AReadOnlyGameSavesInADocumentsFolderNamedLikeItsOwnFolder) {
   std::sort(Made.begin(), Made.end());
   std::sort(Expected.begin(), Expected.end());
   EXPECT_EQ(Made, Expected);
+
+  // A "\\" is a letter of a folder's name on this system: as the program starts, a game folder
+  // holding one names the save folder the same, whatever a Shift-JIS reading would make of it.
+  for (const std::string Name : {"Quest\\2", "\\Quest\\", "\x95\x5C\\2"}) {
+    SCOPED_TRACE(testing::PrintToString(Name));
+    GameRig R(false, Name);
+    CheckRuntimePackage((R.Game / "KAVREN").string());
+    EXPECT_EQ(GameFolderName, Name);
+    setenv("HOME", Home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home.Path() / "config").c_str(), 1);
+    ProgramFileReadOnly = true;
+    EXPECT_EQ(TLcfgSaveData::SlotFolder(), (Documents / Name).string() + "/");
+    ProgramFileReadOnly = false;
+    setenv("HOME", KeptHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST(StartUp, AMissingDatabaseEndsWithItsMessage) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,11 @@ TEST_F(NameSceneTest, TypingAndCancelKeepWholeCharactersWithinTwelveBytes) {
     bool AtOk;  // the cursor jumped to "< Ok >"
   };
   const TCase Cases[] = {
-      {"A takes its blank along", "", 0, 0, 0, vk::Return, "A ", Decision, false},
+      {"A is one byte", "", 0, 0, 0, vk::Return, "A", Decision, false},
       {"B is one byte", "Bo", 0, 1, 0, vk::Return, "BoB", Decision, false},
       {"a glyph code", "", 1, 0, 0, vk::Return, "$A", Decision, false},
       {"11 bytes take one more", "ABCDEFGHIJK", 0, 1, 0, vk::Return, "ABCDEFGHIJKB", Decision, true},
       {"10 bytes take a glyph", "ABCDEFGHIJ", 1, 1, 0, vk::Return, "ABCDEFGHIJ$B", Decision, true},
-      {"11 bytes refuse two", "ABCDEFGHIJK", 0, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
       {"11 bytes refuse a glyph", "ABCDEFGHIJK", 1, 0, 0, vk::Return, "ABCDEFGHIJK", Buzzer, false},
       {"12 bytes are full", "ABCDEFGHIJKL", 0, 1, 0, vk::Return, "ABCDEFGHIJKL", Buzzer, false},
       {"cancel a one-letter name", "B", 0, 0, 0, vk::Escape, "", Cancel, false},
@@ -140,6 +140,42 @@ TEST_F(NameSceneTest, OkOnAnEmptyNameRestoresTheActorsName) {
   EXPECT_EQ(Actor().GetName(), "AlB");
   EXPECT_FALSE(Scene.Started()) << "left";
   EXPECT_EQ(System->Scene(), TSceneId::Map);
+}
+
+// A name typed with the keys alone, from the grid's first cell to "< Ok >", is what the actor
+// gets: each letter cell types its letter and nothing more, in both editions.
+TEST_F(NameSceneTest, ANameTypedLetterByLetterIsTheActorsName) {
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    SCOPED_TRACE(E == TEdition::Nova ? "newer edition" : "older edition");
+    Start("Alex", false);
+    const int Keys[] = {vk::Return,  // "A" in the first cell
+                        vk::Down,   vk::Down, vk::Down, vk::Right,  vk::Right, vk::Right,
+                        vk::Return,                                            // "d"
+                        vk::Left,   vk::Left, vk::Left, vk::Return,            // "a"
+                        vk::Up,     vk::Up,   vk::Up,   vk::Up,     vk::Left,  // "< Ok >"
+                        vk::Return};
+    for (const int Key : Keys) Step(Key);
+    EXPECT_FALSE(Scene.Started()) << "left";
+    EXPECT_EQ(Actor().GetName(), "Ada");
+    Scene.Reset();
+  }
+}
+
+// Every cell of both pages types one character: a letter, a digit, an extra-glyph code or a
+// blank; only the two command cells of the last row say more, and they type nothing.
+TEST_F(NameSceneTest, EveryCellTypesOneCharacter) {
+  for (int Page = 0; Page < 2; ++Page)
+    for (int Row = 0; Row < TLcfNameInputWindow::RowCount; ++Row)
+      for (int Column = 0; Column < TLcfNameInputWindow::ColumnCount; ++Column) {
+        const char* Cell = TLcfNameInputWindow::Cell(Page, Column, Row);
+        if (!Cell || Cell[0] == '<') continue;
+        SCOPED_TRACE(testing::Message()
+                     << "page " << Page << ", " << Column << "," << Row << ": \"" << Cell << "\"");
+        const std::string Text = Cell;
+        const bool Glyph = Text.size() == 2 && Text[0] == '$' && std::isalpha(uint8_t(Text[1]));
+        EXPECT_TRUE(Text.size() == 1 || Glyph);
+      }
 }
 
 // Decision and cancel pressed in one frame both act, the decision first.
@@ -193,10 +229,10 @@ TEST_F(NameSceneTest, PageCellSwitchesPagesAndOtherPagesReadTheFirst) {
     Start("", false, Page);
     EXPECT_EQ(Scene.Grid().Page(), 0);
     Step(vk::Return);
-    EXPECT_EQ(Scene.View().Name(), "A ");
+    EXPECT_EQ(Scene.View().Name(), "A");
     Scene.Reset();
   }
-  EXPECT_EQ(TLcfNameInputWindow::Cell(5, 0, 0), std::string("A "));
+  EXPECT_EQ(TLcfNameInputWindow::Cell(5, 0, 0), std::string("A"));
   EXPECT_EQ(TLcfNameInputWindow::Cell(0, 10, 0), nullptr);
 }
 
