@@ -210,6 +210,19 @@ void SetCurves(TLcfParamCurves& Curves, const TGrowth& G) {
   for (int32_t P = 0; P < 6; ++P) SetCurve(Curves, P, G.Base[P], G.Gain[P]);
 }
 
+// The newer edition's experience curve (base, increase, correction) of every class and actor:
+// level 2 at 50 experience, level 3 at 120. A troop of two blobs gives 20, so the third won fight
+// lifts the party a level, the sixth the next: a player sees a level rise early, and then more
+// slowly. The older edition's actors keep their default curve.
+constexpr int32_t ExpCurve[3] = {30, 20, 0};
+
+template <class TRecord>
+void SetExpCurve(TRecord& R) {
+  R.ExpBase = ExpCurve[0];
+  R.ExpInflation = ExpCurve[1];
+  R.ExpCorrection = ExpCurve[2];
+}
+
 // Battle commands 1..5: attack, skill, defend, item, escape.
 constexpr TLcfBattleCommands Commands = {1, 2, 3, 4, 5, -1, -1};
 
@@ -233,6 +246,7 @@ void WriteClasses() {
     J->Name = Name;
     SetCurves(J->Params, *Growth);
     J->BattleCommands = Commands;
+    SetExpCurve(*J);
     if (Growth == &Mage) {
       TLcfJobLearningItem* L = J->Learning.Add();
       L->Level = 1;
@@ -269,6 +283,7 @@ void WriteActors() {
     P->SetInitialEquipment(0, A.Armed ? SwordItem : 0);
     P->SetInitialEquipment(2, ArmourItem);
     P->BattleCommands = Commands;
+    if (!PrimeRules()) SetExpCurve(*P);
     if (A.ClassId == 2) {
       TLcfPlayerLearningItem* L = P->Learning.Add();
       L->Level = 1;

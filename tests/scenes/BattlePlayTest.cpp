@@ -554,6 +554,55 @@ TEST(BattlePlay, AFailedEscapeShowsItsLineAndTheOtherHerosCommandsWaitForTheirOw
   EXPECT_EQ(ChoiceFrames, 0) << "no target chosen for hero " << Other;
 }
 
+// Layout 0's enemy list, through a battle test where every command is confirmed as it comes and
+// the party falls a second after the first target was chosen. The list is laid out with its
+// cursor standing (not taking keys) until a command is decided; from then on the cursor shows
+// only while a target is chosen: not while the next commands are chosen, not during the
+// actions, not under the defeat's line.
+TEST(BattlePlay, TheEnemyListShowsItsCursorOnlyForATargetOnceACommandWasDecided) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 3000;
+  bool Chose = false, Downed = false;
+  uint32_t ChoiceEnded = 0;
+  int Standing = 0, Choosing = 0, ChoosingShown = 0, After = 0, AfterShown = 0, Commands = 0, DefeatLine = 0;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame % 16;
+    if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
+    TLcfBattleScene* S = LcfBattleScene;
+    if (!S || !S->Started || !LcfgSystem->InScene(TSceneId::Battle)) return;
+    ASSERT_FALSE(S->VictoryPending) << "the party falls first";
+    const TLcfBattleMonsterWindow& W = S->MonsterWindow();
+    if (S->TargetChoice) {
+      Chose = true;
+      ++Choosing;
+      ChoosingShown += W.CursorShown && W.Active;
+      return;
+    }
+    if (!Chose) {
+      Standing += W.IsVisible() && W.CursorShown && !W.Active;
+      return;
+    }
+    if (!ChoiceEnded) ChoiceEnded = R.Frame;
+    if (!Downed && R.Frame > ChoiceEnded + 60) {
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) LcfgPartyInfo->GetMember(I)->AddState(1);
+      Downed = true;
+    }
+    ++After;
+    AfterShown += W.IsVisible() && W.CursorShown;
+    Commands += S->ActorCommandWindow().Active;
+    DefeatLine += S->EndState == TLcfBattleScene::TEndState::DefeatShown && LcfMessageWindow->IsVisible();
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "0"});
+  ASSERT_TRUE(Downed);
+  EXPECT_GT(Standing, 0) << "from the start to the first decision";
+  EXPECT_EQ(ChoosingShown, Choosing);
+  EXPECT_GT(Commands, 0) << "the next hero's commands were chosen";
+  EXPECT_GT(DefeatLine, 0);
+  EXPECT_GT(After, 0);
+  EXPECT_EQ(AfterShown, 0);
+}
+
 // A new game, up out of the village onto the field, down and right until the blobs appear, every
 // command confirmed as it comes; back on the map the party keeps what the battle gave and nothing
 // the battle alone lends.
@@ -608,6 +657,69 @@ TEST(BattlePlay, AnEncounterWonLeavesItsRewardsAndCountersAndNoBattleState) {
   EXPECT_EQ(Gold, 30) << "two blobs of 15 gold";
   EXPECT_EQ(Exp, 20) << "two blobs of 10 experience";
   EXPECT_EQ(Buff, 0) << "the battle's buffs end with it";
+}
+
+// Encounters on the field, one after another, each won at once (the blobs fall as it begins)
+// and every line confirmed: the heroes rise a level after the third win, with the line that
+// tells so among the victory's lines, and not before.
+TEST(BattlePlay, TheThirdWonEncounterLiftsThePartyALevelAndSaysSo) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 2600;
+  constexpr int Fights = 3;
+  // By fight: each member's level once the map is back, and the lines the battle showed.
+  std::vector<std::vector<int32_t>> Levels;
+  std::vector<std::vector<std::string>> Lines(Fights + 1);
+  bool Placed = false, Felled = false, WasFighting = false;
+  size_t Fight = 0;  // the fights begun
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame;
+    if (F == 260 || F == 263) R.B.App().KeyEvent(platform::vk::Return, F == 260);
+    if (!LcfgSystem.IsPublished() || !LcfFieldScene || !LcfgPartyInfo.IsPublished()) return;
+    const bool OnMap = LcfgSystem->InScene(TSceneId::Map) && LcfFieldScene->Started;
+    if (!Placed && OnMap && F > 300) {
+      LcfFieldScene->RequestTeleport(demo::FieldMapId, 1, 15, TTeleportFacing::Right);
+      Placed = true;
+    }
+    const bool Fighting = LcfgSystem->InScene(TSceneId::Battle) && LcfBattleScene && LcfBattleScene->Started;
+    Fight += Fighting && !WasFighting;
+    WasFighting = Fighting;
+    if (Fighting && !Felled) {
+      for (int32_t I = 0; I < LcfgMonster->MemberCount(); ++I) LcfgMonster->GetMember(I)->Hp = 0;
+      Felled = true;
+    }
+    if (Fight <= size_t(Fights) && LcfMessageWindow && LcfMessageWindow->IsVisible())
+      for (int L = 0; L < LcfMessageWindow->LineCount(); ++L)
+        if (std::find(Lines[Fight].begin(), Lines[Fight].end(), LcfMessageWindow->Line(L)) ==
+            Lines[Fight].end())
+          Lines[Fight].push_back(LcfMessageWindow->Line(L));
+    if (F % 16 == 0 && Fighting) R.B.App().KeyEvent(platform::vk::Return, true);
+    if (F % 16 == 3) R.B.App().KeyEvent(platform::vk::Return, false);
+    // Back on the field after a fight: the levels it left, then the next encounter.
+    const bool Idle = OnMap && LcfgParty->MapId == demo::FieldMapId && !LcfgScripter->IsRunning() &&
+                      !LcfMessageWindow->IsVisible();
+    if (Idle && Levels.size() < size_t(LcfgPartyInfo->Battles)) {
+      Levels.emplace_back();
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I)
+        Levels.back().push_back(LcfgPartyInfo->GetMember(I)->Level);
+    }
+    if (Idle && Levels.size() == size_t(LcfgPartyInfo->Battles) && LcfgPartyInfo->Battles < Fights &&
+        !LcfgParty->EncounterPending) {
+      LcfgParty->EncounterPending = true;
+      Felled = false;
+    }
+  };
+  R.Run();
+  ASSERT_EQ(Levels.size(), size_t(Fights)) << "every fight won and the field back";
+  EXPECT_EQ(Levels[0], std::vector<int32_t>(2, 1));
+  EXPECT_EQ(Levels[1], std::vector<int32_t>(2, 1)) << "40 experience: not yet";
+  EXPECT_EQ(Levels[2], std::vector<int32_t>(2, 2)) << "60 experience: level 2 needs 50";
+  const std::string Rise = ": Stufe\0012\001erreicht!";
+  for (size_t K = 1; K <= size_t(Fights); ++K)
+    for (const char* Name : {"Alex", "Mira"}) {
+      const bool Said = std::find(Lines[K].begin(), Lines[K].end(), Name + Rise) != Lines[K].end();
+      EXPECT_EQ(Said, K == size_t(Fights)) << Name << " after fight " << K;
+    }
 }
 
 // The crystal's battle, begun by its event, won and lost: the event takes the case of the result
