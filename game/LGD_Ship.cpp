@@ -64,7 +64,8 @@ void TLcfgShip::LoadFromStream(TByteReader& Stream) {
   // A place on a map an older version of the game had, or far off a map since made smaller: the
   // vehicle would be drawn, boarded and moved there. It is taken off the maps, as one never placed.
   bool Read = false;
-  if (const std::string Fault = MapId != 0 ? HeroPlaceFault(MapId, X, Y, Read) : std::string(); !Fault.empty()) {
+  if (const std::string Fault = MapId != 0 ? HeroPlaceFault(MapId, X, Y, Read) : std::string();
+      !Fault.empty()) {
     NoteLoadFallback(std::string(Name) + ": " + Fault + ", taken off the maps");
     MapId = X = Y = 0;
   }
