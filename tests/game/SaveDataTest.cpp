@@ -1360,7 +1360,7 @@ TEST_F(SaveDataTest, EverySavedPlainValueReadsBackAsWritten) {
       {"screen", hand::Fresh<TLcfgScreen>, {41, 42, 49}},
       {"picture", hand::Fresh<TLcfgPictureItem>},
       {"hero", hand::Fresh<TLcfgParty>, {11, 131, 132}},
-      {"vehicle", hand::Fresh<TLcfgShip>, {73, 74, 101, 111}},
+      {"vehicle", hand::Fresh<TLcfgShip>, {11, 73, 74, 101, 111}},
       {"party", hand::Fresh<TLcfgPartyInfo>, {1, 11}},
       {"actor", hand::Fresh<TLcfgPlayerItem>, {11, 31, 51, 81}},
       {"saved map", hand::Fresh<TLcfgMap>, {5, 32}},
