@@ -134,6 +134,18 @@ std::vector<TRow> MediaRows() {
        TOutcome::FallsBack, "map event 1's graphic \"NoSuchSheet\" is not in the game, its page's is used"},
       {"ActorWalkingGraphic", Both, InEntry(108, 1, [](TChunks& A) { A[11] = Text("NoSuchSheet"); }),
        TOutcome::FallsBack, "actor 1's walking graphic \"NoSuchSheet\" is not in the game, the database's is used"},
+      {"HeroMoveRouteGraphic", Both,
+       InRecord(104,
+                [](TChunks& Hero) {
+                  using namespace hand;
+                  // One change of graphic, run once, under way.
+                  const Bytes Block = Bytes{34, 11} + Text("NoSuchSheet") + V(0);
+                  Hero[41] = RecordOf({{11, V(uint32_t(Block.size()))}, {12, Block}, {21, V(0)}});
+                  Hero[42] = V(1);
+                }),
+       TOutcome::FallsBack,
+       "the hero's move route changes to graphic \"NoSuchSheet\", which is not in the game: the change is passed "
+       "over"},
       {"BoatGraphic", Both, InRecord(105, [](TChunks& Boat) { Boat[111] = Text("NoSuchSheet"); }),
        TOutcome::FallsBack, "boat graphic \"NoSuchSheet\" is not in the game, the database's is used"},
       {"RunningEventOfAMapEventTheMapLacks", Both, Running({scriptkit::Wait(1)}, 0, 99), TOutcome::FallsBack,
