@@ -61,21 +61,6 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> SetFields(uint3
   };
 }
 
-// The save with its teleport list (chunk 110) holding, besides what it holds, the entry Id with
-// map MapId and place (X, Y); entry 0 is the escape target.
-std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint32_t Id, uint32_t MapId,
-                                                                            uint32_t X, uint32_t Y) {
-  return [=](const std::vector<uint8_t>& Save) {
-    return WithChunk(Save, 110, [&](const hand::Bytes& Body) {
-      std::map<uint32_t, hand::Bytes> Entries;
-      for (const auto& [EntryId, Fields] : EntriesOf(Body)) Entries[EntryId] = RecordOf(Fields);
-      using namespace hand;
-      Entries[Id] = RecordOf({{1, V(MapId)}, {2, V(X)}, {3, V(Y)}});
-      return List(std::vector<std::pair<uint32_t, Bytes>>(Entries.begin(), Entries.end()));
-    });
-  };
-}
-
 // Body, a list of records by id, with the fields of its entry Id changed by Edit (an empty entry
 // made when the list lacks it).
 hand::Bytes EditedList(const hand::Bytes& Body, uint32_t Id, const std::function<void(TChunks&)>& Edit) {
@@ -94,10 +79,14 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> InEntry(uint32_
   };
 }
 
-// The save with its record Chunk's fields changed by Edit.
-std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> InRecord(uint32_t Chunk,
-                                                                          std::function<void(TChunks&)> Edit) {
-  return [=](const std::vector<uint8_t>& Save) { return WithFields(Save, Chunk, Edit); };
+// The save with its teleport list (chunk 110) holding, besides what it holds, the entry Id with
+// map MapId and place (X, Y); entry 0 is the escape target.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint32_t Id, uint32_t MapId,
+                                                                            uint32_t X, uint32_t Y) {
+  return InEntry(110, Id, [=](TChunks& Target) {
+    using namespace hand;
+    Target = {{1, V(MapId)}, {2, V(X)}, {3, V(Y)}};
+  });
 }
 
 // The save with the map interpreter (chunk 113) running one frame: Lines at Position, for map
@@ -107,11 +96,9 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> Running(std::in
   TByteWriter Encoded;
   scriptkit::Script(Lines).Encode(Encoded);
   const hand::Bytes Blob = Encoded.Bytes();
-  return InRecord(113, [=](TChunks& Interpreter) {
-    using namespace hand;
-    const TChunks Frame = {{1, V(uint32_t(Blob.size()))}, {2, Blob}, {11, V(Position)}, {12, V(EventId)}};
-    Interpreter[1] = List({{1, RecordOf(Frame)}});
-  });
+  using namespace hand;
+  const TChunks Frame = {{1, V(uint32_t(Blob.size()))}, {2, Blob}, {11, V(Position)}, {12, V(EventId)}};
+  return SetFields(113, {{1, List({{1, RecordOf(Frame)}})}});
 }
 
 // A music or sound record naming Name, the rest as a record cleared.
@@ -122,32 +109,29 @@ hand::Bytes Named(const std::string& Name) { return RecordOf({{1, Text(Name)}});
 std::vector<TRow> MediaRows() {
   const std::string MissingMusic = "Music \"NoSuchMusic\" not found: {game}/Music/NoSuchMusic.mid|wav|mp3: no such file";
   const std::string MissingFace = "FaceSet \"NoSuchFace\" not found: {game}/FaceSet/NoSuchFace.bmp|png|xyz: no such file";
+  using namespace hand;
+  // A forced move route of one change of graphic, run once.
+  const Bytes RouteBlock = Bytes{34, 11} + Text("NoSuchSheet") + V(0);
   return {
       {"Picture", Both, InEntry(103, 1, [](TChunks& P) { P[1] = Text("NoSuchPicture"); }), TOutcome::FallsBack,
        "picture 1 \"NoSuchPicture\" is not in the game, it is not shown"},
-      {"Panorama", Both, InRecord(111, [](TChunks& Map) { Map[32] = Text("NoSuchPanorama"); }), TOutcome::FallsBack,
+      {"Panorama", Both, SetFields(111, {{32, Text("NoSuchPanorama")}}), TOutcome::FallsBack,
        "panorama \"NoSuchPanorama\" is not in the game, the map's is used"},
       {"MapEventGraphic", Both,
-       InRecord(111,
-                [](TChunks& Map) {
-                  Map[11] = EditedList(Map[11], 1, [](TChunks& Event) { Event[73] = Text("NoSuchSheet"); });
-                }),
+       [](const std::vector<uint8_t>& Save) {
+         return WithFields(Save, 111, [](TChunks& Map) {
+           Map[11] = EditedList(Map[11], 1, [](TChunks& Event) { Event[73] = Text("NoSuchSheet"); });
+         });
+       },
        TOutcome::FallsBack, "map event 1's graphic \"NoSuchSheet\" is not in the game, its page's is used"},
       {"ActorWalkingGraphic", Both, InEntry(108, 1, [](TChunks& A) { A[11] = Text("NoSuchSheet"); }),
        TOutcome::FallsBack, "actor 1's walking graphic \"NoSuchSheet\" is not in the game, the database's is used"},
       {"HeroMoveRouteGraphic", Both,
-       InRecord(104,
-                [](TChunks& Hero) {
-                  using namespace hand;
-                  // One change of graphic, run once, under way.
-                  const Bytes Block = Bytes{34, 11} + Text("NoSuchSheet") + V(0);
-                  Hero[41] = RecordOf({{11, V(uint32_t(Block.size()))}, {12, Block}, {21, V(0)}});
-                  Hero[42] = V(1);
-                }),
+       SetFields(104, {{41, RecordOf({{11, V(uint32_t(RouteBlock.size()))}, {12, RouteBlock}, {21, V(0)}})}, {42, V(1)}}),
        TOutcome::FallsBack,
        "the hero's move route changes to graphic \"NoSuchSheet\", which is not in the game: the change is passed "
        "over"},
-      {"BoatGraphic", Both, InRecord(105, [](TChunks& Boat) { Boat[111] = Text("NoSuchSheet"); }),
+      {"BoatGraphic", Both, SetFields(105, {{111, Text("NoSuchSheet")}}),
        TOutcome::FallsBack, "boat graphic \"NoSuchSheet\" is not in the game, the database's is used"},
       {"RunningEventOfAMapEventTheMapLacks", Both, Running({scriptkit::Wait(1)}, 0, 99), TOutcome::FallsBack,
        "map event 99 is not on the map, its running commands are dropped"},
@@ -158,15 +142,15 @@ std::vector<TRow> MediaRows() {
        "a running event calls common event 99, which is not in the database: the call is passed over"},
       {"CommonEventTheDatabaseLacks", Both, InEntry(114, 99, [](TChunks&) {}), TOutcome::FallsBack,
        "common event 99 is not in the database, left out"},
-      {"CurrentMusic", Both, InRecord(101, [](TChunks& S) { S[75] = Named("NoSuchMusic"); }),
+      {"CurrentMusic", Both, SetFields(101, {{75, Named("NoSuchMusic")}}),
        TOutcome::SaidWhenWanted, MissingMusic},
-      {"BattleMusic", Both, InRecord(101, [](TChunks& S) { S[72] = Named("NoSuchMusic"); }),
+      {"BattleMusic", Both, SetFields(101, {{72, Named("NoSuchMusic")}}),
        TOutcome::SaidWhenWanted, MissingMusic},
-      {"BattleStartSound", Both, InRecord(101, [](TChunks& S) { S[95] = Named("NoSuchSound"); }),
+      {"BattleStartSound", Both, SetFields(101, {{95, Named("NoSuchSound")}}),
        TOutcome::SaidWhenWanted, "Sound \"NoSuchSound\" not found: {game}/Sound/NoSuchSound.wav: no such file"},
       {"ActorFace", Both, InEntry(108, 1, [](TChunks& A) { A[21] = Text("NoSuchFace"); }),
        TOutcome::SaidWhenWanted, MissingFace},
-      {"HeaderFace", Both, InRecord(100, [](TChunks& H) { H[21] = Text("NoSuchFace"); }),
+      {"HeaderFace", Both, SetFields(100, {{21, Text("NoSuchFace")}}),
        TOutcome::SaidWhenWanted, MissingFace},
   };
 }
