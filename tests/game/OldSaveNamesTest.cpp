@@ -158,12 +158,14 @@ TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneIt
        [] { return LcfgAirship->GraphicOverride; }, "Kept", "",
        "airship graphic \"Gone\" is not in the game, the database's is used"},
       // A change the runner meets no more: the code past the last it knows, which it passes over.
-      {"hero's route", [&](const std::string& N) { Route(*LcfgParty, N); }, [&] { return RouteOf(*LcfgParty); },
-       "34 Kept", "42 ",
-       "the hero's move route changes to graphic \"Gone\", which is not in the game: the change is passed over"},
+      {"hero's route", [&](const std::string& N) { Route(*LcfgParty, N); },
+       [&] { return RouteOf(*LcfgParty); }, "34 Kept", "42 ",
+       "the hero's move route changes to graphic \"Gone\", which is not in the game: the change is passed "
+       "over"},
       {"ship's route", [&](const std::string& N) { Route(*LcfgShip, N); }, [&] { return RouteOf(*LcfgShip); },
        "34 Kept", "42 ",
-       "the ship's move route changes to graphic \"Gone\", which is not in the game: the change is passed over"},
+       "the ship's move route changes to graphic \"Gone\", which is not in the game: the change is passed "
+       "over"},
       {"event's route", [&](const std::string& N) { Route(*LcfgMap->Events.Items(0), N); },
        [&] { return RouteOf(*LcfgMap->Events.Items(0)); }, "34 Kept", "42 ",
        "map event 1's move route changes to graphic \"Gone\", which is not in the game: the change is passed "

@@ -20,8 +20,8 @@
 #include "data/LD_EventCommand.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/DemoWays.h"
-#include "tests/game/ScripterKit.h"
 #include "tests/game/ReplayRun.h"
+#include "tests/game/ScripterKit.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint
 
 // The save with the map interpreter (chunk 113) running one frame: Lines at Position, for map
 // event EventId (0: none).
-std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> Running(std::initializer_list<scriptkit::TCmd> Lines,
-                                                                         uint32_t Position, uint32_t EventId) {
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> Running(
+    std::initializer_list<scriptkit::TCmd> Lines, uint32_t Position, uint32_t EventId) {
   TByteWriter Encoded;
   scriptkit::Script(Lines).Encode(Encoded);
   const hand::Bytes Blob = Encoded.Bytes();
@@ -107,14 +107,16 @@ hand::Bytes Named(const std::string& Name) { return RecordOf({{1, Text(Name)}});
 // The rows of what a save names for the map, its characters, pictures, faces, music and sounds
 // and its running events.
 std::vector<TRow> MediaRows() {
-  const std::string MissingMusic = "Music \"NoSuchMusic\" not found: {game}/Music/NoSuchMusic.mid|wav|mp3: no such file";
-  const std::string MissingFace = "FaceSet \"NoSuchFace\" not found: {game}/FaceSet/NoSuchFace.bmp|png|xyz: no such file";
+  const std::string MissingMusic =
+      "Music \"NoSuchMusic\" not found: {game}/Music/NoSuchMusic.mid|wav|mp3: no such file";
+  const std::string MissingFace =
+      "FaceSet \"NoSuchFace\" not found: {game}/FaceSet/NoSuchFace.bmp|png|xyz: no such file";
   using namespace hand;
   // A forced move route of one change of graphic, run once.
   const Bytes RouteBlock = Bytes{34, 11} + Text("NoSuchSheet") + V(0);
   return {
-      {"Picture", Both, InEntry(103, 1, [](TChunks& P) { P[1] = Text("NoSuchPicture"); }), TOutcome::FallsBack,
-       "picture 1 \"NoSuchPicture\" is not in the game, it is not shown"},
+      {"Picture", Both, InEntry(103, 1, [](TChunks& P) { P[1] = Text("NoSuchPicture"); }),
+       TOutcome::FallsBack, "picture 1 \"NoSuchPicture\" is not in the game, it is not shown"},
       {"Panorama", Both, SetFields(111, {{32, Text("NoSuchPanorama")}}), TOutcome::FallsBack,
        "panorama \"NoSuchPanorama\" is not in the game, the map's is used"},
       {"MapEventGraphic", Both,
@@ -125,14 +127,17 @@ std::vector<TRow> MediaRows() {
        },
        TOutcome::FallsBack, "map event 1's graphic \"NoSuchSheet\" is not in the game, its page's is used"},
       {"ActorWalkingGraphic", Both, InEntry(108, 1, [](TChunks& A) { A[11] = Text("NoSuchSheet"); }),
-       TOutcome::FallsBack, "actor 1's walking graphic \"NoSuchSheet\" is not in the game, the database's is used"},
-      {"HeroMoveRouteGraphic", Both,
-       SetFields(104, {{41, RecordOf({{11, V(uint32_t(RouteBlock.size()))}, {12, RouteBlock}, {21, V(0)}})}, {42, V(1)}}),
        TOutcome::FallsBack,
-       "the hero's move route changes to graphic \"NoSuchSheet\", which is not in the game: the change is passed "
+       "actor 1's walking graphic \"NoSuchSheet\" is not in the game, the database's is used"},
+      {"HeroMoveRouteGraphic", Both,
+       SetFields(104, {{41, RecordOf({{11, V(uint32_t(RouteBlock.size()))}, {12, RouteBlock}, {21, V(0)}})},
+                       {42, V(1)}}),
+       TOutcome::FallsBack,
+       "the hero's move route changes to graphic \"NoSuchSheet\", which is not in the game: the change is "
+       "passed "
        "over"},
-      {"BoatGraphic", Both, SetFields(105, {{111, Text("NoSuchSheet")}}),
-       TOutcome::FallsBack, "boat graphic \"NoSuchSheet\" is not in the game, the database's is used"},
+      {"BoatGraphic", Both, SetFields(105, {{111, Text("NoSuchSheet")}}), TOutcome::FallsBack,
+       "boat graphic \"NoSuchSheet\" is not in the game, the database's is used"},
       {"RunningEventOfAMapEventTheMapLacks", Both, Running({scriptkit::Wait(1)}, 0, 99), TOutcome::FallsBack,
        "map event 99 is not on the map, its running commands are dropped"},
       {"RunningEventPastItsEnd", Both, Running({scriptkit::Wait(1)}, 50, 0), TOutcome::FallsBack,
@@ -142,16 +147,15 @@ std::vector<TRow> MediaRows() {
        "a running event calls common event 99, which is not in the database: the call is passed over"},
       {"CommonEventTheDatabaseLacks", Both, InEntry(114, 99, [](TChunks&) {}), TOutcome::FallsBack,
        "common event 99 is not in the database, left out"},
-      {"CurrentMusic", Both, SetFields(101, {{75, Named("NoSuchMusic")}}),
-       TOutcome::SaidWhenWanted, MissingMusic},
-      {"BattleMusic", Both, SetFields(101, {{72, Named("NoSuchMusic")}}),
-       TOutcome::SaidWhenWanted, MissingMusic},
-      {"BattleStartSound", Both, SetFields(101, {{95, Named("NoSuchSound")}}),
-       TOutcome::SaidWhenWanted, "Sound \"NoSuchSound\" not found: {game}/Sound/NoSuchSound.wav: no such file"},
+      {"CurrentMusic", Both, SetFields(101, {{75, Named("NoSuchMusic")}}), TOutcome::SaidWhenWanted,
+       MissingMusic},
+      {"BattleMusic", Both, SetFields(101, {{72, Named("NoSuchMusic")}}), TOutcome::SaidWhenWanted,
+       MissingMusic},
+      {"BattleStartSound", Both, SetFields(101, {{95, Named("NoSuchSound")}}), TOutcome::SaidWhenWanted,
+       "Sound \"NoSuchSound\" not found: {game}/Sound/NoSuchSound.wav: no such file"},
       {"ActorFace", Both, InEntry(108, 1, [](TChunks& A) { A[21] = Text("NoSuchFace"); }),
        TOutcome::SaidWhenWanted, MissingFace},
-      {"HeaderFace", Both, SetFields(100, {{21, Text("NoSuchFace")}}),
-       TOutcome::SaidWhenWanted, MissingFace},
+      {"HeaderFace", Both, SetFields(100, {{21, Text("NoSuchFace")}}), TOutcome::SaidWhenWanted, MissingFace},
   };
 }
 
