@@ -1,7 +1,9 @@
 #include "game/LGD_Teleport.h"
 
 #include <exception>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "data/Direction.h"
 #include "data/LD_Map.h"
@@ -49,49 +51,81 @@ void TLcfgTeleport::LoadFromStream(TByteReader& Stream) {
   FindOrCreate(EscapeId);
 }
 
+namespace {
+
+// Where the hero can stand, map by map: each map's file read once however many targets name it.
+class TPlaces {
+ public:
+  std::string Fault(int32_t MapId, int32_t X, int32_t Y, bool& Read) {
+    Read = false;
+    if (MapId <= 0 || !LcfMapTree->Find(MapId))
+      return "map " + std::to_string(MapId) + " is not in the map tree";
+    const auto [At, New] = FShapes.try_emplace(MapId);
+    if (New) At->second = ShapeOf(MapId);
+    const TShape& Map = At->second;
+    if (!Map.Read) return {};
+    Read = true;
+    if ((Map.LoopsH || (X >= 0 && X < Map.Width)) && (Map.LoopsV || (Y >= 0 && Y < Map.Height))) return {};
+    return "(" + std::to_string(X) + ", " + std::to_string(Y) + ") is outside map " + std::to_string(MapId);
+  }
+
+ private:
+  struct TShape {
+    bool Read = false;
+    int32_t Width = 0, Height = 0;
+    bool LoopsH = false, LoopsV = false;
+  };
+  static TShape ShapeOf(const TLcfMap& Map) {
+    return {true, Map.Width, Map.Height, Map.HorizontalLoop(), Map.VerticalLoop()};
+  }
+  static TShape ShapeOf(int32_t MapId) {
+    // The map in place is asked as it stands; another is read from its file.
+    if (LcfMap->Loaded() && LcfMap->Id() == MapId) return ShapeOf(*LcfMap);
+    TLcfMap Probe;
+    try {
+      Probe.LoadById(MapId);
+    } catch (const std::exception&) {
+      return {};
+    }
+    return ShapeOf(Probe);
+  }
+  std::map<int32_t, TShape> FShapes;
+};
+
+}  // namespace
+
 void TLcfgTeleport::DropUnreachable() {
   // A target the game no longer has would end the game when the skill takes the hero there. A
   // map whose file cannot be read now keeps its targets: the skill refuses them when chosen.
-  for (int32_t I = 0; I < Count();) {
+  TPlaces Places;
+  std::vector<bool> Drop(size_t(Count()), false);
+  bool Dropped = false;
+  for (int32_t I = 0; I < Count(); ++I) {
     TLcfgTeleportItem& Item = *GetByIndex(I);
     const bool Escape = Item.Id() == EscapeId;
-    bool Read = false;
     // An escape target never set leads nowhere, and is offered nowhere.
-    const std::string Fault =
-        Escape && Item.MapId == 0 ? std::string() : HeroPlaceFault(Item.ArrivalMap(), Item.X, Item.Y, Read);
-    if (Fault.empty()) {
-      ++I;
-      continue;
-    }
+    if (Escape && Item.MapId == 0) continue;
+    bool Read = false;
+    const std::string Fault = Places.Fault(Item.ArrivalMap(), Item.X, Item.Y, Read);
+    if (Fault.empty()) continue;
     NoteLoadFallback(std::string(Escape ? "escape" : "teleport") + " target: " + Fault + ", left out");
     if (Escape) {
       Item.Clear();
-      ++I;
     } else {
-      Remove(Item.Id());
+      Drop[size_t(I)] = true;
+      Dropped = true;
     }
   }
+  if (!Dropped) return;
+  // The others kept in one pass, however many a save lists.
+  TLcfgTeleport Kept;
+  for (int32_t I = 0; I < Count(); ++I)
+    if (!Drop[size_t(I)]) Kept.FindOrCreate(GetByIndex(I)->Id())->Assign(*GetByIndex(I));
+  Assign(Kept);
 }
 
 std::string HeroPlaceFault(int32_t MapId, int32_t X, int32_t Y, bool& Read) {
-  Read = false;
-  if (MapId <= 0 || !LcfMapTree->Find(MapId))
-    return "map " + std::to_string(MapId) + " is not in the map tree";
-  const auto Outside = [&](const TLcfMap& Map) -> std::string {
-    Read = true;
-    const bool OnMap = (Map.HorizontalLoop() || (X >= 0 && X < Map.Width)) &&
-                       (Map.VerticalLoop() || (Y >= 0 && Y < Map.Height));
-    if (OnMap) return {};
-    return "(" + std::to_string(X) + ", " + std::to_string(Y) + ") is outside map " + std::to_string(MapId);
-  };
-  if (LcfMap->Loaded() && LcfMap->Id() == MapId) return Outside(*LcfMap);
-  TLcfMap Probe;
-  try {
-    Probe.LoadById(MapId);
-  } catch (const std::exception&) {
-    return {};
-  }
-  return Outside(Probe);
+  return TPlaces().Fault(MapId, X, Y, Read);
 }
 
 TLcfgTeleportItem* TLcfgTeleport::SetTarget(int32_t MapId, int32_t X, int32_t Y, bool SwitchOnArrival,

@@ -46,11 +46,12 @@ const std::vector<TEdition> Both = {TEdition::Nova, TEdition::Prime};
 
 hand::Bytes Text(const std::string& S) { return hand::Bytes(S.begin(), S.end()); }
 
-// The save with its record Chunk's field Field set to Value.
-std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> SetField(uint32_t Chunk, uint32_t Field,
-                                                                          hand::Bytes Value) {
+// The save with fields of its record Chunk set to the values given.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> SetFields(uint32_t Chunk, TChunks Values) {
   return [=](const std::vector<uint8_t>& Save) {
-    return WithFields(Save, Chunk, [&](TChunks& Fields) { Fields[Field] = Value; });
+    return WithFields(Save, Chunk, [&](TChunks& Fields) {
+      for (const auto& [Field, Value] : Values) Fields[Field] = Value;
+    });
   };
 }
 
@@ -74,7 +75,7 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint
 std::vector<TRow> Rows() {
   using namespace hand;
   std::vector<TRow> R = {
-      {"BattleBackground", Both, SetField(101, 125, Text("NoSuchBackdrop")), TOutcome::FallsBack,
+      {"BattleBackground", Both, SetFields(101, {{125, Text("NoSuchBackdrop")}}), TOutcome::FallsBack,
        "battle background \"NoSuchBackdrop\" is not in the game, the map's is used"},
       {"EscapeTargetOnAMapTheTreeLacks", Both, WithTarget(0, 99, 3, 4), TOutcome::FallsBack,
        "escape target: map 99 is not in the map tree, left out"},
@@ -84,23 +85,19 @@ std::vector<TRow> Rows() {
        "teleport target: map 99 is not in the map tree, left out"},
       {"TeleportTargetOffItsMap", Both, WithTarget(2, 2, 9999, 9999), TOutcome::FallsBack,
        "teleport target: (9999, 9999) is outside map 2, left out"},
-      {"HeroOnAMapTheTreeLacks", Both, SetField(104, 11, V(99)), TOutcome::Refused,
+      {"HeroOnAMapTheTreeLacks", Both, SetFields(104, {{11, V(99)}}), TOutcome::Refused,
        "map 99 is not in the map tree"},
       {"HeroFarOutsideItsMap",
        {TEdition::Nova},
-       [](const std::vector<uint8_t>& Save) {
-         return WithFields(Save, 104, [](TChunks& Hero) { Hero[12] = Hero[13] = V(9999); });
-       },
+       SetFields(104, {{12, V(9999)}, {13, V(9999)}}),
        TOutcome::Refused,
        "the hero's position (9999, 9999) is outside map 2"},
       {"HeroFarOutsideItsMap",
        {TEdition::Prime},
-       [](const std::vector<uint8_t>& Save) {
-         return WithFields(Save, 104, [](TChunks& Hero) { Hero[12] = Hero[13] = V(9999); });
-       },
+       SetFields(104, {{12, V(9999)}, {13, V(9999)}}),
        TOutcome::Refused,
        "the hero's position (9999, 9999) is outside map 1"},
-      {"TileSetOverride", Both, SetField(111, 5, V(99)), TOutcome::FallsBack,
+      {"TileSetOverride", Both, SetFields(111, {{5, V(99)}}), TOutcome::FallsBack,
        "tile set 99 is not in the database, the map's is used"},
   };
   return R;
