@@ -196,8 +196,8 @@ TEST(DemoPrimeReplay, TheTrialIsFailedWhenItsTimeRunsOut) {
   // F + 223 on. Every frame around their end is captured; the failure's line is closed well
   // after it, then down, two steps west and the waymark read, saved in slot 1.
   constexpr uint32_t F = NewGame + 160, From = F + 1990, To = F + 2050, Closed = F + 2100;
-  std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 60, "Enter") + Press(F + 220, "Enter") +
-                       Capture(F + 245, "waiting");
+  std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 60, "Enter") +
+                       Press(F + 220, "Enter") + Capture(F + 245, "waiting");
   for (uint32_t K = From; K < To; ++K) Script += Capture(K, "t" + std::to_string(K));
   Script += Press(Closed, "Enter") + Capture(Closed + 40, "after") + SaveAtTheWaymark(Closed + 60);
   ASSERT_EQ(Run.Play(Script, Closed + 380), 0) << Run.Err;
