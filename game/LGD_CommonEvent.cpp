@@ -4,6 +4,7 @@
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Table.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 
 TObjectView<TLcfgCommonEvent> LcfgCommonEvent;
 
@@ -41,6 +42,15 @@ void TLcfgCommonEvent::Reset() { ResetList(*this, DataBaseCount()); }
 
 void TLcfgCommonEvent::EnsureAll() {
   for (int32_t Id = 1; Id <= DataBaseCount(); ++Id) FindOrCreate(Id);
+}
+
+void TLcfgCommonEvent::DropUnknown() {
+  for (int32_t I = Count() - 1; I >= 0; --I) {
+    const int32_t Id = Items(I)->Id();
+    if (Items(I)->Source()) continue;
+    NoteLoadFallback("common event " + std::to_string(Id) + " is not in the database, left out");
+    Remove(Id);
+  }
 }
 
 TLcfgCommonEventItem* TLcfgCommonEvent::GetItem(int32_t Index) const {

@@ -34,6 +34,8 @@ class TLcfgCommonEvent : public TCatalogOf<TLcfgCommonEventItem> {
   void Reset();
   // Items for the ids 1..n the list lacks (after a load).
   void EnsureAll();
+  // Drops the items of ids the database no longer has (after a load), each noted for the load.
+  void DropUnknown();
   // The item at a 0-based index; "Common Event ungültig." when there is none.
   TLcfgCommonEventItem* GetItem(int32_t Index) const;
   // The first (in list order) that wants to start by itself; null when none does.

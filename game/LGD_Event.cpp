@@ -9,6 +9,7 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 
 const TFieldTable<TLcfgEventItem>& TLcfgEventItem::Fields() {
   using E = TLcfgEventItem;
@@ -57,6 +58,14 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
   }
   LoadFields(Stream);
   KeepFrequencyInForce();
+  // A graphic a move route gave the event in an older version of the game that no longer ships
+  // it: the event shows its page's again.
+  if (GameLacksImage(SpriteFile, "CharSet")) {
+    NoteLoadFallback("map event " + std::to_string(Id()) + "'s graphic \"" + NameForLine(SpriteFile) +
+                     "\" is not in the game, its page's is used");
+    SpriteFile = FPage ? FPage->CharSetName : std::string();
+    SpriteIndex = FPage ? FPage->CharSetIndex : 0;
+  }
   // The same page again changes nothing; without one, a saved start request is dropped.
   UpdatePage();
 }

@@ -122,7 +122,19 @@ void TLcfgMap::LoadFromStream(TByteReader& Stream) {
     LookUpChipSet();
     if (ChipSetOverride != 0) SetChipSet(ChipSetOverride);
   }
+  DropMissingPanorama();
   ConfigurePanorama(GetPanoramaName());
+}
+
+void TLcfgMap::DropMissingPanorama() {
+  // A panorama an event set in an older version of the game that no longer ships it: the map
+  // shows its own, as if the override had never been made.
+  if (!GameLacksImage(PanoramaOverride, "Panorama")) return;
+  NoteLoadFallback("panorama \"" + NameForLine(PanoramaOverride) +
+                   "\" is not in the game, the map's is used");
+  PanoramaOverride.clear();
+  OverrideLoopsH = OverrideLoopsV = OverrideScrollsH = OverrideScrollsV = false;
+  OverrideSpeedH = OverrideSpeedV = 0;
 }
 
 // ---- scroll

@@ -124,6 +124,8 @@ class TLcfgMap : public TCatalogRecord<TLcfgMap, TCatalogBaseItem> {
 
  private:
   void LookUpChipSet();
+  // Clears a loaded panorama override whose image the game no longer holds.
+  void DropMissingPanorama();
   // A load's tile set override the database no longer holds is dropped, with a note.
   void DropMissingChipSet();
   void GenerateDungeon();

@@ -10,6 +10,7 @@
 #include "data/Edition.h"
 #include "data/LD_Resource.h"
 #include "game/LGD_Screen.h"
+#include "game/LoadNotes.h"
 
 TObjectView<TLcfgPicture> LcfgPicture;
 
@@ -371,6 +372,12 @@ void TLcfgPicture::LoadFromStream(TByteReader& Stream) {
       // loads none.
       if (!Loaded[Number - 1]) Item.Erase();
       Item.LoadFromStream(Stream);
+      // A picture an older version of the game showed and no longer ships: the slot is empty.
+      if (GameLacksImage(Item.FileName, "Picture")) {
+        NoteLoadFallback("picture " + std::to_string(Number) + " \"" + NameForLine(Item.FileName) +
+                         "\" is not in the game, it is not shown");
+        ClearSlot(Item);
+      }
       Item.LoadImage();
       Loaded.set(Number - 1);
     }

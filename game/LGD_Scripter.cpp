@@ -11,9 +11,11 @@
 #include "data/LD_Table.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Host.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_ScripterCommands.h"
 #include "game/LGD_ScripterWorld.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 #include "media/MultiInput.h"
 
 TObjectView<TLcfgScripter> LcfgScripter;
@@ -139,6 +141,34 @@ void TLcfgBaseScripter::EndOfList() {
     Frames.Remove(Top->Id());
   }
   ClearWaits();
+}
+
+void TLcfgBaseScripter::DropWhatTheGameLacks() {
+  for (int32_t I = 0; I < Frames.Count(); ++I) {
+    TLcfgScriptData& Frame = *Frames.Items(I);
+    if (Frame.EventId != 0 && !LcfgMap->Events.Find(Frame.EventId)) {
+      NoteLoadFallback("map event " + std::to_string(Frame.EventId) +
+                       " is not on the map, its running commands are dropped");
+      while (Frames.Count() > I) Frames.Remove(TopFrame()->Id());
+      ClearWaits();
+      return;
+    }
+    const int32_t Count = Frame.Script.Count();
+    if (Frame.Position < 0 || Frame.Position > Count)
+      NoteLoadFallback("a running event's position " + std::to_string(Frame.Position) + " is outside its " +
+                       std::to_string(Count) + " commands, it ends there");
+    for (int32_t L = 0; L < Count; ++L) {
+      TLcfEventScriptLine& Line = Frame.Script.Lines(L);
+      // The older edition has no command 1005: it is passed over whatever it names.
+      const bool Calls = (Line.Code == CmdCallCommonEvent && !PrimeRules()) ||
+                         (Line.Code == CmdCallEvent && Line.Args(0) == 0);
+      const int32_t Id = Line.Code == CmdCallCommonEvent ? Line.Args(0) : Line.Args(1);
+      if (!Calls || LcfCommonEvent->Find(Id)) continue;
+      NoteLoadFallback("a running event calls common event " + std::to_string(Id) +
+                       ", which is not in the database: the call is passed over");
+      Line.Code = CmdComment;
+    }
+  }
 }
 
 bool TLcfgBaseScripter::WriteBranchResult(uint64_t Serial, int32_t Indent, uint8_t Value) {

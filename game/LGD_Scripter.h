@@ -97,6 +97,11 @@ class TLcfgBaseScripter : public TCatalogRecord<TLcfgBaseScripter, TCatalogBaseI
   int32_t ReadKey(bool Pressed);
   // Writes a branch result of one of this interpreter's frames; false when it is gone.
   bool WriteBranchResult(uint64_t Serial, int32_t Indent, uint8_t Value);
+  // After a load, for frames a save holds from an older version of the game: a frame of a map
+  // event the map no longer has is dropped with every frame it called; a call of a common event
+  // the database no longer has is passed over. Each is noted for the load (LoadNotes.h), as is a
+  // position outside its list, where the frame ends.
+  void DropWhatTheGameLacks();
 
   // ---- command handlers: called by Step with the frame (its position already past the
   // command) and the command. A handler that ends the frame returns at once.

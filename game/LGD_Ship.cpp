@@ -7,6 +7,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 
 TObjectView<TLcfgShip> LcfgBoat([] { return new TLcfgShip(TLcfgShip::Boat); });
 TObjectView<TLcfgShip> LcfgShip([] { return new TLcfgShip(TLcfgShip::Ship); });
@@ -57,6 +58,16 @@ void TLcfgShip::Clear() {
 void TLcfgShip::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   Kind = FKind;
+  // A graphic an event gave the vehicle in an older version of the game that no longer ships it:
+  // the vehicle looks as the database draws it.
+  if (GameLacksImage(GraphicOverride, "CharSet")) {
+    static const char* const Names[] = {"boat", "ship", "airship"};
+    const char* Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
+    NoteLoadFallback(std::string(Name) + " graphic \"" + NameForLine(GraphicOverride) +
+                     "\" is not in the game, the database's is used");
+    GraphicOverride.clear();
+    GraphicOverrideIndex = 0;
+  }
   RefreshSprite();
 }
 

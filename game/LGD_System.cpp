@@ -248,23 +248,11 @@ void TLcfgSystem::SetSystemGraphic(const std::string& Name, int32_t BackgroundMo
   ReloadSystemGraphic();
 }
 
-namespace {
-
-// Whether the media lookup finds an image of that name in the folder.
-bool GameHoldsImage(const std::string& Name, const char* Folder) {
-  std::string Path;
-  FindResourceFile(Name, Folder, ImageExtensions, Path);
-  // A found path is absolute and built from a folder, so it is never the bare name.
-  return Path != Name;
-}
-
-}  // namespace
-
 void TLcfgSystem::DropMissingOverride() {
   // A save from an older version of the game may name a graphic the game no longer ships: the
   // save stays playable with the database's look, as if the override had been cleared. Only what
   // is missing is dropped; a file that is there but unreadable still fails the load.
-  if (SystemGraphicOverride.empty() || GameHoldsImage(SystemGraphicOverride, "System")) return;
+  if (!GameLacksImage(SystemGraphicOverride, "System")) return;
   FDroppedOverride = SystemGraphicOverride;
   NoteLoadFallback("system graphic \"" + NameForLine(SystemGraphicOverride) +
                    "\" is not in the game, the database's is used");
@@ -275,7 +263,7 @@ void TLcfgSystem::DropMissingOverride() {
 
 void TLcfgSystem::DropMissingBattleBackground() {
   // A backdrop the game no longer ships would end the next battle fought on it.
-  if (BattleBackground.empty() || GameHoldsImage(BattleBackground, "Backdrop")) return;
+  if (!GameLacksImage(BattleBackground, "Backdrop")) return;
   NoteLoadFallback("battle background \"" + NameForLine(BattleBackground) +
                    "\" is not in the game, the map's is used");
   BattleBackground.clear();

@@ -18,6 +18,9 @@ void NoteLoadFallback(std::string What);
 const std::vector<std::string>& LoadNotes();
 void ClearLoadNotes();
 
+// True when Name is set and neither the game folder nor the runtime package holds an image of
+// that name in Folder ("CharSet", "Picture", ...): what a save names there is gone from the game.
+bool GameLacksImage(const std::string& Name, const std::string& Folder);
 // What a save names that nothing can stand in for (the hero's map taken out of the tree): the
 // load is refused with the read error, and the line that says so names the save and Why.
 class ELoadRefused : public EReadError {

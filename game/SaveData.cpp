@@ -332,6 +332,15 @@ void TLcfgSaveData::AfterLoad() {
   if (LcfgSystem->BattleBackgroundDroppedByLoad() && LcfgParty->MapId != 0) LcfgParty->ApplyMapTreeBackdrop();
 }
 
+void TLcfgSaveData::DropWhatTheGameLacks() {
+  LcfgCommonEvent->DropUnknown();
+  LcfgScripter->DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); ++I)
+    LcfgMap->Events.Items(I)->Scripter.DropWhatTheGameLacks();
+  for (int32_t I = 0; I < LcfgCommonEvent->Count(); ++I)
+    LcfgCommonEvent->Items(I)->Scripter.DropWhatTheGameLacks();
+}
+
 void TLcfgSaveData::PrepareSave() {
   LcfgSaveHeader->Fill(Now ? Now() : 0.0, HeaderMembers ? HeaderMembers() : std::vector<TSaveHeaderMember>());
   // The hero stores the map unit's and the database's save counters as it saves (chunk 104).
@@ -425,6 +434,7 @@ void TLcfgSaveData::Load(const TSlotFile& File) {
       try {
         TByteReader Stream(Bytes);
         ReadStream(Stream);
+        DropWhatTheGameLacks();
       } catch (ELoadRefused& Refused) {
         // The refusal says what the save names that the game lacks, after the save's own path.
         NameDataFile(Refused, File.Path, Refused.Why());

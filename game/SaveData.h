@@ -154,6 +154,10 @@ class TLcfgSaveData {
   // anything first.
   void ReadStream(TByteReader& Stream);
   void WriteStream(TByteWriter& Stream);
+  // After a save's load (not a read of the game's own bytes): what its running events name that
+  // the game no longer has (a map event, a common event, a call of one) is dropped, each noted
+  // for the load (LoadNotes.h).
+  void DropWhatTheGameLacks();
 
   // What the header is filled from. Now: the local date and time, in days since 30 December
   // 1899. HeaderMembers: the party as the header shows it.

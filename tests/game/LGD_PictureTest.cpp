@@ -344,8 +344,11 @@ TEST_F(PictureTest, LoadSkipsNumbersOutsideTheListAndEmptiesItOnError) {
     EXPECT_EQ(Pictures.Count(), 0);
   }
   {
-    const Bytes Missing = hand::List({{2, Str(1, "NoSuchPicture") + End}});
-    TByteReader Reader(Missing);
+    // A picture the game folder holds but cannot read fails the load. (One it does not hold at
+    // all is the slot left empty: a save from an older version of the game.)
+    Dir.Write("Game/Picture/Broken.png", Bytes{0x89, 'P', 'N', 'G'});
+    const Bytes Unreadable = hand::List({{2, Str(1, "Broken") + End}});
+    TByteReader Reader(Unreadable);
     EXPECT_ANY_THROW(Pictures.LoadFromStream(Reader));
     EXPECT_EQ(Pictures.Count(), 0);
   }
