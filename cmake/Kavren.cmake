@@ -15,9 +15,13 @@ add_link_options(-gz)
 
 # float-cast-overflow is not part of "undefined": a real number converted to an integer that cannot
 # hold it (a game value scaled by a rate from the data) is caught only when named.
+# The sanitizer build optimises a little (-O1, as the sanitizers' makers advise): unoptimised,
+# instrumented code runs whole-program tests many times slower than a release build, and a busy
+# machine then takes them past their time limit. Every check stays; only the stepping in a
+# debugger is coarser there.
 if(KAVREN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer $<$<CONFIG:Debug>:-O1>)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 

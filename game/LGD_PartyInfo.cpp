@@ -120,11 +120,35 @@ void TLcfgPartyInfo::SettleCounts() {
     NoteLoadFallback("actor " + std::to_string(Id) + " is not in the database, left out of the party");
     return true;
   });
+  // An actor travels once: a repeat would show two rows of the party for one battler.
+  std::vector<uint16_t> Distinct, Repeated;
+  for (const uint16_t Id : FMembers) {
+    if (std::find(Distinct.begin(), Distinct.end(), Id) == Distinct.end()) {
+      Distinct.push_back(Id);
+    } else if (std::find(Repeated.begin(), Repeated.end(), Id) == Repeated.end()) {
+      Repeated.push_back(Id);
+      NoteLoadFallback("actor " + std::to_string(Id) + " is in the party more than once, kept once");
+    }
+  }
+  FMembers = std::move(Distinct);
   FMembers.resize(std::min(FMembers.size(), static_cast<size_t>(MaxMembers)));
+  // An item the database lacks (one deleted since the save was written) is not held.
   const size_t Items = std::min({Kept(FItemIds.size(), FItemCount), FItemCounts.size(), FItemUses.size()});
-  FItemIds.resize(Items);
-  FItemCounts.resize(Items);
-  FItemUses.resize(Items);
+  size_t Held = 0;
+  for (size_t K = 0; K < Items; ++K) {
+    if (!LcfItem->Find(FItemIds[K])) {
+      NoteLoadFallback("item " + std::to_string(FItemIds[K]) +
+                       " is not in the database, left out of the inventory");
+      continue;
+    }
+    FItemIds[Held] = FItemIds[K];
+    FItemCounts[Held] = FItemCounts[K];
+    FItemUses[Held] = FItemUses[K];
+    ++Held;
+  }
+  FItemIds.resize(Held);
+  FItemCounts.resize(Held);
+  FItemUses.resize(Held);
   FMemberCount = MemberCount();
   FItemCount = ItemEntryCount();
 }

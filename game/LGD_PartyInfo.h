@@ -46,8 +46,9 @@ class TLcfgPartyInfo : public TCatalogRecord<TLcfgPartyInfo, TCatalogBaseItem> {
   static std::span<const int32_t> OwnFieldIds();
   // A new game: the database's starting party, nothing else.
   void Clear() override;
-  // Reads the fields, settles counts that disagree with their blocks, leaves out the members the
-  // database lacks, then loads the faces and refreshes the hero's graphic.
+  // Reads the fields, settles counts that disagree with their blocks, leaves out the members and
+  // items the database lacks and a member's repeats, then loads the faces and refreshes the
+  // hero's graphic.
   void LoadFromStream(TByteReader& Stream) override;
   // The actor ids the last load left out of the party, in the save's order, for the loader to
   // tell; empty after a clear.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
 #include "data/LD_Player.h"
@@ -132,6 +133,41 @@ void TLcfgPlayerItem::LoadFromStream(TByteReader& Stream) {
     CharsetIndex = 0;
     CharsetTransparency = 0;
   }
+}
+
+void TLcfgPlayerItem::FallBackForWhatTheDatabaseLacks() {
+  std::erase_if(Skills, [](uint16_t Skill) {
+    if (LcfSkill->Find(Skill)) return false;
+    NoteLoadFallback("skill " + std::to_string(Skill) +
+                     " is not in the database, left out of the skills learned");
+    return true;
+  });
+  FSkillCount = SkillCount();
+  for (uint16_t& Item : Equipment) {
+    if (Item == 0 || LcfItem->Find(Item)) continue;
+    NoteLoadFallback("item " + std::to_string(Item) + " is not in the database, left out of the equipment");
+    Item = 0;
+  }
+  // The older edition reads no class and no battle commands from a save.
+  if (PrimeRules()) return;
+  if (ClassId != -1 && ClassId != 0 && !LcfJob->Find(ClassId)) {
+    NoteLoadFallback("class " + std::to_string(ClassId) +
+                     " is not in the database, the database actor's class is used");
+    ClassId = -1;
+  }
+  if (!CustomCommands) return;
+  const auto Lacked = std::find_if(BattleCommands.begin(), BattleCommands.begin() + 6,
+                                   [](int32_t C) { return C > 0 && !LcfBattle->Commands.Find(C); });
+  if (Lacked == BattleCommands.begin() + 6) return;
+  NoteLoadFallback("battle command " + std::to_string(*Lacked) +
+                   " is not in the database, the database's commands are used");
+  // As a class change leaves them: the class's commands, else the database actor's.
+  if (const TLcfJobItem* Class = ClassRecord()) {
+    BattleCommands = Class->BattleCommands;
+    return;
+  }
+  BattleCommands.fill(-1);
+  CustomCommands = false;
 }
 
 void TLcfgPlayerItem::SaveToStream(TByteWriter& Stream) {
@@ -524,6 +560,9 @@ void TLcfgPlayer::ResetAll() {
 void TLcfgPlayer::LoadFromStream(TByteReader& Stream) {
   // An actor's Clear resets it whole (a new game does no more), so a load keeps the objects.
   LoadKeepingItems(Stream);
+  // An actor the database lacks is no member of the party and is never shown: passed over.
+  for (int32_t K = 0; K < Count(); ++K)
+    if (TLcfgPlayerItem* A = Items(K); A && LcfPlayer->Find(A->Id())) A->FallBackForWhatTheDatabaseLacks();
   FindOrCreateEach(*LcfPlayer, [](TLcfgPlayerItem&) {});
 }
 

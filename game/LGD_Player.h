@@ -291,6 +291,11 @@ class TLcfgPlayerItem : public TCatalogRecord<TLcfgPlayerItem, TLcfgUnitItem> {
   void AfterFullRecovery() override;
 
  private:
+  // After a save's load, what the actor names that the database lacks (left there by an older
+  // version of the game) falls back, each with a note for the load: a skill is forgotten, an item
+  // taken off (not into the inventory), a class becomes the database actor's, and custom battle
+  // commands naming a lacked command become the class's or the database actor's.
+  void FallBackForWhatTheDatabaseLacks();
   int32_t BaseParameter(int32_t Parameter) const;
   bool ActorFlag(size_t K) const;
   static int32_t CurveExp(const TLcfPlayerItem& Db, const TLcfJobItem* Class, int64_t L);

@@ -130,9 +130,17 @@ void HeadlessAudio::FollowClock(size_t KeepFrames) {
 void HeadlessAudio::Pull() {
   FMixer.Render(FBlock.data(), FBlock.size() / 2);
   if (OnRendered) OnRendered(FBlock.data(), FBlock.size() / 2);
-  Captured.insert(Captured.end(), FBlock.begin(), FBlock.end());
-  if (Captured.size() > 2 * FKeepFrames)
-    Captured.erase(Captured.begin(), Captured.end() - long(2 * FKeepFrames));
+  FSound.insert(FSound.end(), FBlock.begin(), FBlock.end());
+  const size_t Keep = 2 * FKeepFrames;
+  if (FSound.size() - FKept > Keep) FKept = FSound.size() - Keep;
+  if (FKept >= std::max(Keep, FBlock.size())) {
+    FSound.erase(FSound.begin(), FSound.begin() + long(FKept));
+    FKept = 0;
+  }
+}
+
+std::vector<int16_t> HeadlessAudio::Captured() const {
+  return std::vector<int16_t>(FSound.begin() + long(FKept), FSound.end());
 }
 
 std::unique_ptr<MidiOut> HeadlessAudio::OpenMidiOut() {

@@ -43,12 +43,13 @@ class HeadlessAudio final : public Audio {
   ~HeadlessAudio() override;
   std::unique_ptr<MidiOut> OpenMidiOut() override;
   // From now on renders the mixer in step with the installed backend's clock (10 ms of sound
-  // every 10 ms, on a main-thread timer), keeping the last KeepFrames stereo frames in Captured,
+  // every 10 ms, on a main-thread timer), keeping the last KeepFrames stereo frames for Captured,
   // so voices finish and music wraps as time passes, as on a sound device.
   void FollowClock(size_t KeepFrames = PcmOut::OutputRate * 10);
+  // The sound kept: interleaved left, right; oldest first.
+  std::vector<int16_t> Captured() const;
   bool Synthesise = false;
   RecordingMidiOut* LastRecorder = nullptr;  // owned by the MIDI player that opened it
-  std::vector<int16_t> Captured;             // interleaved left, right; oldest first
   // Given every block as it is rendered (Frames stereo frames, interleaved), for a whole run's
   // sound written out as it goes.
   std::function<void(const int16_t* Samples, size_t Frames)> OnRendered;
@@ -62,6 +63,10 @@ class HeadlessAudio final : public Audio {
   std::shared_ptr<TLink> FLink;
   size_t FKeepFrames = 0;
   std::vector<int16_t> FBlock;
+  // The kept sound is FSound from FKept on; what lies before it is dropped only once it is as
+  // long as the kept sound, so a block costs its own length however much is kept.
+  std::vector<int16_t> FSound;
+  size_t FKept = 0;
 };
 
 // Installs a fresh headless audio and returns it.

@@ -162,7 +162,7 @@ TEST(DemoShow, TheMovieHoldsTheGameAtItsRectangleWithItsSoundThenTheGameGoesOn) 
     Presents.push_back(R.B.Video().PresentCount);
     Times.push_back(R.B.Clock().Millis());
     if (Times.size() > 2 && Times.back() - Times[Times.size() - 2] > 2000 && SoundAfter.empty())
-      SoundAfter = Audio.Captured;
+      SoundAfter = Audio.Captured();
   };
   // Every picture of the movie at its rectangle, in order, over the toned map.
   const demo::TMovieSpec Spec = demo::ShowMovie();

@@ -39,6 +39,42 @@ std::vector<uint8_t> WithFields(const std::vector<uint8_t>& Save, uint32_t Chunk
   });
 }
 
+// The save as the game wrote it, with the fields of its first actor (in chunk 108's list)
+// changed by Edit.
+template <typename TEdit>
+std::vector<uint8_t> WithFirstActor(const std::vector<uint8_t>& Save, TEdit Edit) {
+  return WithChunk(Save, 108, [&](const hand::Bytes& Body) {
+    std::vector<std::pair<uint32_t, hand::Bytes>> Actors;
+    for (auto [Id, Fields] : EntriesOf(Body)) {
+      if (Actors.empty()) Edit(Fields);
+      Actors.emplace_back(Id, RecordOf(Fields));
+    }
+    return hand::List(Actors);
+  });
+}
+
+// The save as the game wrote it, with its party's member count and member block (chunk 109's
+// fields 1 and 2) naming the actors Ids.
+inline std::vector<uint8_t> WithMembers(const std::vector<uint8_t>& Save, const std::vector<uint16_t>& Ids) {
+  return WithFields(Save, 109, [&](TChunks& Party) {
+    using namespace hand;
+    Party[1] = V(uint32_t(Ids.size()));
+    Party[2].clear();
+    for (const uint16_t A : Ids) Party[2] = Party[2] + U16({A});
+  });
+}
+
+// The save as the game wrote it, with actor Id's record (a copy of its first actor's) added
+// to its actor list: an actor of an older version of the game, deleted from the database since.
+inline std::vector<uint8_t> WithActorRecord(const std::vector<uint8_t>& Save, uint16_t Id) {
+  return WithChunk(Save, 108, [&](const hand::Bytes& Body) {
+    std::vector<std::pair<uint32_t, hand::Bytes>> Actors;
+    for (const auto& [Actor, Fields] : EntriesOf(Body)) Actors.emplace_back(Actor, RecordOf(Fields));
+    Actors.emplace_back(Id, Actors.front().second);
+    return hand::List(Actors);
+  });
+}
+
 inline void PutSave(const TReplayRun& Run, const std::vector<uint8_t>& Bytes) {
   std::ofstream(Run.Dir / "game" / "Save01.lsd", std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));

@@ -9,6 +9,8 @@
 
 #include "data/CatalogStream.h"
 #include "data/LD_Folder.h"
+#include "game/LoadNotes.h"
+#include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/game/TestImages.h"
@@ -305,6 +307,9 @@ TEST_F(PartyTest, AnActorTheDatabaseLacksIsNoMember) {
       {"five, one of them deleted", {6, 1, 2, 3, 4}, {1, 2, 3, 4}, {6}},
       {"actor id 0", {0, 5}, {5}, {0}},
       {"four known actors", {4, 3, 2, 1}, {4, 3, 2, 1}, {}},
+      {"each twice", {1, 1, 2, 2}, {1, 2}, {}},
+      {"five with repeats", {1, 1, 2, 2, 3}, {1, 2, 3}, {}},
+      {"a deleted actor twice", {9999, 1, 9999}, {1}, {9999, 9999}},
   };
   // clang-format on
   for (const auto& C : Loads) {
@@ -318,6 +323,16 @@ TEST_F(PartyTest, AnActorTheDatabaseLacksIsNoMember) {
   Party->Clear();
   EXPECT_TRUE(Party->LeftOutByLoad().empty()) << "a new game leaves no one out";
 
+  // The save of an older version of the game holds the deleted actor's own record in its actor
+  // list as well: the database alone tells that it is gone.
+  Load(*Actors, List({{1, End}, {9999, Str(1, "Gone") + End}}));
+  ASSERT_NE(Actors->Find(9999), nullptr);
+  Load(*Party, Int(1, 2) + Blk(2, U16({9999, 1})) + End);
+  EXPECT_EQ(Members(), std::vector<int32_t>{1});
+  EXPECT_EQ(Party->LeftOutByLoad(), std::vector<int32_t>{9999});
+  Party->AddMember(9999);
+  EXPECT_EQ(Members(), std::vector<int32_t>{1});
+
   // Joining: only an actor of the database.
   const struct {
     int32_t Id;
@@ -329,6 +344,52 @@ TEST_F(PartyTest, AnActorTheDatabaseLacksIsNoMember) {
     Party->AddMember(C.Id);
     EXPECT_EQ(Members(), C.Joins ? (std::vector<int32_t>{1, C.Id}) : (std::vector<int32_t>{1}));
   }
+}
+
+// What a save from an older version of the game names that the database lacks, and a member
+// named twice, is left out at the load with one note each, in both editions; the inventory's
+// counts and use counters stay with their items.
+TEST_F(PartyTest, ALoadLeavesOutWhatTheDatabaseLacksWithANote) {
+  for (int32_t Id = 2; Id <= 3; ++Id) Actor(Id);
+  Item(3);
+  MakeState();
+  const Bytes One = Int(1, 1) + Blk(2, U16({1}));
+  // clang-format off
+  const struct { const char* Name; Bytes Chunks; std::vector<int32_t> Members; Items Held; std::vector<std::string> Notes; } Cases[] = {
+      {"members twice", Int(1, 4) + Blk(2, U16({1, 1, 2, 2})), {1, 2}, {},
+       {"actor 1 is in the party more than once, kept once", "actor 2 is in the party more than once, kept once"}},
+      {"a member three times", Int(1, 3) + Blk(2, U16({3, 1, 3, 3})), {3, 1}, {},
+       {"actor 3 is in the party more than once, kept once"}},
+      {"a deleted actor", Int(1, 2) + Blk(2, U16({9999, 1})), {1}, {},
+       {"actor 9999 is not in the database, left out of the party"}},
+      {"deleted items", One + Int(11, 4) + Blk(12, U16({1, 777, 3, 778})) + Blk(13, {2, 4, 3, 5}) + Blk(14, {0, 9, 1, 0}),
+       {1}, {{1, 2}, {3, 3}},
+       {"item 777 is not in the database, left out of the inventory",
+        "item 778 is not in the database, left out of the inventory"}},
+      {"items the database has", One + Int(11, 2) + Blk(12, U16({2, 3})) + Blk(13, {1, 3}) + Blk(14, {0, 1}),
+       {1}, {{2, 1}, {3, 3}}, {}},
+  };
+  // clang-format on
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << (E == TEdition::Prime ? "prime, " : "nova, ") << C.Name);
+      ClearLoadNotes();
+      Load(*Party, C.Chunks + End);
+      std::vector<int32_t> Members;
+      for (int32_t K = 0; K < Party->MemberCount(); ++K) Members.push_back(Party->MemberId(K));
+      EXPECT_EQ(Members, C.Members);
+      EXPECT_EQ(Inventory(), C.Held);
+      if (!C.Held.empty()) {
+        EXPECT_EQ(Party->GetItemUses(1), 1) << "the use counter moved with its item";
+      }
+      EXPECT_EQ(LoadNotes(), C.Notes);
+      // Joining takes each actor once too.
+      Party->AddMember(C.Members.front());
+      EXPECT_EQ(Party->MemberCount(), static_cast<int32_t>(C.Members.size()));
+    }
+  }
+  ClearLoadNotes();
 }
 
 TEST_F(PartyTest, TurnsGoldAndCounters) {
@@ -397,6 +458,7 @@ TEST_F(PartyTest, ClearedPartyWritesCountsAndBlocks) {
 
 TEST_F(PartyTest, LoadsHandWrittenChunksAndSavesThemBack) {
   Actor(3);
+  Item(300);
   MakeState();
   int HeroRefreshes = 0;
   Host.RefreshHeroGraphic = [&] { ++HeroRefreshes; };
@@ -426,6 +488,7 @@ TEST_F(PartyTest, LoadsHandWrittenChunksAndSavesThemBack) {
 TEST_F(PartyTest, CountsNeverReachPastTheirBlocks) {
   // Six actors, so that the six members below are all actors of the database.
   for (int32_t Id = 2; Id <= 6; ++Id) Actor(Id);
+  Item(2);
   MakeState();
   // clang-format off
   const struct { const char* Name; Bytes Chunks; size_t Members; Items Inventory; } Cases[] = {

@@ -11,6 +11,7 @@
 
 #include "game/LGD_Screen.h"
 #include "game/LGD_Teleport.h"
+#include "game/LoadNotes.h"
 #include "game/SaveData.h"
 #include "tests/data/EditionGuard.h"
 #include "tests/data/HandBytes.h"
@@ -451,6 +452,88 @@ TEST_F(ActorTest, ActorListLoadAddsDatabaseActorsTheSaveLacks) {
   EXPECT_EQ(A(1).Name, "\001");
 }
 
+// A save from an older version of the game gives an actor skills, equipment, a class and battle
+// commands that the database no longer has: at the load each falls back with one note, so no
+// screen or battle meets it later; what the database holds stays. The older edition reads no
+// class and no commands from a save.
+TEST_F(ActorTest, WhatTheDatabaseLacksFallsBackAtTheLoadWithANote) {
+  Skill(2);
+  Equipment(1, 1);
+  Equipment(2, 3);
+  Class(1).BattleCommands = {2, 1, -1, -1, -1, -1, -1};
+  LcfBattle->Commands.SetCount(2);
+  Actor(2);
+  MakeState();
+  using Slots = std::array<uint16_t, TLcfgPlayerItem::SlotCount>;
+  using Commands = std::array<int32_t, 7>;
+  const Commands Unset{-1, -1, -1, -1, -1, -1, -1}, Known{1, 2, 0, -1, -1, -1, -1};
+  const Bytes Custom = Blk(80, S32({1, 50, 0, -1, -1, -1, -1})) + Bool(83, true);
+  struct TCase {
+    const char* Name;
+    Bytes Record;  // actor 1's
+    Skills Learned;
+    Slots Equipped;
+    int32_t ClassId;
+    bool CustomCommands;
+    Commands Kept;
+    std::vector<std::string> Notes;
+    bool NovaOnly;  // the older edition keeps the defaults and says nothing
+  };
+  // clang-format off
+  const TCase Cases[] = {
+      {"skills", Int(51, 3) + Blk(52, U16({1, 2, 888})), {1, 2}, {}, -1, false, Unset,
+       {"skill 888 is not in the database, left out of the skills learned"}, false},
+      {"equipment", Blk(61, U16({1, 0, 999, 0, 2})), {}, {1, 0, 0, 0, 2}, -1, false, Unset,
+       {"item 999 is not in the database, left out of the equipment"}, false},
+      {"class", Int(90, 77), {}, {}, -1, false, Unset,
+       {"class 77 is not in the database, the database actor's class is used"}, true},
+      {"a class the database has", Int(90, 1), {}, {}, 1, false, Unset, {}, true},
+      {"no class", Int(90, 0), {}, {}, 0, false, Unset, {}, true},
+      {"battle commands", Custom, {}, {}, -1, false, Unset,
+       {"battle command 50 is not in the database, the database's commands are used"}, true},
+      {"battle commands of a class", Int(90, 1) + Custom, {}, {}, 1, true, {2, 1, -1, -1, -1, -1, -1},
+       {"battle command 50 is not in the database, the database's commands are used"}, true},
+      {"battle commands the database has", Blk(80, S32({1, 2, 0, -1, -1, -1, -1})) + Bool(83, true), {}, {}, -1,
+       true, Known, {}, true},
+      {"all of them", Int(51, 2) + Blk(52, U16({700, 701})) + Blk(61, U16({0, 0, 0, 0, 702})) + Int(90, 703) +
+       Blk(80, S32({704, -1, -1, -1, -1, -1, -1})) + Bool(83, true), {}, {}, -1, false, Unset,
+       {"skill 700 is not in the database, left out of the skills learned",
+        "skill 701 is not in the database, left out of the skills learned",
+        "item 702 is not in the database, left out of the equipment",
+        "class 703 is not in the database, the database actor's class is used",
+        "battle command 704 is not in the database, the database's commands are used"}, false},
+  };
+  // clang-format on
+  for (const TEdition E : {TEdition::Nova, TEdition::Prime}) {
+    EditionGuard Guard(E);
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(testing::Message() << (E == TEdition::Prime ? "prime, " : "nova, ") << C.Name);
+      const bool Reads = E == TEdition::Nova || !C.NovaOnly;
+      ClearLoadNotes();
+      // Actor 9999 is no actor of the database: its record is passed over.
+      Load(*Actors, List({{1, C.Record + End}, {9999, Int(51, 1) + Blk(52, U16({999})) + End}}));
+      const TLcfgPlayerItem& R = A(1);
+      EXPECT_EQ(R.Skills, C.Learned);
+      EXPECT_EQ(R.Equipment, C.Equipped);
+      if (E == TEdition::Prime) {
+        // Only the skills and the equipment of the case "all of them" are read and said.
+        EXPECT_EQ(R.ClassId, -1);
+        EXPECT_FALSE(R.CustomCommands);
+        std::vector<std::string> Said;
+        for (const std::string& N : C.Notes)
+          if (N.starts_with("skill") || N.starts_with("item")) Said.push_back(N);
+        EXPECT_EQ(LoadNotes(), Reads ? Said : std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(R.ClassId, C.ClassId);
+      EXPECT_EQ(R.CustomCommands, C.CustomCommands);
+      EXPECT_EQ(R.BattleCommands, C.Kept);
+      EXPECT_EQ(LoadNotes(), C.Notes);
+    }
+  }
+  ClearLoadNotes();
+}
+
 // ---- a cleared or loaded actor is as good as a fresh one
 
 // Everything an actor's Clear puts back, and its saved chunks.
@@ -759,6 +842,7 @@ TEST_F(ActorTest, ActorsAndPartyGoThroughTheSaveFile) {
   TLcfgPlayerItem& Ria = *LcfgPlayer->GetById(1);
   Ria.SetName("Kai");
   Ria.LevelUp(3, false);
+  Skill(4);
   Ria.LearnSkill(4);
   LcfgPartyInfo->AddItem(1, 2);
   Ria.Equip(0, 1);

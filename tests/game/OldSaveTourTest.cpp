@@ -159,6 +159,12 @@ std::vector<TRow> MediaRows() {
   };
 }
 
+// The save with its first actor's record changed by Edit.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> FirstActor(
+    std::function<void(TChunks&)> Edit) {
+  return [=](const std::vector<uint8_t>& Save) { return WithFirstActor(Save, Edit); };
+}
+
 // One row a field. Maps of the demo games: 1 the village, 2 the field; the newer edition's save
 // stands on the field, the older one's in the village.
 std::vector<TRow> Rows() {
@@ -188,6 +194,49 @@ std::vector<TRow> Rows() {
        "the hero's position (9999, 9999) is outside map 1"},
       {"TileSetOverride", Both, SetFields(111, {{5, V(99)}}), TOutcome::FallsBack,
        "tile set 99 is not in the database, the map's is used"},
+      {"InventoryItem", Both,
+       [](const std::vector<uint8_t>& Save) {
+         return WithFields(Save, 109, [](TChunks& Party) {
+           Party[11] = V(uint32_t(Party[12].size() / 2 + 1));
+           Party[12] = U16({777}) + Party[12];
+           Party[13] = Bytes{3} + Party[13];
+           Party[14] = Bytes{0} + Party[14];
+         });
+       },
+       TOutcome::FallsBack, "item 777 is not in the database, left out of the inventory"},
+      {"LearnedSkill", Both, FirstActor([](TChunks& A) {
+         A[52] = U16({888}) + A[52];
+         A[51] = V(uint32_t(A[52].size() / 2));
+       }),
+       TOutcome::FallsBack, "skill 888 is not in the database, left out of the skills learned"},
+      {"EquippedItem", Both, FirstActor([](TChunks& A) {
+         A[61] = U16({999, 0, 0, 0, 0});
+       }),
+       TOutcome::FallsBack, "item 999 is not in the database, left out of the equipment"},
+      {"Class",
+       {TEdition::Nova},
+       FirstActor([](TChunks& A) { A[90] = V(77); }),
+       TOutcome::FallsBack,
+       "class 77 is not in the database, the database actor's class is used"},
+      {"BattleCommands",
+       {TEdition::Nova},
+       FirstActor([](TChunks& A) {
+         A[80] = S32({1, 50, 0, -1, -1, -1, -1});
+         A[83] = Bytes{1};
+       }),
+       TOutcome::FallsBack,
+       "battle command 50 is not in the database, the database's commands are used"},
+      {"PartyMemberTwice", Both,
+       [](const std::vector<uint8_t>& Save) {
+         return WithMembers(Save, {1, 1});
+       },
+       TOutcome::FallsBack, "actor 1 is in the party more than once, kept once"},
+      // The deleted actor's own record is still in the actor list: only the database tells it is gone.
+      {"DeletedActorWithItsRecord", Both,
+       [](const std::vector<uint8_t>& Save) {
+         return WithMembers(WithActorRecord(Save, 9999), {1, 9999});
+       },
+       TOutcome::FallsBack, "actor 9999 is not in the database, left out of the party"},
   };
   for (TRow& Row : MediaRows()) R.push_back(std::move(Row));
   return R;

@@ -277,6 +277,6 @@ TEST_F(ChoraleTest, FollowingTheClockLetsSoundsEndAndMusicWrapAsTimePasses) {
   Run(1000);
   EXPECT_FALSE(A().WavePlayer->GetSlot(0)->IsPlaying());
   EXPECT_EQ(ChoraleGetMusicLooping(), True);
-  EXPECT_EQ(Audio->Captured.size(), 2u * 44100u);  // one second kept
-  EXPECT_GT(Rms(Audio->Captured), 1000.0);
+  EXPECT_EQ(Audio->Captured().size(), 2u * 44100u);  // one second kept
+  EXPECT_GT(Rms(Audio->Captured()), 1000.0);
 }

@@ -99,7 +99,7 @@ TEST(MoviePlay, EveryPicturePresentedAtTheRectangleWithItsSoundMixed) {
                         std::pair{300, 200}})
       EXPECT_EQ(R.Pixel(X * S + S - 1, Y * S + S - 1), Backdrop) << X << "," << Y;
 
-    EXPECT_GT(Loudest(R.Audio.Captured), 4000);
+    EXPECT_GT(Loudest(R.Audio.Captured()), 4000);
     EXPECT_FALSE(R.Draw.MoviePlaying());
     EXPECT_EQ(R.Draw.MovieWindow().Width(), 0);
   }
@@ -195,6 +195,7 @@ TEST(MoviePlay, TheResetKeyEndsTheMovieAndItsSound) {
   EXPECT_LT(R.B.Video().PresentCount - Presents, 20u);
   // Half a second later the mixer has nothing of the movie left to play.
   R.B.Clock().Sleep(500);
-  const std::vector<int16_t> Recent(R.Audio.Captured.end() - 44100 / 4 * 2, R.Audio.Captured.end());
+  const std::vector<int16_t> Kept = R.Audio.Captured();
+  const std::vector<int16_t> Recent(Kept.end() - 44100 / 4 * 2, Kept.end());
   EXPECT_EQ(Loudest(Recent), 0);
 }

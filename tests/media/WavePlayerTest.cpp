@@ -120,7 +120,7 @@ TEST(WaveFile, RefusesBrokenFilesAndFormatsItCannotPlay) {
   };
   const auto Good = FmtChunk(1, 1, 8000, 16);
   auto Truncated = Make(Good);
-  Truncated.resize(Truncated.size() - 1);
+  Truncated.pop_back();
   auto NotWave = Make(Good);
   NotWave[8] = 'X';
   struct TCase {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/headless/Headless.h"
 
 using platform::TimerThread;
@@ -56,4 +59,32 @@ TEST(VirtualClock, ATimerThatStopsItselfFinishesItsRunAndRunsNoMore) {
   B.GetTimers().Stop(Started);
   B.Clock().Sleep(20);
   EXPECT_EQ(RunsOfStarted, 3);
+}
+
+// Following the clock keeps exactly the last stretch of what the mixer made, in order, however
+// long the run and whether the stretch is reached or not.
+TEST(HeadlessAudio, FollowingTheClockKeepsTheLastStretchOfWhatWasRendered) {
+  auto& B = platform::headless::InstallHeadless();
+  for (const size_t Keep : {size_t(0), size_t(441), size_t(4410)}) {
+    SCOPED_TRACE(Keep);
+    auto& Audio = platform::headless::InstallHeadlessAudio();
+    auto Saw = std::make_shared<platform::PcmData>();
+    Saw->Channels = 2;
+    Saw->Rate = platform::PcmOut::OutputRate;
+    for (int I = 0; I < 2 * 1000; ++I) Saw->Samples.push_back(int16_t(I * 13 - 8000));
+    Audio.Mixer().Play(Audio.Mixer().CreateVoice(Saw), true);
+    std::vector<int16_t> All;
+    Audio.OnRendered = [&](const int16_t* Samples, size_t Frames) {
+      All.insert(All.end(), Samples, Samples + 2 * Frames);
+    };
+    Audio.FollowClock(Keep);
+    for (const uint32_t Ms : {5u, 40u, 100u, 1000u, 3000u, 10u}) {
+      B.Clock().Sleep(Ms);
+      const size_t Kept = std::min(All.size(), 2 * Keep);
+      EXPECT_EQ(Audio.Captured(), std::vector<int16_t>(All.end() - long(Kept), All.end())) << Ms;
+    }
+    EXPECT_GT(All.size(), 2 * Keep);
+    platform::InstallAudio(nullptr);
+  }
+  platform::Install(nullptr);
 }

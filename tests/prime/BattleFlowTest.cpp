@@ -128,6 +128,19 @@ TEST_F(BattleTest, AWaitEndsEarlyOnlyFromItsMinimumAndGoesOnWhileCancelIsHeld) {
   }
 }
 
+// A press the frame before a wait took belongs to that frame: the wait's frames take their own
+// keys first, so the party command's cursor does not move under them.
+TEST_F(BattleTest, AWaitTakesItsOwnKeysAndLeavesThePressBeforeItAlone) {
+  Party({Alex, Bea});
+  RunUntil([&] { return PartyCommandReady(*Scene); });
+  ASSERT_EQ(Scene->PartyCommandWindow->CursorIndex, 0);
+  Keys.Set(vk::Down, true);
+  InputUpdate();
+  Keys.Set(vk::Down, false);
+  Scene->Wait(4, 4);
+  EXPECT_EQ(Scene->PartyCommandWindow->CursorIndex, 0);
+}
+
 TEST_F(BattleTest, FightSlidesTheWindowsLeftAndCancelSlidesThemBack) {
   Party({Alex, Bea});
   RunUntil([&] { return PartyCommandReady(*Scene); });

@@ -554,6 +554,55 @@ TEST(BattlePlay, AFailedEscapeShowsItsLineAndTheOtherHerosCommandsWaitForTheirOw
   EXPECT_EQ(ChoiceFrames, 0) << "no target chosen for hero " << Other;
 }
 
+// Layout 0's enemy list, through a battle test where every command is confirmed as it comes and
+// the party falls a second after the first target was chosen. The list is laid out with its
+// cursor standing (not taking keys) until a command is decided; from then on the cursor shows
+// only while a target is chosen: not while the next commands are chosen, not during the
+// actions, not under the defeat's line.
+TEST(BattlePlay, TheEnemyListShowsItsCursorOnlyForATargetOnceACommandWasDecided) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 3000;
+  bool Chose = false, Downed = false;
+  uint32_t ChoiceEnded = 0;
+  int Standing = 0, Choosing = 0, ChoosingShown = 0, After = 0, AfterShown = 0, Commands = 0, DefeatLine = 0;
+  R.OnFrame = [&] {
+    const uint32_t F = R.Frame % 16;
+    if (F == 0 || F == 3) R.B.App().KeyEvent(platform::vk::Return, F == 0);
+    TLcfBattleScene* S = LcfBattleScene;
+    if (!S || !S->Started || !LcfgSystem->InScene(TSceneId::Battle)) return;
+    ASSERT_FALSE(S->VictoryPending) << "the party falls first";
+    const TLcfBattleMonsterWindow& W = S->MonsterWindow();
+    if (S->TargetChoice) {
+      Chose = true;
+      ++Choosing;
+      ChoosingShown += W.CursorShown && W.Active;
+      return;
+    }
+    if (!Chose) {
+      Standing += W.IsVisible() && W.CursorShown && !W.Active;
+      return;
+    }
+    if (!ChoiceEnded) ChoiceEnded = R.Frame;
+    if (!Downed && R.Frame > ChoiceEnded + 60) {
+      for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); ++I) LcfgPartyInfo->GetMember(I)->AddState(1);
+      Downed = true;
+    }
+    ++After;
+    AfterShown += W.IsVisible() && W.CursorShown;
+    Commands += S->ActorCommandWindow().Active;
+    DefeatLine += S->EndState == TLcfBattleScene::TEndState::DefeatShown && LcfMessageWindow->IsVisible();
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "0"});
+  ASSERT_TRUE(Downed);
+  EXPECT_GT(Standing, 0) << "from the start to the first decision";
+  EXPECT_EQ(ChoosingShown, Choosing);
+  EXPECT_GT(Commands, 0) << "the next hero's commands were chosen";
+  EXPECT_GT(DefeatLine, 0);
+  EXPECT_GT(After, 0);
+  EXPECT_EQ(AfterShown, 0);
+}
+
 // A new game, up out of the village onto the field, down and right until the blobs appear, every
 // command confirmed as it comes; back on the map the party keeps what the battle gave and nothing
 // the battle alone lends.
