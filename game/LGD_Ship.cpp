@@ -60,23 +60,24 @@ void TLcfgShip::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
   Kind = FKind;
   static const char* const Names[] = {"boat", "ship", "airship"};
-  const char* Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
+  const std::string Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
   // A place on a map an older version of the game had, or far off a map since made smaller: the
   // vehicle would be drawn, boarded and moved there. It is taken off the maps, as one never placed.
   bool Read = false;
   if (const std::string Fault = MapId != 0 ? HeroPlaceFault(MapId, X, Y, Read) : std::string();
       !Fault.empty()) {
-    NoteLoadFallback(std::string(Name) + ": " + Fault + ", taken off the maps");
+    NoteLoadFallback(Name + ": " + Fault + ", taken off the maps");
     MapId = X = Y = 0;
   }
   // A graphic an event gave the vehicle in an older version of the game that no longer ships it:
   // the vehicle looks as the database draws it.
   if (GameLacksImage(GraphicOverride, "CharSet")) {
-    NoteLoadFallback(std::string(Name) + " graphic \"" + NameForLine(GraphicOverride) +
+    NoteLoadFallback(Name + " graphic \"" + NameForLine(GraphicOverride) +
                      "\" is not in the game, the database's is used");
     GraphicOverride.clear();
     GraphicOverrideIndex = 0;
   }
+  PassOverMissingRouteGraphics("the " + Name);
   RefreshSprite();
 }
 

@@ -17,22 +17,40 @@ void AddPrimeWorldEvents(TLcfMap& Map) {
   Page.CharSetIndex = 3;
   Page.Layer = 1;  // with the hero: talked to by the decision key
   // Only a "Ja" sets the trial, and the trial ends either way with the timer stopped: a key in
-  // time passes it, the time running out (the timer then stops by itself) fails it.
-  TScript(Page.Script)
-      .Message(0, {"Eine Pruefung gefaellig?"})
+  // time passes it, the time running out (the timer then stops by itself) fails it at once.
+  // The timer starts once the player has read what to do and closed that message, and nothing
+  // waits for a key while it runs: a key input that waited would hold the failure back until
+  // a key came, however long after the time was up.
+  TScript Script(Page.Script);
+  Script.Message(0, {"Eine Pruefung gefaellig?"})
       .Line(CmdShowChoices, 0, "Ja/Nein", {2})
       .Line(CmdChoiceCase, 0, "Ja", {0})
       .Line(CmdChangeVariables, 1, "", {0, PrimeChoiceVariable, PrimeChoiceVariable, 0, 0, 1})
-      // The one timer: set, then started and shown on the map.
-      .Line(CmdTimerOperation, 1, "", {0, 0, PrimeTimerSeconds})
-      .Line(CmdTimerOperation, 1, "", {1, 0, 0, 1, 0})
       // A white flash of half a second and a shake of a second, each waited for.
       .Line(CmdFlashScreen, 1, "", {31, 31, 31, 31, 5, 1})
       .Line(CmdShakeScreen, 1, "", {5, 5, 10, 1})
       .Message(1, {"Drueckt eine Richtung oder Enter,", "bevor die Zeit ablaeuft."})
-      .Line(CmdKeyInput, 1, "", {PrimeKeyVariable, 1, 1, 1, 1})
-      // A whole second left on the timer: in time.
-      .Line(CmdConditionalBranch, 1, "", {2, 1, 0})
+      // The one timer: set, then started and shown on the map.
+      .Line(CmdTimerOperation, 1, "", {0, 0, PrimeTimerSeconds})
+      .Line(CmdTimerOperation, 1, "", {1, 0, 0, 1, 0});
+  // The keys held, read once a frame: first until the key that closed the message is let go,
+  // then until a key comes or the timer has stopped.
+  const auto ReadKeys = [&Script] { Script.Line(CmdKeyInput, 2, "", {PrimeKeyVariable, 0, 1, 1, 1}); };
+  const auto BreakWhen = [&Script](std::initializer_list<int32_t> Test) {
+    Script.Line(CmdConditionalBranch, 2, "", Test).Line(CmdBreakLoop, 3, "", {}).BranchEnd(2);
+  };
+  const auto NextFrame = [&Script] { Script.Line(CmdWait, 2, "", {0}).Line(CmdLoopEnd, 1, "", {}); };
+  Script.Line(CmdLoopStart, 1, "", {});
+  ReadKeys();
+  BreakWhen({1, PrimeKeyVariable, 0, 0, 0});  // nothing held
+  NextFrame();
+  Script.Line(CmdLoopStart, 1, "", {});
+  ReadKeys();
+  BreakWhen({1, PrimeKeyVariable, 0, 0, 5});  // a key
+  BreakWhen({2, 0, 1});                       // no whole second left: the timer has stopped
+  NextFrame();
+  // A whole second left on the timer: in time.
+  Script.Line(CmdConditionalBranch, 1, "", {2, 1, 0})
       .Line(CmdTimerOperation, 2, "", {2})
       .Line(CmdChangeVariables, 2, "", {0, PrimeTrialVariable, PrimeTrialVariable, 0, 0, 1})
       // The seal in the middle of the screen, with colour 0 see-through.

@@ -1,6 +1,6 @@
 // The demo game made for the older edition, played by the headless runner program in that
 // edition: a new game, a few steps, the village examiner's event (a choice, the one timer, a
-// flash, a shake, a key, a picture, the save screen, the picture put away), the reset key,
+// flash, a shake, the timer, a key, a picture, the save screen, the picture put away), the reset key,
 // Continue and the load. The loaded game must go on as the kept one does, and its saves must hold only the
 // chunks the older edition knows. The trial's timer ends with the trial: stopped when the key comes
 // in time, and when it runs out first the trial is failed.
@@ -185,36 +185,46 @@ TEST(DemoPrimeReplay, TheExaminersSaveLoadsIntoTheGameThatWentOn) {
   ExpectSameButTheMapsEvents(Second, Reloaded);
 }
 
-// The examiner's trial against the clock, left waiting for its key until the timer has run out:
-// the key then fails it (a line that says so, no save screen), the timer is gone, and a save made
-// afterwards at the waymark holds the failure, a stopped timer and no seal ever shown.
+// The examiner's trial against the clock, left alone once its instructions are closed: the timer
+// counts down on the map, and on the frame after it has run out and gone the line that fails
+// the trial opens, no key pressed. Closed, it leaves the map (no save screen), and a save made
+// afterwards at the waymark holds the failure, no key, a stopped timer and no seal ever shown.
 TEST(DemoPrimeReplay, TheTrialIsFailedWhenItsTimeRunsOut) {
   testkit::TempDir Root;
   TReplayRun Run(Root.Path(), "late", TEdition::Prime);
-  // The talk, "yes", the message before the key closed; the timer's 30 seconds run on the map
-  // from about NewGame + 220 on. The key comes late; the line it brings is closed; then down,
-  // two steps west and the waymark read, saved in slot 1.
-  constexpr uint32_t F = NewGame + 160, Late = F + 2000;
-  const std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 60, "Enter") +
-                             Press(F + 220, "Enter") + Capture(F + 245, "waiting") +
-                             Capture(Late - 20, "run-out") + Press(Late, "Up") +
-                             Capture(Late + 40, "failed") + Press(Late + 80, "Enter") +
-                             Capture(Late + 120, "after") + SaveAtTheWaymark(Late + 140);
-  ASSERT_EQ(Run.Play(Script, Late + 460), 0) << Run.Err;
+  // The talk, "yes", the instructions closed; the timer's 30 seconds run on the map from about
+  // F + 223 on. Every frame around their end is captured; the failure's line is closed well
+  // after it, then down, two steps west and the waymark read, saved in slot 1.
+  constexpr uint32_t F = NewGame + 160, From = F + 1990, To = F + 2050, Closed = F + 2100;
+  std::string Script = ToTheExaminer() + Press(F, "Enter") + Press(F + 60, "Enter") +
+                       Press(F + 220, "Enter") + Capture(F + 245, "waiting");
+  for (uint32_t K = From; K < To; ++K) Script += Capture(K, "t" + std::to_string(K));
+  Script += Press(Closed, "Enter") + Capture(Closed + 40, "after") + SaveAtTheWaymark(Closed + 60);
+  ASSERT_EQ(Run.Play(Script, Closed + 380), 0) << Run.Err;
 
   const auto Village = Run.Shot("village");
   EXPECT_NE(TimerCorner(Run.Shot("waiting")), TimerCorner(Village)) << "the timer runs";
-  EXPECT_TRUE(TimerCorner(Run.Shot("run-out")) == TimerCorner(Village)) << "run out, it is gone";
-  EXPECT_NE(VillageTop(Run.Shot("failed")), VillageTop(Village)) << "the line that tells the trial is failed";
+  // The message window opens at the top, over the whole width; the timer shows at its left.
+  const auto TopRight = [](const std::vector<uint8_t>& Shot) { return Area(Shot, 64, 0, 256, 100); };
+  uint32_t Gone = 0;
+  for (uint32_t K = From; K < To && !Gone; ++K)
+    if (TimerCorner(Run.Shot("t" + std::to_string(K))) == TimerCorner(Village)) Gone = K;
+  ASSERT_NE(Gone, 0u) << "the timer runs out";
+  EXPECT_GT(Gone, From) << "the timer shows until it runs out";
+  for (uint32_t K = From; K < To; ++K) {
+    SCOPED_TRACE(K);
+    const bool Told = TopRight(Run.Shot("t" + std::to_string(K))) != TopRight(Village);
+    EXPECT_EQ(Told, K > Gone) << "the failure's line opens as the time is up, and stays";
+  }
   EXPECT_TRUE(VillageTop(Run.Shot("after")) == VillageTop(Village)) << "the map, no save screen";
 
   const std::vector<uint8_t> Save = Run.Save(1);
   ASSERT_FALSE(Save.empty()) << "the waymark saved nothing";
   EXPECT_EQ(VariableOf(Save, demo::PrimeTrialVariable), 2u) << "failed";
-  EXPECT_EQ(VariableOf(Save, demo::PrimeKeyVariable), 4u) << "the late key";
+  EXPECT_EQ(VariableOf(Save, demo::PrimeKeyVariable), 0u) << "no key came";
   EXPECT_EQ(PartyField(Save, 24), 0u) << "timer 1 runs";
   EXPECT_EQ(PartyField(Save, 23) / 60, 0u) << "no whole second left";
-  // No seal for a late key: the picture was never shown.
+  // No seal: the picture was never shown.
   const auto Pictures = EntriesOf(ChunksOf(Save).at(103));
   EXPECT_FALSE(Pictures.count(1) && Pictures.at(1).count(1)) << "picture 1's file name";
 }
