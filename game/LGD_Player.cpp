@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
 #include "data/LD_Player.h"
@@ -154,6 +155,12 @@ void TLcfgPlayerItem::FallBackForWhatTheDatabaseLacks() {
     NoteLoadFallback("class " + std::to_string(ClassId) +
                      " is not in the database, the database actor's class is used");
     ClassId = -1;
+  }
+  // An actor drawn from a set the database no longer has would fight with no battle sheets.
+  if (BattlerAnimationSet != 0 && !LcfAnimation2->Find(BattlerAnimationSet)) {
+    NoteLoadFallback("battler animation set " + std::to_string(BattlerAnimationSet) +
+                     " is not in the database, the database actor's is used");
+    BattlerAnimationSet = 0;
   }
   if (!CustomCommands) return;
   const auto Lacked = std::find_if(BattleCommands.begin(), BattleCommands.begin() + 6,

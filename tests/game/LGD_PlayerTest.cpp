@@ -478,6 +478,7 @@ TEST_F(ActorTest, WhatTheDatabaseLacksFallsBackAtTheLoadWithANote) {
     Commands Kept;
     std::vector<std::string> Notes;
     bool NovaOnly;  // the older edition keeps the defaults and says nothing
+    int32_t AnimationSet = 0;
   };
   // clang-format off
   const TCase Cases[] = {
@@ -495,6 +496,8 @@ TEST_F(ActorTest, WhatTheDatabaseLacksFallsBackAtTheLoadWithANote) {
        {"battle command 50 is not in the database, the database's commands are used"}, true},
       {"battle commands the database has", Blk(80, S32({1, 2, 0, -1, -1, -1, -1})) + Bool(83, true), {}, {}, -1,
        true, Known, {}, true},
+      {"battler animation set", Int(96, 77), {}, {}, -1, false, Unset,
+       {"battler animation set 77 is not in the database, the database actor's is used"}, true},
       {"all of them", Int(51, 2) + Blk(52, U16({700, 701})) + Blk(61, U16({0, 0, 0, 0, 702})) + Int(90, 703) +
        Blk(80, S32({704, -1, -1, -1, -1, -1, -1})) + Bool(83, true), {}, {}, -1, false, Unset,
        {"skill 700 is not in the database, left out of the skills learned",
@@ -528,6 +531,7 @@ TEST_F(ActorTest, WhatTheDatabaseLacksFallsBackAtTheLoadWithANote) {
       EXPECT_EQ(R.ClassId, C.ClassId);
       EXPECT_EQ(R.CustomCommands, C.CustomCommands);
       EXPECT_EQ(R.BattleCommands, C.Kept);
+      EXPECT_EQ(R.BattlerAnimationSet, C.AnimationSet);
       EXPECT_EQ(LoadNotes(), C.Notes);
     }
   }
