@@ -28,6 +28,7 @@ inline constexpr const char* GameOverName = "GameOver";    // folder "GameOver"
 inline constexpr const char* MonsterName = "Blob";         // folder "Monster"
 inline constexpr const char* BackdropName = "Meadow";      // folder "Backdrop", an XYZ picture
 inline constexpr const char* AnimationName = "Burst";      // folder "Battle"
+inline constexpr const char* HealAnimationName = "Sparkle";  // folder "Battle"
 inline constexpr const char* TitleMusicName = "Title";     // folder "Music"
 inline constexpr const char* FieldMusicName = "Field";     // folder "Music"
 inline constexpr const char* BattleMusicName = "Battle";   // folder "Music"
@@ -36,6 +37,7 @@ inline constexpr const char* BattleMusicName = "Battle";   // folder "Music"
 inline constexpr std::array<const char*, 12> SystemSoundNames = {
     "Cursor",      "Decision",    "Cancel",      "Buzzer",  "BattleStart", "Escape",
     "EnemyAttack", "EnemyDamage", "ActorDamage", "Evasion", "EnemyDefeat", "ItemUse"};
+inline constexpr const char* HealSoundName = "Heal";  // folder "Sound", the heal's chime
 
 // Map sizes the maps are to be written with.
 inline constexpr int StartMapWidth = 20, StartMapHeight = 15;
