@@ -301,7 +301,7 @@ void WriteSkillsAndItems() {
   // The older battle's line: the caster's name, then this.
   Heal->UseMessage1 = " wirkt Heilung!";
   Heal->Cost = 5;
-  Heal->Scope = 3;              // one ally
+  Heal->Scope = 3;  // one ally
   Heal->Animation = HealAnimation;
   Heal->Power = 30;             // power
   Heal->EffectFlags[0] = true;  // restores hit points

@@ -924,7 +924,8 @@ TEST(BattlePlay, MirasHealingSparklesGreenWithoutTheBlowsFire) {
   R.MaxFrames = 3000;
   TAuroraBitmap Sheet;
   LoadImageFile(Sheet, (R.Dir.Path() / "Battle" / (std::string(demo::AnimationName) + ".png")).string());
-  const uint16_t Fire = Shown565(Sheet.Palette()[demo::Orange]), Sparkle = Shown565(Sheet.Palette()[demo::LightGreen]);
+  const uint16_t Fire = Shown565(Sheet.Palette()[demo::Orange]),
+                 Sparkle = Shown565(Sheet.Palette()[demo::LightGreen]);
   // Pixels of a colour in the battle's field, above the windows.
   const auto Count = [&R](uint16_t Colour) {
     const std::vector<uint16_t>& Screen = R.B.Video().Picture;
