@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -13,6 +15,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LoadNotes.h"
 #include "media/GR_CharSet.h"
 #include "media/GR_ChipSet.h"
 
@@ -92,6 +95,31 @@ void TLcfgCharacter::LoadFromStream(TByteReader& Stream) {
 }
 
 void TLcfgCharacter::KeepFrequencyInForce() { FKeptFrequency = std::clamp(Frequency, 1, 8); }
+
+void TLcfgCharacter::PassOverMissingRouteGraphics(const std::string& Who) {
+  // A code past the last one the route runner knows: it passes over it, as over any it does not
+  // know, and the route keeps its length, so the saved position still points where it did.
+  constexpr int32_t PassedOver = 42;
+  std::vector<TLcfMoveRouteItem> Commands;
+  bool Changed = false;
+  for (int32_t I = 0; I < ForcedRoute.Count(); ++I) {
+    TLcfMoveRouteItem Command = ForcedRoute.Commands(I);
+    if (Command.Code == 34 && GameLacksImage(Command.GraphicName, "CharSet")) {
+      NoteLoadFallback(Who + "'s move route changes to graphic \"" + NameForLine(Command.GraphicName) +
+                       "\", which is not in the game: the change is passed over");
+      Command = TLcfMoveRouteItem();
+      Command.Code = PassedOver;
+      Changed = true;
+    }
+    Commands.push_back(std::move(Command));
+  }
+  if (!Changed) return;
+  const bool Repeat = ForcedRoute.Repeat, Skip = ForcedRoute.Skip;
+  ForcedRoute.Clear();
+  ForcedRoute.Repeat = Repeat;
+  ForcedRoute.Skip = Skip;
+  for (const TLcfMoveRouteItem& Command : Commands) ForcedRoute.AddItem(Command);
+}
 
 // ---- geometry
 

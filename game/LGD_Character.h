@@ -123,6 +123,9 @@ class TLcfgCharacter : public TCatalogRecord<TLcfgCharacter, TCatalogItem>, publ
  protected:
   // A load leaves the frequency in force as the one a forced route running in the save ends on.
   void KeepFrequencyInForce();
+  // A load of a save from an older version of the game: a change of graphic in the forced route
+  // to a character sheet the game no longer holds is passed over, noted for the load as Who's.
+  void PassOverMissingRouteGraphics(const std::string& Who);
   // Draws the sprite (or tile) at the screen position plus (DX, DY), with the extra copies of
   // small looping maps.
   void DrawSprite(TAuroraBoard& Board, int32_t Lift, bool WithFlash);

@@ -66,6 +66,7 @@ void TLcfgEventItem::LoadFromStream(TByteReader& Stream) {
     SpriteFile = FPage ? FPage->CharSetName : std::string();
     SpriteIndex = FPage ? FPage->CharSetIndex : 0;
   }
+  PassOverMissingRouteGraphics("map event " + std::to_string(Id()));
   // The same page again changes nothing; without one, a saved start request is dropped.
   UpdatePage();
 }

@@ -73,6 +73,7 @@ void TLcfgParty::Clear() {
 
 void TLcfgParty::LoadFromStream(TByteReader& Stream) {
   TCatalogRecord::LoadFromStream(Stream);
+  PassOverMissingRouteGraphics("the hero");
   // A hero on no map (the game at the title, kept to go back to) has no map to prepare; a loaded
   // save must have one, which loading the slot checks.
   if (MapId == 0) return;

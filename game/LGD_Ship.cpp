@@ -60,14 +60,15 @@ void TLcfgShip::LoadFromStream(TByteReader& Stream) {
   Kind = FKind;
   // A graphic an event gave the vehicle in an older version of the game that no longer ships it:
   // the vehicle looks as the database draws it.
+  static const char* const Names[] = {"boat", "ship", "airship"};
+  const std::string Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
   if (GameLacksImage(GraphicOverride, "CharSet")) {
-    static const char* const Names[] = {"boat", "ship", "airship"};
-    const char* Name = Kind >= Boat && Kind <= Airship ? Names[Kind - Boat] : "vehicle";
-    NoteLoadFallback(std::string(Name) + " graphic \"" + NameForLine(GraphicOverride) +
+    NoteLoadFallback(Name + " graphic \"" + NameForLine(GraphicOverride) +
                      "\" is not in the game, the database's is used");
     GraphicOverride.clear();
     GraphicOverrideIndex = 0;
   }
+  PassOverMissingRouteGraphics("the " + Name);
   RefreshSprite();
 }
 

@@ -17,6 +17,7 @@
 #include "data/LD_Folder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_MoveRoute.h"
 #include "data/LD_Player.h"
 #include "game/LGD_CommonEvent.h"
 #include "game/LGD_Map.h"
@@ -109,38 +110,66 @@ class OldSaveNamesTest : public ::testing::TestWithParam<TEdition> {
 };
 
 TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneItHoldsStays) {
+  // A forced move route of one command: a change to graphic N (none when N is empty).
+  const auto Route = [](TLcfgCharacter& C, const std::string& N) {
+    C.ForcedRoute.Clear();
+    if (N.empty()) return;
+    TLcfMoveRouteItem Change;
+    Change.Code = 34;
+    Change.GraphicName = N;
+    Change.GraphicIndex = 1;
+    C.ForcedRoute.AddItem(Change);
+  };
+  const auto RouteOf = [](const TLcfgCharacter& C) {
+    const TLcfMoveRouteItem& First = C.ForcedRoute.Commands(0);
+    return std::to_string(First.Code) + " " + First.GraphicName;
+  };
   struct TCase {
     const char* What;
     std::function<void(const std::string&)> Name;  // names the image in the game as it stands
     std::function<std::string()> Loaded;           // what the load made of it
-    std::string FallBack;
-    std::string Note;  // for the name "Gone"
+    std::string Kept;                              // for the name "Kept"
+    std::string FallBack;                          // for the name "Gone"
+    std::string Note;
   };
   const TCase Cases[] = {
       {"picture", [](const std::string& N) { LcfgPicture->GetItem(3).FileName = N; },
-       [] { return LcfgPicture->GetItem(3).FileName; }, "",
+       [] { return LcfgPicture->GetItem(3).FileName; }, "Kept", "",
        "picture 3 \"Gone\" is not in the game, it is not shown"},
       {"panorama", [](const std::string& N) { LcfgMap->PanoramaOverride = N; },
-       [] { return LcfgMap->GetPanoramaName(); }, "",
+       [] { return LcfgMap->GetPanoramaName(); }, "Kept", "",
        "panorama \"Gone\" is not in the game, the map's is used"},
       {"event", [](const std::string& N) { LcfgMap->Events.Items(0)->SpriteFile = N; },
        [] {
          const TLcfgEventItem& E = *LcfgMap->Events.Items(0);
          return E.SpriteFile + " " + std::to_string(E.SpriteIndex);
        },
-       "Page 2", "map event 1's graphic \"Gone\" is not in the game, its page's is used"},
+       "Kept 2", "Page 2", "map event 1's graphic \"Gone\" is not in the game, its page's is used"},
       {"actor", [](const std::string& N) { LcfgPlayer->GetById(1)->CharsetFile = N; },
-       [] { return LcfgPlayer->GetById(1)->GetCharsetFile() + " " + LcfgParty->SpriteFile; }, "Hero Hero",
-       "actor 1's walking graphic \"Gone\" is not in the game, the database's is used"},
+       [] { return LcfgPlayer->GetById(1)->GetCharsetFile() + " " + LcfgParty->SpriteFile; }, "Kept Kept",
+       "Hero Hero", "actor 1's walking graphic \"Gone\" is not in the game, the database's is used"},
       {"boat", [](const std::string& N) { LcfgBoat->GraphicOverride = N; },
-       [] { return LcfgBoat->GraphicOverride; }, "",
+       [] { return LcfgBoat->GraphicOverride; }, "Kept", "",
        "boat graphic \"Gone\" is not in the game, the database's is used"},
       {"ship", [](const std::string& N) { LcfgShip->GraphicOverride = N; },
-       [] { return LcfgShip->GraphicOverride; }, "",
+       [] { return LcfgShip->GraphicOverride; }, "Kept", "",
        "ship graphic \"Gone\" is not in the game, the database's is used"},
       {"airship", [](const std::string& N) { LcfgAirship->GraphicOverride = N; },
-       [] { return LcfgAirship->GraphicOverride; }, "",
+       [] { return LcfgAirship->GraphicOverride; }, "Kept", "",
        "airship graphic \"Gone\" is not in the game, the database's is used"},
+      // A change the runner meets no more: the code past the last it knows, which it passes over.
+      {"hero's route", [&](const std::string& N) { Route(*LcfgParty, N); },
+       [&] { return RouteOf(*LcfgParty); }, "34 Kept", "42 ",
+       "the hero's move route changes to graphic \"Gone\", which is not in the game: the change is passed "
+       "over"},
+      {"ship's route", [&](const std::string& N) { Route(*LcfgShip, N); }, [&] { return RouteOf(*LcfgShip); },
+       "34 Kept", "42 ",
+       "the ship's move route changes to graphic \"Gone\", which is not in the game: the change is passed "
+       "over"},
+      {"event's route", [&](const std::string& N) { Route(*LcfgMap->Events.Items(0), N); },
+       [&] { return RouteOf(*LcfgMap->Events.Items(0)); }, "34 Kept", "42 ",
+       "map event 1's move route changes to graphic \"Gone\", which is not in the game: the change is passed "
+       "over"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -148,12 +177,9 @@ TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneIt
     C.Name("Kept");
     SaveAndLoad(Made);
     EXPECT_EQ(Made, Notes{});
+    EXPECT_EQ(C.Loaded(), C.Kept);
     // The game as that load left it, saved: loaded, it writes the same bytes again.
     const std::vector<uint8_t> Kept = SaveAndLoad(Made);
-    const std::string Expected = C.What == std::string("event")   ? "Kept 2"
-                                 : C.What == std::string("actor") ? "Kept Kept"
-                                                                  : "Kept";
-    EXPECT_EQ(C.Loaded(), Expected);
     EXPECT_TRUE(Written() == Kept) << "a save naming what the game holds writes other bytes";
     C.Name("Gone");
     SaveAndLoad(Made);
@@ -162,6 +188,7 @@ TEST_P(OldSaveNamesTest, AnImageTheGameNoLongerHoldsFallsBackWithOneNoteAndOneIt
     // What the load fell back to is what the game plays and saves from here on.
     SaveAndLoad(Made);
     EXPECT_EQ(Made, Notes{});
+    EXPECT_EQ(C.Loaded(), C.FallBack);
     C.Name("");
   }
 }

@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "data/CatalogStream.h"
+#include "data/LD_EventCommand.h"
 #include "tests/data/HandBytes.h"
 #include "tests/game/DemoWays.h"
 #include "tests/game/ReplayRun.h"
+#include "tests/game/ScripterKit.h"
 
 namespace {
 
@@ -30,6 +33,9 @@ enum class TOutcome {
   FallsBack,
   // Is not loaded; one line: "Save not loaded: " + the save's path + ": " + Line.
   Refused,
+  // Loads as it is; a music, sound or face the game lacks plays or shows nothing, and the first
+  // time it is wanted one line says so: Line, with "{game}" standing for the game folder.
+  SaidWhenWanted,
 };
 
 struct TRow {
@@ -55,18 +61,101 @@ std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> SetFields(uint3
   };
 }
 
+// Body, a list of records by id, with the fields of its entry Id changed by Edit (an empty entry
+// made when the list lacks it).
+hand::Bytes EditedList(const hand::Bytes& Body, uint32_t Id, const std::function<void(TChunks&)>& Edit) {
+  std::map<uint32_t, TChunks> Entries = EntriesOf(Body);
+  Edit(Entries[Id]);
+  std::vector<std::pair<uint32_t, hand::Bytes>> Out;
+  for (const auto& [EntryId, Fields] : Entries) Out.emplace_back(EntryId, RecordOf(Fields));
+  return hand::List(Out);
+}
+
+// The save with entry Id of its list chunk Chunk changed by Edit.
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> InEntry(uint32_t Chunk, uint32_t Id,
+                                                                         std::function<void(TChunks&)> Edit) {
+  return [=](const std::vector<uint8_t>& Save) {
+    return WithChunk(Save, Chunk, [&](const hand::Bytes& Body) { return EditedList(Body, Id, Edit); });
+  };
+}
+
 // The save with its teleport list (chunk 110) holding, besides what it holds, the entry Id with
 // map MapId and place (X, Y); entry 0 is the escape target.
 std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> WithTarget(uint32_t Id, uint32_t MapId,
                                                                             uint32_t X, uint32_t Y) {
-  return [=](const std::vector<uint8_t>& Save) {
-    return WithChunk(Save, 110, [&](const hand::Bytes& Body) {
-      std::map<uint32_t, hand::Bytes> Entries;
-      for (const auto& [EntryId, Fields] : EntriesOf(Body)) Entries[EntryId] = RecordOf(Fields);
-      using namespace hand;
-      Entries[Id] = RecordOf({{1, V(MapId)}, {2, V(X)}, {3, V(Y)}});
-      return List(std::vector<std::pair<uint32_t, Bytes>>(Entries.begin(), Entries.end()));
-    });
+  return InEntry(110, Id, [=](TChunks& Target) {
+    using namespace hand;
+    Target = {{1, V(MapId)}, {2, V(X)}, {3, V(Y)}};
+  });
+}
+
+// The save with the map interpreter (chunk 113) running one frame: Lines at Position, for map
+// event EventId (0: none).
+std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> Running(
+    std::initializer_list<scriptkit::TCmd> Lines, uint32_t Position, uint32_t EventId) {
+  TByteWriter Encoded;
+  scriptkit::Script(Lines).Encode(Encoded);
+  const hand::Bytes Blob = Encoded.Bytes();
+  using namespace hand;
+  const TChunks Frame = {{1, V(uint32_t(Blob.size()))}, {2, Blob}, {11, V(Position)}, {12, V(EventId)}};
+  return SetFields(113, {{1, List({{1, RecordOf(Frame)}})}});
+}
+
+// A music or sound record naming Name, the rest as a record cleared.
+hand::Bytes Named(const std::string& Name) { return RecordOf({{1, Text(Name)}}); }
+
+// The rows of what a save names for the map, its characters, pictures, faces, music and sounds
+// and its running events.
+std::vector<TRow> MediaRows() {
+  const std::string MissingMusic =
+      "Music \"NoSuchMusic\" not found: {game}/Music/NoSuchMusic.mid|wav|mp3: no such file";
+  const std::string MissingFace =
+      "FaceSet \"NoSuchFace\" not found: {game}/FaceSet/NoSuchFace.bmp|png|xyz: no such file";
+  using namespace hand;
+  // A forced move route of one change of graphic, run once.
+  const Bytes RouteBlock = Bytes{34, 11} + Text("NoSuchSheet") + V(0);
+  return {
+      {"Picture", Both, InEntry(103, 1, [](TChunks& P) { P[1] = Text("NoSuchPicture"); }),
+       TOutcome::FallsBack, "picture 1 \"NoSuchPicture\" is not in the game, it is not shown"},
+      {"Panorama", Both, SetFields(111, {{32, Text("NoSuchPanorama")}}), TOutcome::FallsBack,
+       "panorama \"NoSuchPanorama\" is not in the game, the map's is used"},
+      {"MapEventGraphic", Both,
+       [](const std::vector<uint8_t>& Save) {
+         return WithFields(Save, 111, [](TChunks& Map) {
+           Map[11] = EditedList(Map[11], 1, [](TChunks& Event) { Event[73] = Text("NoSuchSheet"); });
+         });
+       },
+       TOutcome::FallsBack, "map event 1's graphic \"NoSuchSheet\" is not in the game, its page's is used"},
+      {"ActorWalkingGraphic", Both, InEntry(108, 1, [](TChunks& A) { A[11] = Text("NoSuchSheet"); }),
+       TOutcome::FallsBack,
+       "actor 1's walking graphic \"NoSuchSheet\" is not in the game, the database's is used"},
+      {"HeroMoveRouteGraphic", Both,
+       SetFields(104, {{41, RecordOf({{11, V(uint32_t(RouteBlock.size()))}, {12, RouteBlock}, {21, V(0)}})},
+                       {42, V(1)}}),
+       TOutcome::FallsBack,
+       "the hero's move route changes to graphic \"NoSuchSheet\", which is not in the game: the change is "
+       "passed "
+       "over"},
+      {"BoatGraphic", Both, SetFields(105, {{111, Text("NoSuchSheet")}}), TOutcome::FallsBack,
+       "boat graphic \"NoSuchSheet\" is not in the game, the database's is used"},
+      {"RunningEventOfAMapEventTheMapLacks", Both, Running({scriptkit::Wait(1)}, 0, 99), TOutcome::FallsBack,
+       "map event 99 is not on the map, its running commands are dropped"},
+      {"RunningEventPastItsEnd", Both, Running({scriptkit::Wait(1)}, 50, 0), TOutcome::FallsBack,
+       "a running event's position 50 is outside its 2 commands, it ends there"},
+      {"RunningEventCallsACommonEventTheDatabaseLacks", Both, Running({{CmdCallEvent, 0, {0, 99}}}, 0, 0),
+       TOutcome::FallsBack,
+       "a running event calls common event 99, which is not in the database: the call is passed over"},
+      {"CommonEventTheDatabaseLacks", Both, InEntry(114, 99, [](TChunks&) {}), TOutcome::FallsBack,
+       "common event 99 is not in the database, left out"},
+      {"CurrentMusic", Both, SetFields(101, {{75, Named("NoSuchMusic")}}), TOutcome::SaidWhenWanted,
+       MissingMusic},
+      {"BattleMusic", Both, SetFields(101, {{72, Named("NoSuchMusic")}}), TOutcome::SaidWhenWanted,
+       MissingMusic},
+      {"BattleStartSound", Both, SetFields(101, {{95, Named("NoSuchSound")}}), TOutcome::SaidWhenWanted,
+       "Sound \"NoSuchSound\" not found: {game}/Sound/NoSuchSound.wav: no such file"},
+      {"ActorFace", Both, InEntry(108, 1, [](TChunks& A) { A[21] = Text("NoSuchFace"); }),
+       TOutcome::SaidWhenWanted, MissingFace},
+      {"HeaderFace", Both, SetFields(100, {{21, Text("NoSuchFace")}}), TOutcome::SaidWhenWanted, MissingFace},
   };
 }
 
@@ -149,6 +238,7 @@ std::vector<TRow> Rows() {
        },
        TOutcome::FallsBack, "actor 9999 is not in the database, left out of the party"},
   };
+  for (TRow& Row : MediaRows()) R.push_back(std::move(Row));
   return R;
 }
 
@@ -234,8 +324,11 @@ TEST_P(OldSaveTour, NothingTheSaveNamesEndsTheGame) {
   const TTour Tour = TourOf(Way);
   ASSERT_EQ(Run.Play(Tour.Script, Tour.Frames), 0) << Run.Err;
   EXPECT_TRUE(Run.Captured("end")) << "the game ended before its last frame";
-  if (Row.Outcome == TOutcome::FallsBack) {
-    EXPECT_EQ(Run.Err, "Save01.lsd: " + Row.Line + "\n");
+  if (Row.Outcome != TOutcome::Refused) {
+    std::string Line = Row.Outcome == TOutcome::FallsBack ? "Save01.lsd: " + Row.Line : Row.Line;
+    if (const size_t At = Line.find("{game}"); At != std::string::npos)
+      Line.replace(At, 6, (Run.Dir / "game").string());
+    EXPECT_EQ(Run.Err, Line + "\n");
     EXPECT_NE(Run.Shot("battle"), Run.Shot("map")) << "no battle";
     EXPECT_NE(Run.Shot("menu"), Run.Shot("fled")) << "no menu";
   } else {
