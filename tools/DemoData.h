@@ -23,6 +23,8 @@ inline constexpr int CrystalEvent = 3;         // the crystal's event on the fie
 // water.
 inline constexpr int WakeX = 30, WakeY = 13;
 inline constexpr int PotionItem = 1, SwordItem = 2, ArmourItem = 3;
+inline constexpr int BurstAnimation = 1;  // blows: the sword's, and the bare hand's by default
+inline constexpr int HealAnimation = 2;   // the healing skill's
 
 // Each writes its file into Folder (which must exist) and raises the data files' open error,
 // naming the file, when it cannot. The database writer creates a database object of its own,

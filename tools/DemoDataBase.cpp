@@ -301,8 +301,8 @@ void WriteSkillsAndItems() {
   // The older battle's line: the caster's name, then this.
   Heal->UseMessage1 = " wirkt Heilung!";
   Heal->Cost = 5;
-  Heal->Scope = 3;              // one ally
-  Heal->Animation = 1;          // the battle animation
+  Heal->Scope = 3;  // one ally
+  Heal->Animation = HealAnimation;
   Heal->Power = 30;             // power
   Heal->EffectFlags[0] = true;  // restores hit points
   SetSound(Heal->Sound, "ItemUse");
@@ -320,7 +320,7 @@ void WriteSkillsAndItems() {
   Sword->ItemType = 1;
   Sword->Price = 120;
   Sword->Bonuses[0] = 10;
-  Sword->Animation = 1;
+  Sword->Animation = BurstAnimation;
   TLcfItemItem* Armour = LcfItem->Add();
   Armour->Name = "Lederruestung";
   Armour->Description = "Leichter Schutz.";
@@ -366,8 +366,8 @@ void WriteTerrainAndConditions() {
   Down->Messages[4] = " steht wieder auf.";
 }
 
-void WriteAnimation() {
-  TLcfAnimationItem* Burst = LcfAnimation->ItemById(1);
+void WriteAnimations() {
+  TLcfAnimationItem* Burst = LcfAnimation->ItemById(BurstAnimation);
   Burst->Name = AnimationName;
   Burst->SheetName = AnimationName;
   // One cell a frame through the ten cells of the sheet, growing.
@@ -383,6 +383,20 @@ void WriteAnimation() {
   SetSound(Hit->Sound, "EnemyDamage");
   Hit->FlashScope = 1;
   Hit->Flash = {31, 31, 31, 20};
+
+  // The heal: sparkles over the middle of the one healed, with a chime and a green glow on it,
+  // so that it never reads as the blow above.
+  TLcfAnimationItem* Heal = LcfAnimation->FindOrCreate(HealAnimation);
+  Heal->Name = HealAnimationName;
+  Heal->SheetName = HealAnimationName;
+  Heal->Position = uint8_t(TAnimationPosition::Middle);
+  Heal->Patterns.Clear();
+  for (int32_t F = 0; F < 10; ++F) Heal->Patterns.Add()->Cells.Add()->Cell = F;
+  TLcfAnimationTimingItem* Chime = Heal->Timings.Add();
+  Chime->Frame = 1;
+  SetSound(Chime->Sound, HealSoundName);
+  Chime->FlashScope = 1;
+  Chime->Flash = {12, 31, 16, 16};
 }
 
 // Lower blocks: 0..2 water, 3..5 animated, 6..17 autotiles, 18.. the plain tiles.
@@ -440,7 +454,7 @@ void WriteDataBase(const std::filesystem::path& Folder) {
   WriteEnemies();
   if (PrimeRules()) AddPrimeBattleData();
   WriteTerrainAndConditions();
-  WriteAnimation();
+  WriteAnimations();
   WriteChipSet();
   WriteNames();
   WriteCommonEvent();

@@ -84,6 +84,7 @@ void WriteImages(TWriter& W) {
   W.Image("BattleCharSet", BattlerSheetName, PaintBattlers());
   W.Image("Backdrop", BackdropName, PaintBackdrop(), true);
   W.Image("Battle", AnimationName, PaintBattleAnimation());
+  W.Image("Battle", HealAnimationName, PaintHealAnimation());
   W.Image("Picture", ShowPictureName, PaintShowPicture());
 }
 
@@ -95,9 +96,13 @@ const TEffect Effects[12] = {
     {"Evasion", 120, 800, 1600, 0}, {"EnemyDefeat", 300, 400, 60, 0.5},   {"ItemUse", 300, 660, 1100, 0, 3},
 };
 
+// A bright chime stepping up, unlike any blow.
+const TEffect HealEffect = {HealSoundName, 300, 990, 1980, 0, 4};
+
 void WriteSounds(TWriter& W) {
   for (size_t I = 0; I < SystemSoundNames.size(); ++I)
     W.Sound(SystemSoundNames[I], WriteWave(SynthesizeEffect(Effects[I]), 1, EffectRate));
+  W.Sound(HealSoundName, WriteWave(SynthesizeEffect(HealEffect), 1, EffectRate));
 }
 
 // Notes written as "c5/2": a letter, an optional "#", the octave (c4 is key 60) and the length in

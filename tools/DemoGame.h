@@ -16,26 +16,28 @@ inline constexpr const char* GameTitle(TEdition For) {
 }
 
 // What the game's data files name; the database and maps use these names.
-inline constexpr const char* SystemName = "System";        // folder "System"
-inline constexpr const char* System2Name = "System2";      // folder "System2"
-inline constexpr const char* ChipSetName = "World";        // folder "ChipSet"
-inline constexpr const char* HeroSheetName = "Heroes";     // folder "CharSet"
-inline constexpr const char* PeopleSheetName = "People";   // folder "CharSet"
-inline constexpr const char* ObjectSheetName = "Objects";  // folder "CharSet"
-inline constexpr const char* FaceSetName = "Faces";        // folder "FaceSet"
-inline constexpr const char* TitleName = "Title";          // folder "Title"
-inline constexpr const char* GameOverName = "GameOver";    // folder "GameOver"
-inline constexpr const char* MonsterName = "Blob";         // folder "Monster"
-inline constexpr const char* BackdropName = "Meadow";      // folder "Backdrop", an XYZ picture
-inline constexpr const char* AnimationName = "Burst";      // folder "Battle"
-inline constexpr const char* TitleMusicName = "Title";     // folder "Music"
-inline constexpr const char* FieldMusicName = "Field";     // folder "Music"
-inline constexpr const char* BattleMusicName = "Battle";   // folder "Music"
+inline constexpr const char* SystemName = "System";          // folder "System"
+inline constexpr const char* System2Name = "System2";        // folder "System2"
+inline constexpr const char* ChipSetName = "World";          // folder "ChipSet"
+inline constexpr const char* HeroSheetName = "Heroes";       // folder "CharSet"
+inline constexpr const char* PeopleSheetName = "People";     // folder "CharSet"
+inline constexpr const char* ObjectSheetName = "Objects";    // folder "CharSet"
+inline constexpr const char* FaceSetName = "Faces";          // folder "FaceSet"
+inline constexpr const char* TitleName = "Title";            // folder "Title"
+inline constexpr const char* GameOverName = "GameOver";      // folder "GameOver"
+inline constexpr const char* MonsterName = "Blob";           // folder "Monster"
+inline constexpr const char* BackdropName = "Meadow";        // folder "Backdrop", an XYZ picture
+inline constexpr const char* AnimationName = "Burst";        // folder "Battle"
+inline constexpr const char* HealAnimationName = "Sparkle";  // folder "Battle"
+inline constexpr const char* TitleMusicName = "Title";       // folder "Music"
+inline constexpr const char* FieldMusicName = "Field";       // folder "Music"
+inline constexpr const char* BattleMusicName = "Battle";     // folder "Music"
 // The system sounds in slot order: cursor, decision, cancel, buzzer, battle start, escape,
 // enemy attack, enemy damaged, actor damaged, evasion, enemy defeated, item use (folder "Sound").
 inline constexpr std::array<const char*, 12> SystemSoundNames = {
     "Cursor",      "Decision",    "Cancel",      "Buzzer",  "BattleStart", "Escape",
     "EnemyAttack", "EnemyDamage", "ActorDamage", "Evasion", "EnemyDefeat", "ItemUse"};
+inline constexpr const char* HealSoundName = "Heal";  // folder "Sound", the heal's chime
 
 // Map sizes the maps are to be written with.
 inline constexpr int StartMapWidth = 20, StartMapHeight = 15;

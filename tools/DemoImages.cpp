@@ -216,4 +216,29 @@ TCanvas PaintBattleAnimation() {
   return C;
 }
 
+TCanvas PaintHealAnimation() {
+  TCanvas C(480, 192);
+  constexpr int Sparkles = 10;
+  for (int K = 0; K < 10; ++K) {
+    const int Cx = (K % 5) * 96 + 48, Cy = (K / 5) * 96 + 48;
+    // The glow at the foot, widening while the sparkles leave it.
+    if (K < 5) {
+      C.Ellipse(Cx, Cy + 34, 12 + 4 * K, 3 + K / 2, Green);
+      C.Ellipse(Cx, Cy + 34, 6 + 3 * K, 2, LightGreen);
+    }
+    // Each sparkle rises 7 pixels a cell from its own start; the last cells keep fewer.
+    const int Shown = K < 6 ? Sparkles : Sparkles - 2 * (K - 5);
+    for (int J = 0; J < Shown; ++J) {
+      const int X = Cx - 30 + J * 37 % 61, Y = Cy + 36 - J * 23 % 20 - 7 * K;
+      if (Y < Cy - 44) continue;
+      const int Arm = 2 + (J + K) % 3;
+      const uint8_t Ink = J % 3 == 0 ? White : J % 3 == 1 ? LightGreen : Green;
+      C.Line(X - Arm - 1, Y, X + Arm + 1, Y, Ink);
+      C.Line(X, Y - Arm - 1, X, Y + Arm + 1, Ink);
+      C.Put(X, Y, White);
+    }
+  }
+  return C;
+}
+
 }  // namespace demo

@@ -88,5 +88,8 @@ TCanvas PaintMonster();
 TCanvas PaintBackdrop();
 // A battle animation sheet of 96 x 96 cells, five across and two down (480 x 192).
 TCanvas PaintBattleAnimation();
+// The healing's sheet, laid out the same: green and white sparkles rising from a glow at the
+// cell's foot, thinning out in the last cells.
+TCanvas PaintHealAnimation();
 
 }  // namespace demo

@@ -117,7 +117,7 @@ TEST_F(DemoGame, EveryMediaFileIsFoundInTheGameFolderAndReadsBack) {
   platform::headless::InstallHeadless();
   platform::headless::InstallHeadlessAudio();
   TMidiPlayer Midi;
-  ASSERT_EQ(Assets->size(), 14u + 12u + 3u + 1u);
+  ASSERT_EQ(Assets->size(), 15u + 13u + 3u + 1u);
   for (const demo::TAsset& A : *Assets) {
     SCOPED_TRACE(A.File);
     const auto& Extensions = A.Kind == demo::TAssetKind::Image   ? ImageExtensions
@@ -360,13 +360,16 @@ TEST_F(DemoGame, FacesMonsterBackdropAndAnimation) {
   EXPECT_TRUE(Count(M, 0, 0, 1, 1).AllClear()) << "the monster stands on the backdrop";
   const TAuroraBitmap B = Picture("Backdrop", demo::BackdropName);
   EXPECT_TRUE(Count(B, 0, 0, 320, 160).AllLit());
-  const TAuroraBitmap A = Picture("Battle", demo::AnimationName);
-  ASSERT_EQ(A.Width(), 5 * 96);
-  ASSERT_EQ(A.Height() % 96, 0);
-  for (int K = 0; K < 5 * A.Height() / 96; ++K) {
-    const int X = (K % 5) * 96, Y = (K / 5) * 96;
-    EXPECT_GT(Count(A, X, Y, 96, 96).Lit, 0) << "cell " << K;
-    EXPECT_TRUE(Count(A, X, Y, 96, 1).AllClear()) << "cell " << K << " stays inside its square";
+  for (const char* Sheet : {demo::AnimationName, demo::HealAnimationName}) {
+    SCOPED_TRACE(Sheet);
+    const TAuroraBitmap A = Picture("Battle", Sheet);
+    ASSERT_EQ(A.Width(), 5 * 96);
+    ASSERT_EQ(A.Height() % 96, 0);
+    for (int K = 0; K < 5 * A.Height() / 96; ++K) {
+      const int X = (K % 5) * 96, Y = (K / 5) * 96;
+      EXPECT_GT(Count(A, X, Y, 96, 96).Lit, 0) << "cell " << K;
+      EXPECT_TRUE(Count(A, X, Y, 96, 1).AllClear()) << "cell " << K << " stays inside its square";
+    }
   }
   for (const char* Full : {"Title", "GameOver"}) {
     const TAuroraBitmap P = Picture(Full, Full);
@@ -641,11 +644,16 @@ TEST_F(DemoGame, DatabaseMapTreeAndMapsLoadWithTheRuntimeLoaders) {
     EXPECT_TRUE(E.TeleportPermission && E.EscapePermission && E.SavePermission);
   }
 
-  // The battle animation's sound is timed within its frames.
-  const TLcfAnimationItem& Burst = *LcfAnimation->ItemById(1);
-  ASSERT_GT(Burst.Timings.Count(), 0);
-  EXPECT_LE(Burst.Timings.ItemAt(0)->Frame, Burst.FrameCount());
-  EXPECT_NE(Burst.Timings.ItemAt(0)->Sound.FileName, "(OFF)");
+  // Each battle animation's sound is timed within its frames; the healing has its own look and
+  // sound, not the blows' burst.
+  for (const int32_t Id : {demo::BurstAnimation, demo::HealAnimation}) {
+    const TLcfAnimationItem& A = *LcfAnimation->ItemById(Id);
+    ASSERT_GT(A.Timings.Count(), 0) << Id;
+    EXPECT_LE(A.Timings.ItemAt(0)->Frame, A.FrameCount()) << Id;
+    EXPECT_NE(A.Timings.ItemAt(0)->Sound.FileName, "(OFF)") << Id;
+  }
+  EXPECT_EQ(LcfItem->ItemById(demo::SwordItem)->Animation, demo::BurstAnimation);
+  EXPECT_EQ(LcfSkill->ItemById(1)->Animation, demo::HealAnimation);
   // The texts the title, the shop and the inn of the events show.
   for (int32_t Term : {114, 115, 117, 95}) EXPECT_NE(LcfVocabulary->Term(Term), "") << Term;
   for (const std::string& Text : LcfVocabulary->ShopTexts(0).Texts) EXPECT_NE(Text, "");

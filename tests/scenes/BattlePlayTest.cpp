@@ -913,7 +913,47 @@ TEST(BattlePlay, MirasHealingShowsHerCastingCellsWhileItsAnimationPlays) {
   EXPECT_GE(SkillFrames, 15) << "the heal's animation: ten pictures of two frames";
   EXPECT_EQ(WrongPose, 0) << "the set's skill pose";
   EXPECT_EQ(WrongCell, 0);
-  EXPECT_GT(LightFrames, 0) << "the burst over her target hides it for the most part";
+  EXPECT_GT(LightFrames, 0) << "the sparkles over her target hide it for the most part";
+}
+
+// The same battle: Mira's healing plays an animation of its own, green sparkles with none of the
+// orange fire of the blows' burst, which the heroes' attacks on the blobs show.
+TEST(BattlePlay, MirasHealingSparklesGreenWithoutTheBlowsFire) {
+  gametest::GameRig R{false};
+  demo::MakeDemoGame(R.Dir.Path());
+  R.MaxFrames = 3000;
+  TAuroraBitmap Sheet;
+  LoadImageFile(Sheet, (R.Dir.Path() / "Battle" / (std::string(demo::AnimationName) + ".png")).string());
+  const uint16_t Fire = Shown565(Sheet.Palette()[demo::Orange]),
+                 Sparkle = Shown565(Sheet.Palette()[demo::LightGreen]);
+  // Pixels of a colour in the battle's field, above the windows.
+  const auto Count = [&R](uint16_t Colour) {
+    const std::vector<uint16_t>& Screen = R.B.Video().Picture;
+    return int(std::count(Screen.begin(), Screen.begin() + 320 * 160, Colour));
+  };
+  TToMirasSkill Keys;
+  int HealFrames = 0, FireInHeal = 0, BlowFrames = 0, FireInBlows = 0;
+  int GreenAtRest = 0, GreenInHeal = 0;
+  R.OnFrame = [&] {
+    if (!Keys.Frame(R)) return;
+    if (LcfgMonster->AnimationRunning) {
+      ++BlowFrames;
+      FireInBlows = std::max(FireInBlows, Count(Fire));
+    } else if (!LcfgPlayer->AnimationRunning) {
+      GreenAtRest = std::max(GreenAtRest, Count(Sparkle));
+    } else if (LcfgPartyInfo->GetMember(1)->BattlePose == TBattlePose::Skill) {
+      ++HealFrames;
+      FireInHeal += Count(Fire);
+      GreenInHeal = std::max(GreenInHeal, Count(Sparkle));
+    }
+  };
+  R.Run({"BattleTest", "", "Window", "1", "0", "0", "1"});
+  ASSERT_TRUE(Keys.Chosen);
+  ASSERT_GE(HealFrames, 15);
+  ASSERT_GT(BlowFrames, 0) << "a hero struck a blob";
+  EXPECT_GT(FireInBlows, 100) << "the blows burst in fire";
+  EXPECT_EQ(FireInHeal, 0) << "the healing is no blow";
+  EXPECT_GT(GreenInHeal, GreenAtRest + 50) << "its sparkles";
 }
 
 }  // namespace
