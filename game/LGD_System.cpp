@@ -156,7 +156,6 @@ void TLcfgSystem::Clear() {
 }
 
 void TLcfgSystem::LoadFromStream(TByteReader& Stream) {
-  FDroppedOverride.clear();
   FLoading = true;
   try {
     TCatalogRecord::LoadFromStream(Stream);
@@ -253,7 +252,6 @@ void TLcfgSystem::DropMissingOverride() {
   // save stays playable with the database's look, as if the override had been cleared. Only what
   // is missing is dropped; a file that is there but unreadable still fails the load.
   if (!GameLacksImage(SystemGraphicOverride, "System")) return;
-  FDroppedOverride = SystemGraphicOverride;
   NoteLoadFallback("system graphic \"" + NameForLine(SystemGraphicOverride) +
                    "\" is not in the game, the database's is used");
   SystemGraphicOverride.clear();

@@ -185,8 +185,6 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   // system graphic.
   void SetSystemGraphic(const std::string& Name, int32_t BackgroundMode, int32_t FontChoice);
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
-  // The override's graphic name the last load found no file for and so dropped; empty when none.
-  const std::string& OverrideDroppedByLoad() const { return FDroppedOverride; }
   // Whether the last load found no file for the saved battle background and so emptied it, for
   // the hero's map position to give it once the hero is read.
   bool BattleBackgroundDroppedByLoad() const { return FDroppedBattleBackground; }
@@ -312,7 +310,6 @@ class TLcfgSystem : public TCatalogRecord<TLcfgSystem, TCatalogBaseItem> {
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   // Set while a load reads the chunks: its Clear leaves the graphic and the face to the load's end.
   bool FLoading = false;
-  std::string FDroppedOverride;
   bool FDroppedBattleBackground = false;
   // The pictures the system graphic holds, once loaded whole.
   struct TLoadedGraphics {
